@@ -1,0 +1,47 @@
+#include "dispatch.hpp"
+
+#include "auth/sign_in.hpp"
+#include "knowledge/knowledge.hpp"
+#include "logs/run.hpp"
+#include "not_available.hpp"
+
+namespace velmora {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+}  // namespace
+
+Result<> run(const Cli& cli, const Out& out) {
+  const std::string_view api_url = cli.api_url;
+  const auto knowledge = [&](const auto&) { return knowledge::run(cli.command, api_url, out); };
+  return std::visit(
+      Overloaded{
+          [&](const Login&) { return auth::login(api_url, out); },
+          [&](const Logout&) { return auth::logout(api_url, out); },
+          [&](const Ask& c) { return knowledge(c); },
+          [&](const Search& c) { return knowledge(c); },
+          [&](const Eval&) -> Result<> { return not_available("eval"); },
+          [&](const Note& c) { return knowledge(c); },
+          [&](const Page& c) { return knowledge(c); },
+          [&](const Export& c) { return knowledge(c); },
+          [&](const Mcp&) -> Result<> { return not_available("mcp"); },
+          [&](const Import&) -> Result<> { return not_available("import"); },
+          [&](const Sources& c) { return knowledge(c); },
+          [&](const Logs& c) { return logs::run(c.command, api_url, out); },
+          [&](const Jobs&) -> Result<> { return not_available("jobs"); },
+          [&](const Apps&) -> Result<> { return not_available("apps"); },
+          [&](const Public& c) { return knowledge(c); },
+          [&](const SecurityPage& c) { return knowledge(c); },
+          [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },
+          [&](const Status&) -> Result<> { return not_available("status"); },
+          [&](const View&) -> Result<> { return not_available("view"); },
+          [&](const About&) -> Result<> { return not_available("about"); },
+      },
+      cli.command);
+}
+
+}  // namespace velmora

@@ -1,0 +1,51 @@
+#include "entry.hpp"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "cli.hpp"
+#include "dispatch.hpp"
+
+namespace velmora {
+namespace {
+
+// A closed pipe or full disk on standard output is a failure of the run, not a success.
+bool flush_streams() {
+  const bool out_ok = std::fflush(stdout) == 0 && !std::ferror(stdout);
+  const bool err_ok = std::fflush(stderr) == 0 && !std::ferror(stderr);
+  return out_ok && err_ok;
+}
+
+int exit_status(const CliError& error) { return error.kind() == CliError::Kind::NotLoggedIn ? 2 : 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A write to a closed pipe must come back as an error value, not kill the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  auto parsed = parse_cli(args, [](std::string_view name) -> std::optional<std::string> {
+    const char* value = std::getenv(std::string(name).c_str());
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  });
+  if (auto* exit = std::get_if<cmdline::Exit>(&parsed)) {
+    std::fputs(exit->text.c_str(), exit->to_stdout ? stdout : stderr);
+    return flush_streams() || exit->status != 0 ? exit->status : 1;
+  }
+
+  const Cli& cli = std::get<Cli>(parsed);
+  const Out out{cli.json};
+  auto result = run(cli, out);
+  if (!result) {
+    out.error(result.error().message());
+    flush_streams();
+    return exit_status(result.error());
+  }
+  return flush_streams() ? 0 : 1;
+}
+
+}  // namespace velmora

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace velmora {
+
+// The string of member `name` when `value` is an object holding it as a string; else "".
+std::string text(const nlohmann::json& value, std::string_view name);
+
+}  // namespace velmora

@@ -1,0 +1,13 @@
+#include "json/write.hpp"
+
+#include <nlohmann/json.hpp>
+
+namespace velmora::json {
+
+std::string compact(const nlohmann::json& value) {
+  // nlohmann::json keeps members in a std::map<std::string>, whose order is
+  // char_traits<char>::compare: unsigned bytes, which is the order we promise.
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace velmora::json

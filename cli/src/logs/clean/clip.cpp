@@ -1,0 +1,20 @@
+#include "logs/clean/clip.hpp"
+
+#include <fmt/format.h>
+
+#include "text/utf8.hpp"
+
+namespace velmora::logs::clean {
+
+std::string clip(std::string_view text, std::uint64_t budget) {
+  if (text.size() <= budget) return std::string(text);
+  const std::size_t half = static_cast<std::size_t>(budget / 2);
+  // A character straddling either cut belongs to neither side and is counted as omitted.
+  const std::size_t head_end = utf8::floor_boundary(text, half);
+  const std::size_t tail_start = utf8::ceil_boundary(text, text.size() - half);
+  const std::string_view head = text.substr(0, head_end);
+  const std::string_view tail = text.substr(tail_start);
+  return fmt::format("{}\n\u2026 {} bytes omitted \u2026\n{}", head, tail_start - head_end, tail);
+}
+
+}  // namespace velmora::logs::clean
