@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  // The child's whole environment: nothing is inherited but what is listed here.
+  std::map<std::string, std::string> env;
+  std::string input;  // written to standard input, which is then closed
+  std::optional<std::string> cwd;
+};
+
+// Runs the built `velmora` binary with `args` and waits for it.
+RunResult run_velmora(const std::vector<std::string>& args, const RunOptions& options = {});
+
+// Runs any program (by absolute path) with `args`.
+RunResult run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options);
+
+}  // namespace velmora::testing
