@@ -61,10 +61,10 @@ TEST(ParseCli, NumbersAndDefaults) {
   EXPECT_EQ(e.format, "obsidian");
   EXPECT_FALSE(e.out);
   EXPECT_FALSE(e.force);
-  const auto& run = std::get<jobs::Run>(as<Jobs>(parsed({"jobs", "run"})).command);
+  const auto run = std::get<jobs::Run>(as<Jobs>(parsed({"jobs", "run"})).command);
   EXPECT_EQ(run.poll, 5u);
   EXPECT_EQ(run.timeout, 300u);
-  const auto& md = std::get<import::Markdown>(as<Import>(parsed({"import", "markdown", "d"})).format);
+  const auto md = std::get<import::Markdown>(as<Import>(parsed({"import", "markdown", "d"})).format);
   EXPECT_EQ(md.max_bytes, 1048576u);
   EXPECT_EQ(std::get<eval::Search>(as<Eval>(parsed({"eval", "search", "q.jsonl"})).command).k, 5u);
   EXPECT_TRUE(as<Sources>(parsed({"sources", "--projects", "--kind", "agent_log"})).projects);
