@@ -111,3 +111,17 @@ TEST(CommandLineErrors, JsonFlagAfterTheSubcommandIsTheSame) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(ProcessHygiene, ClosedStandardOutputIsAFailure) {
+  // The shell closes the program's standard output before it writes its help there.
+  const auto result = testing::run_program("/bin/sh", {"-c", std::string(VELMORA_BIN) + " --help >&-"},
+                                           testing::RunOptions{.env = {{"PATH", "/usr/bin:/bin"}}});
+  EXPECT_NE(result.status, 0);
+  EXPECT_LT(result.status, 128) << "killed by a signal instead of failing";
+}
+
+}  // namespace
+}  // namespace velmora
