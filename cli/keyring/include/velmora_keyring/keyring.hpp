@@ -1,0 +1,38 @@
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The user's keyring (the freedesktop Secret Service), shared by the command-line
+// program and the desktop app. Items are addressed by exactly (service, account);
+// a missing item is a normal answer, never a failure.
+namespace velmora_keyring {
+
+struct Failure {
+  enum class Kind {
+    Unavailable,  // no Secret Service could be reached
+    Failed,       // the service answered but refused or failed the operation
+  };
+  Kind kind;
+  std::string message;  // the keyring layer's description; never holds a secret
+};
+
+template <class T>
+using Outcome = std::expected<T, Failure>;
+
+// Connects to the Secret Service; succeeds when one is reachable.
+Outcome<void> probe();
+
+// The secret of (service, account), or nullopt when there is no such item.
+// A secret that is not UTF-8 text is a `Failed` failure.
+Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account);
+
+// Creates the item in the default collection, or replaces the secret of the existing one.
+Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret);
+
+// Deletes the item; true when one was deleted, false when there was none.
+Outcome<bool> erase(std::string_view service, std::string_view account);
+
+}  // namespace velmora_keyring

@@ -1,0 +1,167 @@
+#include "api/client.hpp"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "api/encode.hpp"
+#include "api/errors.hpp"
+#include "json/write.hpp"
+
+namespace velmora::api {
+namespace {
+
+constexpr char kJsonType[] = "application/json; charset=utf-8";
+
+std::string lower_ascii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+
+bool is_loopback_host(std::string host) {
+  host = lower_ascii(std::move(host));
+  if (host == "localhost" || host == "[::1]") return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  return false;
+}
+
+struct UrlFree {
+  void operator()(CURLU* u) const { curl_url_cleanup(u); }
+};
+
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* value = nullptr;
+  if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
+  std::string result(value);
+  curl_free(value);
+  return result;
+}
+
+}  // namespace
+
+bool token_may_go_to(std::string_view url) {
+  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  const std::string text(url);
+  // Parsed the way the transfer will read it: an address without a scheme is taken as http.
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
+                              CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    return false;
+  }
+  const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
+  const auto host = url_part(parsed.get(), CURLUPART_HOST);
+  if (!scheme || !host) return false;
+  const std::string s = lower_ascii(*scheme);
+  return s == "https" || (s == "http" && is_loopback_host(*host));
+}
+
+Request& Request::param(std::string_view name, std::string_view value) {
+  query.emplace_back(std::string(name), std::string(value));
+  return *this;
+}
+
+Request& Request::json(const nlohmann::json& value) {
+  body = velmora::json::compact(value);
+  content_type = kJsonType;
+  return *this;
+}
+
+Client::Client(std::string_view api_url, Settings settings) : settings_(std::move(settings)) {
+  while (!api_url.empty() && api_url.back() == '/') api_url.remove_suffix(1);
+  base_ = std::string(api_url);
+  agent_ = std::make_shared<const http::Agent>(settings_.timeout);
+}
+
+Request Client::get(std::string_view path) const { return Request{"GET", std::string(path), {}, {}, {}}; }
+
+Request Client::post(std::string_view path) const { return Request{"POST", std::string(path), {}, {}, {}}; }
+
+Result<std::expected<http::Response, http::Failure>> Client::attempt(const Request& request) const {
+  http::Request wire;
+  wire.method = request.method;
+  wire.url = base_ + request.path;
+  for (std::size_t i = 0; i < request.query.size(); ++i) {
+    wire.url += i == 0 ? '?' : '&';
+    wire.url += encode_query_component(request.query[i].first);
+    wire.url += '=';
+    wire.url += encode_query_component(request.query[i].second);
+  }
+  if (token_) {
+    if (!token_may_go_to(wire.url)) {
+      return std::unexpected(CliError::other(fmt::format(
+          "refusing to send the sign-in token to {} over an unencrypted connection — use an https:// address "
+          "for --api-url (plain http is allowed only for a loopback address)",
+          base_)));
+    }
+    wire.headers.push_back("Authorization: Bearer " + *token_);
+  }
+  if (!request.content_type.empty()) wire.headers.push_back("Content-Type: " + request.content_type);
+  wire.body = request.body;
+  return agent_->perform(wire);
+}
+
+Result<http::Response> Client::send(const Request& request) const {
+  auto outcome = attempt(request);
+  if (!outcome) return std::unexpected(outcome.error());
+  if (!*outcome) return std::unexpected(unreachable(outcome->error().description));
+  return std::move(**outcome);
+}
+
+Result<nlohmann::json> Client::send_json(std::string_view method, std::string_view path,
+                                         const std::optional<nlohmann::json>& body) const {
+  Request request;
+  if (method == "GET") {
+    request = get(path);
+  } else if (method == "DELETE") {
+    request = Request{"DELETE", std::string(path), {}, {}, {}};
+  } else {
+    request = post(path).json(body ? *body : nlohmann::json::object());
+  }
+  auto response = send(request);
+  if (!response) return std::unexpected(response.error());
+  return read_json(*response);
+}
+
+Result<nlohmann::json> Client::post_json(std::string_view path, const nlohmann::json& body,
+                                         const std::optional<std::string>& project) const {
+  auto response = send(post(path).json(with_project(body, project)));
+  if (!response) return std::unexpected(response.error());
+  return read_json(*response);
+}
+
+namespace {
+
+Result<Reply> to_reply(Result<http::Response> response) {
+  if (!response) return std::unexpected(response.error());
+  if (response->body_failure) return std::unexpected(unreachable(response->body_failure->description));
+  return Reply{response->status, std::move(response->body)};
+}
+
+}  // namespace
+
+Result<Reply> Client::get_status(std::string_view path) const { return to_reply(send(get(path))); }
+
+Result<Reply> Client::post_status(std::string_view path, const nlohmann::json& body) const {
+  return to_reply(send(post(path).json(body)));
+}
+
+Result<std::optional<nlohmann::json>> Client::get_json_unless_forbidden(std::string_view path) const {
+  auto reply = get_status(path);
+  if (!reply) return std::unexpected(reply.error());
+  if (reply->status == 403) return std::optional<nlohmann::json>();
+  if (reply->status < 200 || reply->status > 299) return std::unexpected(api_error(reply->status, reply->body));
+  auto value = parse_json(reply->body, "the server's response was not JSON");
+  if (!value) return std::unexpected(value.error());
+  return std::optional<nlohmann::json>(std::move(*value));
+}
+
+nlohmann::json with_project(nlohmann::json body, const std::optional<std::string>& project) {
+  if (project) body["project"] = *project;
+  return body;
+}
+
+}  // namespace velmora::api

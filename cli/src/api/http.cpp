@@ -1,0 +1,202 @@
+#include "api/http.hpp"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <cstring>
+#include <mutex>
+
+
+namespace velmora::api::http {
+namespace {
+
+constexpr char kUserAgent[] = "velmora-cli/" VELMORA_VERSION;
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// What the callbacks gather during one transfer.
+struct Transfer {
+  std::uint16_t status = 0;
+  std::vector<std::pair<std::string, std::string>> headers;
+  bool head_complete = false;
+  std::string body;
+  bool too_large = false;
+};
+
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (line.starts_with("HTTP/")) {
+    // A new head: an interim answer (100 Continue) or a redirect came before this one.
+    t = Transfer{};
+    const auto space = line.find(' ');
+    if (space != std::string_view::npos && line.size() >= space + 4) {
+      std::uint16_t code = 0;
+      for (char c : line.substr(space + 1, 3)) code = static_cast<std::uint16_t>(code * 10 + (c - '0'));
+      t.status = code;
+    }
+  } else if (trim_blanks(line).empty()) {
+    t.head_complete = true;
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    t.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim_blanks(line.substr(colon + 1))));
+  }
+  return size * count;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::size_t n = size * count;
+  if (t.body.size() + n > kMaxBody) {
+    t.too_large = true;
+    return 0;  // makes libcurl stop with a write error
+  }
+  t.body.append(data, n);
+  return n;
+}
+
+Failure classify(CURLcode code, const char* detail, bool too_large) {
+  if (too_large) {
+    return {Failure::Kind::Fatal, "the response body is larger than " + std::to_string(kMaxBody) + " bytes"};
+  }
+  std::string description = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return {Failure::Kind::Timeout, std::move(description)};
+    case CURLE_COULDNT_CONNECT:
+      return {Failure::Kind::Connect, std::move(description)};
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+      return {Failure::Kind::Broken, std::move(description)};
+    default:
+      return {Failure::Kind::Fatal, std::move(description)};
+  }
+}
+
+bool is_followed_redirect(const Transfer& t) {
+  if (t.status < 300 || t.status > 399) return false;
+  for (const auto& [name, value] : t.headers) {
+    if (iequals(name, "location")) return true;
+  }
+  return false;
+}
+
+struct EasyFree {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListFree {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+std::optional<std::string> Response::header(std::string_view name) const {
+  for (const auto& [key, value] : headers) {
+    if (iequals(key, name)) return value;
+  }
+  return std::nullopt;
+}
+
+// libcurl's share interface: connections and DNS answers reused across requests,
+// guarded by one mutex per kind of shared data.
+struct Agent::Shared {
+  CURLSH* handle = nullptr;
+  std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+  Shared() {
+    handle = curl_share_init();
+    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Shared::lock);
+    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  }
+  ~Shared() { curl_share_cleanup(handle); }
+
+  static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<Shared*>(user)->locks[static_cast<std::size_t>(data)].lock();
+  }
+  static void unlock(CURL*, curl_lock_data data, void* user) {
+    static_cast<Shared*>(user)->locks[static_cast<std::size_t>(data)].unlock();
+  }
+};
+
+Agent::Agent(std::chrono::milliseconds timeout) : timeout_(timeout) {
+  global_init();
+  shared_ = std::make_unique<Shared>();
+}
+
+Agent::~Agent() = default;
+
+std::expected<Response, Failure> Agent::perform(const Request& request) const {
+  std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+  if (!easy) return std::unexpected(Failure{Failure::Kind::Fatal, "could not start an HTTP transfer"});
+  CURL* c = easy.get();
+
+  std::unique_ptr<curl_slist, ListFree> headers;
+  for (const auto& h : request.headers) headers.reset(curl_slist_append(headers.release(), h.c_str()));
+  // Uploads go at once instead of waiting for a "100 Continue" first.
+  headers.reset(curl_slist_append(headers.release(), "Expect:"));
+
+  Transfer transfer;
+  char detail[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(c, CURLOPT_SHARE, shared_->handle);
+  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
+  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // libcurl drops a custom Authorization header when a redirect leaves the origin
+  // (host, port or scheme), so the token never follows a redirect elsewhere.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
+  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
+  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
+  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  if (request.method == "POST") {
+    const std::string_view body = request.body ? std::string_view(*request.body) : std::string_view("");
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+  } else if (request.method != "GET") {
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  const CURLcode code = curl_easy_perform(c);
+  if (code != CURLE_OK && (!transfer.head_complete || is_followed_redirect(transfer))) {
+    return std::unexpected(classify(code, detail, transfer.too_large));
+  }
+  Response response;
+  response.status = transfer.status;
+  response.headers = std::move(transfer.headers);
+  response.body = std::move(transfer.body);
+  if (code != CURLE_OK) response.body_failure = classify(code, detail, transfer.too_large);
+  return response;
+}
+
+}  // namespace velmora::api::http
