@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/write.hpp"
+#include "text/printable.hpp"
 
 namespace velmora {
 
@@ -25,7 +26,8 @@ void Out::error(std::string_view message) const {
     line = json::compact(nlohmann::json{{"error", std::string(message)}});
   } else {
     line = "error: ";
-    line += message;
+    // Messages can carry a server's text; a terminal must not take it as control codes.
+    line += printable(message);
   }
   line += '\n';
   std::fwrite(line.data(), 1, line.size(), stderr);

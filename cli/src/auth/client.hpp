@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "api/client.hpp"
+#include "auth/keychain.hpp"
+#include "error.hpp"
+
+namespace velmora {
+
+// The default workspace's client, carrying its token; the token lookup's error otherwise.
+Result<api::Client> client(std::string_view api_url);
+Result<api::Client> client(std::string_view api_url, const auth::Sources& sources, api::Settings settings = {});
+
+}  // namespace velmora
