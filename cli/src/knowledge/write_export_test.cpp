@@ -1,0 +1,81 @@
+#include "knowledge/write_export.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "velmora-export-XXXXXX").string();
+    path = ::mkdtemp(tmpl.data());
+  }
+  ~TempDir() { fs::remove_all(path); }
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+TEST(WriteExport, WritesThroughPartAndRefusesToOverwrite) {
+  TempDir dir;
+  const std::string target = (dir.path / "brain.zip").string();
+  ASSERT_TRUE(write_export(target, "PK-one", false));
+  EXPECT_EQ(slurp(target), "PK-one");
+  EXPECT_FALSE(fs::exists(target + ".part"));
+
+  auto refused = write_export(target, "PK-two", false);
+  EXPECT_EQ(refused.error(), CliError::other(target + " already exists — pass --force to overwrite"));
+  EXPECT_EQ(slurp(target), "PK-one");
+
+  ASSERT_TRUE(write_export(target, "PK-two", true));
+  EXPECT_EQ(slurp(target), "PK-two");
+}
+
+TEST(WriteExport, NeverFollowsALinkAtThePartPath) {
+  TempDir dir;
+  const fs::path target = dir.path / "brain.zip";
+  const fs::path victim = dir.path / "victim";
+  put(victim, "keep me");
+  fs::create_symlink(victim, target.string() + ".part");
+  auto result = write_export(target.string(), "PK", false);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().message().starts_with("could not write " + target.string() + ".part: "));
+  EXPECT_EQ(slurp(victim), "keep me");
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST(WriteExport, ForcedWriteKeepsALinkPointingWhereItDid) {
+  TempDir dir;
+  const fs::path real = dir.path / "real.zip";
+  const fs::path link = dir.path / "link.zip";
+  put(real, "old");
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(write_export(link.string(), "new", true));
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(slurp(real), "new");
+}
+
+TEST(WriteExport, MissingFolderFailsAtThePart) {
+  TempDir dir;
+  const std::string target = (dir.path / "no" / "brain.zip").string();
+  auto result = write_export(target, "PK", false);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(result.error().message().starts_with("could not write " + target + ".part: "));
+}
+
+}  // namespace
+}  // namespace velmora
