@@ -1,0 +1,66 @@
+// How the built binary reports a service that fails, refuses or cannot be reached.
+#include <gtest/gtest.h>
+
+#include "support/fake_service.hpp"
+#include "support/run_velmora.hpp"
+
+namespace velmora::testing {
+namespace {
+
+Ran velmora(const std::string& api_url, std::vector<std::string> args, std::map<std::string, std::string> env) {
+  Launch run;
+  run.args = {"--api-url", api_url};
+  run.args.insert(run.args.end(), args.begin(), args.end());
+  run.env = std::move(env);
+  return run_velmora(run);
+}
+
+const std::map<std::string, std::string> kToken = {{"VELMORA_TOKEN", "t"}, {"VELMORA_NO_KEYCHAIN", "1"}};
+
+TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
+  FakeService service;
+  service.on("GET", "/v1/pages/html", Reply{200, "<html>", "text/html"});
+  service.on("GET", "/v1/pages/huge", Reply{200, std::string(10 * 1024 * 1024 + 1, 'x'), "application/json"});
+  service.on("GET", "/v1/pages/expired", Reply::json(401, R"({"error":"token expired"})"));
+  service.on("GET", "/v1/pages/bare401", Reply::json(401, ""));
+  service.on("GET", "/v1/pages/gone", Reply::json(404, R"({"error":"no page \u001b[31mgone"})"));
+  const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port());
+
+  const struct {
+    std::string api;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;
+    int status;
+    std::string starts;  // what the error line begins with
+  } cases[] = {
+      {closed, {"page", "x"}, kToken, 1, "error: could not reach the API: "},
+      {service.url(), {"page", "html"}, kToken, 1, "error: the server's response was not JSON: "},
+      {service.url(), {"page", "huge"}, kToken, 1, "error: could not reach the API: the response body is larger"},
+      {service.url(), {"page", "expired"}, kToken, 1, "error: token expired — run `velmora login`\n"},
+      {service.url(), {"page", "bare401"}, kToken, 1, "error: the API answered HTTP 401\n"},
+      {service.url(), {"page", "gone"}, kToken, 1, "error: no page \xEF\xBF\xBD[31mgone\n"},
+      {service.url(), {"page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "error: not logged in — no default token"},
+      {service.url(), {"--json", "page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "{\"error\":\"not logged in"},
+      {"http://brain.example", {"page", "x"}, kToken, 1, "error: refusing to send the sign-in token to http://brain.example"},
+  };
+  for (const auto& c : cases) {
+    const Ran ran = velmora(c.api, c.args, c.env);
+    EXPECT_EQ(ran.status, c.status) << c.args.back() << ": " << ran.err;
+    EXPECT_TRUE(ran.err.starts_with(c.starts)) << c.args.back() << ": " << ran.err;
+    EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
+    EXPECT_EQ(ran.out, "");
+  }
+  // Nothing reached the service without a token, or for a plain-http host.
+  for (const auto& r : service.requests()) EXPECT_EQ(r.header("Authorization"), "Bearer t");
+}
+
+TEST(ServiceErrorsE2E, JsonModeKeepsTheServersTextAsItCame) {
+  FakeService service;
+  service.on("GET", "/v1/pages/gone", Reply::json(404, R"({"error":"no page \u001b[31mgone"})"));
+  const Ran ran = velmora(service.url(), {"--json", "page", "gone"}, kToken);
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.err, "{\"error\":\"no page \\u001b[31mgone\"}\n");
+}
+
+}  // namespace
+}  // namespace velmora::testing
