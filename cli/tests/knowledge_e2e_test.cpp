@@ -135,14 +135,15 @@ TEST_F(KnowledgeE2E, NoteReadsStandardInputAndRefusesATerminal) {
 }
 
 TEST_F(KnowledgeE2E, ExportWritesThroughPartWithAndWithoutForce) {
-  const std::string zip("PK\x03\x04 archive \0 bytes", 22);
+  static const char kArchive[] = "PK\x03\x04 archive \0 bytes";
+  const std::string zip(kArchive, sizeof kArchive - 1);
   service.on("GET", "/v1/export", Reply{200, zip, "application/zip"});
   TempDir dir;
   const std::string target = dir.path + "/brain.zip";
 
   const Ran first = velmora({"export", "--out", target}, "", true);
   EXPECT_EQ(first.status, 0) << first.err;
-  EXPECT_EQ(first.out, "{\"bytes\":22,\"path\":\"" + target + "\"}\n");
+  EXPECT_EQ(first.out, "{\"bytes\":" + std::to_string(zip.size()) + ",\"path\":\"" + target + "\"}\n");
   std::ifstream in(target, std::ios::binary);
   std::stringstream written;
   written << in.rdbuf();
@@ -155,7 +156,7 @@ TEST_F(KnowledgeE2E, ExportWritesThroughPartWithAndWithoutForce) {
 
   const Ran forced = velmora({"export", "--out", target, "--force"});
   EXPECT_EQ(forced.status, 0);
-  EXPECT_EQ(forced.out, "Wrote " + target + " (22 bytes)\n");
+  EXPECT_EQ(forced.out, "Wrote " + target + " (" + std::to_string(zip.size()) + " bytes)\n");
   EXPECT_EQ(service.requests("GET", "/v1/export")[0].target, "/v1/export?format=obsidian");
 }
 
