@@ -6,7 +6,8 @@
 #include <velmora_keyring/keyring.hpp>
 
 #include "support/fake_service.hpp"
-#include "support/run_velmora.hpp"
+#include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 #include "support/secret_service.hpp"
 
 namespace velmora::testing {
@@ -28,32 +29,33 @@ TEST(KeyringEndToEnd, LoginThenSearchThenLogout) {
              Reply::json(200, R"({"device_code":"dc","user_code":"ABCD-EFGH","verification_uri":"https://v/d","interval":0})"));
   service.on("POST", "/v1/device-auth/token", Reply::json(200, R"({"access_token":"kr-token"})"));
   service.on("GET", "/v1/search", Reply::json(200, R"({"results":[]})"));
+  TempDir home;
   const auto velmora = [&](std::vector<std::string> args) {
-    Launch launch;
-    launch.args = {"--api-url", service.url() + "/"};
-    launch.args.insert(launch.args.end(), args.begin(), args.end());
-    launch.env = bus_env();
-    return run_velmora(launch);
+    std::vector<std::string> argv = {"--api-url", service.url() + "/"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunOptions options{bus_env()};
+    options.env["HOME"] = home.path;
+    return run_velmora(argv, options);
   };
 
-  const Ran login = velmora({"--json", "login"});
+  const RunResult login = velmora({"--json", "login"});
   ASSERT_EQ(login.status, 0) << login.err;
   EXPECT_EQ(login.err, R"({"user_code":"ABCD-EFGH","verification_uri":"https://v/d","verification_uri_complete":null})"
                        "\n");
   EXPECT_EQ(login.out, "{\"logged_in\":true}\n");
   EXPECT_EQ(velmora_keyring::lookup("app.velmora.cli", service.url()).value(), "kr-token");
 
-  const Ran search = velmora({"search", "x"});
+  const RunResult search = velmora({"search", "x"});
   EXPECT_EQ(search.status, 0) << search.err;
   EXPECT_EQ(search.out, "No results.\n");
   EXPECT_EQ(service.requests("GET", "/v1/search").at(0).header("Authorization"), "Bearer kr-token");
 
-  const Ran logout = velmora({"logout"});
+  const RunResult logout = velmora({"logout"});
   EXPECT_EQ(logout.status, 0) << logout.err;
   EXPECT_EQ(logout.out, "Logged out.\n");
   EXPECT_EQ(velmora_keyring::lookup("app.velmora.cli", service.url()).value(), std::nullopt);
 
-  const Ran after = velmora({"search", "x"});
+  const RunResult after = velmora({"search", "x"});
   EXPECT_EQ(after.status, 2);
   EXPECT_EQ(after.err, "error: not logged in — run `velmora login`\n");
 }

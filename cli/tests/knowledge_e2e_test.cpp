@@ -8,7 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "support/fake_service.hpp"
-#include "support/run_velmora.hpp"
+#include "support/run_binary.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velmora::testing {
 namespace {
@@ -16,14 +17,17 @@ namespace {
 struct KnowledgeE2E : ::testing::Test {
   FakeService service;
 
-  Ran velmora(std::vector<std::string> args, std::string input = "", bool json = false) {
-    Launch run;
-    run.args = {"--api-url", service.url() + "/"};
-    if (json) run.args.push_back("--json");
-    run.args.insert(run.args.end(), args.begin(), args.end());
-    run.env = {{"VELMORA_TOKEN", "tok-e2e"}, {"VELMORA_NO_KEYCHAIN", "1"}};
-    run.input = std::move(input);
-    return run_velmora(run);
+  TempDir home;
+
+  RunResult velmora(std::vector<std::string> args, std::string input = "", bool json = false) {
+    std::vector<std::string> argv = {"--api-url", service.url() + "/"};
+    if (json) argv.push_back("--json");
+    argv.insert(argv.end(), args.begin(), args.end());
+    RunOptions options;
+    options.env = {{"HOME", home.path}, {"VELMORA_TOKEN", "tok-e2e"}, {"VELMORA_NO_KEYCHAIN", "1"}};
+    options.input = std::move(input);
+    options.cwd = home.path;
+    return run_velmora(argv, options);
   }
 };
 
@@ -60,10 +64,10 @@ TEST_F(KnowledgeE2E, EveryCommandInTextAndJsonMode) {
   };
   for (const auto& c : cases) {
     service.on(c.method, c.path, Reply::json(200, c.reply));
-    const Ran text = velmora(c.args);
+    const RunResult text = velmora(c.args);
     EXPECT_EQ(text.status, 0) << c.args[0] << text.err;
     EXPECT_EQ(text.out, c.text) << c.args[0];
-    const Ran json = velmora(c.args, "", true);
+    const RunResult json = velmora(c.args, "", true);
     EXPECT_EQ(json.status, 0) << c.args[0] << json.err;
     EXPECT_EQ(json.out, nlohmann::json::parse(c.reply).dump() + "\n") << c.args[0];
     EXPECT_EQ(json.err, "") << c.args[0];
@@ -79,10 +83,10 @@ TEST_F(KnowledgeE2E, EveryCommandInTextAndJsonMode) {
 
 TEST_F(KnowledgeE2E, AskWithoutCitationsWarnsOnlyInTextMode) {
   service.on("POST", "/v1/ask", Reply::json(200, R"({"citations":[],"answer":"Unsure."})"));
-  const Ran text = velmora({"ask", "why"});
+  const RunResult text = velmora({"ask", "why"});
   EXPECT_EQ(text.out, "Unsure.\n");
   EXPECT_EQ(text.err, "warning: the answer has no citations; treat it with caution\n");
-  const Ran json = velmora({"ask", "why"}, "", true);
+  const RunResult json = velmora({"ask", "why"}, "", true);
   EXPECT_EQ(json.out, "{\"answer\":\"Unsure.\",\"citations\":[]}\n");
   EXPECT_EQ(json.err, "");
 }
@@ -92,7 +96,7 @@ TEST_F(KnowledgeE2E, AskWaitsForTheRunnerWithANoticeOnlyInTextMode) {
              std::vector<Reply>{Reply::json(200, R"({"status":"pending","poll":"/v1/model-jobs/j1","retry_after":0})"),
                                 Reply::json(200, R"({"answer":"Done.","citations":[{"title":"T","url":"u"}]})")});
   service.on("GET", "/v1/model-jobs/j1", Reply::json(200, R"({"status":"done"})"));
-  const Ran text = velmora({"ask", "q"});
+  const RunResult text = velmora({"ask", "q"});
   EXPECT_EQ(text.status, 0) << text.err;
   EXPECT_EQ(text.err, "Waiting for your runner to answer on your device (`velmora jobs run` or the Mac app)…\n");
   EXPECT_EQ(text.out, "Done.\n\n[1] T <u>\n");
@@ -100,13 +104,13 @@ TEST_F(KnowledgeE2E, AskWaitsForTheRunnerWithANoticeOnlyInTextMode) {
   service.on("POST", "/v1/ask",
              std::vector<Reply>{Reply::json(200, R"({"status":"pending","poll":"/v1/model-jobs/j1","retry_after":0})"),
                                 Reply::json(200, R"({"answer":"Done."})")});
-  const Ran json = velmora({"ask", "q"}, "", true);
+  const RunResult json = velmora({"ask", "q"}, "", true);
   EXPECT_EQ(json.err, "");
   EXPECT_EQ(json.out, "{\"answer\":\"Done.\"}\n");
 
   service.on("POST", "/v1/ask", Reply::json(200, R"({"status":"pending","poll":"/v1/model-jobs/j1","retry_after":0})"));
   service.on("GET", "/v1/model-jobs/j1", Reply::json(401, R"({"error":"expired"})"));
-  const Ran refused = velmora({"ask", "q"});
+  const RunResult refused = velmora({"ask", "q"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_TRUE(refused.err.ends_with("error: not logged in — run `velmora login`\n")) << refused.err;
 }
@@ -120,15 +124,14 @@ TEST_F(KnowledgeE2E, NoteReadsStandardInputAndRefusesATerminal) {
   EXPECT_EQ(sent[0].body, R"({"body":"from a pipe"})");
   EXPECT_EQ(sent[1].body, R"({"body":"piped"})");
 
-  const Ran empty = velmora({"note"}, " \n \n");
+  const RunResult empty = velmora({"note"}, " \n \n");
   EXPECT_EQ(empty.status, 1);
   EXPECT_EQ(empty.err, "error: the note is empty\n");
 
-  Launch at_terminal;
-  at_terminal.args = {"--api-url", service.url(), "note"};
+  RunOptions at_terminal;
   at_terminal.terminal_input = true;  // and no token at all: the text is checked first
-  at_terminal.env = {{"VELMORA_NO_KEYCHAIN", "1"}};
-  const Ran refused = run_velmora(at_terminal);
+  at_terminal.env = {{"HOME", home.path}, {"VELMORA_NO_KEYCHAIN", "1"}};
+  const RunResult refused = run_velmora({"--api-url", service.url(), "note"}, at_terminal);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "error: a note needs text: pass it as arguments or pipe it on stdin\n");
   EXPECT_EQ(service.requests("POST", "/v1/notes").size(), 2u);
@@ -141,7 +144,7 @@ TEST_F(KnowledgeE2E, ExportWritesThroughPartWithAndWithoutForce) {
   TempDir dir;
   const std::string target = dir.path + "/brain.zip";
 
-  const Ran first = velmora({"export", "--out", target}, "", true);
+  const RunResult first = velmora({"export", "--out", target}, "", true);
   EXPECT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.out, "{\"bytes\":" + std::to_string(zip.size()) + ",\"path\":\"" + target + "\"}\n");
   std::ifstream in(target, std::ios::binary);
@@ -150,11 +153,11 @@ TEST_F(KnowledgeE2E, ExportWritesThroughPartWithAndWithoutForce) {
   EXPECT_EQ(written.str(), zip);
   EXPECT_FALSE(std::filesystem::exists(target + ".part"));
 
-  const Ran again = velmora({"export", "--out", target});
+  const RunResult again = velmora({"export", "--out", target});
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.err, "error: " + target + " already exists — pass --force to overwrite\n");
 
-  const Ran forced = velmora({"export", "--out", target, "--force"});
+  const RunResult forced = velmora({"export", "--out", target, "--force"});
   EXPECT_EQ(forced.status, 0);
   EXPECT_EQ(forced.out, "Wrote " + target + " (" + std::to_string(zip.size()) + " bytes)\n");
   EXPECT_EQ(service.requests("GET", "/v1/export")[0].target, "/v1/export?format=obsidian");
@@ -164,16 +167,16 @@ TEST_F(KnowledgeE2E, SecurityPageWithAndWithoutItsAddress) {
   service.on("POST", "/v1/pages/_security",
              Reply::json(200, R"({"slug":"security","version":2,"classes":["a","b","c"],"reference_version":"r1"})"));
   service.on("GET", "/v1/pages/security", Reply::json(200, R"({"url":"https://w/security"})"));
-  const Ran text = velmora({"security-page"});
+  const RunResult text = velmora({"security-page"});
   EXPECT_EQ(text.out, "Built security (version 2, 3 classes, reference r1): https://w/security\n");
-  const Ran json = velmora({"security-page"}, "", true);
+  const RunResult json = velmora({"security-page"}, "", true);
   EXPECT_EQ(json.out,
             R"({"classes":["a","b","c"],"reference_version":"r1","slug":"security","url":"https://w/security","version":2})"
             "\n");
   EXPECT_EQ(service.requests("POST", "/v1/pages/_security")[0].body, "{}");
 
   service.on("GET", "/v1/pages/security", Reply::json(500, R"({"error":"down"})"));
-  const Ran unknown = velmora({"security-page"});
+  const RunResult unknown = velmora({"security-page"});
   EXPECT_EQ(unknown.status, 0);
   EXPECT_EQ(unknown.out,
             "Built security (version 2, 3 classes, reference r1). Its address could not be read, so open it from the "

@@ -2,17 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_service.hpp"
-#include "support/run_velmora.hpp"
+#include "support/run_binary.hpp"
 
 namespace velmora::testing {
 namespace {
 
-Ran velmora(const std::string& api_url, std::vector<std::string> args, std::map<std::string, std::string> env) {
-  Launch run;
-  run.args = {"--api-url", api_url};
-  run.args.insert(run.args.end(), args.begin(), args.end());
-  run.env = std::move(env);
-  return run_velmora(run);
+RunResult velmora(const std::string& api_url, std::vector<std::string> args, std::map<std::string, std::string> env) {
+  std::vector<std::string> argv = {"--api-url", api_url};
+  argv.insert(argv.end(), args.begin(), args.end());
+  env.emplace("HOME", "/nonexistent");
+  return run_velmora(argv, RunOptions{std::move(env)});
 }
 
 const std::map<std::string, std::string> kToken = {{"VELMORA_TOKEN", "t"}, {"VELMORA_NO_KEYCHAIN", "1"}};
@@ -44,7 +43,7 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
       {"http://brain.example", {"page", "x"}, kToken, 1, "error: refusing to send the sign-in token to http://brain.example"},
   };
   for (const auto& c : cases) {
-    const Ran ran = velmora(c.api, c.args, c.env);
+    const RunResult ran = velmora(c.api, c.args, c.env);
     EXPECT_EQ(ran.status, c.status) << c.args.back() << ": " << ran.err;
     EXPECT_TRUE(ran.err.starts_with(c.starts)) << c.args.back() << ": " << ran.err;
     EXPECT_EQ(std::count(ran.err.begin(), ran.err.end(), '\n'), 1) << ran.err;
@@ -57,7 +56,7 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
 TEST(ServiceErrorsE2E, JsonModeKeepsTheServersTextAsItCame) {
   FakeService service;
   service.on("GET", "/v1/pages/gone", Reply::json(404, R"({"error":"no page \u001b[31mgone"})"));
-  const Ran ran = velmora(service.url(), {"--json", "page", "gone"}, kToken);
+  const RunResult ran = velmora(service.url(), {"--json", "page", "gone"}, kToken);
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, "{\"error\":\"no page \\u001b[31mgone\"}\n");
 }

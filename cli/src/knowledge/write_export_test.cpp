@@ -7,19 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_dir.hpp"
+
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "velmora-export-XXXXXX").string();
-    path = ::mkdtemp(tmpl.data());
-  }
-  ~TempDir() { fs::remove_all(path); }
-};
+using testing::TempDir;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -32,7 +27,7 @@ void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios
 
 TEST(WriteExport, WritesThroughPartAndRefusesToOverwrite) {
   TempDir dir;
-  const std::string target = (dir.path / "brain.zip").string();
+  const std::string target = (fs::path(dir.path) / "brain.zip").string();
   ASSERT_TRUE(write_export(target, "PK-one", false));
   EXPECT_EQ(slurp(target), "PK-one");
   EXPECT_FALSE(fs::exists(target + ".part"));
@@ -47,8 +42,8 @@ TEST(WriteExport, WritesThroughPartAndRefusesToOverwrite) {
 
 TEST(WriteExport, NeverFollowsALinkAtThePartPath) {
   TempDir dir;
-  const fs::path target = dir.path / "brain.zip";
-  const fs::path victim = dir.path / "victim";
+  const fs::path target = fs::path(dir.path) / "brain.zip";
+  const fs::path victim = fs::path(dir.path) / "victim";
   put(victim, "keep me");
   fs::create_symlink(victim, target.string() + ".part");
   auto result = write_export(target.string(), "PK", false);
@@ -60,8 +55,8 @@ TEST(WriteExport, NeverFollowsALinkAtThePartPath) {
 
 TEST(WriteExport, ForcedWriteKeepsALinkPointingWhereItDid) {
   TempDir dir;
-  const fs::path real = dir.path / "real.zip";
-  const fs::path link = dir.path / "link.zip";
+  const fs::path real = fs::path(dir.path) / "real.zip";
+  const fs::path link = fs::path(dir.path) / "link.zip";
   put(real, "old");
   fs::create_symlink(real, link);
   ASSERT_TRUE(write_export(link.string(), "new", true));
@@ -71,7 +66,7 @@ TEST(WriteExport, ForcedWriteKeepsALinkPointingWhereItDid) {
 
 TEST(WriteExport, MissingFolderFailsAtThePart) {
   TempDir dir;
-  const std::string target = (dir.path / "no" / "brain.zip").string();
+  const std::string target = (fs::path(dir.path) / "no" / "brain.zip").string();
   auto result = write_export(target, "PK", false);
   ASSERT_FALSE(result);
   EXPECT_TRUE(result.error().message().starts_with("could not write " + target + ".part: "));

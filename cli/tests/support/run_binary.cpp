@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ namespace {
 
 void drain(int in_fd, const std::string& input, int out_fd, int err_fd, RunResult& result) {
   std::size_t written = 0;
-  if (input.empty()) ::close(in_fd), in_fd = -1;
+  if (input.empty() && in_fd >= 0) ::close(in_fd), in_fd = -1;
   char buf[65536];
   while (out_fd >= 0 || err_fd >= 0) {
     pollfd fds[3];
@@ -52,8 +53,17 @@ void drain(int in_fd, const std::string& input, int out_fd, int err_fd, RunResul
 
 RunResult run_program(const std::string& program, const std::vector<std::string>& args, const RunOptions& options) {
   int in[2], out[2], err[2];
-  if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC))
+  if (::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) throw std::runtime_error("pipe failed");
+  if (options.terminal_input) {
+    int leader = -1, follower = -1;
+    if (::openpty(&leader, &follower, nullptr, nullptr, nullptr) != 0) throw std::runtime_error("openpty failed");
+    ::fcntl(leader, F_SETFD, FD_CLOEXEC);
+    ::fcntl(follower, F_SETFD, FD_CLOEXEC);
+    in[0] = follower;
+    in[1] = leader;
+  } else if (::pipe2(in, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
+  }
   ::signal(SIGPIPE, SIG_IGN);
 
   posix_spawn_file_actions_t actions;
@@ -83,10 +93,12 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   if (rc != 0) throw std::runtime_error("could not start " + program);
 
   RunResult result;
-  drain(in[1], options.input, out[0], err[0], result);
+  // The terminal stays open until the child is gone: a hung-up terminal is no terminal.
+  drain(options.terminal_input ? -1 : in[1], options.input, out[0], err[0], result);
   int wstatus = 0;
   while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
   }
+  if (options.terminal_input) ::close(in[1]);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;
 }

@@ -18,6 +18,8 @@ struct RunOptions {
   std::map<std::string, std::string> env;
   std::string input;  // written to standard input, which is then closed
   std::optional<std::string> cwd;
+  // Standard input is a pseudo-terminal that receives nothing (`input` is then unused).
+  bool terminal_input = false;
 };
 
 // Runs the built `velmora` binary with `args` and waits for it.
