@@ -1,6 +1,7 @@
 #include "api/clock.hpp"
 
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -16,8 +17,16 @@ Clock Clock::system() {
 }
 
 Random system_random() {
-  auto engine = std::make_shared<std::mt19937_64>(std::random_device{}());
-  return [engine] { return (*engine)(); };
+  // Clients are shared between threads, so their dice are too.
+  struct Dice {
+    std::mutex mutex;
+    std::mt19937_64 engine{std::random_device{}()};
+  };
+  auto dice = std::make_shared<Dice>();
+  return [dice] {
+    std::lock_guard lock(dice->mutex);
+    return dice->engine();
+  };
 }
 
 }  // namespace velmora::api
