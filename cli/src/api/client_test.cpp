@@ -116,7 +116,7 @@ TEST(ClientLimits, BodyCapIsTenMebibytes) {
 TEST(ClientLimits, TimeBudgetCoversTheWholeCall) {
   FakeService service;
   Reply slow = Reply::json(200, "{}");
-  slow.delay = std::chrono::milliseconds(1500);
+  slow.delay = std::chrono::milliseconds(700);
   service.on("GET", "/v1/me", slow);
   Client client(service.url(), Settings{std::chrono::milliseconds(200)});
   auto result = client.me();
