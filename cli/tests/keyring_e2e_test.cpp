@@ -60,5 +60,25 @@ TEST(KeyringEndToEnd, LoginThenSearchThenLogout) {
   EXPECT_EQ(after.err, "error: not logged in — run `velmora login`\n");
 }
 
+TEST(KeyringLocked, ARefusedKeyringIsAFailureNotAMissingToken) {
+  VELMORA_NEED_SECRET_SERVICE();
+  if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only the keyring_locked test may lock";
+  FakeService service;
+  ASSERT_TRUE(velmora_keyring::store("app.velmora.cli", service.url(), "stored-token"));
+  ASSERT_TRUE(lock_keyring());
+
+  auto read = velmora_keyring::lookup("app.velmora.cli", service.url());
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().kind, velmora_keyring::Failure::Kind::Failed);
+
+  TempDir home;
+  RunOptions options{bus_env()};
+  options.env["HOME"] = home.path;
+  const RunResult search = run_velmora({"--api-url", service.url(), "search", "x"}, options);
+  EXPECT_EQ(search.status, 1);
+  EXPECT_EQ(search.err, "error: could not read the OS keychain: the keyring is locked\n");
+  EXPECT_TRUE(service.requests().empty());
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -32,41 +32,64 @@ Failure failure(Failure::Kind kind, GError* raw) {
   return Failure{kind, std::move(message)};
 }
 
+struct ObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
+
 // libsecret keeps one shared service connection per process; asking for it with an
 // open session makes sure the daemon is really there before any item is touched.
-Outcome<void> connect() {
+Outcome<ServicePtr> connect() {
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   if (service == nullptr) return std::unexpected(failure(Failure::Kind::Unavailable, error));
-  g_object_unref(service);
-  return {};
+  return ServicePtr(service);
 }
 
 }  // namespace
 
-Outcome<void> probe() { return connect(); }
+Outcome<void> probe() {
+  auto connection = connect();
+  if (!connection) return std::unexpected(connection.error());
+  return {};
+}
 
 Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account) {
-  if (auto ok = connect(); !ok) return std::unexpected(ok.error());
+  auto connection = connect();
+  if (!connection) return std::unexpected(connection.error());
   const std::string s(service), a(account);
+  GHashTable* attributes = secret_attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
   GError* error = nullptr;
-  SecretValue* value =
-      secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
+  // Searched by hand rather than with a plain lookup: an item that stays locked (its
+  // unlock prompt refused or impossible) must read as a failure, not as "no item".
+  const auto flags =
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+  GList* items = secret_service_search_sync(connection->get(), schema(), attributes, flags, nullptr, &error);
+  g_hash_table_unref(attributes);
   if (error != nullptr) return std::unexpected(failure(Failure::Kind::Failed, error));
-  if (value == nullptr) return std::optional<std::string>();
-  gsize length = 0;
-  const gchar* bytes = secret_value_get(value, &length);
-  std::optional<std::string> result;
-  if (length == 0 || g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
-    result.emplace(bytes, length);
+  Outcome<std::optional<std::string>> result = std::optional<std::string>();
+  if (items != nullptr) {
+    auto* item = static_cast<SecretItem*>(items->data);
+    SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+    if (value == nullptr) {
+      result = std::unexpected(Failure{Failure::Kind::Failed, "the keyring is locked"});
+    } else {
+      gsize length = 0;
+      const gchar* bytes = secret_value_get(value, &length);
+      if (length == 0 || g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
+        result = std::optional<std::string>(std::string(bytes, length));
+      } else {
+        result = std::unexpected(Failure{Failure::Kind::Failed, "the stored secret is not text"});
+      }
+      secret_value_unref(value);
+    }
   }
-  secret_value_unref(value);
-  if (!result) return std::unexpected(Failure{Failure::Kind::Failed, "the stored secret is not text"});
+  g_list_free_full(items, g_object_unref);
   return result;
 }
 
 Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret) {
-  if (auto ok = connect(); !ok) return ok;
+  if (auto ok = connect(); !ok) return std::unexpected(ok.error());
   const std::string s(service), a(account), password(secret);
   const std::string label = s + " (" + a + ")";
   GError* error = nullptr;

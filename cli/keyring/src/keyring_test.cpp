@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "support/secret_service.hpp"
 
 namespace velmora_keyring {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include <libsecret/secret.h>
+
 #include <velmora_keyring/keyring.hpp>
 
 // Keyring tests need a reachable Secret Service. They skip without one, except under
@@ -18,3 +20,24 @@
                    << "); the keyring_real test runs these under dbus-run-session";             \
     }                                                                                           \
   } while (false)
+
+namespace velmora::testing {
+
+// Locks every collection of the keyring. Only the keyring_locked test may do this (it sets
+// VELMORA_KEYRING_MAY_LOCK): its keyring is thrown away, as nothing unlocks it without a prompt.
+inline bool lock_keyring() {
+  GError* error = nullptr;
+  SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
+  if (service == nullptr) {
+    g_clear_error(&error);
+    return false;
+  }
+  GList* collections = secret_service_get_collections(service);
+  const bool locked = secret_service_lock_sync(service, collections, nullptr, nullptr, &error) != FALSE;
+  g_list_free_full(collections, g_object_unref);
+  g_object_unref(service);
+  g_clear_error(&error);
+  return locked;
+}
+
+}  // namespace velmora::testing
