@@ -7,7 +7,7 @@ trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
 # The password only protects this throw-away keyring.
 control=$(printf 'velmora-test' | gnome-keyring-daemon --unlock --components=secrets)
-export "$control"
+for assignment in $control; do export "$assignment"; done
 # Tests that would skip without a keyring must fail here instead.
 export VELMORA_REQUIRE_KEYRING=1
 "$@"
