@@ -1,0 +1,36 @@
+#include <cstdio>
+#include <cstdlib>
+
+#include "patterns.hpp"
+
+namespace velmora_redact::patterns::detectors {
+namespace {
+
+std::vector<Compiled> build() {
+  std::vector<Compiled> rows;
+  rows.reserve(table().size());
+  for (const Spec& spec : table()) {
+    Compiled row{engine::Regex(), spec.keep, spec.kind, spec.group, spec.gate, spec.scan};
+    if (spec.scan == nullptr) {
+      auto regex = engine::Regex::compile(spec.pattern);
+      if (!regex) {
+        // Only a defective table gets here, never an input.
+        std::fprintf(stderr, "bad %.*s pattern: %s\n", static_cast<int>(spec.kind.name().size()), spec.kind.name().data(),
+                     regex.error().c_str());
+        std::abort();
+      }
+      row.regex = std::move(*regex);
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+}  // namespace
+
+const std::vector<Compiled>& compiled() {
+  static const std::vector<Compiled> rows = build();
+  return rows;
+}
+
+}  // namespace velmora_redact::patterns::detectors

@@ -1,0 +1,66 @@
+#include "find.hpp"
+
+#include <algorithm>
+
+#include "literal.hpp"
+#include "patterns.hpp"
+
+namespace velmora_redact {
+namespace {
+
+constexpr std::string_view kMarkerStart = "[REDACTED:";
+
+// Appends the finding a span yields, if any.
+void consider(std::string_view text, const patterns::Compiled& row, std::size_t start, std::size_t end,
+              bool text_has_marker, std::vector<Finding>& out) {
+  if (start >= end) return;
+  // Text already redacted, or a marker inside a captured value, is never wrapped again.
+  if (text_has_marker && contains(text.substr(start, end - start), kMarkerStart)) return;
+  if (row.keep != nullptr && !row.keep(text, start, end)) return;
+  out.push_back({start, end, row.kind});
+}
+
+std::size_t next_character(std::string_view text, std::size_t i) {
+  ++i;
+  while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+  return i;
+}
+
+}  // namespace
+
+std::expected<std::vector<Finding>, MatcherFailed> find(std::string_view text, std::uint32_t match_limit) {
+  const auto& rows = patterns::detectors::compiled();
+  const bool text_has_marker = contains(text, kMarkerStart);
+  std::vector<Finding> findings;
+  engine::Matcher matcher(match_limit);
+  for (const patterns::Compiled& row : rows) {
+    if (row.gate != nullptr && !row.gate(text)) continue;
+    std::size_t pos = 0;
+    if (row.scan != nullptr) {
+      while (auto match = row.scan(text, pos)) {
+        consider(text, row, match->start, match->end, text_has_marker, findings);
+        pos = match->end;
+      }
+      continue;
+    }
+    while (pos <= text.size()) {
+      auto hit = matcher.next(row.regex, text, pos);
+      if (!hit) return std::unexpected(MatcherFailed{row.kind, std::move(hit.error())});
+      if (!hit->has_value()) break;
+      const engine::Hit& h = **hit;
+      if (row.group) {
+        if (h.group) consider(text, row, h.group->start, h.group->end, text_has_marker, findings);
+      } else {
+        consider(text, row, h.whole.start, h.whole.end, text_has_marker, findings);
+      }
+      // No row matches the empty text; should one ever, step over a character.
+      pos = h.whole.end > h.whole.start ? h.whole.end : next_character(text, h.whole.end);
+    }
+  }
+  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+    return a.start != b.start ? a.start < b.start : a.end > b.end;
+  });
+  return findings;
+}
+
+}  // namespace velmora_redact

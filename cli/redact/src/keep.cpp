@@ -1,0 +1,71 @@
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "ascii.hpp"
+#include "patterns.hpp"
+
+namespace velmora_redact::patterns {
+namespace {
+
+// Characters of URLs and dotted host names that may run up to a high-entropy span.
+bool is_address_char(char c) {
+  return ascii::is_alnum(c) || c == '-' || c == '.' || c == '/' || c == ':' || c == '_';
+}
+
+constexpr std::size_t kAddressLookBack = 256;
+constexpr std::string_view kDataUriPayload = ";base64,";
+constexpr double kMinEntropyBits = 4.0;
+
+double shannon_entropy(std::string_view span) {
+  std::array<std::uint32_t, 256> counts{};
+  for (char c : span) ++counts[static_cast<unsigned char>(c)];
+  const double length = static_cast<double>(span.size());
+  double bits = 0;
+  for (std::uint32_t count : counts) {
+    if (count == 0) continue;
+    const double p = count / length;
+    bits -= p * std::log2(p);
+  }
+  return bits;
+}
+
+}  // namespace
+
+bool keep_bare_key(std::string_view text, std::size_t start, std::size_t /*end*/) {
+  // Inside a longer identifier ("task-…", "risk-…") the key form is a coincidence.
+  return start == 0 || !(ascii::is_alnum(text[start - 1]) || text[start - 1] == '_');
+}
+
+bool keep_public_ip(std::string_view text, std::size_t start, std::size_t end) {
+  const std::string_view span = text.substr(start, end - start);
+  if (span == "0.0.0.0" || span.starts_with("127.")) return false;
+  // Version numbers such as 1.2.3.4: four one-character parts and three dots.
+  if (span.size() == 7) return false;
+  if (start > 0 && (text[start - 1] == 'v' || text[start - 1] == 'V')) return false;
+  if (end < text.size() && (text[end] == '.' || ascii::is_digit(text[end]))) return false;
+  return true;
+}
+
+bool keep_interesting_entropy(std::string_view text, std::size_t start, std::size_t end) {
+  if (start >= kDataUriPayload.size() && text.substr(start - kDataUriPayload.size(), kDataUriPayload.size()) == kDataUriPayload) {
+    return false;
+  }
+  const std::size_t floor = start > kAddressLookBack ? start - kAddressLookBack : 0;
+  std::size_t run = start;
+  while (run > floor && is_address_char(text[run - 1])) --run;
+  const std::string_view before = text.substr(run, start - run);
+  if (before.find('.') != std::string_view::npos || before.find("://") != std::string_view::npos) return false;
+
+  const std::string_view span = text.substr(start, end - start);
+  bool upper = false, lower = false, digit = false;
+  for (char c : span) {
+    upper |= c >= 'A' && c <= 'Z';
+    lower |= c >= 'a' && c <= 'z';
+    digit |= ascii::is_digit(c);
+  }
+  if (!(upper && lower && digit)) return false;
+  return shannon_entropy(span) >= kMinEntropyBits;
+}
+
+}  // namespace velmora_redact::patterns

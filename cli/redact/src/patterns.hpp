@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine.hpp"
+#include "velmora_redact/redact.hpp"
+
+// The detector table: what each row matches, and the row compiled for use.
+namespace velmora_redact::patterns {
+
+// Answers whether a span of `text` stays a finding.
+using Keep = bool (*)(std::string_view text, std::size_t start, std::size_t end);
+// False when the row cannot match anywhere in `text` (it lacks a literal every match needs).
+using Gate = bool (*)(std::string_view text);
+
+struct Match {
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+// A hand-written matcher: the leftmost match of the row's pattern starting at or after
+// `from`, exactly as the engine would find it. Rows whose pattern the engine runs too
+// slowly over ordinary text have one; they are all whole-match rows.
+using Scanner = std::optional<Match> (*)(std::string_view text, std::size_t from);
+
+struct Spec {
+  std::string pattern;
+  Keep keep = nullptr;  // nullptr: every span stays
+  Kind kind;
+  bool group = false;  // capture group 1 is the span, not the whole match
+  // Speed only, never meaning: a gate to skip the row, a scanner to run instead of the engine.
+  Gate gate = nullptr;
+  Scanner scan = nullptr;
+};
+
+// The 24 rows in table order; the order decides ties.
+const std::vector<Spec>& table();
+
+bool keep_bare_key(std::string_view text, std::size_t start, std::size_t end);
+bool keep_public_ip(std::string_view text, std::size_t start, std::size_t end);
+bool keep_interesting_entropy(std::string_view text, std::size_t start, std::size_t end);
+
+struct Compiled {
+  engine::Regex regex;  // empty for rows with a scanner
+  Keep keep = nullptr;
+  Kind kind;
+  bool group = false;
+  Gate gate = nullptr;
+  Scanner scan = nullptr;
+};
+
+namespace detectors {
+// The process-wide compiled table, built on first use (once, even under concurrent first
+// calls) and never freed. A row that does not compile stops the program.
+const std::vector<Compiled>& compiled();
+}  // namespace detectors
+
+}  // namespace velmora_redact::patterns
