@@ -10,7 +10,7 @@ std::vector<Compiled> build() {
   std::vector<Compiled> rows;
   rows.reserve(table().size());
   for (const Spec& spec : table()) {
-    Compiled row{engine::Regex(), spec.keep, spec.kind, spec.group, spec.gate, spec.scan};
+    Compiled row{engine::Regex(), spec.keep, spec.kind, spec.group, spec.scan};
     if (spec.scan == nullptr) {
       auto regex = engine::Regex::compile(spec.pattern);
       if (!regex) {
@@ -31,6 +31,18 @@ std::vector<Compiled> build() {
 const std::vector<Compiled>& compiled() {
   static const std::vector<Compiled> rows = build();
   return rows;
+}
+
+const LiteralIndex& witnesses() {
+  static const LiteralIndex index = [] {
+    LiteralIndex built;
+    const auto& rows = table();
+    for (unsigned row = 0; row < rows.size(); ++row) {
+      for (std::string_view literal : rows[row].witnesses) built.add(literal, rows[row].caseless, row);
+    }
+    return built;
+  }();
+  return index;
 }
 
 }  // namespace velmora_redact::patterns::detectors

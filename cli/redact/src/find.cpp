@@ -2,13 +2,18 @@
 
 #include <algorithm>
 
-#include "literal.hpp"
+#include <string.h>
+
 #include "patterns.hpp"
 
 namespace velmora_redact {
 namespace {
 
 constexpr std::string_view kMarkerStart = "[REDACTED:";
+
+bool contains(std::string_view text, std::string_view literal) {
+  return memmem(text.data(), text.size(), literal.data(), literal.size()) != nullptr;
+}
 
 // Appends the finding a span yields, if any.
 void consider(std::string_view text, const patterns::Compiled& row, std::size_t start, std::size_t end,
@@ -31,10 +36,12 @@ std::size_t next_character(std::string_view text, std::size_t i) {
 std::expected<std::vector<Finding>, MatcherFailed> find(std::string_view text, std::uint32_t match_limit) {
   const auto& rows = patterns::detectors::compiled();
   const bool text_has_marker = contains(text, kMarkerStart);
+  const std::uint32_t rows_to_run = patterns::detectors::witnesses().rows_to_run(text);
   std::vector<Finding> findings;
   engine::Matcher matcher(match_limit);
-  for (const patterns::Compiled& row : rows) {
-    if (row.gate != nullptr && !row.gate(text)) continue;
+  for (std::size_t index = 0; index < rows.size(); ++index) {
+    if ((rows_to_run >> index & 1) == 0) continue;
+    const patterns::Compiled& row = rows[index];
     std::size_t pos = 0;
     if (row.scan != nullptr) {
       while (auto match = row.scan(text, pos)) {

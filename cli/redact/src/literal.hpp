@@ -1,13 +1,39 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
-// Substring tests that gate detector rows: far cheaper than running a row that cannot match.
 namespace velmora_redact {
 
-bool contains(std::string_view text, std::string_view literal);
+// Literals that witness detector rows: a row with witnesses can only match a text that holds
+// one of them. One pass over the text tells which rows are worth running, far cheaper than a
+// substring search per literal.
+class LiteralIndex {
+ public:
+  LiteralIndex();
 
-// `needle` is lower-case ASCII; a byte of `text` matches its letter in either ASCII case.
-bool contains_ascii_caseless(std::string_view text, std::string_view needle);
+  // `literal` has at least two bytes; with `caseless`, ASCII letters match in either case.
+  void add(std::string_view literal, bool caseless, unsigned row);
+
+  // Bit `row` is set for every row with a witness in `text`, and for every row that has none.
+  std::uint32_t rows_to_run(std::string_view text) const;
+
+ private:
+  struct Witness {
+    std::string literal;
+    bool caseless;
+    std::uint32_t row_bit;
+  };
+  bool starts_here(std::string_view text, std::size_t i, const Witness& w) const;
+
+  // Two-byte starts of the literals: a bit set per start, and the witnesses of each start.
+  std::vector<std::uint64_t> starts_;
+  std::vector<std::uint8_t> slot_of_start_;
+  std::vector<std::vector<Witness>> slots_;
+  std::uint32_t witnessed_rows_ = 0;
+};
 
 }  // namespace velmora_redact

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine.hpp"
+#include "literal.hpp"
 #include "velmora_redact/redact.hpp"
 
 // The detector table: what each row matches, and the row compiled for use.
@@ -14,8 +15,6 @@ namespace velmora_redact::patterns {
 
 // Answers whether a span of `text` stays a finding.
 using Keep = bool (*)(std::string_view text, std::size_t start, std::size_t end);
-// False when the row cannot match anywhere in `text` (it lacks a literal every match needs).
-using Gate = bool (*)(std::string_view text);
 
 struct Match {
   std::size_t start = 0;
@@ -31,9 +30,12 @@ struct Spec {
   Keep keep = nullptr;  // nullptr: every span stays
   Kind kind;
   bool group = false;  // capture group 1 is the span, not the whole match
-  // Speed only, never meaning: a gate to skip the row, a scanner to run instead of the engine.
-  Gate gate = nullptr;
+  // Speed only, never meaning: a hand-written scanner to run instead of the engine, and
+  // literals of which every match holds one (ASCII letters in either case with `caseless`),
+  // so that a text without any of them skips the row.
   Scanner scan = nullptr;
+  std::vector<std::string_view> witnesses = {};
+  bool caseless = false;
 };
 
 // The 24 rows in table order; the order decides ties.
@@ -48,7 +50,6 @@ struct Compiled {
   Keep keep = nullptr;
   Kind kind;
   bool group = false;
-  Gate gate = nullptr;
   Scanner scan = nullptr;
 };
 
@@ -56,6 +57,8 @@ namespace detectors {
 // The process-wide compiled table, built on first use (once, even under concurrent first
 // calls) and never freed. A row that does not compile stops the program.
 const std::vector<Compiled>& compiled();
+// The witnesses of the rows, indexed by row number.
+const LiteralIndex& witnesses();
 }  // namespace detectors
 
 }  // namespace velmora_redact::patterns

@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "ascii.hpp"
 #include "scan.hpp"
+#include "simd.hpp"
 
 // The address pattern, read as a backtracking engine runs it, is deterministic: a domain
 // label can only be followed by a dot, and a dot is no label character, so each label is
@@ -19,10 +19,9 @@ constexpr std::size_t kMinTop = 2;
 constexpr std::size_t kMaxTop = 24;
 constexpr std::size_t npos = std::string_view::npos;
 
-bool is_local(char c) {
-  return ascii::is_alnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-';
-}
-bool is_label(char c) { return ascii::is_alnum(c) || c == '-'; }
+constexpr ascii::ByteSet is_local = ascii::byte_set(
+    [](char c) { return ascii::is_alnum(c) || c == '.' || c == '_' || c == '%' || c == '+' || c == '-'; });
+constexpr ascii::ByteSet is_label = ascii::byte_set([](char c) { return ascii::is_alnum(c) || c == '-'; });
 
 // End of the label at `i` when it is complete and followed by a dot, else npos.
 std::size_t label_end(std::string_view text, std::size_t i) {
@@ -61,9 +60,8 @@ std::size_t domain_end(std::string_view text, std::size_t i) {
 std::optional<Match> scan_email(std::string_view text, std::size_t from) {
   std::size_t pos = from;
   while (pos < text.size()) {
-    const void* hit = std::memchr(text.data() + pos, '@', text.size() - pos);
-    if (hit == nullptr) return std::nullopt;
-    const std::size_t at = static_cast<const char*>(hit) - text.data();
+    const std::size_t at = simd::find_byte(text, pos, '@');
+    if (at == text.size()) return std::nullopt;
     pos = at + 1;
     const std::size_t floor = std::max(from, at > kMaxLocal ? at - kMaxLocal : 0);
     std::size_t start = at;

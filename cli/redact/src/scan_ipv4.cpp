@@ -1,16 +1,23 @@
+#include <algorithm>
+
 #include "ascii.hpp"
 #include "scan.hpp"
+#include "simd.hpp"
 
 // The address pattern has no boundaries, so a match may start inside a digit run; but the
 // first three numbers must each be a whole digit run (a dot follows), which makes the
 // engine's choice deterministic: the leftmost start in the run that leaves a valid number.
+// Every match has a digit right before a dot, so the scanner walks from dot to dot.
 namespace velmora_redact::patterns {
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kMaxOctet = 3;
 
-std::size_t digit_run_end(std::string_view text, std::size_t i) {
-  while (i < text.size() && ascii::is_digit(text[i])) ++i;
+// End of the digits at `i`, looking at most one digit further than a number can use.
+std::size_t digits_end(std::string_view text, std::size_t i) {
+  const std::size_t limit = std::min(text.size(), i + kMaxOctet + 1);
+  while (i < limit && ascii::is_digit(text[i])) ++i;
   return i;
 }
 
@@ -29,14 +36,14 @@ std::size_t rest_end(std::string_view text, std::size_t i) {
   for (int part = 0; part < 3; ++part) {
     if (i >= text.size() || text[i] != '.') return npos;
     const std::size_t start = i + 1;
-    const std::size_t end = digit_run_end(text, start);
+    const std::size_t end = digits_end(text, start);
     if (end == start) return npos;
     if (part < 2) {
-      if (end - start > 3 || !is_octet(text.substr(start, end - start))) return npos;
+      if (!is_octet(text.substr(start, end - start))) return npos;
       i = end;
       continue;
     }
-    for (std::size_t length = std::min<std::size_t>(3, end - start); length > 0; --length) {
+    for (std::size_t length = std::min(kMaxOctet, end - start); length > 0; --length) {
       if (is_octet(text.substr(start, length))) return start + length;
     }
   }
@@ -46,18 +53,21 @@ std::size_t rest_end(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::optional<Match> scan_ipv4(std::string_view text, std::size_t from) {
-  std::size_t i = from;
+  // A dot ends a first number only when a digit at or after `from` precedes it.
+  std::size_t i = from + 1;
   while (i < text.size()) {
-    while (i < text.size() && !ascii::is_digit(text[i])) ++i;
-    if (i == text.size()) break;
-    const std::size_t run_end = digit_run_end(text, i);
-    const std::size_t end = rest_end(text, run_end);
-    if (end != npos) {
-      for (std::size_t start = std::max(i, run_end >= 3 ? run_end - 3 : 0); start < run_end; ++start) {
-        if (is_octet(text.substr(start, run_end - start))) return Match{start, end};
-      }
+    const std::size_t dot = simd::find_byte(text, i, '.');
+    if (dot == text.size()) break;
+    i = dot + 1;
+    if (!ascii::is_digit(text[dot - 1])) continue;
+    const std::size_t end = rest_end(text, dot);
+    if (end == npos) continue;
+    const std::size_t floor = std::max(from, dot >= kMaxOctet ? dot - kMaxOctet : 0);
+    std::size_t start = dot;
+    while (start > floor && ascii::is_digit(text[start - 1])) --start;
+    for (; start < dot; ++start) {
+      if (is_octet(text.substr(start, dot - start))) return Match{start, end};
     }
-    i = run_end;
   }
   return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "ascii.hpp"
 #include "engine.hpp"
 #include "scan.hpp"
+#include "simd.hpp"
 
 // The three phone forms begin with "+", "(" or a digit after a word boundary, so at any
 // position at most one of them applies. Word boundaries follow the engine's Unicode word
@@ -94,11 +95,21 @@ std::size_t dashed_end(std::string_view text, std::size_t i) {
   return i + 12;
 }
 
+// The next "+", "(" or digit at or after `i`.
+std::size_t next_candidate(std::string_view text, std::size_t i) {
+  return simd::find_first(
+      text, i,
+      [](auto v) { return simd::either(simd::in_range(v, '0', '9'), simd::either(simd::eq(v, '+'), simd::eq(v, '('))); },
+      [](char c) { return ascii::is_digit(c) || c == '+' || c == '('; });
+}
+
 }  // namespace
 
 std::optional<Match> scan_phone(std::string_view text, std::size_t from) {
   std::size_t i = from;
-  while (i < text.size()) {
+  while (true) {
+    i = next_candidate(text, i);
+    if (i == text.size()) return std::nullopt;
     const char c = text[i];
     if (c == '+' || c == '(') {
       const std::size_t end = c == '+' ? international_end(text, i) : parenthesised_end(text, i);
@@ -111,11 +122,8 @@ std::optional<Match> scan_phone(std::string_view text, std::size_t from) {
       }
       // No later digit of this run follows a word boundary.
       while (i < text.size() && ascii::is_digit(text[i])) ++i;
-    } else {
-      ++i;
     }
   }
-  return std::nullopt;
 }
 
 }  // namespace velmora_redact::patterns

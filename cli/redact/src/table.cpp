@@ -1,7 +1,6 @@
 #include <array>
 #include <initializer_list>
 
-#include "literal.hpp"
 #include "patterns.hpp"
 #include "scan.hpp"
 #include "vendor.hpp"
@@ -58,6 +57,10 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 constexpr std::array<std::string_view, 10> kSecretNameWords = {
     "SECRET", "TOKEN", "PASSWORD", "PASSWD", "PWD", "API_KEY", "APIKEY", "PRIVATE", "CREDENTIAL", "AUTH"};
 
+// The schemes of database URLs that carry a password; leftmost-first order keeps
+// "postgresql" and "mongodb+srv" reachable after their shorter forms fail at "://".
+constexpr std::array<std::string_view, 5> kDatabaseSchemes = {"postgres", "postgresql", "mysql", "mongodb", "mongodb+srv"};
+
 std::string armour_label(bool end) {
   // Any upper-case words, then the private-key words, and "BLOCK" in the OpenPGP form
   // (the end line repeats "BLOCK" exactly when the begin line had it: group 1).
@@ -69,114 +72,152 @@ std::string octet() { return "(?:25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9][0-9]|[0-9])
 
 std::string email_label() { return "[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"; }
 
-bool has(std::string_view text, std::string_view literal) { return contains(text, literal); }
+// Every way a GitHub classic token can begin.
+std::vector<std::string_view> github_classic_prefixes() {
+  static const std::vector<std::string> prefixes = [] {
+    std::vector<std::string> out;
+    for (char type : vendor::kGithubTokenTypes) out.push_back(std::string(vendor::kGithubClassic) + type + "_");
+    return out;
+  }();
+  return {prefixes.begin(), prefixes.end()};
+}
+
+template <std::size_t N>
+std::vector<std::string_view> list(const std::array<std::string_view, N>& literals) {
+  return {literals.begin(), literals.end()};
+}
 
 std::vector<Spec> build() {
-  using vendor::kGithubClassic;
   std::vector<Spec> rows;
   rows.reserve(24);
   // 1
-  rows.push_back({cat({quote(vendor::kAnthropicApiKey), kKeyChar, "{20,}"}), nullptr, Kind::anthropic_key, false,
-                  [](std::string_view t) { return has(t, vendor::kAnthropicApiKey); }});
+  rows.push_back({.pattern = cat({quote(vendor::kAnthropicApiKey), kKeyChar, "{20,}"}),
+                  .kind = Kind::anthropic_key,
+                  .witnesses = {vendor::kAnthropicApiKey}});
   // 2
-  rows.push_back({cat({"(?:", quote(vendor::kOpenAiProjectKey), kKeyChar, "{48,}|", quote(vendor::kOpenAiAdminKey),
-                       kKeyChar, "{40,})"}),
-                  nullptr, Kind::openai_key, false,
-                  [](std::string_view t) { return has(t, vendor::kOpenAiProjectKey) || has(t, vendor::kOpenAiAdminKey); }});
+  rows.push_back({.pattern = cat({"(?:", quote(vendor::kOpenAiProjectKey), kKeyChar, "{48,}|",
+                                  quote(vendor::kOpenAiAdminKey), kKeyChar, "{40,})"}),
+                  .kind = Kind::openai_key,
+                  .witnesses = {vendor::kOpenAiProjectKey, vendor::kOpenAiAdminKey}});
   // 3
-  rows.push_back({cat({quote(vendor::kSecretKey), kKeyChar, "{20,}"}), keep_bare_key, Kind::openai_key, false,
-                  [](std::string_view t) { return has(t, vendor::kSecretKey); }});
+  rows.push_back({.pattern = cat({quote(vendor::kSecretKey), kKeyChar, "{20,}"}),
+                  .keep = keep_bare_key,
+                  .kind = Kind::openai_key,
+                  .witnesses = {vendor::kSecretKey}});
   // 4
-  rows.push_back({cat({quote(vendor::kGoogleApiKey), kKeyChar, "{35}"}), nullptr, Kind::google_api_key, false,
-                  [](std::string_view t) { return has(t, vendor::kGoogleApiKey); }});
+  rows.push_back({.pattern = cat({quote(vendor::kGoogleApiKey), kKeyChar, "{35}"}),
+                  .kind = Kind::google_api_key,
+                  .witnesses = {vendor::kGoogleApiKey}});
   // 5
-  rows.push_back({cat({quote(vendor::kGithubFineGrained), kWordChar, "{50,}|", quote(kGithubClassic), "[",
-                       vendor::kGithubTokenTypes, "]_", kAlnum, "{36}"}),
-                  nullptr, Kind::github_token, false, [](std::string_view t) {
-                    if (has(t, vendor::kGithubFineGrained)) return true;
-                    for (char type : vendor::kGithubTokenTypes) {
-                      const char prefix[] = {kGithubClassic[0], kGithubClassic[1], type, '_'};
-                      if (has(t, std::string_view(prefix, sizeof prefix))) return true;
-                    }
-                    return false;
-                  }});
+  {
+    std::vector<std::string_view> witnesses = github_classic_prefixes();
+    witnesses.push_back(vendor::kGithubFineGrained);
+    rows.push_back({.pattern = cat({quote(vendor::kGithubFineGrained), kWordChar, "{50,}|", quote(vendor::kGithubClassic),
+                                    "[", vendor::kGithubTokenTypes, "]_", kAlnum, "{36}"}),
+                    .kind = Kind::github_token,
+                    .witnesses = std::move(witnesses)});
+  }
   // 6
-  rows.push_back({cat({quote(vendor::kGitlabPat), kKeyChar, "{20,}"}), nullptr, Kind::gitlab_pat, false,
-                  [](std::string_view t) { return has(t, vendor::kGitlabPat); }});
+  rows.push_back({.pattern = cat({quote(vendor::kGitlabPat), kKeyChar, "{20,}"}),
+                  .kind = Kind::gitlab_pat,
+                  .witnesses = {vendor::kGitlabPat}});
   // 7
-  rows.push_back({cat({quote(vendor::kNpmToken), kAlnum, "{30,}"}), nullptr, Kind::npm_token, false,
-                  [](std::string_view t) { return has(t, vendor::kNpmToken); }});
+  rows.push_back({.pattern = cat({quote(vendor::kNpmToken), kAlnum, "{30,}"}),
+                  .kind = Kind::npm_token,
+                  .witnesses = {vendor::kNpmToken}});
   // 8
-  rows.push_back({cat({quote(vendor::kSendgridKey), kKeyChar, "{22}\\.", kKeyChar, "{43}"}), nullptr, Kind::sendgrid_key,
-                  false, [](std::string_view t) { return has(t, vendor::kSendgridKey); }});
+  rows.push_back({.pattern = cat({quote(vendor::kSendgridKey), kKeyChar, "{22}\\.", kKeyChar, "{43}"}),
+                  .kind = Kind::sendgrid_key,
+                  .witnesses = {vendor::kSendgridKey}});
   // 9
-  rows.push_back({cat({any_of(std::array{vendor::kAwsLongTermKey, vendor::kAwsTemporaryKey}), "[A-Z0-9]{16}"}), nullptr,
-                  Kind::aws_access_key, false, [](std::string_view t) {
-                    return has(t, vendor::kAwsLongTermKey) || has(t, vendor::kAwsTemporaryKey);
-                  }});
+  rows.push_back({.pattern = cat({any_of(std::array{vendor::kAwsLongTermKey, vendor::kAwsTemporaryKey}), "[A-Z0-9]{16}"}),
+                  .kind = Kind::aws_access_key,
+                  .witnesses = {vendor::kAwsLongTermKey, vendor::kAwsTemporaryKey}});
   // 10: the value after a name such as aws_secret_access_key, in any letter case.
-  rows.push_back({cat({ascii_caseless("aws"), ".{0,24}?", ascii_caseless("access"), "[\\s_-]?", ascii_caseless("key"),
-                       "[\\s_-]?[:=][\\s\"']*+([A-Za-z0-9/+=]{40,200})"}),
-                  nullptr, Kind::aws_secret_key, true, [](std::string_view t) { return contains_ascii_caseless(t, "aws"); }});
+  rows.push_back({.pattern = cat({ascii_caseless("aws"), ".{0,24}?", ascii_caseless("access"), "[\\s_-]?",
+                                  ascii_caseless("key"), "[\\s_-]?[:=][\\s\"']*+([A-Za-z0-9/+=]{40,200})"}),
+                  .kind = Kind::aws_secret_key,
+                  .group = true,
+                  .witnesses = {"aws"},
+                  .caseless = true});
   // 11
-  rows.push_back({cat({any_of(vendor::kStripeKeys), kAlnum, "{20,}|", quote(vendor::kStripeWebhookSecret), kAlnum, "{16,}"}),
-                  nullptr, Kind::stripe_key, false, [](std::string_view t) {
-                    for (std::string_view prefix : vendor::kStripeKeys) {
-                      if (has(t, prefix)) return true;
-                    }
-                    return has(t, vendor::kStripeWebhookSecret);
-                  }});
+  {
+    std::vector<std::string_view> witnesses = list(vendor::kStripeKeys);
+    witnesses.push_back(vendor::kStripeWebhookSecret);
+    rows.push_back({.pattern = cat({any_of(vendor::kStripeKeys), kAlnum, "{20,}|", quote(vendor::kStripeWebhookSecret),
+                                    kAlnum, "{16,}"}),
+                    .kind = Kind::stripe_key,
+                    .witnesses = std::move(witnesses)});
+  }
   // 12
-  rows.push_back({cat({quote(vendor::kSlackToken), "[", vendor::kSlackTokenTypes, "]-[A-Za-z0-9-]{10,}"}), nullptr,
-                  Kind::slack_token, false, [](std::string_view t) { return has(t, vendor::kSlackToken); }});
+  rows.push_back({.pattern = cat({quote(vendor::kSlackToken), "[", vendor::kSlackTokenTypes, "]-[A-Za-z0-9-]{10,}"}),
+                  .kind = Kind::slack_token,
+                  .witnesses = {vendor::kSlackToken}});
   // 13
-  rows.push_back({cat({quote(vendor::kSlackWebhook), "(T", kWordChar, "{8,}+/B", kWordChar, "{8,}+/", kWordChar, "{20,})"}),
-                  nullptr, Kind::slack_webhook, true, [](std::string_view t) { return has(t, vendor::kSlackWebhook); }});
+  rows.push_back({.pattern = cat({quote(vendor::kSlackWebhook), "(T", kWordChar, "{8,}+/B", kWordChar, "{8,}+/",
+                                  kWordChar, "{20,})"}),
+                  .kind = Kind::slack_webhook,
+                  .group = true,
+                  .witnesses = {vendor::kSlackWebhook}});
   // 14: the segments stop at the dots, so possessive runs give the same matches.
-  rows.push_back({"eyJ[A-Za-z0-9_-]{10,}+\\.eyJ[A-Za-z0-9_-]{10,}+\\.[A-Za-z0-9_-]{10,}", nullptr, Kind::jwt, false,
-                  nullptr, scan_jwt});
+  rows.push_back({.pattern = "eyJ[A-Za-z0-9_-]{10,}+\\.eyJ[A-Za-z0-9_-]{10,}+\\.[A-Za-z0-9_-]{10,}",
+                  .kind = Kind::jwt,
+                  .scan = scan_jwt,
+                  .witnesses = {"eyJ"}});
   // 15: to the nearest end line, or to the end of the text.
-  rows.push_back({cat({armour_label(false), "(?s:.*?)(?:", armour_label(true), "|\\z)"}), nullptr, Kind::private_key, false,
-                  [](std::string_view t) { return has(t, vendor::kArmourBegin); }});
+  rows.push_back({.pattern = cat({armour_label(false), "(?s:.*?)(?:", armour_label(true), "|\\z)"}),
+                  .kind = Kind::private_key,
+                  .witnesses = {vendor::kArmourBegin}});
   // 16
-  rows.push_back({cat({any_of(vendor::kPolarTokens), kAlnum, "{20,}"}), nullptr, Kind::polar_token, false,
-                  [](std::string_view t) { return has(t, vendor::kPolarCommon); }});
+  rows.push_back({.pattern = cat({any_of(vendor::kPolarTokens), kAlnum, "{20,}"}),
+                  .kind = Kind::polar_token,
+                  .witnesses = {vendor::kPolarCommon}});
   // 17: the name is atomic: it always ends where its word characters do (an "=" or blank
   // follows), and without backtracking into it a long line stays linear.
   {
     std::string words;
     for (std::string_view word : kSecretNameWords) words += (words.empty() ? "" : "|") + std::string(word);
-    rows.push_back({cat({"(?m)^[ \\t]*+(?:export[ \\t]++)?(?>[A-Za-z_][A-Za-z0-9_]*(?:", words,
-                         ")[A-Za-z0-9_]*)[ \\t]*+=[ \\t]*+(\"[^\"\\n]*\"|'[^'\\n]*'|[^\\s#]+)"}),
-                    nullptr, Kind::env_secret, true, [](std::string_view t) {
-                      if (!has(t, "=")) return false;
-                      for (std::string_view word : kSecretNameWords) {
-                        if (has(t, word)) return true;
-                      }
-                      return false;
-                    }});
+    rows.push_back({.pattern = cat({"(?m)^[ \\t]*+(?:export[ \\t]++)?(?>[A-Za-z_][A-Za-z0-9_]*(?:", words,
+                                    ")[A-Za-z0-9_]*)[ \\t]*+=[ \\t]*+(\"[^\"\\n]*\"|'[^'\\n]*'|[^\\s#]+)"}),
+                    .kind = Kind::env_secret,
+                    .group = true,
+                    .witnesses = list(kSecretNameWords)});
   }
   // 18
-  rows.push_back({"(?:postgres|postgresql|mysql|mongodb|mongodb\\+srv)://[^\\s:/@]++:([^\\s/@]++)@\\S+", nullptr,
-                  Kind::database_url, true, [](std::string_view t) {
-                    return has(t, "://") && (has(t, "postgres") || has(t, "mysql") || has(t, "mongodb"));
-                  }});
+  rows.push_back({.pattern = cat({any_of(kDatabaseSchemes), "://[^\\s:/@]++:([^\\s/@]++)@\\S+"}),
+                  .kind = Kind::database_url,
+                  .group = true,
+                  .witnesses = list(kDatabaseSchemes)});
   // 19
-  rows.push_back({"/(?:home|Users)/([A-Za-z0-9._-]{1,64})", nullptr, Kind::home_path, true,
-                  [](std::string_view t) { return has(t, "/home/") || has(t, "/Users/"); }});
+  rows.push_back({.pattern = "/(?:home|Users)/([A-Za-z0-9._-]{1,64})",
+                  .kind = Kind::home_path,
+                  .group = true,
+                  .witnesses = {"/home/", "/Users/"}});
   // 20
-  rows.push_back({"[A-Za-z]:\\\\Users\\\\([A-Za-z0-9._-]{1,64})", nullptr, Kind::home_path, true,
-                  [](std::string_view t) { return has(t, ":\\Users\\"); }});
+  rows.push_back({.pattern = "[A-Za-z]:\\\\Users\\\\([A-Za-z0-9._-]{1,64})",
+                  .kind = Kind::home_path,
+                  .group = true,
+                  .witnesses = {":\\Users\\"}});
   // 21
-  rows.push_back({cat({"[A-Za-z0-9._%+-]{1,64}@", email_label(), "(?:\\.", email_label(), "){0,8}\\.[A-Za-z]{2,24}"}),
-                  nullptr, Kind::email, false, nullptr, scan_email});
+  rows.push_back({.pattern = cat({"[A-Za-z0-9._%+-]{1,64}@", email_label(), "(?:\\.", email_label(),
+                                  "){0,8}\\.[A-Za-z]{2,24}"}),
+                  .kind = Kind::email,
+                  .scan = scan_email});
   // 22
-  rows.push_back({"\\+[0-9](?:[0-9() .-]?[0-9]){7,14}|\\([0-9]{3}\\)[ -]?[0-9]{3}[ -][0-9]{4}\\b|\\b[0-9]{3}-[0-9]{3}-[0-9]{4}\\b",
-                  nullptr, Kind::phone, false, nullptr, scan_phone});
+  rows.push_back({.pattern = "\\+[0-9](?:[0-9() .-]?[0-9]){7,14}|\\([0-9]{3}\\)[ -]?[0-9]{3}[ -][0-9]{4}\\b"
+                             "|\\b[0-9]{3}-[0-9]{3}-[0-9]{4}\\b",
+                  .kind = Kind::phone,
+                  .scan = scan_phone});
   // 23
-  rows.push_back({cat({octet(), "(?:\\.", octet(), "){3}"}), keep_public_ip, Kind::ip_address, false, nullptr, scan_ipv4});
+  rows.push_back({.pattern = cat({octet(), "(?:\\.", octet(), "){3}"}),
+                  .keep = keep_public_ip,
+                  .kind = Kind::ip_address,
+                  .scan = scan_ipv4});
   // 24
-  rows.push_back({"[A-Za-z0-9+/_]{32,512}", keep_interesting_entropy, Kind::high_entropy, false, nullptr, scan_entropy});
+  rows.push_back({.pattern = "[A-Za-z0-9+/_]{32,512}",
+                  .keep = keep_interesting_entropy,
+                  .kind = Kind::high_entropy,
+                  .scan = scan_entropy});
   return rows;
 }
 
