@@ -64,9 +64,11 @@ std::expected<std::vector<Finding>, MatcherFailed> find(std::string_view text, s
       pos = h.whole.end > h.whole.start ? h.whole.end : next_character(text, h.whole.end);
     }
   }
-  std::stable_sort(findings.begin(), findings.end(), [](const Finding& a, const Finding& b) {
+  const auto before = [](const Finding& a, const Finding& b) {
     return a.start != b.start ? a.start < b.start : a.end > b.end;
-  });
+  };
+  // Often only one row finds anything, and its findings are already in order.
+  if (!std::is_sorted(findings.begin(), findings.end(), before)) std::stable_sort(findings.begin(), findings.end(), before);
   return findings;
 }
 

@@ -9,23 +9,40 @@ namespace velmora_redact::patterns {
 namespace {
 
 // Characters of URLs and dotted host names that may run up to a high-entropy span.
-bool is_address_char(char c) {
-  return ascii::is_alnum(c) || c == '-' || c == '.' || c == '/' || c == ':' || c == '_';
-}
+constexpr ascii::ByteSet is_address_char =
+    ascii::byte_set([](char c) { return ascii::is_alnum(c) || c == '-' || c == '.' || c == '/' || c == ':' || c == '_'; });
 
 constexpr std::size_t kAddressLookBack = 256;
 constexpr std::string_view kDataUriPayload = ";base64,";
 constexpr double kMinEntropyBits = 4.0;
+// The high-entropy row's spans are at most this long.
+constexpr std::size_t kLongestEntropySpan = 512;
 
+// log2 of 0..N (log2 of 0 taken as 0), so that a span's entropy needs no logarithm per byte value.
+template <std::size_t N>
+struct Log2Table {
+  std::array<double, N + 1> value{};
+  Log2Table() {
+    for (std::size_t i = 1; i <= N; ++i) value[i] = std::log2(static_cast<double>(i));
+  }
+};
+
+// Shannon entropy in bits per byte: the sum of -p log2 p over the byte values present, in
+// byte order, with log2 p taken as log2(count) - log2(length) (exact for powers of two,
+// such as the cases at the 4.0 threshold). Absent values add nothing.
 double shannon_entropy(std::string_view span) {
   std::array<std::uint32_t, 256> counts{};
   for (char c : span) ++counts[static_cast<unsigned char>(c)];
   const double length = static_cast<double>(span.size());
   double bits = 0;
+  if (span.size() <= kLongestEntropySpan) {
+    static const Log2Table<kLongestEntropySpan> log2;
+    const double log2_length = log2.value[span.size()];
+    for (std::uint32_t count : counts) bits -= count / length * (log2.value[count] - log2_length);
+    return bits;
+  }
   for (std::uint32_t count : counts) {
-    if (count == 0) continue;
-    const double p = count / length;
-    bits -= p * std::log2(p);
+    if (count != 0) bits -= count / length * (std::log2(static_cast<double>(count)) - std::log2(length));
   }
   return bits;
 }
@@ -51,12 +68,6 @@ bool keep_interesting_entropy(std::string_view text, std::size_t start, std::siz
   if (start >= kDataUriPayload.size() && text.substr(start - kDataUriPayload.size(), kDataUriPayload.size()) == kDataUriPayload) {
     return false;
   }
-  const std::size_t floor = start > kAddressLookBack ? start - kAddressLookBack : 0;
-  std::size_t run = start;
-  while (run > floor && is_address_char(text[run - 1])) --run;
-  const std::string_view before = text.substr(run, start - run);
-  if (before.find('.') != std::string_view::npos || before.find("://") != std::string_view::npos) return false;
-
   const std::string_view span = text.substr(start, end - start);
   bool upper = false, lower = false, digit = false;
   for (char c : span) {
@@ -65,6 +76,12 @@ bool keep_interesting_entropy(std::string_view text, std::size_t start, std::siz
     digit |= ascii::is_digit(c);
   }
   if (!(upper && lower && digit)) return false;
+  // A URL or dotted host name running right up to the span.
+  const std::size_t floor = start > kAddressLookBack ? start - kAddressLookBack : 0;
+  std::size_t run = start;
+  while (run > floor && is_address_char(text[run - 1])) --run;
+  const std::string_view before = text.substr(run, start - run);
+  if (before.find('.') != std::string_view::npos || before.find("://") != std::string_view::npos) return false;
   return shannon_entropy(span) >= kMinEntropyBits;
 }
 

@@ -47,11 +47,14 @@ std::vector<Finding> resolve(std::span<const Finding> cluster) {
 
 std::vector<Finding> resolve_all(std::span<const Finding> sorted) {
   std::vector<Finding> out;
+  out.reserve(sorted.size());
   std::size_t first = 0;
   std::size_t reach = 0;
   for (std::size_t i = 0; i <= sorted.size(); ++i) {
     if (i == sorted.size() || (i > first && sorted[i].start >= reach)) {
-      if (i > first) {
+      if (i == first + 1) {
+        out.push_back(sorted[first]);
+      } else if (i > first) {
         const auto pieces = resolve(sorted.subspan(first, i - first));
         out.insert(out.end(), pieces.begin(), pieces.end());
       }
