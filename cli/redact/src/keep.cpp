@@ -4,6 +4,7 @@
 
 #include "ascii.hpp"
 #include "patterns.hpp"
+#include "simd.hpp"
 
 namespace velmora_redact::patterns {
 namespace {
@@ -28,23 +29,49 @@ struct Log2Table {
 };
 
 // Shannon entropy in bits per byte: the sum of -p log2 p over the byte values present, in
-// byte order, with log2 p taken as log2(count) - log2(length) (exact for powers of two,
-// such as the cases at the 4.0 threshold). Absent values add nothing.
-double shannon_entropy(std::string_view span) {
-  std::array<std::uint32_t, 256> counts{};
-  for (char c : span) ++counts[static_cast<unsigned char>(c)];
-  const double length = static_cast<double>(span.size());
+// byte order, with p the value's count divided by the span's length.
+double shannon_entropy(const std::array<std::uint32_t, 256>& counts, std::size_t size) {
+  const double length = static_cast<double>(size);
   double bits = 0;
-  if (span.size() <= kLongestEntropySpan) {
-    static const Log2Table<kLongestEntropySpan> log2;
-    const double log2_length = log2.value[span.size()];
-    for (std::uint32_t count : counts) bits -= count / length * (log2.value[count] - log2_length);
-    return bits;
-  }
   for (std::uint32_t count : counts) {
-    if (count != 0) bits -= count / length * (std::log2(static_cast<double>(count)) - std::log2(length));
+    if (count == 0) continue;
+    const double p = count / length;
+    bits -= p * std::log2(p);
   }
   return bits;
+}
+
+// Whether the entropy is at least kMinEntropyBits. A table-driven estimate settles all but
+// the spans within a hair of the threshold, which get the exact sum above.
+bool entropy_reaches_threshold(std::string_view span) {
+  std::array<std::uint32_t, 256> counts{};
+  for (char c : span) ++counts[static_cast<unsigned char>(c)];
+  if (span.size() <= kLongestEntropySpan) {
+    static const Log2Table<kLongestEntropySpan> log2;
+    const double scale = 1.0 / static_cast<double>(span.size());
+    const double log2_length = log2.value[span.size()];
+    double estimate = 0;
+    for (std::uint32_t count : counts) estimate -= count * scale * (log2.value[count] - log2_length);
+    if (std::abs(estimate - kMinEntropyBits) > 1e-9) return estimate > kMinEntropyBits;
+  }
+  return shannon_entropy(counts, span.size()) >= kMinEntropyBits;
+}
+
+// Start of the run of address characters that ends at `end`, looking back at most to `floor`.
+std::size_t address_run_start(std::string_view text, std::size_t floor, std::size_t end) {
+  std::size_t run = end;
+#if defined(__SSE2__)
+  while (run >= floor + 16) {
+    const simd::Block v = simd::load(text.data() + run - 16);
+    const simd::Block letter = simd::in_range(simd::with_bit(v, 0x20), 'a', 'z');
+    const simd::Block punctuation_or_digit = simd::in_range(v, '-', ':');  // "-./0123456789:"
+    const unsigned address = simd::bits(simd::either(simd::either(letter, punctuation_or_digit), simd::eq(v, '_')));
+    if (address != 0xFFFF) return run - static_cast<std::size_t>(__builtin_clz(~address << 16));
+    run -= 16;
+  }
+#endif
+  while (run > floor && is_address_char(text[run - 1])) --run;
+  return run;
 }
 
 }  // namespace
@@ -77,12 +104,10 @@ bool keep_interesting_entropy(std::string_view text, std::size_t start, std::siz
   }
   if (!(upper && lower && digit)) return false;
   // A URL or dotted host name running right up to the span.
-  const std::size_t floor = start > kAddressLookBack ? start - kAddressLookBack : 0;
-  std::size_t run = start;
-  while (run > floor && is_address_char(text[run - 1])) --run;
+  const std::size_t run = address_run_start(text, start > kAddressLookBack ? start - kAddressLookBack : 0, start);
   const std::string_view before = text.substr(run, start - run);
   if (before.find('.') != std::string_view::npos || before.find("://") != std::string_view::npos) return false;
-  return shannon_entropy(span) >= kMinEntropyBits;
+  return entropy_reaches_threshold(span);
 }
 
 }  // namespace velmora_redact::patterns

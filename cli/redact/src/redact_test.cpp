@@ -136,6 +136,8 @@ TEST(Redact, NearMissesAreLeftAlone) {
 TEST(Redact, EntropyThresholdKeepsFourBitsExactly) {
   // 16 symbols twice each: exactly 4.0 bits per byte, which stays a finding.
   EXPECT_TRUE(finds_kind("ABCDEFGHabcdef12ABCDEFGHabcdef12", Kind::high_entropy));
+  // The same at a length that is no power of two: 16 symbols three times each.
+  EXPECT_TRUE(finds_kind("ABCDEFGHabcdef12ABCDEFGHabcdef12ABCDEFGHabcdef12", Kind::high_entropy));
   // One symbol fewer: 3.875 bits.
   EXPECT_FALSE(finds_kind("ABCDEFGHabcdef11ABCDEFGHabcdef11", Kind::high_entropy));
   // 40 characters, none repeated.
