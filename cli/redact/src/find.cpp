@@ -1,6 +1,7 @@
 #include "find.hpp"
 
 #include <algorithm>
+#include <optional>
 
 #include <string.h>
 
@@ -38,7 +39,8 @@ std::expected<std::vector<Finding>, MatcherFailed> find(std::string_view text, s
   const bool text_has_marker = contains(text, kMarkerStart);
   const std::uint32_t rows_to_run = patterns::detectors::witnesses().rows_to_run(text);
   std::vector<Finding> findings;
-  engine::Matcher matcher(match_limit);
+  // Scratch space only for texts that reach an engine row.
+  std::optional<engine::Matcher> matcher;
   for (std::size_t index = 0; index < rows.size(); ++index) {
     if ((rows_to_run >> index & 1) == 0) continue;
     const patterns::Compiled& row = rows[index];
@@ -50,8 +52,9 @@ std::expected<std::vector<Finding>, MatcherFailed> find(std::string_view text, s
       }
       continue;
     }
+    if (!matcher) matcher.emplace(match_limit);
     while (pos <= text.size()) {
-      auto hit = matcher.next(row.regex, text, pos);
+      auto hit = matcher->next(row.regex, text, pos);
       if (!hit) return std::unexpected(MatcherFailed{row.kind, std::move(hit.error())});
       if (!hit->has_value()) break;
       const engine::Hit& h = **hit;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "samples.hpp"
 
@@ -226,6 +227,22 @@ TEST(Redact, AdversarialInputsFinish) {
     auto result = redact(text, false);
     EXPECT_TRUE(result.has_value()) << name << ": " << result.error().message();
   }
+}
+
+TEST(Redact, CallsFromSeveralThreadsAgree) {
+  const std::string text = samples::json_session(50000) + "\nMY_TOKEN=abc a@b.co 10.20.30.40\n";
+  const auto expected = redact(text, false);
+  ASSERT_TRUE(expected.has_value());
+  std::vector<std::string> results(6);
+  std::vector<std::thread> threads;
+  for (std::string& result : results) {
+    threads.emplace_back([&text, &result] {
+      auto redacted = redact(text, false);
+      result = redacted ? redacted->text : "failed";
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (const std::string& result : results) EXPECT_EQ(result, expected->text);
 }
 
 TEST(Redact, KindNamesAndPrioritiesFollowTheTable) {
