@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kMarkerStart = "[REDACTED:";
 
 bool contains(std::string_view text, std::string_view literal) {
+  if (text.size() < literal.size()) return false;  // also keeps a null pointer out of memmem
   return memmem(text.data(), text.size(), literal.data(), literal.size()) != nullptr;
 }
 
