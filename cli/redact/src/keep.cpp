@@ -41,19 +41,29 @@ double shannon_entropy(const std::array<std::uint32_t, 256>& counts, std::size_t
   return bits;
 }
 
-// Whether the entropy is at least kMinEntropyBits. A table-driven estimate settles all but
-// the spans within a hair of the threshold, which get the exact sum above.
+// Whether the entropy is at least kMinEntropyBits. A table-driven estimate over the values
+// present settles all but the spans within a hair of the threshold, which get the exact sum.
 bool entropy_reaches_threshold(std::string_view span) {
-  std::array<std::uint32_t, 256> counts{};
-  for (char c : span) ++counts[static_cast<unsigned char>(c)];
   if (span.size() <= kLongestEntropySpan) {
     static const Log2Table<kLongestEntropySpan> log2;
+    std::array<std::uint16_t, 256> counts{};
+    std::array<unsigned char, kLongestEntropySpan> present;
+    std::size_t distinct = 0;
+    for (char c : span) {
+      const auto b = static_cast<unsigned char>(c);
+      if (counts[b]++ == 0) present[distinct++] = b;
+    }
     const double scale = 1.0 / static_cast<double>(span.size());
     const double log2_length = log2.value[span.size()];
     double estimate = 0;
-    for (std::uint32_t count : counts) estimate -= count * scale * (log2.value[count] - log2_length);
+    for (std::size_t k = 0; k < distinct; ++k) {
+      const std::uint16_t count = counts[present[k]];
+      estimate -= count * scale * (log2.value[count] - log2_length);
+    }
     if (std::abs(estimate - kMinEntropyBits) > 1e-9) return estimate > kMinEntropyBits;
   }
+  std::array<std::uint32_t, 256> counts{};
+  for (char c : span) ++counts[static_cast<unsigned char>(c)];
   return shannon_entropy(counts, span.size()) >= kMinEntropyBits;
 }
 

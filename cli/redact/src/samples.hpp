@@ -92,6 +92,8 @@ inline std::vector<std::pair<std::string, std::string>> adversarial() {
       {"database_urls", exact(fill("postgres://u:", kSize))},
       {"aws_names", exact(fill("aws access key=", kSize))},
       {"word_run", exact(fill("a", kSize))},
+      {"many_findings", exact(fill("a@b.co 10.20.30.40 MY_TOKEN=x\n", kSize))},
+      {"overlapping_findings", exact(fill("Q7vK2mXe9LpR4tYw8ZbN3cHs6JdF1gUa5iOx@example.com+1 555 123 4567.8.9 ", kSize))},
   };
 }
 
