@@ -1,7 +1,8 @@
 #include "literal.hpp"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <stdexcept>
 
 namespace velmora_redact {
 namespace {
@@ -10,6 +11,12 @@ constexpr std::size_t kStarts = 1 << 16;
 
 std::uint16_t start_of(char first, char second) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(first) | static_cast<unsigned char>(second) << 8);
+}
+
+// Only a defective detector table gets here, never an input.
+[[noreturn]] void defective(const char* what) {
+  std::fprintf(stderr, "bad witness table: %s\n", what);
+  std::abort();
 }
 
 char flip_case(char c) {
@@ -22,7 +29,7 @@ char flip_case(char c) {
 LiteralIndex::LiteralIndex() : starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1) {}
 
 void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
-  if (literal.size() < 2 || row >= 32) throw std::logic_error("bad witness literal");
+  if (literal.size() < 2 || row >= 32) defective("a literal needs two bytes and a row below 32");
   const Witness witness{std::string(literal), caseless, std::uint32_t{1} << row};
   witnessed_rows_ |= witness.row_bit;
   std::vector<std::uint16_t> starts = {start_of(literal[0], literal[1])};
@@ -33,7 +40,7 @@ void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
   }
   for (std::uint16_t start : starts) {
     if (slot_of_start_[start] == 0) {
-      if (slots_.size() > 255) throw std::logic_error("too many witness starts");
+      if (slots_.size() > 255) defective("more than 255 distinct literal starts");
       slot_of_start_[start] = static_cast<std::uint8_t>(slots_.size());
       slots_.emplace_back();
       starts_[start / 64] |= std::uint64_t{1} << (start % 64);

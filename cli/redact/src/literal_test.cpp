@@ -1,0 +1,73 @@
+#include "literal.hpp"
+
+#include <gtest/gtest.h>
+
+#include "engine.hpp"
+#include "patterns.hpp"
+#include "vendor.hpp"
+
+namespace velmora_redact::patterns {
+namespace {
+
+// A row skipped for lack of witnesses must indeed have nothing to match: for texts that
+// each row matches, the index must let that row run.
+TEST(Witnesses, NeverSkipARowThatMatches) {
+  const std::string body = "Q7vK2mXe9LpR4tYw8ZbN3cHs6JdF1gUa5iOxQ7vK2mXe9LpR4tYw8ZbN3cHs6JdF";
+  std::vector<std::string> texts;
+  auto prefixed = [&](std::string_view prefix) { texts.push_back("x " + std::string(prefix) + body + " y"); };
+  for (std::string_view prefix : {vendor::kAnthropicApiKey, vendor::kOpenAiProjectKey, vendor::kOpenAiAdminKey,
+                                  vendor::kSecretKey, vendor::kGoogleApiKey, vendor::kGithubFineGrained, vendor::kGitlabPat,
+                                  vendor::kNpmToken, vendor::kStripeWebhookSecret}) {
+    prefixed(prefix);
+  }
+  for (char type : vendor::kGithubTokenTypes) prefixed(std::string(vendor::kGithubClassic) + type + "_");
+  for (char type : vendor::kSlackTokenTypes) prefixed(std::string(vendor::kSlackToken) + type + "-");
+  for (std::string_view prefix : vendor::kStripeKeys) prefixed(prefix);
+  for (std::string_view prefix : vendor::kPolarTokens) prefixed(prefix);
+  texts.push_back("S" "G." + body.substr(0, 22) + "." + body.substr(0, 43));
+  texts.push_back("AK" "IA" "ABCDEFGHIJKLMNOP ASIA" "ABCDEFGHIJKLMNOP");
+  texts.push_back("AWS_Secret_ACCESS-KEY: \"" + body.substr(0, 40) + "\"");
+  texts.push_back(std::string(vendor::kSlackWebhook) + "T01234567/B01234567/" + body.substr(0, 24));
+  texts.push_back("-----BEGIN EC " "PRIVATE KEY-----\nabc\n-----END EC " "PRIVATE KEY-----");
+  for (std::string_view name : {"DB_PASSWORD", "XSECRET", "MY_TOKEN", "OLD_PASSWD", "XPWD", "MY_API_KEY", "MYAPIKEY",
+                                "GPG_PRIVATE", "XCREDENTIALS", "OAUTH"}) {
+    texts.push_back("a=b\n" + std::string(name) + "=value\n");
+  }
+  for (std::string_view scheme : {"postgres", "postgresql", "mysql", "mongodb", "mongodb+srv"}) {
+    texts.push_back(std::string(scheme) + "://user:pass@host/db");
+  }
+  texts.push_back("ey" "JhbGciOiJIUzI1NiJ9.ey" "JzdWIiOiIxMjM0NTY3ODkwIn0." + body.substr(0, 20));
+  texts.push_back("/home/alice /Users/bob C:\\Users\\carol");
+
+  const auto& rows = table();
+  const LiteralIndex& index = detectors::witnesses();
+  std::vector<bool> row_matched(rows.size(), false);
+  for (const std::string& text : texts) {
+    const std::uint32_t run = index.rows_to_run(text);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+      auto regex = engine::Regex::compile(rows[row].pattern);
+      ASSERT_TRUE(regex.has_value());
+      engine::Matcher matcher;
+      auto hit = matcher.next(*regex, text, 0);
+      ASSERT_TRUE(hit.has_value());
+      if (!hit->has_value()) continue;
+      row_matched[row] = true;
+      EXPECT_TRUE(run >> row & 1) << "row " << row + 1 << " skipped on " << text;
+    }
+  }
+  // Every row with witnesses was exercised.
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (!rows[row].witnesses.empty()) EXPECT_TRUE(row_matched[row]) << "row " << row + 1;
+  }
+}
+
+TEST(Witnesses, SkipRowsWhoseLiteralsAreAbsent) {
+  const std::uint32_t run = detectors::witnesses().rows_to_run("plain words with no credential shapes at all");
+  const auto& rows = table();
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    EXPECT_EQ(run >> row & 1, rows[row].witnesses.empty() ? 1u : 0u) << "row " << row + 1;
+  }
+}
+
+}  // namespace
+}  // namespace velmora_redact::patterns
