@@ -9,8 +9,14 @@ namespace {
 
 constexpr std::size_t kStarts = 1 << 16;
 
-std::uint16_t start_of(char first, char second) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(first) | static_cast<unsigned char>(second) << 8);
+// The first three bytes of a literal, hashed to 16 bits: few ordinary three-byte sequences
+// share a hash with a literal, so the text is rarely compared with one.
+std::uint16_t hash_start(std::uint32_t three_bytes) {
+  return static_cast<std::uint16_t>((three_bytes * 0x9E3779B1u) >> 16);
+}
+
+std::uint32_t three_bytes(char a, char b, char c) {
+  return static_cast<unsigned char>(a) | static_cast<unsigned char>(b) << 8 | static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
 }
 
 // Only a defective detector table gets here, never an input.
@@ -29,14 +35,13 @@ char flip_case(char c) {
 LiteralIndex::LiteralIndex() : starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1) {}
 
 void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
-  if (literal.size() < 2 || row >= 32) defective("a literal needs two bytes and a row below 32");
+  if (literal.size() < 3 || row >= 32) defective("a literal needs three bytes and a row below 32");
   const Witness witness{std::string(literal), caseless, std::uint32_t{1} << row};
   witnessed_rows_ |= witness.row_bit;
-  std::vector<std::uint16_t> starts = {start_of(literal[0], literal[1])};
-  if (caseless) {
-    starts.push_back(start_of(flip_case(literal[0]), literal[1]));
-    starts.push_back(start_of(literal[0], flip_case(literal[1])));
-    starts.push_back(start_of(flip_case(literal[0]), flip_case(literal[1])));
+  std::vector<std::uint16_t> starts;
+  for (unsigned flips = 0; flips < (caseless ? 8u : 1u); ++flips) {
+    auto form = [&](unsigned k) { return flips >> k & 1 ? flip_case(literal[k]) : literal[k]; };
+    starts.push_back(hash_start(three_bytes(form(0), form(1), form(2))));
   }
   for (std::uint16_t start : starts) {
     if (slot_of_start_[start] == 0) {
@@ -64,14 +69,22 @@ bool LiteralIndex::starts_here(std::string_view text, std::size_t i, const Witne
 
 std::uint32_t LiteralIndex::rows_to_run(std::string_view text) const {
   std::uint32_t found = 0;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    const std::uint16_t start = static_cast<std::uint16_t>(bytes[i] | bytes[i + 1] << 8);
-    if ((starts_[start / 64] >> (start % 64) & 1) == 0) continue;
+  auto visit = [&](std::size_t i, std::uint32_t first_three) {
+    const std::uint16_t start = hash_start(first_three);
+    if ((starts_[start / 64] >> (start % 64) & 1) == 0) return false;
     for (const Witness& w : slots_[slot_of_start_[start]]) {
       if ((found & w.row_bit) == 0 && starts_here(text, i, w)) found |= w.row_bit;
     }
-    if (found == witnessed_rows_) break;
+    return found == witnessed_rows_;
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); ++i) {
+    std::uint32_t word;
+    std::memcpy(&word, text.data() + i, 4);
+    if (visit(i, word & 0xFFFFFF)) break;
+  }
+  for (; i + 3 <= text.size(); ++i) {
+    if (visit(i, three_bytes(text[i], text[i + 1], text[i + 2]))) break;
   }
   return found | ~witnessed_rows_;
 }

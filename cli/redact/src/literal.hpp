@@ -15,7 +15,7 @@ class LiteralIndex {
  public:
   LiteralIndex();
 
-  // `literal` has at least two bytes; with `caseless`, ASCII letters match in either case.
+  // `literal` has at least three bytes; with `caseless`, ASCII letters match in either case.
   void add(std::string_view literal, bool caseless, unsigned row);
 
   // Bit `row` is set for every row with a witness in `text`, and for every row that has none.
@@ -29,7 +29,7 @@ class LiteralIndex {
   };
   bool starts_here(std::string_view text, std::size_t i, const Witness& w) const;
 
-  // Two-byte starts of the literals: a bit set per start, and the witnesses of each start.
+  // Hashed three-byte starts of the literals: a bit per hash, and the witnesses of each.
   std::vector<std::uint64_t> starts_;
   std::vector<std::uint8_t> slot_of_start_;
   std::vector<std::vector<Witness>> slots_;

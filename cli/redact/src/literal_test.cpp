@@ -57,7 +57,9 @@ TEST(Witnesses, NeverSkipARowThatMatches) {
   }
   // Every row with witnesses was exercised.
   for (std::size_t row = 0; row < rows.size(); ++row) {
-    if (!rows[row].witnesses.empty()) EXPECT_TRUE(row_matched[row]) << "row " << row + 1;
+    if (!rows[row].witnesses.empty()) {
+      EXPECT_TRUE(row_matched[row]) << "row " << row + 1;
+    }
   }
 }
 
