@@ -51,7 +51,9 @@ bool entropy_reaches_threshold(std::string_view span) {
     std::size_t distinct = 0;
     for (char c : span) {
       const auto b = static_cast<unsigned char>(c);
-      if (counts[b]++ == 0) present[distinct++] = b;
+      // Without a branch: a byte's first occurrence is unpredictable in random text.
+      present[distinct] = b;
+      distinct += counts[b]++ == 0;
     }
     const double scale = 1.0 / static_cast<double>(span.size());
     const double log2_length = log2.value[span.size()];
