@@ -1,0 +1,48 @@
+#include "logs/cap/reduce.hpp"
+
+#include <algorithm>
+
+#include "logs/clean/clip.hpp"
+#include "text/utf8.hpp"
+
+namespace velmora::logs {
+namespace {
+
+void cut_to_summary(std::string& text) {
+  const std::string_view kept = utf8::prefix_scalars(text, kSummaryChars);
+  if (kept.size() < text.size()) text.resize(kept.size());
+}
+
+}  // namespace
+
+void detail_turns(std::vector<Turn>& turns, Detail detail) {
+  std::erase_if(turns, [](const Turn& turn) { return turn.role == Role::Reasoning; });
+  for (Turn& turn : turns) {
+    for (ToolCall& call : turn.tool_calls) {
+      if (call.subagent) {
+        detail_turns(call.subagent->turns, detail);
+        if (detail == Detail::Summary && call.subagent->description) cut_to_summary(*call.subagent->description);
+      }
+      call.format.reset();
+      call.path.reset();
+      call.input.reset();
+      call.output.reset();
+      call.status.reset();
+      call.exit_code.reset();
+    }
+    if (detail == Detail::Summary) truncate_text(turn);
+  }
+}
+
+void truncate_text(Turn& turn) { cut_to_summary(turn.text); }
+
+void clip_turns(std::vector<Turn>& turns) {
+  for (Turn& turn : turns) {
+    if (turn.text.size() > kTurnTextClip) turn.text = clean::clip(turn.text, kTurnTextClip);
+    for (ToolCall& call : turn.tool_calls) {
+      if (call.subagent) clip_turns(call.subagent->turns);
+    }
+  }
+}
+
+}  // namespace velmora::logs

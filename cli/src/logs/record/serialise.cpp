@@ -1,0 +1,314 @@
+#include "logs/record/serialise.hpp"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace velmora::logs {
+namespace {
+
+// Escaped width of each byte inside a JSON string: 1 plain, 2 for the short escapes,
+// 6 for the \u00XX form.
+constexpr std::array<std::uint8_t, 256> kWidth = [] {
+  std::array<std::uint8_t, 256> width{};
+  for (int b = 0; b < 256; ++b) width[b] = 1;
+  for (int b = 0; b < 0x20; ++b) width[b] = 6;
+  for (const char c : {'"', '\\', '\b', '\t', '\n', '\f', '\r'}) width[static_cast<unsigned char>(c)] = 2;
+  return width;
+}();
+
+// Escaped width of the escaped form of each byte: what one byte of a string costs once the
+// serialised text is itself escaped (`"` → `\"` → 4 bytes, newline → `\n` → 3 bytes, ...).
+constexpr std::array<std::uint8_t, 256> kTwiceWidth = [] {
+  std::array<std::uint8_t, 256> width{};
+  for (int b = 0; b < 256; ++b) width[b] = 1;
+  for (int b = 0; b < 0x20; ++b) width[b] = 7;
+  for (const char c : {'"', '\\'}) width[static_cast<unsigned char>(c)] = 4;
+  for (const char c : {'\b', '\t', '\n', '\f', '\r'}) width[static_cast<unsigned char>(c)] = 3;
+  return width;
+}();
+
+// Builds the text.
+class TextSink {
+ public:
+  void raw(std::string_view text) { out_.append(text); }
+  void string(std::string_view text) { append_json_string(out_, text); }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+// Counts what TextSink would build, and the escaped length of that.
+class CountSink {
+ public:
+  void raw(std::string_view text) {
+    size_.bytes += text.size();
+    size_.escaped += escaped_len(text);
+  }
+  void string(std::string_view text) {
+    // The two quotes cost 1 each, and 2 each once escaped.
+    size_.bytes += 2;
+    size_.escaped += 4;
+    for (const char c : text) {
+      const auto b = static_cast<unsigned char>(c);
+      size_.bytes += kWidth[b];
+      size_.escaped += kTwiceWidth[b];
+    }
+  }
+  Size size() const { return size_; }
+
+ private:
+  Size size_;
+};
+
+std::string_view role_word(Role role) {
+  switch (role) {
+    case Role::User: return "user";
+    case Role::Assistant: return "assistant";
+    case Role::Reasoning: return "reasoning";
+    case Role::Event: return "event";
+  }
+  return "event";
+}
+
+std::string_view detail_word(Detail detail) {
+  switch (detail) {
+    case Detail::Summary: return "summary";
+    case Detail::Messages: return "messages";
+    case Detail::Full: return "full";
+  }
+  return "full";
+}
+
+template <class Sink>
+class Writer {
+ public:
+  explicit Writer(Sink& sink) : out_(sink) {}
+
+  void record(const SessionRecord& r) {
+    out_.raw("{\"schema_version\":");
+    number(r.schema_version);
+    out_.raw(",\"agent\":");
+    out_.string(r.agent);
+    out_.raw(",\"collector_version\":");
+    number(r.collector_version);
+    out_.raw(",\"detail\":");
+    out_.string(detail_word(r.detail));
+    out_.raw(",\"session_id\":");
+    out_.string(r.session_id);
+    out_.raw(",\"repo\":");
+    out_.string(r.repo);
+    out_.raw(",\"branch\":");
+    nullable(r.branch);
+    out_.raw(",\"models\":");
+    strings(r.models);
+    out_.raw(",\"started_at\":");
+    nullable(r.started_at);
+    out_.raw(",\"ended_at\":");
+    nullable(r.ended_at);
+    out_.raw(",\"turns\":");
+    turns(r.turns);
+    out_.raw(",\"totals\":");
+    totals(r.totals);
+    out_.raw(",\"outcome\":");
+    nullable(r.outcome);
+    out_.raw(",\"truncated\":");
+    boolean(r.truncated);
+    out_.raw(",\"omitted_turns\":");
+    number(r.omitted_turns);
+    out_.raw(",\"omitted_subagent_turns\":");
+    number(r.omitted_subagent_turns);
+    out_.raw("}");
+  }
+
+  void turn(const Turn& t) {
+    out_.raw("{\"role\":");
+    out_.string(role_word(t.role));
+    out_.raw(",\"at\":");
+    nullable(t.at);
+    if (t.model) {
+      out_.raw(",\"model\":");
+      out_.string(*t.model);
+    }
+    out_.raw(",\"text\":");
+    out_.string(t.text);
+    out_.raw(",\"tool_calls\":[");
+    bool first = true;
+    for (const ToolCall& call : t.tool_calls) {
+      if (!first) out_.raw(",");
+      first = false;
+      tool_call(call);
+    }
+    out_.raw("]}");
+  }
+
+ private:
+  void tool_call(const ToolCall& c) {
+    out_.raw("{\"name\":");
+    out_.string(c.name);
+    optional_member(",\"format\":", c.format);
+    optional_member(",\"path\":", c.path);
+    optional_member(",\"input\":", c.input);
+    optional_member(",\"output\":", c.output);
+    optional_member(",\"status\":", c.status);
+    if (c.exit_code) {
+      out_.raw(",\"exit_code\":");
+      number(*c.exit_code);
+    }
+    if (c.subagent) {
+      out_.raw(",\"subagent\":");
+      subagent(*c.subagent);
+    }
+    out_.raw("}");
+  }
+
+  void subagent(const Subagent& s) {
+    out_.raw("{\"id\":");
+    out_.string(s.id);
+    out_.raw(",\"name\":");
+    out_.string(s.name);
+    out_.raw(",\"description\":");
+    nullable(s.description);
+    out_.raw(",\"models\":");
+    strings(s.models);
+    out_.raw(",\"started_at\":");
+    nullable(s.started_at);
+    out_.raw(",\"ended_at\":");
+    nullable(s.ended_at);
+    out_.raw(",\"status\":");
+    nullable(s.status);
+    out_.raw(",\"totals\":");
+    totals(s.totals);
+    out_.raw(",\"turns\":");
+    turns(s.turns);
+    out_.raw(",\"truncated\":");
+    boolean(s.truncated);
+    out_.raw(",\"omitted_turns\":");
+    number(s.omitted_turns);
+    out_.raw("}");
+  }
+
+  void totals(const Totals& t) {
+    out_.raw("{\"input_tokens\":");
+    number(t.input_tokens);
+    out_.raw(",\"output_tokens\":");
+    number(t.output_tokens);
+    out_.raw(",\"cache_read_tokens\":");
+    number(t.cache_read_tokens);
+    out_.raw(",\"cache_creation_tokens\":");
+    number(t.cache_creation_tokens);
+    out_.raw(",\"reasoning_tokens\":");
+    number(t.reasoning_tokens);
+    out_.raw(",\"cost_usd\":");
+    if (t.cost_usd && std::isfinite(*t.cost_usd)) {
+      number(*t.cost_usd);
+    } else {
+      out_.raw("null");
+    }
+    out_.raw("}");
+  }
+
+  void turns(const std::vector<Turn>& list) {
+    out_.raw("[");
+    bool first = true;
+    for (const Turn& t : list) {
+      if (!first) out_.raw(",");
+      first = false;
+      turn(t);
+    }
+    out_.raw("]");
+  }
+
+  void strings(const std::vector<std::string>& list) {
+    out_.raw("[");
+    bool first = true;
+    for (const std::string& s : list) {
+      if (!first) out_.raw(",");
+      first = false;
+      out_.string(s);
+    }
+    out_.raw("]");
+  }
+
+  void nullable(const std::optional<std::string>& value) {
+    if (value) {
+      out_.string(*value);
+    } else {
+      out_.raw("null");
+    }
+  }
+
+  void optional_member(std::string_view key, const std::optional<std::string>& value) {
+    if (!value) return;
+    out_.raw(key);
+    out_.string(*value);
+  }
+
+  void boolean(bool value) { out_.raw(value ? "true" : "false"); }
+
+  // Integers in decimal; doubles in the shortest form that reads back to the same value.
+  template <class Number>
+  void number(Number value) {
+    std::array<char, 32> buffer;
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    out_.raw(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+  }
+
+  Sink& out_;
+};
+
+}  // namespace
+
+std::string serialise(const SessionRecord& record) {
+  TextSink sink;
+  Writer(sink).record(record);
+  return sink.take();
+}
+
+Size measure(const SessionRecord& record) {
+  CountSink sink;
+  Writer(sink).record(record);
+  return sink.size();
+}
+
+Size measure(const Turn& turn) {
+  CountSink sink;
+  Writer(sink).turn(turn);
+  return sink.size();
+}
+
+std::uint64_t escaped_len(std::string_view text) {
+  std::uint64_t length = 0;
+  for (const char c : text) length += kWidth[static_cast<unsigned char>(c)];
+  return length;
+}
+
+void append_json_string(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out.push_back('"');
+  std::size_t run = 0;  // start of the pending run of bytes that need no escape
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (kWidth[b] == 1) continue;
+    out.append(text.substr(run, i - run));
+    run = i + 1;
+    switch (b) {
+      case '"': out.append("\\\""); break;
+      case '\\': out.append("\\\\"); break;
+      case '\b': out.append("\\b"); break;
+      case '\t': out.append("\\t"); break;
+      case '\n': out.append("\\n"); break;
+      case '\f': out.append("\\f"); break;
+      case '\r': out.append("\\r"); break;
+      default:
+        out.append("\\u00");
+        out.push_back(kHex[b >> 4]);
+        out.push_back(kHex[b & 0xF]);
+    }
+  }
+  out.append(text.substr(run));
+  out.push_back('"');
+}
+
+}  // namespace velmora::logs

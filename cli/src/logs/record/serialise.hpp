@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "logs/record/record.hpp"
+
+namespace velmora::logs {
+
+// The compact JSON text of the record: keys in declared order, shortest round-trip numbers.
+std::string serialise(const SessionRecord& record);
+
+// Bytes of a serialised text, and of that text once more escaped as a JSON string value.
+struct Size {
+  std::uint64_t bytes = 0;
+  std::uint64_t escaped = 0;
+};
+
+// What `serialise` would write, measured without building the text.
+Size measure(const SessionRecord& record);
+Size measure(const Turn& turn);
+
+// Bytes `text` takes inside a JSON string written by `serialise`, quotes not counted.
+std::uint64_t escaped_len(std::string_view text);
+
+// Appends `text` as a quoted JSON string with the escapes `serialise` uses.
+void append_json_string(std::string& out, std::string_view text);
+
+}  // namespace velmora::logs

@@ -1,0 +1,140 @@
+#include "logs/record/serialise.hpp"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "logs/record/build.hpp"
+
+namespace velmora::logs {
+namespace {
+
+constexpr std::string_view kZeroTotals =
+    R"({"input_tokens":0,"output_tokens":0,"cache_read_tokens":0,"cache_creation_tokens":0,"reasoning_tokens":0,"cost_usd":null})";
+
+SessionRecord fresh() {
+  SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
+  record.session_id = "s1";
+  return record;
+}
+
+TEST(Serialise, FreshRecordWritesEveryKeyInOrder) {
+  EXPECT_EQ(serialise(fresh()),
+            std::string(R"({"schema_version":3,"agent":"claude_code","collector_version":3,"detail":"full",)"
+                        R"("session_id":"s1","repo":"","branch":null,"models":[],"started_at":null,"ended_at":null,)"
+                        R"("turns":[],"totals":)") +
+                std::string(kZeroTotals) +
+                R"(,"outcome":null,"truncated":false,"omitted_turns":0,"omitted_subagent_turns":0})");
+}
+
+TEST(Serialise, OptionalFieldsPresent) {
+  SessionRecord record = SessionRecord::make(kCodexAgent);
+  record.detail = Detail::Summary;
+  record.session_id = "s";
+  record.repo = "/r";
+  record.branch = "main";
+  record.models = {"m1", "m2"};
+  record.started_at = "t0";
+  record.ended_at = "t1";
+  record.outcome = "done";
+  record.truncated = true;
+  record.omitted_turns = 2;
+  record.omitted_subagent_turns = 5;
+  record.totals = {1, 2, 3, 4, 5, 0.25};
+  record.cwds = {"/never/written"};
+  record.status = "running";
+  record.agent_calls["/root/x"] = "c1";
+  record.task_status["c1"] = "completed";
+  EXPECT_EQ(serialise(record),
+            R"({"schema_version":3,"agent":"codex","collector_version":3,"detail":"summary","session_id":"s",)"
+            R"("repo":"/r","branch":"main","models":["m1","m2"],"started_at":"t0","ended_at":"t1","turns":[],)"
+            R"("totals":{"input_tokens":1,"output_tokens":2,"cache_read_tokens":3,"cache_creation_tokens":4,)"
+            R"("reasoning_tokens":5,"cost_usd":0.25},"outcome":"done","truncated":true,"omitted_turns":2,)"
+            R"("omitted_subagent_turns":5})");
+}
+
+std::string turns_json(const SessionRecord& record) {
+  const std::string text = serialise(record);
+  const std::size_t from = text.find("\"turns\":") + 8;
+  return text.substr(from, text.rfind(",\"totals\":") - from);
+}
+
+TEST(Serialise, TurnsCallsAndSubagents) {
+  SessionRecord record = fresh();
+  record.turns.push_back(Turn::make(Role::User, "", "hi"));
+  Turn answer = Turn::make(Role::Assistant, "t", "");
+  answer.model = "m";
+  answer.tool_calls.push_back(ToolCall{.name = "Read", .id = "never"});
+  ToolCall full{.name = "Bash", .format = "shell", .path = "/p", .input = "ls", .output = "a", .status = "error",
+                .exit_code = -2};
+  SessionRecord child = SessionRecord::make(kClaudeCodeAgent);
+  child.turns.push_back(Turn::make(Role::Reasoning, "", "r"));
+  full.subagent = std::make_unique<Subagent>(Subagent::from_record(std::move(child), "a1", "  ", ""));
+  answer.tool_calls.push_back(std::move(full));
+  record.turns.push_back(std::move(answer));
+  record.turns.push_back(Turn::make(Role::Event, "e", "note"));
+  EXPECT_EQ(turns_json(record),
+            std::string(R"([{"role":"user","at":null,"text":"hi","tool_calls":[]},)"
+                        R"({"role":"assistant","at":"t","model":"m","text":"","tool_calls":[{"name":"Read"},)"
+                        R"({"name":"Bash","format":"shell","path":"/p","input":"ls","output":"a","status":"error",)"
+                        R"("exit_code":-2,"subagent":{"id":"a1","name":"subagent","description":null,"models":[],)"
+                        R"("started_at":null,"ended_at":null,"status":null,"totals":)") +
+                std::string(kZeroTotals) +
+                R"(,"turns":[{"role":"reasoning","at":null,"text":"r","tool_calls":[]}],"truncated":false,)"
+                R"("omitted_turns":0}}]},{"role":"event","at":"e","text":"note","tool_calls":[]}])");
+}
+
+TEST(Serialise, CostUsesShortestRoundTripAndNullWhenNotFinite) {
+  const struct {
+    double cost;
+    std::string_view written;
+  } cases[] = {
+      {0.1, "0.1"},
+      {0.0, "0"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {12.5, "12.5"},
+      {1e-7, "1e-07"},
+      {std::numeric_limits<double>::quiet_NaN(), "null"},
+      {std::numeric_limits<double>::infinity(), "null"},
+  };
+  for (const auto& c : cases) {
+    SessionRecord record = fresh();
+    record.totals.cost_usd = c.cost;
+    const std::string text = serialise(record);
+    EXPECT_NE(text.find("\"cost_usd\":" + std::string(c.written) + "}"), std::string::npos) << text;
+  }
+}
+
+TEST(Serialise, EscapesOnlyWhatJsonRequires) {
+  SessionRecord record = fresh();
+  record.repo = "q\" b\\ \b\t\n\f\r \x01\x1f\x7f / \xC3\xA9 \xF0\x9F\x98\x80";
+  const std::string text = serialise(record);
+  EXPECT_NE(text.find(R"("repo":"q\" b\\ \b\t\n\f\r \u0001\u001f)" "\x7f / \xC3\xA9 \xF0\x9F\x98\x80\""),
+            std::string::npos)
+      << text;
+}
+
+TEST(Serialise, MeasureMatchesTheText) {
+  SessionRecord record = fresh();
+  record.repo = "a\"b\\c\nd\x01";
+  Turn turn = Turn::make(Role::User, "t", "line\n\"quoted\"\t\x02");
+  turn.tool_calls.push_back(ToolCall{.name = "x", .input = "\\"});
+  record.turns.push_back(std::move(turn));
+  const std::string text = serialise(record);
+  const Size size = measure(record);
+  EXPECT_EQ(size.bytes, text.size());
+  EXPECT_EQ(size.escaped, escaped_len(text));
+}
+
+TEST(Serialise, EscapedLenCountsEscapes) {
+  EXPECT_EQ(escaped_len(""), 0u);
+  EXPECT_EQ(escaped_len("ab"), 2u);
+  EXPECT_EQ(escaped_len("\"\\"), 4u);
+  EXPECT_EQ(escaped_len("\b\t\n\f\r"), 10u);
+  EXPECT_EQ(escaped_len("\x01\x1f"), 12u);
+  EXPECT_EQ(escaped_len("\xC3\xA9/"), 3u);
+}
+
+}  // namespace
+}  // namespace velmora::logs
