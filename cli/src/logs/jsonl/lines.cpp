@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,16 +17,20 @@ namespace {
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 constexpr std::size_t kFirstLineChunk = 8192;
 
+std::string system_message(int error) { return std::generic_category().message(error); }
+
 class File {
  public:
   // Opens regular files only; a path swapped for a FIFO between the checks cannot block us.
-  static std::optional<File> open(const std::filesystem::path& path) {
+  static std::expected<File, std::string> open(const std::filesystem::path& path) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::stat(path.c_str(), &info) != 0) return std::unexpected(system_message(errno));
+    if (S_ISDIR(info.st_mode)) return std::unexpected(system_message(EISDIR));
+    if (!S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return std::unexpected(system_message(errno));
     File file(fd);
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::unexpected("not a regular file");
     return file;
   }
   File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -73,7 +78,7 @@ class Buffer {
 }  // namespace
 
 bool read_lines(const std::filesystem::path& path, LineSink& sink) {
-  std::optional<File> file = File::open(path);
+  std::expected<File, std::string> file = File::open(path);
   if (!file) return false;
   Buffer buffer(kChunk);
   std::size_t begin = 0;  // first byte of the pending line
@@ -125,8 +130,21 @@ void split_lines(std::string_view text, LineSink& sink) {
   }
 }
 
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path) {
+  std::expected<File, std::string> file = File::open(path);
+  if (!file) return std::unexpected(std::move(file.error()));
+  std::string content;
+  char chunk[kFirstLineChunk];
+  for (;;) {
+    const ssize_t n = file->read(chunk, sizeof chunk);
+    if (n < 0) return std::unexpected(system_message(errno));
+    if (n == 0) return content;
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+}
+
 std::optional<std::string> read_first_line(const std::filesystem::path& path) {
-  std::optional<File> file = File::open(path);
+  std::expected<File, std::string> file = File::open(path);
   if (!file) return std::nullopt;
   std::string line;
   char chunk[kFirstLineChunk];

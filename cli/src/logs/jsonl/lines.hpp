@@ -1,5 +1,6 @@
 #pragma once
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,9 @@ bool read_lines(const std::filesystem::path& path, LineSink& sink);
 
 // The same over a text already in memory, taken to be UTF-8.
 void split_lines(std::string_view text, LineSink& sink);
+
+// The whole content of a small regular file, or the reason it could not be read.
+std::expected<std::string, std::string> read_file(const std::filesystem::path& path);
 
 // The file's first line up to and including its first line break, when the path is a
 // regular file that can be read and that line is UTF-8.
