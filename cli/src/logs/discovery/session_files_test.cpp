@@ -1,0 +1,34 @@
+#include "logs/discovery/session_files.hpp"
+
+#include <fstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace velmora::logs {
+namespace {
+
+TEST(SessionFiles, SortedRegularJsonlFilesAtAnyDepth) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("session-files-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "2025" / "01");
+  std::filesystem::create_directories(root / "a.jsonl");  // a folder, not a file
+  for (const char* name : {"b.jsonl", "A.JSONL", "2025/01/r.JsonL", "2025/x.json", "2025/01/notes.txt"}) {
+    std::ofstream(root / name) << "{}";
+  }
+  ASSERT_EQ(::mkfifo((root / "fifo.jsonl").c_str(), 0600), 0);
+  std::filesystem::create_symlink(root, root / "2025" / "loop");
+  std::filesystem::create_symlink(root / "b.jsonl", root / "link.jsonl");
+
+  EXPECT_EQ(session_files(root), (std::vector<std::filesystem::path>{root / "2025" / "01" / "r.JsonL", root / "A.JSONL",
+                                                                     root / "b.jsonl", root / "link.jsonl"}));
+  EXPECT_EQ(session_files(root, 1),
+            (std::vector<std::filesystem::path>{root / "A.JSONL", root / "b.jsonl", root / "link.jsonl"}));
+  EXPECT_TRUE(session_files(root / "missing").empty());
+  std::filesystem::remove_all(root);
+}
+
+}  // namespace
+}  // namespace velmora::logs
