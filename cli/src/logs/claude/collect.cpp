@@ -8,6 +8,7 @@
 
 #include "logs/clean/clip.hpp"
 #include "logs/clean/user_text.hpp"
+#include "logs/jsonl/collector.hpp"
 #include "logs/jsonl/fields.hpp"
 #include "logs/record/build.hpp"
 #include "logs/tools/claude_result.hpp"
@@ -24,12 +25,7 @@ constexpr std::size_t kOutputClip = 4096;
 constexpr std::string_view kSyntheticModel = "<synthetic>";
 constexpr std::string_view kCompacted = "Context compacted: the session continued from a summary";
 
-struct CallPosition {
-  std::size_t turn = 0;
-  std::size_t call = 0;
-};
-
-class Collector final : public jsonl::LineSink {
+class Collector final : public jsonl::RecordCollector {
  public:
   void line(std::string_view raw) override {
     element line;
@@ -57,7 +53,7 @@ class Collector final : public jsonl::LineSink {
     }
   }
 
-  std::optional<SessionRecord> finish() {
+  std::optional<SessionRecord> finish() override {
     if (record_.session_id.empty()) return std::nullopt;
     return std::move(record_);
   }
@@ -181,7 +177,7 @@ class Collector final : public jsonl::LineSink {
 
   SessionRecord record_ = SessionRecord::make(kClaudeCodeAgent);
   std::map<std::string, std::size_t, std::less<>> turn_of_message_;
-  std::map<std::string, CallPosition, std::less<>> call_of_tool_use_;
+  std::map<std::string, jsonl::CallPosition, std::less<>> call_of_tool_use_;
   std::set<std::string, std::less<>> counted_messages_;
   simdjson::dom::parser parser_;
 };
@@ -199,16 +195,12 @@ std::size_t assistant_turn(SessionRecord& record, std::map<std::string, std::siz
 
 std::optional<SessionRecord> collect(std::string_view text) {
   Collector collector;
-  jsonl::split_lines(text, collector);
-  return collector.finish();
+  return jsonl::collect_text(text, collector);
 }
 
 std::expected<SessionRecord, jsonl::ReadFailure> read(const std::filesystem::path& path) {
   Collector collector;
-  if (!jsonl::read_lines(path, collector)) return std::unexpected(jsonl::ReadFailure::Unreadable);
-  std::optional<SessionRecord> record = collector.finish();
-  if (!record) return std::unexpected(jsonl::ReadFailure::NotSession);
-  return std::move(*record);
+  return jsonl::collect_file(path, collector);
 }
 
 }  // namespace velmora::logs::claude

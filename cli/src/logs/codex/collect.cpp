@@ -8,6 +8,7 @@
 #include "logs/clean/clip.hpp"
 #include "logs/clean/user_text.hpp"
 #include "logs/codex/output.hpp"
+#include "logs/jsonl/collector.hpp"
 #include "logs/jsonl/fields.hpp"
 #include "logs/record/build.hpp"
 #include "logs/record/serialise.hpp"
@@ -23,12 +24,7 @@ constexpr std::size_t kMaxCallsPerTurn = 128;
 constexpr std::size_t kOutputClip = 4096;
 constexpr std::string_view kTurnInterrupted = "Turn interrupted by the user";
 
-struct CallPosition {
-  std::size_t turn = 0;
-  std::size_t call = 0;
-};
-
-class Collector final : public jsonl::LineSink {
+class Collector final : public jsonl::RecordCollector {
  public:
   void line(std::string_view raw) override {
     element line;
@@ -58,7 +54,7 @@ class Collector final : public jsonl::LineSink {
     }
   }
 
-  std::optional<SessionRecord> finish() {
+  std::optional<SessionRecord> finish() override {
     if (record_.session_id.empty()) return std::nullopt;
     return std::move(record_);
   }
@@ -226,7 +222,7 @@ class Collector final : public jsonl::LineSink {
 
   SessionRecord record_ = SessionRecord::make(kCodexAgent);
   std::string model_;
-  std::map<std::string, CallPosition, std::less<>> calls_;
+  std::map<std::string, jsonl::CallPosition, std::less<>> calls_;
   simdjson::dom::parser parser_;
   simdjson::dom::parser arguments_parser_;
   simdjson::dom::parser output_parser_;
@@ -236,16 +232,12 @@ class Collector final : public jsonl::LineSink {
 
 std::optional<SessionRecord> collect(std::string_view text) {
   Collector collector;
-  jsonl::split_lines(text, collector);
-  return collector.finish();
+  return jsonl::collect_text(text, collector);
 }
 
 std::expected<SessionRecord, jsonl::ReadFailure> read(const std::filesystem::path& path) {
   Collector collector;
-  if (!jsonl::read_lines(path, collector)) return std::unexpected(jsonl::ReadFailure::Unreadable);
-  std::optional<SessionRecord> record = collector.finish();
-  if (!record) return std::unexpected(jsonl::ReadFailure::NotSession);
-  return std::move(*record);
+  return jsonl::collect_file(path, collector);
 }
 
 }  // namespace velmora::logs::codex
