@@ -20,16 +20,14 @@ namespace {
 
 using jsonl::element;
 
-constexpr std::size_t kMaxCallsPerTurn = 128;
-constexpr std::size_t kOutputClip = 4096;
 constexpr std::string_view kSyntheticModel = "<synthetic>";
-constexpr std::string_view kCompacted = "Context compacted: the session continued from a summary";
 
 class Collector final : public jsonl::RecordCollector {
  public:
   void line(std::string_view raw) override {
-    element line;
-    if (parser_.parse(raw.data(), raw.size(), false).get(line) != simdjson::SUCCESS) return;
+    const std::optional<element> parsed = parse_line(raw);
+    if (!parsed) return;
+    const element line = *parsed;
     if (raw.find("<task-notification>") != std::string_view::npos) note_notifications(record_, raw);
 
     const std::string_view type = jsonl::str_field(line, "type");
@@ -62,7 +60,7 @@ class Collector final : public jsonl::RecordCollector {
   void user(element line, element message, std::string_view at) {
     if (jsonl::is_true(line, "isMeta")) return;
     if (jsonl::is_true(line, "isCompactSummary")) {
-      push_event(record_, at, kCompacted);
+      push_event(record_, at, clean::kCompacted);
       return;
     }
     std::vector<std::string_view> pieces;
@@ -110,7 +108,7 @@ class Collector final : public jsonl::RecordCollector {
     const bool interrupted = outcome && jsonl::is_true(*outcome, "interrupted");
     call.exit_code = error ? tools::claude_exit_code(result) : std::nullopt;
     call.status = interrupted ? "interrupted" : error ? "error" : "ok";
-    if (!result.empty()) call.output = clean::clip(result, kOutputClip);
+    if (!result.empty()) call.output = clean::clip(result, jsonl::kOutputClip);
     if (!outcome) return;
     const std::optional<std::string_view> agent_id = jsonl::string_member(*outcome, "agentId");
     if (!agent_id) return;
@@ -145,7 +143,7 @@ class Collector final : public jsonl::RecordCollector {
           const std::size_t index = assistant_turn(record_, turn_of_message_, message_id, at);
           Turn& turn = record_.turns[index];
           take_model(turn);
-          if (turn.tool_calls.size() >= kMaxCallsPerTurn) continue;
+          if (turn.tool_calls.size() >= jsonl::kMaxCallsPerTurn) continue;
           ToolCall call = tools::describe(name, jsonl::member(block, "input"));
           const std::string_view id = jsonl::str_field(block, "id");
           if (!id.empty()) {
@@ -179,7 +177,6 @@ class Collector final : public jsonl::RecordCollector {
   std::map<std::string, std::size_t, std::less<>> turn_of_message_;
   std::map<std::string, jsonl::CallPosition, std::less<>> call_of_tool_use_;
   std::set<std::string, std::less<>> counted_messages_;
-  simdjson::dom::parser parser_;
 };
 
 }  // namespace

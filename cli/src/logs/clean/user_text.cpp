@@ -8,10 +8,6 @@
 namespace velmora::logs::clean {
 namespace {
 
-constexpr std::string_view kTurnInterrupted = "Turn interrupted by the user";
-constexpr std::string_view kToolInterrupted = "Interrupted by the user during a tool call";
-constexpr std::string_view kCompacted = "Context compacted: the session continued from a summary";
-
 // Blocks that hold what the agent program, not the person, put into the message.
 constexpr std::array<std::string_view, 19> kInjectedTags = {
     "system-reminder",       "local-command-stdout",    "local-command-stderr",    "local-command-caveat",

@@ -6,6 +6,11 @@
 // What is left of a user message once the text agent programs inject is taken out.
 namespace velmora::logs::clean {
 
+// The fixed notices that stand for markers in user messages.
+inline constexpr std::string_view kTurnInterrupted = "Turn interrupted by the user";
+inline constexpr std::string_view kToolInterrupted = "Interrupted by the user during a tool call";
+inline constexpr std::string_view kCompacted = "Context compacted: the session continued from a summary";
+
 struct UserText {
   enum class Kind { Text, Event, Empty };
   Kind kind = Kind::Empty;

@@ -20,15 +20,13 @@ namespace {
 
 using jsonl::element;
 
-constexpr std::size_t kMaxCallsPerTurn = 128;
-constexpr std::size_t kOutputClip = 4096;
-constexpr std::string_view kTurnInterrupted = "Turn interrupted by the user";
 
 class Collector final : public jsonl::RecordCollector {
  public:
   void line(std::string_view raw) override {
-    element line;
-    if (parser_.parse(raw.data(), raw.size(), false).get(line) != simdjson::SUCCESS) return;
+    const std::optional<element> parsed = parse_line(raw);
+    if (!parsed) return;
+    const element line = *parsed;
     const std::optional<element> payload = jsonl::member(line, "payload");
     const std::optional<std::string_view> type = jsonl::string_member(line, "type");
     if (!payload || !type) return;
@@ -80,7 +78,7 @@ class Collector final : public jsonl::RecordCollector {
       record_.status = "completed";
     } else if (type == "turn_aborted") {
       note_time(record_, at);
-      push_event(record_, at, kTurnInterrupted);
+      push_event(record_, at, clean::kTurnInterrupted);
       record_.status = "stopped";
     } else if (type == "token_count") {
       const std::optional<element> info = jsonl::member(payload, "info");
@@ -190,7 +188,7 @@ class Collector final : public jsonl::RecordCollector {
 
     // A run of calls shares one assistant turn without text, up to the per-turn limit.
     if (record_.turns.empty() || record_.turns.back().role != Role::Assistant || !record_.turns.back().text.empty() ||
-        record_.turns.back().tool_calls.size() >= kMaxCallsPerTurn) {
+        record_.turns.back().tool_calls.size() >= jsonl::kMaxCallsPerTurn) {
       record_.turns.push_back(Turn::make(Role::Assistant, at, {}));
     }
     Turn& turn = record_.turns.back();
@@ -215,7 +213,7 @@ class Collector final : public jsonl::RecordCollector {
     CallResult result = call_result(jsonl::member(payload, "output"), output_parser_);
     if (result.task_name) record_.agent_calls[*result.task_name] = found->first;
     ToolCall& call = record_.turns[found->second.turn].tool_calls[found->second.call];
-    if (!result.text.empty()) call.output = clean::clip(result.text, kOutputClip);
+    if (!result.text.empty()) call.output = clean::clip(result.text, jsonl::kOutputClip);
     call.exit_code = result.exit_code;
     call.status = result.status ? std::optional<std::string>(*result.status) : std::nullopt;
   }
@@ -223,7 +221,6 @@ class Collector final : public jsonl::RecordCollector {
   SessionRecord record_ = SessionRecord::make(kCodexAgent);
   std::string model_;
   std::map<std::string, jsonl::CallPosition, std::less<>> calls_;
-  simdjson::dom::parser parser_;
   simdjson::dom::parser arguments_parser_;
   simdjson::dom::parser output_parser_;
 };

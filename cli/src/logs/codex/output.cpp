@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "logs/jsonl/fields.hpp"
+#include "logs/jsonl/lines.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::logs::codex {
@@ -24,14 +25,8 @@ std::optional<std::int64_t> parse_int(std::string_view text) {
 void read_shell_transcript(CallResult& result) {
   constexpr std::string_view kExited = "Process exited with code ";
   const std::string_view text = result.text;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t newline = text.find('\n', pos);
-    if (newline == std::string_view::npos) newline = text.size();
-    std::string_view line = text.substr(pos, newline - pos);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+  for (const std::string_view line : jsonl::text_lines(text)) {
     if (line.size() >= 25 && line.starts_with(kExited)) result.exit_code = parse_int(utf8::trim(line.substr(kExited.size())));
-    pos = newline + 1;
   }
   constexpr std::string_view kOutput = "\nOutput:\n";
   if (const std::size_t at = text.find(kOutput); at != std::string_view::npos) {

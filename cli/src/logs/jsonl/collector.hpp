@@ -6,15 +6,33 @@
 #include <optional>
 #include <string_view>
 
+#include <simdjson.h>
+
 #include "logs/jsonl/lines.hpp"
 #include "logs/record/record.hpp"
 
 namespace velmora::logs::jsonl {
 
+// Calls one turn of a reader holds at most.
+inline constexpr std::size_t kMaxCallsPerTurn = 128;
+// Bytes a stored tool output keeps (head and tail).
+inline constexpr std::size_t kOutputClip = 4096;
+
 // A transcript reader: takes the lines in order, then gives the record, if any.
 class RecordCollector : public LineSink {
  public:
   virtual std::optional<SessionRecord> finish() = 0;
+
+ protected:
+  // The line as one JSON value, parsed in place; valid until the next call.
+  std::optional<simdjson::dom::element> parse_line(std::string_view line) {
+    simdjson::dom::element value;
+    if (parser_.parse(line.data(), line.size(), false).get(value) != simdjson::SUCCESS) return std::nullopt;
+    return value;
+  }
+
+ private:
+  simdjson::dom::parser parser_;
 };
 
 // Where a reader put a tool call: turn index and call index within the turn.

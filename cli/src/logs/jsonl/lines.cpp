@@ -115,18 +115,25 @@ bool read_lines(const std::filesystem::path& path, LineSink& sink) {
   return true;
 }
 
-void split_lines(std::string_view text, LineSink& sink) {
-  // Lines are copied into a padded scratch buffer so that sinks may parse them in place.
-  Buffer scratch(kFirstLineChunk);
+std::vector<std::string_view> text_lines(std::string_view text) {
+  std::vector<std::string_view> lines;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t newline = text.find('\n', pos);
     if (newline == std::string_view::npos) newline = text.size();
-    const std::string_view line = without_cr(text.substr(pos, newline - pos));
+    lines.push_back(without_cr(text.substr(pos, newline - pos)));
+    pos = newline + 1;
+  }
+  return lines;
+}
+
+void split_lines(std::string_view text, LineSink& sink) {
+  // Lines are copied into a padded scratch buffer so that sinks may parse them in place.
+  Buffer scratch(kFirstLineChunk);
+  for (const std::string_view line : text_lines(text)) {
     if (line.size() > scratch.capacity()) scratch.grow_to(line.size());
     std::memcpy(scratch.data(), line.data(), line.size());
     sink.line(std::string_view(scratch.data(), line.size()));
-    pos = newline + 1;
   }
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Line-by-line reading of JSON Lines transcripts, without holding the whole file.
 namespace velmora::logs::jsonl {
@@ -26,6 +27,10 @@ class LineSink {
 // (a FIFO or device is never opened for reading), cannot be read, or holds bytes that are
 // not UTF-8 anywhere; the sink may have seen lines before that was found out.
 bool read_lines(const std::filesystem::path& path, LineSink& sink);
+
+// The lines of a text: split at "\n", one trailing "\r" dropped from each; a final line
+// break does not start another line, and an empty text has none.
+std::vector<std::string_view> text_lines(std::string_view text);
 
 // The same over a text already in memory, taken to be UTF-8.
 void split_lines(std::string_view text, LineSink& sink);

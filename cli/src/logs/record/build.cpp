@@ -11,8 +11,6 @@
 namespace velmora::logs {
 namespace {
 
-constexpr std::size_t kAnswerBudget = 4096;
-
 std::optional<std::string> non_blank(std::string_view text) {
   const std::string_view trimmed = utf8::trim(text);
   if (trimmed.empty()) return std::nullopt;
@@ -116,7 +114,7 @@ ToolCall* call_by_id(std::vector<Turn>& turns, std::string_view id) {
 void attach_subagent(ToolCall& call, Subagent subagent, std::optional<std::string_view> status) {
   if (status) subagent.status = std::string(*status);
   if (output_has_no_answer(call.output)) {
-    if (const Turn* answer = final_answer(subagent)) call.output = clean::clip(answer->text, kAnswerBudget);
+    if (const Turn* answer = final_answer(subagent)) call.output = clean::clip(answer->text, kAnswerClip);
   }
   if (!call.status || *call.status == "ok") {
     if (subagent.status == "failed") {

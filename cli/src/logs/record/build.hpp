@@ -21,6 +21,9 @@ void push_event(SessionRecord& record, std::string_view at, std::string_view tex
 // The first call with this id, depth first through the subagents hung under calls.
 ToolCall* call_by_id(std::vector<Turn>& turns, std::string_view id);
 
+// Bytes of a subagent's final answer that stand in for its call's output.
+inline constexpr std::size_t kAnswerClip = 4096;
+
 // Hangs a finished subagent under the call that launched it; `status`, when given,
 // replaces the subagent's own status first.
 void attach_subagent(ToolCall& call, Subagent subagent, std::optional<std::string_view> status);
