@@ -123,6 +123,17 @@ TEST_F(CodexSpawnsTree, ParentChildAndGrandchild) {
   EXPECT_EQ(parent->cwds, (std::vector<std::string>{"/p", "/k1", "/g", "/k2"}));
 }
 
+TEST_F(CodexSpawnsTree, FirstLinesOfAnyLengthAndOnlyUtf8) {
+  const std::string padding(20000, 'x');
+  std::string parent = meta_line("p");
+  parent.insert(parent.size() - 2, R"(,"pad":")" + padding + "\"");
+  write("a.jsonl", parent);
+  write("b.jsonl", meta_line("k", "p", "/root/k"));
+  write("c.jsonl", meta_line("bad\xff", "p", "/root/bad"));
+  const CodexSpawns spawns = CodexSpawns::index(root_);
+  EXPECT_EQ(spawns.children(), (std::set<std::filesystem::path>{path("b.jsonl")}));
+}
+
 TEST_F(CodexSpawnsTree, ChainsStopNineLevelsDown) {
   write("t00.jsonl", meta_line("t0"));
   for (int level = 1; level <= 11; ++level) {
