@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "logs/claude/collect.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velmora::logs::claude {
 namespace {
@@ -32,11 +33,7 @@ std::string meta(std::string_view parent, std::string_view tool_use_id, std::str
 
 class ClaudeChildren : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("claude-children-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root_ / "s" / "subagents");
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { std::filesystem::create_directories(root_ / "s" / "subagents"); }
 
   void write(const std::filesystem::path& path, std::string_view text) { std::ofstream(path, std::ios::binary) << text; }
   void agent(std::string_view name, std::string_view transcript, std::optional<std::string> meta_text = std::nullopt) {
@@ -51,7 +48,8 @@ class ClaudeChildren : public ::testing::Test {
     return std::move(*record);
   }
 
-  std::filesystem::path root_;
+  testing::TempDir temp_;
+  const std::filesystem::path root_ = temp_.path;
 };
 
 TEST_F(ClaudeChildren, NoFolderLeavesTheRecordAlone) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "logs/record/serialise.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velmora::logs::claude {
 namespace {
@@ -214,17 +215,13 @@ TEST(ClaudeCollect, WrongTypesCountAsAbsent) {
 
 class ClaudeReadFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("claude-read-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir_);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
   std::filesystem::path write(std::string_view name, std::string_view text) {
     const std::filesystem::path path = dir_ / name;
     std::ofstream(path, std::ios::binary) << text;
     return path;
   }
-  std::filesystem::path dir_;
+  testing::TempDir temp_;
+  const std::filesystem::path dir_ = temp_.path;
 };
 
 TEST_F(ClaudeReadFile, StreamingGivesTheSameRecordAsTheText) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "logs/codex/collect.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velmora::logs {
 namespace {
@@ -88,14 +89,11 @@ TEST(CodexAttach, NamesAndPlacement) {
 
 class CodexSpawnsTree : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("codex-spawns-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root_ / "2025" / "01");
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  void write(std::string_view name, std::string_view text) { std::ofstream(root_ / "2025" / "01" / name) << text; }
+  void SetUp() override { std::filesystem::create_directories(root_ / "2025" / "01"); }
+  void write(std::string_view name, std::string_view text) { std::ofstream(path(name), std::ios::binary) << text; }
   std::filesystem::path path(std::string_view name) { return root_ / "2025" / "01" / name; }
-  std::filesystem::path root_;
+  testing::TempDir temp_;
+  const std::filesystem::path root_ = temp_.path;
 };
 
 TEST_F(CodexSpawnsTree, ParentChildAndGrandchild) {

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.hpp"
+
 namespace velmora::logs {
 namespace {
 
 TEST(SessionFiles, SortedRegularJsonlFilesAtAnyDepth) {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / ("session-files-" + std::to_string(::getpid()));
+  const testing::TempDir temp;
+  const std::filesystem::path root = temp.path;
   std::filesystem::create_directories(root / "2025" / "01");
   std::filesystem::create_directories(root / "a.jsonl");  // a folder, not a file
   for (const char* name : {"b.jsonl", "A.JSONL", "2025/01/r.JsonL", "2025/x.json", "2025/01/notes.txt"}) {
@@ -27,7 +29,6 @@ TEST(SessionFiles, SortedRegularJsonlFilesAtAnyDepth) {
   EXPECT_EQ(session_files(root, 1),
             (std::vector<std::filesystem::path>{root / "A.JSONL", root / "b.jsonl", root / "link.jsonl"}));
   EXPECT_TRUE(session_files(root / "missing").empty());
-  std::filesystem::remove_all(root);
 }
 
 }  // namespace

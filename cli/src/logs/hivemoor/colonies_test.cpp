@@ -6,16 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.hpp"
+
 namespace velmora::logs::hivemoor {
 namespace {
 
 class HivemoorColonies : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() / ("hivemoor-" + std::to_string(::getpid()));
     for (const char* id : {"c3", "c1", "c2", "c4", "stray"}) std::filesystem::create_directories(root_ / "sessions" / id);
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
   void index(std::string_view text) { std::ofstream(root_ / "sessions.json") << text; }
   std::vector<std::string> ids() {
     const auto found = colonies(root_);
@@ -26,7 +26,8 @@ class HivemoorColonies : public ::testing::Test {
     }
     return out;
   }
-  std::filesystem::path root_;
+  testing::TempDir temp_;
+  const std::filesystem::path root_ = temp_.path;
 };
 
 TEST_F(HivemoorColonies, IndexShapes) {
