@@ -70,6 +70,13 @@ TEST(ClaudeCollect, MessagesWithoutIdSplitAndCountEachLine) {
   EXPECT_EQ(record.totals.cache_creation_tokens, 4u);
 }
 
+TEST(ClaudeCollect, TokenSumsSaturate) {
+  const std::string line =
+      R"({"type":"assistant","sessionId":"s","message":{"usage":{"output_tokens":18446744073709551615}}})" "\n";
+  const SessionRecord record = collected(line + line);
+  EXPECT_EQ(record.totals.output_tokens, 18446744073709551615u);
+}
+
 TEST(ClaudeCollect, EmptyBlocksAddNoTurnButStillCount) {
   const std::string text = assistant("m", R"([{"type":"text","text":""},{"type":"tool_use","id":"c"}])", R"(,"costUSD":0)");
   const SessionRecord record = collected(text);
