@@ -31,8 +31,11 @@ std::vector<std::filesystem::path> session_files(const std::filesystem::path& fo
     const std::size_t depth = static_cast<std::size_t>(walk.depth()) + 1;
     if (max_depth && depth >= *max_depth) walk.disable_recursion_pending();
     if (max_depth && depth > *max_depth) continue;
+    // The entry itself, not what a link points to: links are walked past like folders are.
     std::error_code status_error;
-    if (walk->is_regular_file(status_error) && has_jsonl_extension(walk->path())) files.push_back(walk->path());
+    if (walk->is_regular_file(status_error) && !walk->is_symlink(status_error) && has_jsonl_extension(walk->path())) {
+      files.push_back(walk->path());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;

@@ -22,12 +22,11 @@ TEST(SessionFiles, SortedRegularJsonlFilesAtAnyDepth) {
   }
   ASSERT_EQ(::mkfifo((root / "fifo.jsonl").c_str(), 0600), 0);
   std::filesystem::create_symlink(root, root / "2025" / "loop");
-  std::filesystem::create_symlink(root / "b.jsonl", root / "link.jsonl");
+  std::filesystem::create_symlink(root / "b.jsonl", root / "link.jsonl");  // a link is not a session file
 
   EXPECT_EQ(session_files(root), (std::vector<std::filesystem::path>{root / "2025" / "01" / "r.JsonL", root / "A.JSONL",
-                                                                     root / "b.jsonl", root / "link.jsonl"}));
-  EXPECT_EQ(session_files(root, 1),
-            (std::vector<std::filesystem::path>{root / "A.JSONL", root / "b.jsonl", root / "link.jsonl"}));
+                                                                     root / "b.jsonl"}));
+  EXPECT_EQ(session_files(root, 1), (std::vector<std::filesystem::path>{root / "A.JSONL", root / "b.jsonl"}));
   EXPECT_TRUE(session_files(root / "missing").empty());
 }
 
