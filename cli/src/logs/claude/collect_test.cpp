@@ -210,6 +210,15 @@ TEST(ClaudeCollect, SkipsBrokenLinesAndKeepsLastTimestamp) {
   EXPECT_EQ(record.ended_at, "2025-01");
 }
 
+TEST(ClaudeCollect, LinesWithIntegersBeyond64BitsAreRead) {
+  const SessionRecord record = collected(
+      assistant("m", R"([{"type":"tool_use","id":"c","name":"lookup","input":{"id":123456789012345678901234567890}}])",
+                R"(,"costUSD":0.25)"));
+  ASSERT_EQ(record.turns.size(), 1u);
+  EXPECT_EQ(record.turns[0].tool_calls[0].input, R"({"id":1.2345678901234568e+29})");
+  EXPECT_EQ(record.totals.cost_usd, 0.25);
+}
+
 TEST(ClaudeCollect, WrongTypesCountAsAbsent) {
   const std::string text =
       R"({"type":"user","sessionId":"s","cwd":5,"gitBranch":[],"timestamp":1,"message":{"content":"hi"},"isMeta":"yes"})" "\n";

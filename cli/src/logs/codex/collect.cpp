@@ -10,6 +10,7 @@
 #include "logs/codex/output.hpp"
 #include "logs/jsonl/collector.hpp"
 #include "logs/jsonl/fields.hpp"
+#include "logs/jsonl/parse.hpp"
 #include "logs/record/build.hpp"
 #include "logs/record/serialise.hpp"
 #include "logs/tools/describe.hpp"
@@ -198,8 +199,8 @@ class Collector final : public jsonl::RecordCollector {
 
   // The `arguments` text parsed as JSON; text that is not JSON stands as a JSON string.
   std::optional<element> arguments(std::string_view text) {
+    if (const std::optional<element> parsed = jsonl::parse_value(arguments_parser_, text, false)) return parsed;
     element parsed;
-    if (arguments_parser_.parse(text.data(), text.size(), true).get(parsed) == simdjson::SUCCESS) return parsed;
     std::string quoted;
     append_json_string(quoted, text);
     if (arguments_parser_.parse(quoted).get(parsed) == simdjson::SUCCESS) return parsed;

@@ -9,6 +9,7 @@
 #include <simdjson.h>
 
 #include "logs/jsonl/lines.hpp"
+#include "logs/jsonl/parse.hpp"
 #include "logs/record/record.hpp"
 
 namespace velmora::logs::jsonl {
@@ -26,9 +27,7 @@ class RecordCollector : public LineSink {
  protected:
   // The line as one JSON value, parsed in place; valid until the next call.
   std::optional<simdjson::dom::element> parse_line(std::string_view line) {
-    simdjson::dom::element value;
-    if (parser_.parse(line.data(), line.size(), false).get(value) != simdjson::SUCCESS) return std::nullopt;
-    return value;
+    return parse_value(parser_, line, true);
   }
 
  private:
