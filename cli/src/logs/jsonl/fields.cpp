@@ -1,6 +1,8 @@
 #include "logs/jsonl/fields.hpp"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 #include <charconv>
 
 #include "logs/record/serialise.hpp"
@@ -29,14 +31,17 @@ void append_compact(std::string& out, element value) {
       return;
     }
     case simdjson::dom::element_type::OBJECT: {
+      // Like every JSON map this program writes: keys in ascending byte order, and of a
+      // key given twice only the later value.
+      std::vector<simdjson::dom::key_value_pair> fields(object(value).begin(), object(value).end());
+      std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
       out.push_back('{');
-      bool first = true;
-      for (const auto& field : object(value)) {
-        if (!first) out.push_back(',');
-        first = false;
-        append_json_string(out, field.key);
+      for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i + 1 < fields.size() && fields[i + 1].key == fields[i].key) continue;
+        if (out.back() != '{') out.push_back(',');
+        append_json_string(out, fields[i].key);
         out.push_back(':');
-        append_compact(out, field.value);
+        append_compact(out, fields[i].value);
       }
       out.push_back('}');
       return;

@@ -34,7 +34,7 @@ bool is_true(element value, std::string_view key);
 // The text of a string member, or the empty text when it is missing or not a string.
 std::string_view str_field(element value, std::string_view key);
 
-// The compact JSON text of a parsed value, members in document order.
+// The compact JSON text of a parsed value, object keys in ascending byte order.
 std::string compact(element value);
 
 }  // namespace velmora::logs::jsonl
