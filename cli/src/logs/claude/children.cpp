@@ -9,6 +9,7 @@
 #include "logs/claude/collect.hpp"
 #include "logs/jsonl/fields.hpp"
 #include "logs/jsonl/lines.hpp"
+#include "logs/jsonl/parse.hpp"
 #include "logs/record/build.hpp"
 #include "text/utf8.hpp"
 
@@ -28,8 +29,9 @@ ChildMeta read_meta(const std::filesystem::path& path) {
   const std::expected<std::string, std::string> text = jsonl::read_file(path);
   if (!text) return {};
   simdjson::dom::parser parser;
-  simdjson::dom::element meta;
-  if (parser.parse(*text).get(meta) != simdjson::SUCCESS) return {};
+  const std::optional<jsonl::element> parsed = jsonl::parse_value(parser, *text, false);
+  if (!parsed) return {};
+  const jsonl::element meta = *parsed;
   return ChildMeta{
       .parent_agent_id = non_empty(jsonl::str_field(meta, "parentAgentId")),
       .tool_use_id = non_empty(jsonl::str_field(meta, "toolUseId")),

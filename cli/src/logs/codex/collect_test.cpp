@@ -159,6 +159,8 @@ TEST(CodexCollect, OutputsSetOutputExitCodeAndStatus) {
       {R"({"output":"fine","success":true})", "fine", std::nullopt, "ok"},
       {R"("plain")", "plain", std::nullopt, std::nullopt},
       {R"("{\"output\":\"x\",\"metadata\":{\"exit_code\":1.5}}")", "x", std::nullopt, std::nullopt},
+      {R"("{\"output\":\"y\",\"metadata\":{\"exit_code\":1,\"bytes\":123456789012345678901234567890}}")", "y", 1,
+       "error"},
   };
   for (const auto& c : cases) {
     const SessionRecord record = collected(meta() + call("c1") + output("c1", c.value));

@@ -4,6 +4,7 @@
 
 #include "logs/jsonl/fields.hpp"
 #include "logs/jsonl/lines.hpp"
+#include "logs/jsonl/parse.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::logs::codex {
@@ -50,9 +51,10 @@ CallResult call_result(std::optional<element> output, simdjson::dom::parser& par
   }
 
   // One parse serves both the spawned agent's name and the JSON form of shell results.
-  element parsed;
-  const bool is_json = utf8::trim_start(result.text).starts_with('{') &&
-                       parser.parse(result.text.data(), result.text.size(), true).get(parsed) == simdjson::SUCCESS;
+  std::optional<element> as_json;
+  if (utf8::trim_start(result.text).starts_with('{')) as_json = jsonl::parse_value(parser, result.text, false);
+  const bool is_json = as_json.has_value();
+  const element parsed = as_json.value_or(element());
   const bool output_is_text = output && output->is_string();
   if (is_json && output_is_text) {
     if (const auto task_name = jsonl::string_member(parsed, "task_name")) result.task_name = std::string(*task_name);

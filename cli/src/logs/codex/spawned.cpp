@@ -6,6 +6,7 @@
 #include "logs/discovery/session_files.hpp"
 #include "logs/jsonl/fields.hpp"
 #include "logs/jsonl/lines.hpp"
+#include "logs/jsonl/parse.hpp"
 #include "logs/record/build.hpp"
 
 namespace velmora::logs {
@@ -41,8 +42,9 @@ std::string description_of(const Spawned& spawned) {
 
 std::optional<Spawned> spawned(std::string_view first_line) {
   simdjson::dom::parser parser;
-  simdjson::dom::element line;
-  if (parser.parse(first_line.data(), first_line.size(), true).get(line) != simdjson::SUCCESS) return std::nullopt;
+  const std::optional<jsonl::element> parsed = jsonl::parse_value(parser, first_line, false);
+  if (!parsed) return std::nullopt;
+  const jsonl::element line = *parsed;
   if (jsonl::str_field(line, "type") != "session_meta") return std::nullopt;
   std::optional<jsonl::element> at = jsonl::member(line, "payload");
   for (const std::string_view key : {"source", "subagent", "thread_spawn"}) {
@@ -101,9 +103,8 @@ CodexSpawns CodexSpawns::index(const std::filesystem::path& sessions) {
   for (const std::filesystem::path& file : session_files(sessions)) {
     const std::optional<std::string> line = jsonl::read_first_line(file);
     if (!line) continue;
-    simdjson::dom::element first;
-    if (parser.parse(*line).get(first) == simdjson::SUCCESS) {
-      if (const auto payload = jsonl::member(first, "payload")) {
+    if (const std::optional<jsonl::element> first = jsonl::parse_value(parser, *line, false)) {
+      if (const auto payload = jsonl::member(*first, "payload")) {
         if (const auto id = jsonl::string_member(*payload, "id")) threads.emplace(*id);
       }
     }

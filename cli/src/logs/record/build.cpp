@@ -6,6 +6,7 @@
 #include <simdjson.h>
 
 #include "logs/clean/clip.hpp"
+#include "logs/jsonl/parse.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::logs {
@@ -22,7 +23,8 @@ std::optional<std::string> non_blank(std::string_view text) {
 bool is_task_name_stub(std::string_view text) {
   simdjson::dom::parser parser;
   simdjson::dom::object object;
-  if (parser.parse(simdjson::padded_string(text)).get(object) != simdjson::SUCCESS) return false;
+  const std::optional<simdjson::dom::element> parsed = jsonl::parse_value(parser, text, false);
+  if (!parsed || parsed->get(object) != simdjson::SUCCESS) return false;
   if (object.size() != 1) return false;
   return object.begin().key() == "task_name";
 }
