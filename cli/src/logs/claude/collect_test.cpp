@@ -254,6 +254,11 @@ TEST_F(ClaudeReadFile, StreamingGivesTheSameRecordAsTheText) {
   EXPECT_EQ(streamed->turns[0].text, "/clear");
   EXPECT_EQ(streamed->agent_calls.at("862cae62"), "toolu_012LMqPjwsTcRqSVumCkyiDJ");
   EXPECT_EQ(streamed->task_status.at("toolu_012LMqPjwsTcRqSVumCkyiDJ"), "completed");
+  const ToolCall& question = streamed->turns[3].tool_calls.at(0);
+  EXPECT_EQ(question.name, "AskUserQuestion");
+  EXPECT_EQ(question.format, "json");
+  EXPECT_TRUE(question.input->starts_with(R"({"questions":[{"header":"Approach","multiSelect":false,"options":[)"))
+      << *question.input;
 
   // Lines longer than the read window, CRLF endings and no final line break.
   std::string long_lines = user("\"" + std::string(3 << 20, 'a') + "\"");
