@@ -215,7 +215,7 @@ TEST(ClaudeCollect, LinesWithIntegersBeyond64BitsAreRead) {
       assistant("m", R"([{"type":"tool_use","id":"c","name":"lookup","input":{"id":123456789012345678901234567890}}])",
                 R"(,"costUSD":0.25)"));
   ASSERT_EQ(record.turns.size(), 1u);
-  EXPECT_EQ(record.turns[0].tool_calls[0].input, R"({"id":1.2345678901234568e+29})");
+  EXPECT_EQ(record.turns[0].tool_calls[0].input, R"({"id":1.2345678901234568e29})");
   EXPECT_EQ(record.totals.cost_usd, 0.25);
 }
 

@@ -141,7 +141,7 @@ TEST(CodexCollect, ArgumentsWithIntegersBeyond64BitsAreStillJson) {
   const SessionRecord record = collected(meta() + call("f1", R"("{\"n\":123456789012345678901234567890}")", "lookup"));
   ASSERT_EQ(record.turns.size(), 1u);
   EXPECT_EQ(record.turns[0].tool_calls[0].format, "json");
-  EXPECT_EQ(record.turns[0].tool_calls[0].input, R"({"n":1.2345678901234568e+29})");
+  EXPECT_EQ(record.turns[0].tool_calls[0].input, R"({"n":1.2345678901234568e29})");
 }
 
 TEST(CodexCollect, OutputsSetOutputExitCodeAndStatus) {

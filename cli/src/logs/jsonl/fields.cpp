@@ -49,7 +49,7 @@ void append_compact(std::string& out, element value) {
     case simdjson::dom::element_type::STRING: append_json_string(out, std::string_view(value)); return;
     case simdjson::dom::element_type::INT64: append_number(out, std::int64_t(value)); return;
     case simdjson::dom::element_type::UINT64: append_number(out, std::uint64_t(value)); return;
-    case simdjson::dom::element_type::DOUBLE: append_number(out, double(value)); return;
+    case simdjson::dom::element_type::DOUBLE: append_json_number(out, double(value)); return;
     case simdjson::dom::element_type::BOOL: out.append(bool(value) ? "true" : "false"); return;
     case simdjson::dom::element_type::NULL_VALUE: out.append("null"); return;
   }

@@ -1,8 +1,10 @@
 #include "logs/record/serialise.hpp"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <type_traits>
 
 namespace velmora::logs {
 namespace {
@@ -27,6 +29,23 @@ constexpr std::array<std::uint8_t, 256> kTwiceWidth = [] {
   for (const char c : {'\b', '\t', '\n', '\f', '\r'}) width[static_cast<unsigned char>(c)] = 3;
   return width;
 }();
+
+using NumberBuffer = std::array<char, 32>;
+
+// Shortest round-trip digits from to_chars, with its exponent ("e+21", "e-07") cut down to
+// what JSON needs ("e21", "e-7").
+std::string_view shortest(double value, NumberBuffer& buffer) {
+  char* end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+  char* exponent = std::find(buffer.data(), end, 'e');
+  if (exponent == end) return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+  char* digits = exponent + 1;
+  if (*digits == '-') ++digits;
+  char* first_kept = digits;
+  if (*first_kept == '+') ++first_kept;
+  while (first_kept + 1 < end && *first_kept == '0') ++first_kept;
+  end = std::copy(first_kept, end, digits);
+  return std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+}
 
 // Builds the text.
 class TextSink {
@@ -250,9 +269,13 @@ class Writer {
   // Integers in decimal; doubles in the shortest form that reads back to the same value.
   template <class Number>
   void number(Number value) {
-    std::array<char, 32> buffer;
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
-    out_.raw(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    NumberBuffer buffer;
+    if constexpr (std::is_floating_point_v<Number>) {
+      out_.raw(shortest(value, buffer));
+    } else {
+      const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+      out_.raw(std::string_view(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data())));
+    }
   }
 
   Sink& out_;
@@ -282,6 +305,11 @@ std::uint64_t escaped_len(std::string_view text) {
   std::uint64_t length = 0;
   for (const char c : text) length += kWidth[static_cast<unsigned char>(c)];
   return length;
+}
+
+void append_json_number(std::string& out, double value) {
+  NumberBuffer buffer;
+  out.append(shortest(value, buffer));
 }
 
 void append_json_string(std::string& out, std::string_view text) {

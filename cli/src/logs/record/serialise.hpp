@@ -27,4 +27,8 @@ std::uint64_t escaped_len(std::string_view text);
 // Appends `text` as a quoted JSON string with the escapes `serialise` uses.
 void append_json_string(std::string& out, std::string_view text);
 
+// Appends a finite `value` as the shortest JSON number that reads back to it; an exponent
+// carries no "+" and no leading zeros ("1e-7", "1e21").
+void append_json_number(std::string& out, double value);
+
 }  // namespace velmora::logs

@@ -94,7 +94,11 @@ TEST(Serialise, CostUsesShortestRoundTripAndNullWhenNotFinite) {
       {0.0, "0"},
       {1.0 / 3.0, "0.3333333333333333"},
       {12.5, "12.5"},
-      {1e-7, "1e-07"},
+      {1e-7, "1e-7"},
+      {1.5e-300, "1.5e-300"},
+      {2e21, "2e21"},
+      {-0.00001, "-1e-5"},
+      {123456.0, "123456"},
       {std::numeric_limits<double>::quiet_NaN(), "null"},
       {std::numeric_limits<double>::infinity(), "null"},
   };
