@@ -132,5 +132,24 @@ TEST_F(ClaudeChildren, SameIdLaterNameWinsAndOddEntriesAreSkipped) {
   EXPECT_EQ(record.turns[0].tool_calls[0].output, "second");
 }
 
+TEST_F(ClaudeChildren, RealSessionTakesItsTaskSubagentByTheResultsAgentId) {
+  std::filesystem::copy_file(
+      std::filesystem::path(VELMORA_TEST_FIXTURES) / "transcripts" / "claude-code-2.0.29-session.jsonl",
+      root_ / "s.jsonl");
+  agent("agent-862cae62", answer("scrolling notes"));
+  std::expected<SessionRecord, jsonl::ReadFailure> record = read(root_ / "s.jsonl");
+  ASSERT_TRUE(record);
+  const std::optional<std::string> before = record->turns[2].tool_calls.at(0).output;
+  attach(*record, children(root_ / "s.jsonl"));
+  const ToolCall& task = record->turns[2].tool_calls.at(0);
+  EXPECT_EQ(task.name, "Task");
+  ASSERT_TRUE(task.subagent);
+  EXPECT_EQ(task.subagent->id, "862cae62");
+  EXPECT_EQ(task.subagent->status, "completed");
+  EXPECT_EQ(task.status, "ok");
+  EXPECT_EQ(task.output, before);  // the result already carries the subagent's answer
+  EXPECT_TRUE(before && before->starts_with("Excellent!"));
+}
+
 }  // namespace
 }  // namespace velmora::logs::claude
