@@ -60,7 +60,9 @@ Result<DeviceCode> read_device_code(const nlohmann::json& reply) {
   }
   code.verification_uri_complete = string_member(reply, "verification_uri_complete");
   if (auto interval = non_negative_integer(reply, "interval")) {
-    code.interval = seconds(std::max<std::uint64_t>(*interval, kMinInterval.count()));
+    // No wait outlasts the longest code lifetime, so a larger interval changes nothing;
+    // capped, it cannot overflow into a negative wait (polling without pause).
+    code.interval = seconds(std::clamp<std::uint64_t>(*interval, kMinInterval.count(), kMaxLifetime.count()));
   }
   if (auto lifetime = non_negative_integer(reply, "expires_in")) {
     code.lifetime = seconds(std::min<std::uint64_t>(*lifetime, kMaxLifetime.count()));

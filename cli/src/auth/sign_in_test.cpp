@@ -118,6 +118,16 @@ TEST(Login, ExpiresAtTheDeadline) {
   ASSERT_FALSE(r2);
   EXPECT_EQ(capped.fake.sleeps.size(), 24u);  // 24 hours of hourly polls
 
+  // An interval longer than the code lives waits out the code once instead of overflowing
+  // into no wait at all (a tight poll loop).
+  SignIn huge;
+  auto r4 = huge.run(R"({"device_code":"d","user_code":"u","verification_uri":"v","expires_in":10,)"
+                     R"("interval":18446744073709551615})",
+                     {kPending});
+  EXPECT_EQ(r4.error(), CliError::other("the device code expired before it was approved"));
+  EXPECT_EQ(huge.fake.sleeps, std::vector<std::chrono::nanoseconds>{seconds(10)});
+  EXPECT_EQ(huge.service.requests("POST", "/v1/device-auth/token").size(), 1u);
+
   SignIn fallback;
   auto r3 = fallback.run(R"({"device_code":"d","user_code":"u","verification_uri":"v","interval":600})", {kPending});
   EXPECT_EQ(fallback.fake.sleeps, std::vector<std::chrono::nanoseconds>{seconds(600)});  // default lifetime 600 s
