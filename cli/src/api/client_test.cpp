@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "support/error_printer.hpp"
@@ -130,6 +133,30 @@ TEST(ClientLimits, UnreachableServiceIsAnApiError) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().kind(), CliError::Kind::Api);
   EXPECT_TRUE(starts_with(result.error().message(), "could not reach the API: ")) << result.error().message();
+}
+
+TEST(ClientConcurrency, OneClientServesManyThreadsAtOnce) {
+  // The local viewer shares one client among its connection threads; reused
+  // connections must never be handed to two transfers at once.
+  FakeService service;
+  service.on("GET", "/v1/me", Reply::json(200, R"({"id":"u1"})"));
+  Client client(service.url());
+  client.set_token("tok");
+  constexpr int kThreads = 8;
+  constexpr int kCalls = 40;
+  std::atomic<int> ok{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kCalls; ++i) {
+        auto reply = client.get_status("/v1/me");
+        if (reply && reply->status == 200 && reply->body == R"({"id":"u1"})") ++ok;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(ok.load(), kThreads * kCalls);
+  EXPECT_EQ(service.requests().size(), static_cast<std::size_t>(kThreads * kCalls));
 }
 
 TEST(TokenSafety, TokenGoesOnlyOverHttpsOrToLoopback) {

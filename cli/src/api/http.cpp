@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 
 namespace velmora::api::http {
@@ -100,9 +101,6 @@ bool is_followed_redirect(const Transfer& t) {
   return false;
 }
 
-struct EasyFree {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
 struct ListFree {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -116,21 +114,48 @@ std::optional<std::string> Response::header(std::string_view name) const {
   return std::nullopt;
 }
 
-// libcurl's share interface: connections and DNS answers reused across requests,
-// guarded by one mutex per kind of shared data.
+// DNS answers are shared across the agent's requests through libcurl's share interface,
+// one mutex per kind of shared data. Connections are not: libcurl does not support a
+// shared connection cache under concurrent threads. Instead each easy handle keeps its
+// own live connections and serves one request at a time; idle handles wait here for the
+// next request, so connections are still reused.
 struct Agent::Shared {
   CURLSH* handle = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+  std::mutex idle_mutex;
+  std::vector<CURL*> idle;
 
   Shared() {
     handle = curl_share_init();
     curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Shared::lock);
     curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
     curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   }
-  ~Shared() { curl_share_cleanup(handle); }
+  ~Shared() {
+    for (CURL* easy : idle) curl_easy_cleanup(easy);  // before the share they point to
+    curl_share_cleanup(handle);
+  }
+
+  // An easy handle for one request: an idle one with its connections, else a new one.
+  CURL* take() {
+    {
+      std::lock_guard guard(idle_mutex);
+      if (!idle.empty()) {
+        CURL* easy = idle.back();
+        idle.pop_back();
+        return easy;
+      }
+    }
+    return curl_easy_init();
+  }
+  // Takes a handle back with its options cleared (they point into the finished request)
+  // and its live connections kept.
+  void give_back(CURL* easy) {
+    curl_easy_reset(easy);
+    std::lock_guard guard(idle_mutex);
+    idle.push_back(easy);
+  }
 
   static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user) {
     static_cast<Shared*>(user)->locks[static_cast<std::size_t>(data)].lock();
@@ -148,7 +173,8 @@ Agent::Agent(std::chrono::milliseconds timeout) : timeout_(timeout) {
 Agent::~Agent() = default;
 
 std::expected<Response, Failure> Agent::perform(const Request& request) const {
-  std::unique_ptr<CURL, EasyFree> easy(curl_easy_init());
+  const auto give_back = [this](CURL* handle) { shared_->give_back(handle); };
+  std::unique_ptr<CURL, decltype(give_back)> easy(shared_->take(), give_back);
   if (!easy) return std::unexpected(Failure{Failure::Kind::Fatal, "could not start an HTTP transfer"});
   CURL* c = easy.get();
 
