@@ -40,7 +40,12 @@ Result<> write_part(const std::string& part, std::string_view bytes) {
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) return err(fmt::format("could not write {}: {}", part, os_error(errno)));
+  // The descriptor is closed whether or not the flush to disk worked.
+  const int synced = ::fsync(fd) == 0 ? 0 : errno;
+  const int closed = ::close(fd) == 0 ? 0 : errno;
+  if (const int code = synced != 0 ? synced : closed; code != 0) {
+    return err(fmt::format("could not write {}: {}", part, os_error(code)));
+  }
   return {};
 }
 
