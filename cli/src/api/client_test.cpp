@@ -159,6 +159,17 @@ TEST(ClientConcurrency, OneClientServesManyThreadsAtOnce) {
   EXPECT_EQ(service.requests().size(), static_cast<std::size_t>(kThreads * kCalls));
 }
 
+TEST(ClientConcurrency, LaterCallsReuseTheConnection) {
+  FakeService service;
+  service.on("GET", "/v1/me", Reply::json(200, "{}"));
+  Client client(service.url());
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(client.me());
+  const auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[1].remote_port, seen[0].remote_port);
+  EXPECT_EQ(seen[2].remote_port, seen[0].remote_port);
+}
+
 TEST(TokenSafety, TokenGoesOnlyOverHttpsOrToLoopback) {
   const struct {
     const char* url;

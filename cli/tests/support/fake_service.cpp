@@ -50,6 +50,7 @@ FakeService::FakeService() : server_(std::make_unique<Server>()) {
     for (const auto& [k, v] : req.params) r.params.emplace(k, v);
     for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
     r.body = req.body;
+    r.remote_port = req.remote_port;
     const Reply reply = answer(r);
     if (reply.delay.count() > 0) std::this_thread::sleep_for(reply.delay);
     res.status = reply.status;

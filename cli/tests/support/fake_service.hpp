@@ -22,6 +22,7 @@ struct Recorded {
   std::multimap<std::string, std::string> params;  // decoded query parameters
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  int remote_port = 0;  // the client's side of the connection: equal ports mean a reused connection
 
   // The first header of that name (case-insensitive), or "" when absent.
   std::string header(std::string_view name) const;
