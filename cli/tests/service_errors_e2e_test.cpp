@@ -23,6 +23,7 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
   service.on("GET", "/v1/pages/expired", Reply::json(401, R"({"error":"token expired"})"));
   service.on("GET", "/v1/pages/bare401", Reply::json(401, ""));
   service.on("GET", "/v1/pages/gone", Reply::json(404, R"({"error":"no page \u001b[31mgone"})"));
+  service.on("GET", "/v1/pages/deep", Reply::json(200, std::string(200000, '[') + std::string(200000, ']')));
   const std::string closed = "http://127.0.0.1:" + std::to_string(closed_port());
 
   const struct {
@@ -38,6 +39,7 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
       {service.url(), {"page", "expired"}, kToken, 1, "error: token expired — run `velmora login`\n"},
       {service.url(), {"page", "bare401"}, kToken, 1, "error: the API answered HTTP 401\n"},
       {service.url(), {"page", "gone"}, kToken, 1, "error: no page \xEF\xBF\xBD[31mgone\n"},
+      {service.url(), {"--json", "page", "deep"}, kToken, 1, "{\"error\":\"the server's response was not JSON: "},
       {service.url(), {"page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "error: not logged in — no default token"},
       {service.url(), {"--json", "page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "{\"error\":\"not logged in"},
       {"http://brain.example", {"page", "x"}, kToken, 1, "error: refusing to send the sign-in token to http://brain.example"},

@@ -38,6 +38,35 @@ std::string describe(const nlohmann::json::exception& e) {
   return std::string(what);
 }
 
+// Printing and copying a JSON value recurse once per level of nesting; answers of the
+// service are shallow, so a deeper one is refused before it can exhaust the stack.
+constexpr int kMaxDepth = 512;
+
+// Whether arrays and objects nest deeper than `limit`, counting brackets outside strings.
+bool nested_deeper_than(std::string_view text, int limit) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 CliError api_error(std::uint16_t status, std::string_view body) {
@@ -58,6 +87,10 @@ Result<std::string> read_bytes(const http::Response& response) {
 }
 
 Result<nlohmann::json> parse_json(std::string_view body, std::string_view failure_prefix) {
+  if (nested_deeper_than(body, kMaxDepth)) {
+    return std::unexpected(
+        CliError::other(fmt::format("{}: arrays and objects nest more than {} levels deep", failure_prefix, kMaxDepth)));
+  }
   try {
     return nlohmann::json::parse(body);
   } catch (const nlohmann::json::exception& e) {

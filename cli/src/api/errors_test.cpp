@@ -53,5 +53,20 @@ TEST(ReadJson, JudgesStatusThenBody) {
   EXPECT_EQ(read_bytes(cut).error(), CliError::api("could not reach the API: connection reset"));
 }
 
+TEST(ReadJson, RefusesNestingTooDeepToPrint) {
+  const auto nested = [](int depth, const std::string& inside = "") {
+    return std::string(depth, '[') + inside + std::string(depth, ']');
+  };
+  // Brackets inside strings do not count, escaped quotes included.
+  EXPECT_TRUE(read_json(http::Response{200, {}, nested(512, R"("[[[\"[[[")"), {}}));
+  EXPECT_TRUE(read_json(http::Response{200, {}, R"({"a":")" + std::string(5000, '{') + R"("})", {}}));
+
+  auto deep = read_json(http::Response{200, {}, nested(200000), {}});
+  ASSERT_FALSE(deep);
+  EXPECT_EQ(deep.error(),
+            CliError::other("the server's response was not JSON: arrays and objects nest more than 512 levels deep"));
+  EXPECT_FALSE(parse_json(nested(513), "the token response was not JSON"));
+}
+
 }  // namespace
 }  // namespace velmora::api
