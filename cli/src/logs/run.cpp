@@ -1,9 +1,31 @@
 #include "logs/run.hpp"
 
+#include "logs/optin/commands.hpp"
+#include "logs/status/status.hpp"
+#include "logs/sync/sync.hpp"
 #include "not_available.hpp"
 
 namespace velmora::logs {
+namespace {
 
-Result<> run(const Command&, std::string_view, const Out&) { return not_available("logs"); }
+template <class... Handlers>
+struct Dispatch : Handlers... {
+  using Handlers::operator()...;
+};
+
+}  // namespace
+
+Result<> run(const Command& command, std::string_view api_url, const Out& out) {
+  return std::visit(Dispatch{
+                        [&](const Allow& c) { return allow(c, out); },
+                        [&](const Deny& c) { return deny(c, out); },
+                        [&](const Workspace& c) { return set_workspace(c, out); },
+                        [&](const Status&) { return status(out); },
+                        [&](const DefaultWorkspace& c) { return set_default_workspace(c, out); },
+                        [&](const Sync& c) { return sync(c, api_url, out); },
+                        [&](const Show&) -> Result<> { return not_available("logs show"); },
+                    },
+                    command);
+}
 
 }  // namespace velmora::logs

@@ -1,0 +1,76 @@
+#include "logs/optin/allowlist.hpp"
+
+#include <fmt/format.h>
+
+#include "logs/optin/workspace_id.hpp"
+
+namespace velmora::logs {
+namespace {
+
+// PENDING: switch to auth::workspace_env_var once the token lookup lands.
+std::string workspace_env_var(std::string_view id) {
+  std::string name = "VELMORA_TOKEN_";
+  for (std::size_t i = 0; i < id.size();) {
+    unsigned char c = static_cast<unsigned char>(id[i]);
+    std::size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c >= 'a' && c <= 'z') name += static_cast<char>(c - 'a' + 'A');
+    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += static_cast<char>(c);
+    else name += '_';
+    i += width;
+  }
+  return name;
+}
+
+}  // namespace
+
+std::optional<std::string> AllowlistFile::validate() const {
+  for (const auto& [root, id] : workspace) {
+    if (!is_workspace_id(id)) return fmt::format("{}: {}", root, workspace_id_message(id));
+  }
+  if (default_workspace && !is_workspace_id(*default_workspace)) {
+    return fmt::format("default_workspace: {}", workspace_id_message(*default_workspace));
+  }
+  for (const auto& route : routes) {
+    if (auto problem = route.validate()) return problem;
+  }
+
+  // Two ids with one token variable would silently share a token.
+  std::map<std::string, std::string> id_by_variable;
+  auto clash = [&](const std::string& id) -> std::optional<std::string> {
+    if (id == "default") return std::nullopt;
+    std::string variable = workspace_env_var(id);
+    auto [it, added] = id_by_variable.emplace(variable, id);
+    if (added || it->second == id) return std::nullopt;
+    return fmt::format("workspace ids `{}` and `{}` would share the environment variable {}; rename one",
+                       it->second, id, variable);
+  };
+  for (const auto& [root, id] : workspace) {
+    if (auto problem = clash(id)) return problem;
+  }
+  for (const auto& route : routes) {
+    if (auto problem = clash(route.workspace)) return problem;
+  }
+  return std::nullopt;
+}
+
+std::uint32_t AllowlistFile::needed_version() const {
+  return workspace.empty() && routes.empty() && !default_workspace ? 1 : 2;
+}
+
+std::string_view detail_word(Detail detail) {
+  switch (detail) {
+    case Detail::Summary: return "summary";
+    case Detail::Messages: return "messages";
+    case Detail::Full: return "full";
+  }
+  return "full";
+}
+
+std::optional<Detail> detail_from_word(std::string_view word) {
+  if (word == "summary") return Detail::Summary;
+  if (word == "messages") return Detail::Messages;
+  if (word == "full") return Detail::Full;
+  return std::nullopt;
+}
+
+}  // namespace velmora::logs

@@ -1,0 +1,137 @@
+#include "walk/glob.hpp"
+
+#include "text/utf8.hpp"
+
+namespace velmora::walk {
+namespace {
+
+std::u32string scalars(std::string_view text) {
+  const std::string valid = utf8::lossy(text);
+  std::u32string out;
+  for (std::size_t pos = 0; pos < valid.size();) out.push_back(utf8::next_scalar(valid, pos));
+  return out;
+}
+
+}  // namespace
+
+std::expected<Glob, std::string> Glob::compile(std::string_view pattern_text) {
+  const std::u32string p = scalars(pattern_text);
+  Glob glob;
+  auto& tokens = glob.tokens_;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const char32_t c = p[i];
+    if (c == U'*') {
+      const bool double_star = i + 1 < p.size() && p[i + 1] == U'*';
+      const bool starts_component = i == 0 || p[i - 1] == U'/';
+      const std::size_t after = double_star ? i + 2 : i + 1;
+      const bool ends_component = after == p.size() || p[after] == U'/';
+      if (double_star && starts_component && ends_component) {
+        if (after == p.size()) {
+          tokens.push_back({.op = Op::AnyPath});  // "a/**": everything inside
+        } else {
+          tokens.push_back({.op = Op::AnyDirs});  // "**/": zero or more folders
+          i = after;                              // the "/" is part of AnyDirs
+          continue;
+        }
+        i = after - 1;
+        continue;
+      }
+      tokens.push_back({.op = Op::Star});
+      i = after - 1;
+    } else if (c == U'?') {
+      tokens.push_back({.op = Op::AnyChar});
+    } else if (c == U'\\') {
+      if (i + 1 == p.size()) return std::unexpected(std::string("a trailing backslash escapes nothing"));
+      tokens.push_back({.op = Op::Literal, .literal = p[++i]});
+    } else if (c == U'[') {
+      Token token{.op = Op::Class};
+      std::size_t j = i + 1;
+      if (j < p.size() && (p[j] == U'!' || p[j] == U'^')) {
+        token.negated = true;
+        ++j;
+      }
+      bool closed = false;
+      for (bool first = true; j < p.size(); first = false) {
+        char32_t lo = p[j];
+        if (lo == U']' && !first) {
+          closed = true;
+          break;
+        }
+        if (lo == U'\\' && j + 1 < p.size()) lo = p[++j];
+        char32_t hi = lo;
+        if (j + 2 < p.size() && p[j + 1] == U'-' && p[j + 2] != U']') {
+          j += 2;
+          hi = p[j];
+          if (hi == U'\\' && j + 1 < p.size()) hi = p[++j];
+        }
+        if (hi < lo) return std::unexpected(std::string("a character range runs backwards"));
+        token.ranges.emplace_back(lo, hi);
+        ++j;
+      }
+      if (!closed) return std::unexpected(std::string("unclosed character class"));
+      tokens.push_back(std::move(token));
+      i = j;
+    } else {
+      tokens.push_back({.op = Op::Literal, .literal = c});
+    }
+  }
+  return glob;
+}
+
+bool Glob::class_matches(const Token& token, char32_t c) const {
+  if (c == U'/') return false;
+  bool in = false;
+  for (const auto& [lo, hi] : token.ranges) in = in || (c >= lo && c <= hi);
+  return in != token.negated;
+}
+
+bool Glob::matches(std::string_view path) const {
+  const std::u32string text = scalars(path);
+  std::vector<signed char> memo((tokens_.size() + 1) * (text.size() + 1), -1);
+  return match_at(0, 0, text, memo);
+}
+
+// Backtracking over the tokens, memoised per (token, position) so it stays polynomial.
+bool Glob::match_at(std::size_t t, std::size_t pos, const std::u32string& text, std::vector<signed char>& memo) const {
+  signed char& seen = memo[t * (text.size() + 1) + pos];
+  if (seen >= 0) return seen != 0;
+  bool result = false;
+  if (t == tokens_.size()) {
+    result = pos == text.size();
+  } else {
+    const Token& token = tokens_[t];
+    switch (token.op) {
+      case Op::Literal:
+        result = pos < text.size() && text[pos] == token.literal && match_at(t + 1, pos + 1, text, memo);
+        break;
+      case Op::AnyChar:
+        result = pos < text.size() && text[pos] != U'/' && match_at(t + 1, pos + 1, text, memo);
+        break;
+      case Op::Class:
+        result = pos < text.size() && class_matches(token, text[pos]) && match_at(t + 1, pos + 1, text, memo);
+        break;
+      case Op::Star:
+        for (std::size_t end = pos;; ++end) {
+          if (match_at(t + 1, end, text, memo)) {
+            result = true;
+            break;
+          }
+          if (end == text.size() || text[end] == U'/') break;
+        }
+        break;
+      case Op::AnyPath:
+        result = pos < text.size();  // "a/**" holds what is inside a, not a itself
+        break;
+      case Op::AnyDirs:
+        result = match_at(t + 1, pos, text, memo);
+        for (std::size_t end = pos; !result && end < text.size(); ++end) {
+          if (text[end] == U'/') result = match_at(t + 1, end + 1, text, memo);
+        }
+        break;
+    }
+  }
+  seen = result ? 1 : 0;
+  return result;
+}
+
+}  // namespace velmora::walk
