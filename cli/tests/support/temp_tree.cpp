@@ -3,22 +3,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 
 namespace velmora::testing {
 
-TempTree::TempTree() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "velmora-test-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  // Canonical, so tests can compare against paths the program resolves.
-  path_ = std::filesystem::canonical(pattern);
-}
-
-TempTree::~TempTree() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
+// Canonical, so tests can compare against paths the program resolves.
+TempTree::TempTree() : path_(std::filesystem::canonical(dir_.path)) {}
 
 void write_text(const std::filesystem::path& path, std::string_view bytes) {
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());

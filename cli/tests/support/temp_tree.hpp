@@ -5,13 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "support/temp_dir.hpp"
+
 namespace velmora::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A temporary folder by its canonical path, with helpers to fill and read it.
 class TempTree {
  public:
   TempTree();
-  ~TempTree();
   TempTree(const TempTree&) = delete;
   TempTree& operator=(const TempTree&) = delete;
 
@@ -19,6 +20,7 @@ class TempTree {
   std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
 
  private:
+  TempDir dir_;
   std::filesystem::path path_;
 };
 

@@ -2,26 +2,11 @@
 
 #include <fmt/format.h>
 
+#include "auth/token.hpp"
+
 #include "logs/optin/workspace_id.hpp"
 
 namespace velmora::logs {
-namespace {
-
-// PENDING: switch to auth::workspace_env_var once the token lookup lands.
-std::string workspace_env_var(std::string_view id) {
-  std::string name = "VELMORA_TOKEN_";
-  for (std::size_t i = 0; i < id.size();) {
-    unsigned char c = static_cast<unsigned char>(id[i]);
-    std::size_t width = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    if (c >= 'a' && c <= 'z') name += static_cast<char>(c - 'a' + 'A');
-    else if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += static_cast<char>(c);
-    else name += '_';
-    i += width;
-  }
-  return name;
-}
-
-}  // namespace
 
 std::optional<std::string> AllowlistFile::validate() const {
   for (const auto& [root, id] : workspace) {
@@ -38,7 +23,7 @@ std::optional<std::string> AllowlistFile::validate() const {
   std::map<std::string, std::string> id_by_variable;
   auto clash = [&](const std::string& id) -> std::optional<std::string> {
     if (id == "default") return std::nullopt;
-    std::string variable = workspace_env_var(id);
+    std::string variable = auth::workspace_env_var(id);
     auto [it, added] = id_by_variable.emplace(variable, id);
     if (added || it->second == id) return std::nullopt;
     return fmt::format("workspace ids `{}` and `{}` would share the environment variable {}; rename one",

@@ -3,12 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include <unistd.h>
-
+#include "auth/scrub.hpp"
 #include "proc/capture.hpp"
 #include "text/utf8.hpp"
-
-extern char** environ;
 
 namespace velmora::logs::route {
 namespace {
@@ -19,18 +16,13 @@ constexpr std::array<std::string_view, 12> kRedirecting = {
     "GIT_CONFIG",       "GIT_CONFIG_GLOBAL",     "GIT_CONFIG_PARAMETERS", "GIT_CONFIG_COUNT",
     "GIT_CEILING_DIRECTORIES", "GIT_NAMESPACE", "GIT_OBJECT_DIRECTORY",  "GIT_ALTERNATE_OBJECT_DIRECTORIES"};
 
-// PENDING: switch to auth::scrub_token_vars once the token lookup lands.
-bool is_token_variable(std::string_view name) {
-  return utf8::valid(name) && (name == "VELMORA_TOKEN" || name.starts_with("VELMORA_TOKEN_"));
-}
-
 }  // namespace
 
 std::vector<std::string> git_environment(const std::vector<std::string>& environment) {
   std::vector<std::string> out;
-  for (const auto& entry : environment) {
+  for (const auto& entry : auth::scrub_token_vars(environment)) {
     const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
-    if (name == "GIT_CONFIG_NOSYSTEM" || is_token_variable(name)) continue;
+    if (name == "GIT_CONFIG_NOSYSTEM") continue;
     if (std::find(kRedirecting.begin(), kRedirecting.end(), name) != kRedirecting.end()) continue;
     out.push_back(entry);
   }
@@ -39,13 +31,10 @@ std::vector<std::string> git_environment(const std::vector<std::string>& environ
 }
 
 std::optional<std::string> git(std::string_view folder, const std::vector<std::string>& arguments) {
-  std::vector<std::string> snapshot;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) snapshot.emplace_back(*entry);
-
   proc::Capture spec;
   spec.argv = {"git", "-c", "core.fsmonitor=false", "-C", std::string(folder)};
   spec.argv.insert(spec.argv.end(), arguments.begin(), arguments.end());
-  spec.environment = git_environment(snapshot);
+  spec.environment = git_environment(auth::scrub_inherited_tokens());
   auto exit = proc::capture(spec);
   if (!exit || exit->status != 0 || !utf8::valid(exit->output)) return std::nullopt;
   return std::move(exit->output);
