@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <system_error>
+#include <variant>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -34,12 +35,45 @@ std::string parse_description(const nlohmann::json::parse_error& error) {
   return std::string(what);
 }
 
-// The version as a non-negative JSON integer; anything else counts as missing.
-std::optional<std::uint64_t> version_of(const Json& value) {
+// Builds the document like Json::parse, and keeps the digits of a top-level "version"
+// too large for 64 bits, which the parser can only hold as a floating-point number.
+class Parser : public nlohmann::detail::json_sax_dom_parser<Json> {
+ public:
+  using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+  explicit Parser(Json& result) : Base(result, true) {}
+
+  bool start_object(std::size_t n) { return ++depth_, Base::start_object(n); }
+  bool end_object() { return --depth_, Base::end_object(); }
+  bool start_array(std::size_t n) { return ++depth_, Base::start_array(n); }
+  bool end_array() { return --depth_, Base::end_array(); }
+  bool key(std::string& name) {
+    at_version_ = depth_ == 1 && name == "version";
+    return Base::key(name);
+  }
+  bool number_float(double value, const std::string& lexeme) {
+    if (at_version_ && !lexeme.empty() && lexeme.find_first_not_of("0123456789") == std::string::npos) {
+      huge_version_ = lexeme;
+    }
+    return Base::number_float(value, lexeme);
+  }
+  const std::optional<std::string>& huge_version() const { return huge_version_; }
+
+ private:
+  int depth_ = 0;
+  bool at_version_ = false;
+  std::optional<std::string> huge_version_;
+};
+
+// The version: a non-negative JSON integer, as a number or (beyond 64 bits) its digits;
+// anything else counts as missing.
+std::optional<std::variant<std::uint64_t, std::string>> version_of(const Json& value,
+                                                                  const std::optional<std::string>& huge) {
   if (!value.is_object()) return std::nullopt;
   auto it = value.find("version");
-  if (it == value.end() || !it->is_number_unsigned()) return std::nullopt;
-  return it->get<std::uint64_t>();
+  if (it == value.end()) return std::nullopt;
+  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
+  if (it->is_number_float() && huge) return *huge;
+  return std::nullopt;
 }
 
 bool non_empty(const Json& value, const char* key, Json::value_t type) {
@@ -133,22 +167,26 @@ class Decoder {
   const Json& value_;
 };
 
-std::optional<std::string> check(const Json& value, AllowlistFile& file) {
-  const auto version = version_of(value);
-  if (!version) return invalid("no version");
-  if (*version >= 3) {
-    return fmt::format(
+std::optional<std::string> newer(std::string_view version) {
+  return fmt::format(
         "opt-in file was written by a newer velmora (format version {}; this build reads versions {} and {}): "
         "update the Velmora Mac app or the velmora CLI, then sync again. Nothing was synced and the file was "
         "not changed",
-        *version, 1, 2);
-  }
-  if (*version == 0) {
+        version, 1, 2);
+}
+
+std::optional<std::string> check(const Json& value, const std::optional<std::string>& huge, AllowlistFile& file) {
+  const auto read_version = version_of(value, huge);
+  if (!read_version) return invalid("no version");
+  if (const auto* digits = std::get_if<std::string>(&*read_version)) return newer(*digits);
+  const std::uint64_t version = std::get<std::uint64_t>(*read_version);
+  if (version >= 3) return newer(std::to_string(version));
+  if (version == 0) {
     return fmt::format("opt-in file version {} is not a format this build reads (versions {} and {}); fix or "
                        "remove the file",
                        0, 1, 2);
   }
-  if (*version == 1 &&
+  if (version == 1 &&
       (non_empty(value, "workspace", Json::value_t::object) || non_empty(value, "routes", Json::value_t::array))) {
     return fmt::format("opt-in file version {} cannot name workspaces or routes; it needs version {} (upgrade "
                        "the CLI or fix the file)",
@@ -160,7 +198,7 @@ std::optional<std::string> check(const Json& value, AllowlistFile& file) {
     if (!unknown || key < *unknown) unknown = key;
   }
   if (unknown) return fmt::format("opt-in file has an unknown field `{}`; fix or remove it", *unknown);
-  if (auto problem = Decoder(value).decode(*version, file)) return invalid(*problem);
+  if (auto problem = Decoder(value).decode(version, file)) return invalid(*problem);
   return file.validate();
 }
 
@@ -168,13 +206,14 @@ std::optional<std::string> check(const Json& value, AllowlistFile& file) {
 
 Result<AllowlistFile> parse_allowlist(std::string_view bytes, std::string_view path_text) {
   Json value;
+  Parser parser(value);
   try {
-    value = Json::parse(bytes);
+    Json::sax_parse(bytes, &parser);
   } catch (const nlohmann::json::parse_error& error) {
     return err(fmt::format("{}: {}", path_text, invalid(parse_description(error))));
   }
   AllowlistFile file;
-  if (auto problem = check(value, file)) return err(fmt::format("{}: {}", path_text, *problem));
+  if (auto problem = check(value, parser.huge_version(), file)) return err(fmt::format("{}: {}", path_text, *problem));
   return file;
 }
 

@@ -40,6 +40,11 @@ TEST(ParseAllowlist, RefusesWhatItCannotRead) {
        "/c/logs-allow.json: opt-in file was written by a newer velmora (format version 4294967296; this build "
        "reads versions 1 and 2): update the Velmora Mac app or the velmora CLI, then sync again. Nothing was "
        "synced and the file was not changed"},
+      {R"({"version":18446744073709551616000})",
+       "/c/logs-allow.json: opt-in file was written by a newer velmora (format version 18446744073709551616000; "
+       "this build reads versions 1 and 2): update the Velmora Mac app or the velmora CLI, then sync again. "
+       "Nothing was synced and the file was not changed"},
+      {R"({"version":1,"x":{"version":1e30}})", "/c/logs-allow.json: opt-in file has an unknown field `x`; fix or remove it"},
       {R"({"version":0,"allowed":[]})",
        "/c/logs-allow.json: opt-in file version 0 is not a format this build reads (versions 1 and 2); fix or "
        "remove the file"},
