@@ -177,4 +177,11 @@ void append(std::string& out, char32_t c) {
   }
 }
 
+std::u32string scalars(std::string_view bytes) {
+  const std::string valid = lossy(bytes);
+  std::u32string out;
+  for (std::size_t pos = 0; pos < valid.size();) out.push_back(next_scalar(valid, pos));
+  return out;
+}
+
 }  // namespace velmora::utf8

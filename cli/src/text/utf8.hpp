@@ -35,4 +35,7 @@ char32_t next_scalar(std::string_view text, std::size_t& pos);
 // Appends the UTF-8 form of scalar value `c`.
 void append(std::string& out, char32_t c);
 
+// The scalar values of `bytes`, each invalid sequence read as U+FFFD.
+std::u32string scalars(std::string_view bytes);
+
 }  // namespace velmora::utf8

@@ -3,19 +3,9 @@
 #include "text/utf8.hpp"
 
 namespace velmora::walk {
-namespace {
-
-std::u32string scalars(std::string_view text) {
-  const std::string valid = utf8::lossy(text);
-  std::u32string out;
-  for (std::size_t pos = 0; pos < valid.size();) out.push_back(utf8::next_scalar(valid, pos));
-  return out;
-}
-
-}  // namespace
 
 std::expected<Glob, std::string> Glob::compile(std::string_view pattern_text) {
-  const std::u32string p = scalars(pattern_text);
+  const std::u32string p = utf8::scalars(pattern_text);
   Glob glob;
   auto& tokens = glob.tokens_;
   for (std::size_t i = 0; i < p.size(); ++i) {
@@ -86,7 +76,7 @@ bool Glob::class_matches(const Token& token, char32_t c) const {
 }
 
 bool Glob::matches(std::string_view path) const {
-  const std::u32string text = scalars(path);
+  const std::u32string text = utf8::scalars(path);
   std::vector<signed char> memo((tokens_.size() + 1) * (text.size() + 1), -1);
   return match_at(0, 0, text, memo);
 }

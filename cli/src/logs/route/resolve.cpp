@@ -65,12 +65,6 @@ bool same_ascii_ignoring_case(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-std::u32string scalars(std::string_view text) {
-  const std::string valid = utf8::lossy(text);
-  std::u32string out;
-  for (std::size_t pos = 0; pos < valid.size();) out.push_back(utf8::next_scalar(valid, pos));
-  return out;
-}
 
 }  // namespace
 
@@ -100,8 +94,8 @@ std::variant<std::monostate, RouteMatch, std::string> first_match(const std::vec
 }
 
 bool glob_matches(std::string_view glob_text, std::string_view name_text) {
-  const std::u32string glob = scalars(glob_text);
-  const std::u32string name = scalars(name_text);
+  const std::u32string glob = utf8::scalars(glob_text);
+  const std::u32string name = utf8::scalars(name_text);
   std::size_t g = 0, n = 0;
   std::optional<std::size_t> star;  // glob position after the last "*"
   std::size_t star_name = 0;        // name position that "*" absorbed up to
