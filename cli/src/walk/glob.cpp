@@ -75,14 +75,15 @@ bool Glob::class_matches(const Token& token, char32_t c) const {
   return in != token.negated;
 }
 
-bool Glob::matches(std::string_view path) const {
-  const std::u32string text = utf8::scalars(path);
+bool Glob::matches(std::string_view path) const { return matches(utf8::scalars(path)); }
+
+bool Glob::matches(std::u32string_view text) const {
   std::vector<signed char> memo((tokens_.size() + 1) * (text.size() + 1), -1);
   return match_at(0, 0, text, memo);
 }
 
 // Backtracking over the tokens, memoised per (token, position) so it stays polynomial.
-bool Glob::match_at(std::size_t t, std::size_t pos, const std::u32string& text, std::vector<signed char>& memo) const {
+bool Glob::match_at(std::size_t t, std::size_t pos, std::u32string_view text, std::vector<signed char>& memo) const {
   signed char& seen = memo[t * (text.size() + 1) + pos];
   if (seen >= 0) return seen != 0;
   bool result = false;

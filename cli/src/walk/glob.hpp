@@ -17,6 +17,7 @@ class Glob {
   static std::expected<Glob, std::string> compile(std::string_view pattern);
 
   bool matches(std::string_view path) const;
+  bool matches(std::u32string_view path) const;
 
  private:
   enum class Op { Literal, AnyChar, Star, AnyPath, AnyDirs, Class };
@@ -26,7 +27,7 @@ class Glob {
     bool negated = false;
     std::vector<std::pair<char32_t, char32_t>> ranges;
   };
-  bool match_at(std::size_t token, std::size_t pos, const std::u32string& text, std::vector<signed char>& memo) const;
+  bool match_at(std::size_t token, std::size_t pos, std::u32string_view text, std::vector<signed char>& memo) const;
   bool class_matches(const Token& token, char32_t c) const;
 
   std::vector<Token> tokens_;

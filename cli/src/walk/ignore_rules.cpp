@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "text/utf8.hpp"
+
 namespace velmora::walk {
 
 IgnoreRules IgnoreRules::parse(std::string_view text, std::vector<std::string>* problems) {
@@ -44,12 +46,15 @@ std::optional<std::string> IgnoreRules::add(std::string_view line) {
   return std::nullopt;
 }
 
-Verdict IgnoreRules::match(std::string_view relative_path, bool is_dir) const {
-  const auto slash = relative_path.rfind('/');
-  const std::string_view basename = slash == relative_path.npos ? relative_path : relative_path.substr(slash + 1);
+Verdict IgnoreRules::match(std::string_view relative_path_text, bool is_dir) const {
+  if (patterns_.empty()) return Verdict::None;
+  const std::u32string relative_path = utf8::scalars(relative_path_text);
+  const auto slash = relative_path.rfind(U'/');
+  const std::u32string_view basename =
+      slash == relative_path.npos ? std::u32string_view(relative_path) : std::u32string_view(relative_path).substr(slash + 1);
   for (auto it = patterns_.rbegin(); it != patterns_.rend(); ++it) {
     if (it->dir_only && !is_dir) continue;
-    if (it->glob.matches(it->basename_only ? basename : relative_path)) {
+    if (it->glob.matches(it->basename_only ? basename : std::u32string_view(relative_path))) {
       return it->negated ? Verdict::Whitelist : Verdict::Ignore;
     }
   }

@@ -107,6 +107,10 @@ class Walk {
     Verdict dot = Verdict::None, git = Verdict::None, exclude = Verdict::None;
     bool saw_git = false;
     auto consult = [&](const Frame& frame, const stdfs::path& absolute_path) {
+      if (frame.dot_ignore.empty() && frame.git_ignore.empty() && frame.git_exclude.empty()) {
+        saw_git = saw_git || frame.has_git;
+        return;
+      }
       const auto relative = relative_to(absolute_path, frame.dir);
       if (!relative) return;
       if (dot == Verdict::None) dot = frame.dot_ignore.match(*relative, is_dir);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "fs/path_text.hpp"
+#include "text/utf8.hpp"
 #include "logs/hivemoor/root.hpp"
 
 namespace velmora::logs {
@@ -43,6 +44,29 @@ std::optional<Detail> detail_of(const AllowlistFile& file, std::string_view cwd)
   return it == file.detail.end() ? Detail::Full : it->second;
 }
 
+// "." and empty components dropped, ".." taking back the component before it (nothing at
+// the root or when none is left); a relative path stays relative.
+std::string normalise(std::string_view text) {
+  std::vector<std::string_view> parts;
+  for (std::string_view rest = text; !rest.empty();) {
+    const auto slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
+    rest.remove_prefix(slash == rest.npos ? rest.size() : slash + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = text.starts_with('/') ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += '/';
+    out += parts[i];
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<std::string> target_of(std::string_view argument) {
@@ -70,27 +94,15 @@ std::string canonical_text(const std::filesystem::path& path) {
 }
 
 std::filesystem::path lexically_absolute(const std::filesystem::path& path) {
-  std::filesystem::path out;
-  for (const auto& part : path) {
-    if (part == "/") {
-      out = "/";
-    } else if (part.empty() || part == ".") {
-      continue;
-    } else if (part == "..") {
-      if (out.has_filename()) out = out.parent_path();
-    } else {
-      out /= part;
-    }
-  }
-  return out;
+  return std::filesystem::path(normalise(path.native()));
 }
 
-std::string lexical(const std::filesystem::path& path) { return fs::path_text(lexically_absolute(path)); }
+std::string lexical(const std::filesystem::path& path) { return utf8::lossy(normalise(path.native())); }
 
 bool is_inside(std::string_view path, std::string_view root) {
   if (path.starts_with(kHivemoorPrefix) || root.starts_with(kHivemoorPrefix)) return hivemoor::inside(path, root);
-  const std::string p = lexical(std::filesystem::path(path));
-  const std::string r = lexical(std::filesystem::path(root));
+  const std::string p = utf8::lossy(normalise(path));
+  const std::string r = utf8::lossy(normalise(root));
   if (p == r) return true;
   // The root "/" already ends in the separator, and it contains every absolute path.
   return r.size() < p.size() && p.starts_with(r) && (p[r.size()] == '/' || r.ends_with('/'));
