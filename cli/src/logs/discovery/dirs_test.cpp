@@ -55,7 +55,7 @@ TEST(NamedSessions, ResolveOnceAndMustBeListed) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message(), "--session " + (dir / "nope.jsonl").string() + ": No such file or directory");
 
-  const std::vector<std::filesystem::path> listed{dir / "claude/p/s.jsonl"};
+  const std::vector<ListedFile> listed{{Agent::ClaudeCode, dir / "claude/p/s.jsonl", std::nullopt}};
   EXPECT_TRUE(check_named(listed, std::nullopt, dir / "claude", dir / "codex"));
   EXPECT_TRUE(check_named(listed, *named, dir / "claude", dir / "codex"));
   auto sub = check_named(listed, *resolve_only({dir / "claude/p/s/subagents/a.jsonl"}), dir / "claude", dir / "codex");

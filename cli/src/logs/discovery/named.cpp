@@ -19,15 +19,15 @@ Result<std::set<std::filesystem::path>> resolve_only(const std::vector<std::file
   return named;
 }
 
-Result<> check_named(const std::vector<std::filesystem::path>& listed,
+Result<> check_named(const std::vector<ListedFile>& listed,
                      const std::optional<std::set<std::filesystem::path>>& named,
                      const std::filesystem::path& claude_dir, const std::filesystem::path& codex_dir) {
   if (!named) return {};
   std::set<std::filesystem::path> found;
-  for (const auto& path : listed) {
+  for (const auto& file : listed) {
     std::error_code ec;
-    auto canonical = std::filesystem::canonical(path, ec);
-    const auto& key = ec ? path : canonical;
+    auto canonical = std::filesystem::canonical(file.path, ec);
+    const auto& key = ec ? file.path : canonical;
     if (named->contains(key)) found.insert(key);
   }
   for (const auto& path : *named) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "error.hpp"
+#include "logs/discovery/listed.hpp"
 
 namespace velmora::logs {
 
@@ -14,7 +15,7 @@ namespace velmora::logs {
 Result<std::set<std::filesystem::path>> resolve_only(const std::vector<std::filesystem::path>& paths);
 
 // Every named path must be one of the listed session files (compared canonically).
-Result<> check_named(const std::vector<std::filesystem::path>& listed,
+Result<> check_named(const std::vector<ListedFile>& listed,
                      const std::optional<std::set<std::filesystem::path>>& named,
                      const std::filesystem::path& claude_dir, const std::filesystem::path& codex_dir);
 
