@@ -33,8 +33,4 @@ struct AllowlistFile {
   friend bool operator==(const AllowlistFile&, const AllowlistFile&) = default;
 };
 
-// "summary", "messages" or "full".
-std::string_view detail_word(Detail detail);
-std::optional<Detail> detail_from_word(std::string_view word);
-
 }  // namespace velmora::logs

@@ -91,15 +91,6 @@ std::string_view role_word(Role role) {
   return "event";
 }
 
-std::string_view detail_word(Detail detail) {
-  switch (detail) {
-    case Detail::Summary: return "summary";
-    case Detail::Messages: return "messages";
-    case Detail::Full: return "full";
-  }
-  return "full";
-}
-
 template <class Sink>
 class Writer {
  public:
