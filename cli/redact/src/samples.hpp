@@ -68,6 +68,22 @@ inline std::string random_run(std::string_view alphabet, std::size_t size, unsig
   return out;
 }
 
+// Digits each after a different letter of another script (CJK ideographs in turn), so that
+// every digit asks for a Unicode word boundary that no earlier answer settles.
+inline std::string digits_after_distinct_letters(std::size_t size) {
+  std::string out;
+  out.reserve(size);
+  char32_t letter = 0x4E00;
+  while (out.size() + 4 <= size) {
+    out += static_cast<char>(0xE0 | (letter >> 12));
+    out += static_cast<char>(0x80 | ((letter >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (letter & 0x3F));
+    out += '1';
+    letter = letter == 0x9FFF ? 0x4E00 : letter + 1;
+  }
+  return out;
+}
+
 // Each sample is exactly 1 MiB, the largest input one call accepts.
 inline std::vector<std::pair<std::string, std::string>> adversarial() {
   constexpr std::size_t kSize = 1 << 20;
@@ -85,6 +101,8 @@ inline std::vector<std::pair<std::string, std::string>> adversarial() {
       {"at_signs", exact(fill("x@", kSize))},
       {"ip_like_tokens", exact(fill("1.22.255.", kSize))},
       {"phone_like_digits", exact(fill("+1 (2", kSize))},
+      {"digits_after_accented_letters", exact(fill("\xC3\xA9" "1", kSize))},
+      {"digits_after_distinct_letters", exact(digits_after_distinct_letters(kSize))},
       {"deep_begin_lines", exact(fill("-----BEGIN ", kSize))},
       {"begin_without_end", exact("-----BEGIN RSA PRIVATE KEY-----\n" + fill("-----END A A ", kSize))},
       {"long_begin_label", exact("-----BEGIN " + fill("A ", kSize))},

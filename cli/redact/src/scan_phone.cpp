@@ -17,16 +17,6 @@ bool is_phone_separator(char c) {
   return ascii::is_digit(c) || c == '(' || c == ')' || c == '-' || c == ' ' || c == '.';
 }
 
-bool is_unicode_word(std::string_view character) {
-  static const engine::Regex word = [] {
-    auto compiled = engine::Regex::compile("\\w");
-    return compiled ? std::move(*compiled) : engine::Regex();
-  }();
-  engine::Matcher matcher;
-  auto hit = matcher.next(word, character, 0);
-  return hit && hit->has_value();
-}
-
 std::size_t sequence_length(unsigned char lead) {
   if (lead >= 0xF0) return 4;
   if (lead >= 0xE0) return 3;
@@ -34,19 +24,46 @@ std::size_t sequence_length(unsigned char lead) {
   return 1;
 }
 
-bool word_at(std::string_view text, std::size_t i) {
-  if (i >= text.size()) return false;
-  const auto b = static_cast<unsigned char>(text[i]);
-  if (b < 0x80) return ascii::is_word(text[i]);
-  return is_unicode_word(text.substr(i, sequence_length(b)));
-}
+// Whether a character is a word character as the engine's boundaries see it. ASCII is
+// answered here; other characters ask the engine, through one scratch space per scan and
+// a memory of the last answer, since text in another script puts the same few characters
+// next to digits again and again.
+class WordTest {
+ public:
+  bool at(std::string_view text, std::size_t i) {
+    if (i >= text.size()) return false;
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) return ascii::is_word(text[i]);
+    const std::string_view character = text.substr(i, sequence_length(b));
+    if (character != last_) {
+      last_ = character;
+      last_is_word_ = ask_engine(character);
+    }
+    return last_is_word_;
+  }
 
-bool word_before(std::string_view text, std::size_t i) {
-  if (i == 0) return false;
-  std::size_t lead = i - 1;
-  while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-  return word_at(text, lead);
-}
+  bool before(std::string_view text, std::size_t i) {
+    if (i == 0) return false;
+    std::size_t lead = i - 1;
+    while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    return at(text, lead);
+  }
+
+ private:
+  bool ask_engine(std::string_view character) {
+    static const engine::Regex word = [] {
+      auto compiled = engine::Regex::compile("\\w");
+      return compiled ? std::move(*compiled) : engine::Regex();
+    }();
+    if (!matcher_) matcher_.emplace();
+    auto hit = matcher_->next(word, character, 0);
+    return hit && hit->has_value();
+  }
+
+  std::optional<engine::Matcher> matcher_;
+  std::string_view last_;
+  bool last_is_word_ = false;
+};
 
 bool digits(std::string_view text, std::size_t i, std::size_t count) {
   if (i + count > text.size()) return false;
@@ -78,20 +95,20 @@ std::size_t international_end(std::string_view text, std::size_t i) {
 }
 
 // "(ddd)", an optional space or "-", "ddd", a space or "-", "dddd", a word boundary.
-std::size_t parenthesised_end(std::string_view text, std::size_t i) {
+std::size_t parenthesised_end(std::string_view text, std::size_t i, WordTest& word) {
   if (!digits(text, i + 1, 3) || i + 4 >= text.size() || text[i + 4] != ')') return npos;
   std::size_t j = i + 5;
   if (j < text.size() && (text[j] == ' ' || text[j] == '-')) ++j;
   if (!digits(text, j, 3) || j + 3 >= text.size() || (text[j + 3] != ' ' && text[j + 3] != '-')) return npos;
-  if (!digits(text, j + 4, 4) || word_at(text, j + 8)) return npos;
+  if (!digits(text, j + 4, 4) || word.at(text, j + 8)) return npos;
   return j + 8;
 }
 
 // "ddd-ddd-dddd" between word boundaries (the one before is checked by the caller).
-std::size_t dashed_end(std::string_view text, std::size_t i) {
+std::size_t dashed_end(std::string_view text, std::size_t i, WordTest& word) {
   if (!digits(text, i, 3) || i + 3 >= text.size() || text[i + 3] != '-') return npos;
   if (!digits(text, i + 4, 3) || i + 7 >= text.size() || text[i + 7] != '-') return npos;
-  if (!digits(text, i + 8, 4) || word_at(text, i + 12)) return npos;
+  if (!digits(text, i + 8, 4) || word.at(text, i + 12)) return npos;
   return i + 12;
 }
 
@@ -106,18 +123,19 @@ std::size_t next_candidate(std::string_view text, std::size_t i) {
 }  // namespace
 
 std::optional<Match> scan_phone(std::string_view text, std::size_t from) {
+  WordTest word;
   std::size_t i = from;
   while (true) {
     i = next_candidate(text, i);
     if (i == text.size()) return std::nullopt;
     const char c = text[i];
     if (c == '+' || c == '(') {
-      const std::size_t end = c == '+' ? international_end(text, i) : parenthesised_end(text, i);
+      const std::size_t end = c == '+' ? international_end(text, i) : parenthesised_end(text, i, word);
       if (end != npos) return Match{i, end};
       ++i;
     } else if (ascii::is_digit(c)) {
-      if (!word_before(text, i)) {
-        const std::size_t end = dashed_end(text, i);
+      if (!word.before(text, i)) {
+        const std::size_t end = dashed_end(text, i, word);
         if (end != npos) return Match{i, end};
       }
       // No later digit of this run follows a word boundary.
