@@ -99,7 +99,10 @@ bool keep_public_ip(std::string_view text, std::size_t start, std::size_t end) {
   // Version numbers such as 1.2.3.4: four one-character parts and three dots.
   if (span.size() == 7) return false;
   if (start > 0 && (text[start - 1] == 'v' || text[start - 1] == 'V')) return false;
-  if (end < text.size() && (text[end] == '.' || ascii::is_digit(text[end]))) return false;
+  // A longer dotted number (an OID, a five-part version) goes on past the address;
+  // the full stop that ends a sentence does not, and that address stays a finding.
+  const auto digit_at = [&](std::size_t i) { return i < text.size() && ascii::is_digit(text[i]); };
+  if (digit_at(end) || (end < text.size() && text[end] == '.' && digit_at(end + 1))) return false;
   return true;
 }
 

@@ -91,6 +91,8 @@ std::vector<Positive> positives() {
       {"or 555-123-4567.", "or [REDACTED:phone]."},
       {"server 10.20.30.40\nnext", "server [REDACTED:ip_address]\nnext"},
       {"10.20.30.40", "[REDACTED:ip_address]"},
+      {"reach it at 10.20.30.40.", "reach it at [REDACTED:ip_address]."},
+      {"10.20.30.40.\nnext", "[REDACTED:ip_address].\nnext"},
       {"blob " + std::string("Q7vK2mXe9LpR4tYw8ZbN3cHs6JdF1gUa5iOx"), "blob [REDACTED:high_entropy]"},
   };
 }
