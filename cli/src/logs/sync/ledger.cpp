@@ -1,0 +1,324 @@
+#include "logs/sync/ledger.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fmt/format.h>
+#include <limits>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "text/utf8.hpp"
+
+namespace velmora::logs {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::string shown(const fs::path& path) { return utf8::lossy(path.native()); }
+
+std::string_view detail_word(Detail detail) {
+  switch (detail) {
+    case Detail::Summary:
+      return "summary";
+    case Detail::Messages:
+      return "messages";
+    case Detail::Full:
+      break;
+  }
+  return "full";
+}
+
+std::optional<Detail> detail_from_word(std::string_view word) {
+  if (word == "summary") return Detail::Summary;
+  if (word == "messages") return Detail::Messages;
+  if (word == "full") return Detail::Full;
+  return std::nullopt;
+}
+
+// ---- parsing -------------------------------------------------------------
+
+// Parses strictly: trailing data fails, and a member given twice anywhere makes the
+// whole text unusable (the JSON library would silently keep the last one).
+std::optional<Json> parse_without_repeats(std::string_view text) {
+  bool repeated = false;
+  std::vector<std::vector<std::string>> open;  // keys seen per open object; arrays hold none
+  auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
+    switch (event) {
+      case Json::parse_event_t::object_start:
+      case Json::parse_event_t::array_start:
+        open.emplace_back();
+        break;
+      case Json::parse_event_t::object_end:
+      case Json::parse_event_t::array_end:
+        if (!open.empty()) open.pop_back();
+        break;
+      case Json::parse_event_t::key: {
+        const auto& key = parsed.get_ref<const std::string&>();
+        auto& seen = open.back();
+        for (const auto& k : seen) repeated = repeated || k == key;
+        seen.push_back(key);
+        break;
+      }
+      case Json::parse_event_t::value:
+        break;
+    }
+    return true;
+  };
+  Json value = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
+  if (value.is_discarded() || repeated) return std::nullopt;
+  return value;
+}
+
+template <class T>
+std::optional<T> unsigned_member(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
+  const auto n = it->get<std::uint64_t>();
+  if (n > std::numeric_limits<T>::max()) return std::nullopt;
+  return static_cast<T>(n);
+}
+
+const std::string* string_member(const Json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_string()) return nullptr;
+  return &it->get_ref<const std::string&>();
+}
+
+std::optional<LedgerEntry> entry_of(const Json& value) {
+  if (!value.is_object()) return std::nullopt;
+  LedgerEntry entry;
+  const auto* api_url = string_member(value, "api_url");
+  const auto* path = string_member(value, "path");
+  const auto size = unsigned_member<std::uint64_t>(value, "size");
+  const auto secs = unsigned_member<std::uint64_t>(value, "mtime_secs");
+  const auto nanos = unsigned_member<std::uint32_t>(value, "mtime_nanos");
+  const auto* detail = string_member(value, "detail");
+  const auto* destination = string_member(value, "destination");
+  const auto* routing = string_member(value, "routing");
+  const auto* source_id = string_member(value, "source_id");
+  const auto cwds = value.find("cwds");
+  if (!api_url || !path || !size || !secs || !nanos || !detail || !destination || !routing ||
+      !source_id || cwds == value.end() || !cwds->is_array()) {
+    return std::nullopt;
+  }
+  const auto level = detail_from_word(*detail);
+  if (!level) return std::nullopt;
+  for (const auto& cwd : *cwds) {
+    if (!cwd.is_string()) return std::nullopt;
+    entry.cwds.push_back(cwd.get<std::string>());
+  }
+  entry.api_url = *api_url;
+  entry.path = *path;
+  entry.size = *size;
+  entry.mtime_secs = *secs;
+  entry.mtime_nanos = *nanos;
+  entry.detail = *level;
+  entry.destination = *destination;
+  entry.routing = *routing;
+  entry.source_id = *source_id;
+  return entry;
+}
+
+// ---- reading and writing the file ----------------------------------------
+
+enum class ReadState { Read, Missing, Failed };
+
+// Reads the whole file; only regular files are read (a FIFO would block the run).
+ReadState read_file(const fs::path& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return errno == ENOENT ? ReadState::Missing : ReadState::Failed;
+  struct stat info {};
+  ReadState state = ReadState::Read;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    state = ReadState::Failed;
+  } else {
+    std::array<char, 1 << 16> buffer;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        state = ReadState::Failed;
+        break;
+      }
+      bytes.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+  }
+  ::close(fd);
+  return state;
+}
+
+// A symbolic link at the ledger's place keeps pointing where it did: the file it
+// leads to is the one replaced.
+fs::path followed(const fs::path& path) {
+  fs::path target = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
+    const fs::path next = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return target;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Writes `bytes` to a fresh temporary file beside `target`, makes them durable and
+// renames it over `target`, so a reader sees the old file or the new one, never a mix.
+// Returns the system's error text on failure.
+std::optional<std::string> replace_file(const fs::path& folder, const fs::path& target,
+                                        std::string_view bytes) {
+  const std::string name = target.has_filename() ? shown(target.filename()) : "ledger";
+  const fs::path temp = folder / fmt::format(".{}.{}.tmp", name, ::getpid());
+  ::unlink(temp.c_str());  // a leftover of a crashed run with our process id
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return std::strerror(errno);
+  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  int saved = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    saved = errno;
+  }
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    ok = false;
+    saved = errno;
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return std::strerror(saved);
+  }
+  // Make the rename itself durable; the file is already whole, so a failure here is harmless.
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<LedgerEntry>> parse_ledger(std::string_view text) {
+  const auto value = parse_without_repeats(text);
+  if (!value || !value->is_object()) return std::nullopt;
+  const auto version = unsigned_member<std::uint32_t>(*value, "version");
+  const auto list = value->find("entries");
+  if (!version || *version != 1 || list == value->end() || !list->is_array()) return std::nullopt;
+  std::vector<LedgerEntry> entries;
+  entries.reserve(list->size());
+  for (const auto& item : *list) {
+    auto entry = entry_of(item);
+    if (!entry) return std::nullopt;
+    entries.push_back(std::move(*entry));
+  }
+  return entries;
+}
+
+std::string serialise_ledger(const Ledger::Entries& entries) {
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
+  for (const auto& [api_url, paths] : entries) {
+    for (const auto& [path, e] : paths) {
+      nlohmann::ordered_json item;
+      item["api_url"] = e.api_url;
+      item["path"] = e.path;
+      item["size"] = e.size;
+      item["mtime_secs"] = e.mtime_secs;
+      item["mtime_nanos"] = e.mtime_nanos;
+      item["detail"] = std::string(detail_word(e.detail));
+      item["cwds"] = e.cwds;
+      item["destination"] = e.destination;
+      item["routing"] = e.routing;
+      item["source_id"] = e.source_id;
+      list.push_back(std::move(item));
+    }
+  }
+  nlohmann::ordered_json file;
+  file["version"] = 1;
+  file["entries"] = std::move(list);
+  return file.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+Ledger Ledger::load(std::optional<fs::path> path) {
+  Ledger ledger;
+  ledger.path_ = std::move(path);
+  if (!ledger.path_) return ledger;
+  std::string bytes;
+  switch (read_file(*ledger.path_, bytes)) {
+    case ReadState::Missing:
+      return ledger;
+    case ReadState::Failed:
+      ledger.rewrite_ = true;
+      return ledger;
+    case ReadState::Read:
+      break;
+  }
+  auto entries = parse_ledger(bytes);
+  if (!entries) {
+    // Costs one full upload, which the service answers as unchanged where it can.
+    ledger.rewrite_ = true;
+    return ledger;
+  }
+  for (auto& entry : *entries) {
+    std::string api_url = entry.api_url;
+    std::string key = entry.path;
+    ledger.entries_[std::move(api_url)].insert_or_assign(std::move(key), std::move(entry));
+  }
+  return ledger;
+}
+
+const LedgerEntry* Ledger::find(std::string_view api_url, std::string_view path) const {
+  const auto outer = entries_.find(api_url);
+  if (outer == entries_.end()) return nullptr;
+  const auto inner = outer->second.find(path);
+  return inner == outer->second.end() ? nullptr : &inner->second;
+}
+
+void Ledger::put(LedgerEntry entry) {
+  std::string api_url = entry.api_url;
+  std::string key = entry.path;
+  entries_[std::move(api_url)].insert_or_assign(std::move(key), std::move(entry));
+  ++new_entries_;
+}
+
+Result<> Ledger::flush(bool dry_run) {
+  if (dry_run || !path_ || (new_entries_ == 0 && !rewrite_)) return {};
+  const std::string bytes = serialise_ledger(entries_);
+  const fs::path target = followed(*path_);
+  fs::path folder = target.parent_path();
+  if (folder.empty()) {
+    if (!target.has_filename() || target == target.root_path()) {
+      return err("the ledger path has no parent");
+    }
+    folder = ".";
+  }
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return err(fmt::format("could not create {}: {}", shown(folder), ec.message()));
+  if (auto failure = replace_file(folder, target, bytes)) {
+    return err(fmt::format("could not write {}: {}", shown(*path_), *failure));
+  }
+  new_entries_ = 0;
+  rewrite_ = false;
+  return {};
+}
+
+}  // namespace velmora::logs
