@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Times `velmora logs sync` on one core over a generated corpus of about 1 GB and 10,000 sessions:
+# a cold dry run, a real sync against a loopback stand-in of the service, and the re-run that
+# finds nothing changed. Prints wall time, throughput and peak resident memory of each.
+#
+#   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+bin=$(cd "${1:-build}" && pwd)/cli/velmora
+corpus=${2:-/tmp/velmora-sync-corpus}
+
+python3 "$here/gen_corpus.py" "$corpus"
+bytes=$(find "$corpus/home" -name '*.jsonl' -printf '%s\n' | awk '{s += $1} END {print s}')
+sessions=$(find "$corpus/home" -name '*.jsonl' | wc -l)
+
+export HOME=$corpus/home
+unset XDG_CONFIG_HOME VELMORA_DEFAULT_WORKSPACE
+export VELMORA_NO_KEYCHAIN=1 VELMORA_TOKEN=bench-token
+config=$HOME/.config/velmora
+rm -rf "$config"
+# Opt in all repositories but the last, so some sessions are read and only reported.
+for repo in "$corpus"/work/repo-*; do
+  [[ $repo == *repo-19 ]] || "$bin" logs allow "$repo" > /dev/null
+done
+
+python3 "$here/fake_service.py" > "$corpus/service.url" &
+service=$!
+trap 'kill $service 2> /dev/null' EXIT
+until [[ -s $corpus/service.url ]]; do sleep 0.1; done
+api=$(head -1 "$corpus/service.url")
+
+measure() {  # label, then the command's arguments
+  local label=$1 out=$corpus/report.json
+  shift
+  /usr/bin/time -f '%e %M' -o "$corpus/time" taskset -c 0 "$bin" --json --api-url "$api" "$@" > "$out" || true
+  read -r secs rss_kib < "$corpus/time"
+  awk -v l="$label" -v s="$secs" -v b="$bytes" -v r="$rss_kib" -v n="$sessions" \
+    'BEGIN {printf "%-22s %7.2f s  %7.1f MB/s  peak RSS %6.1f MB  (%d files, %.0f MB)\n", l, s, b / 1e6 / s, r / 1024, n, b / 1e6}'
+  python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print("  " + ", ".join(f"{k} {r[k]}" for k in ("scanned","uploaded","unchanged","skipped","redacted")))' "$out"
+}
+
+measure "cold dry run" logs sync --dry-run
+measure "sync (loopback)" logs sync
+measure "no-change re-run" logs sync
