@@ -258,11 +258,13 @@ TEST_F(LedgerTest, ASymbolicLinkAtTheLedgerKeepsPointingAtItsTarget) {
 TEST_F(LedgerTest, ConcurrentWritersNeverLeaveAPartialFile) {
   constexpr int kWriters = 4;
   pid_t children[kWriters];
+  // Loaded before any writer starts, as two runs that begin together would.
+  const Ledger start = Ledger::load(file_);
   for (int w = 0; w < kWriters; ++w) {
     children[w] = ::fork();
     ASSERT_GE(children[w], 0);
     if (children[w] == 0) {
-      auto ledger = Ledger::load(file_);
+      Ledger ledger = start;
       for (int i = 0; i < 60; ++i) {
         for (int k = 0; k < 20; ++k) ledger.put(entry(fmt::format("https://w{}", w), fmt::format("/f{}-{}", i, k)));
         if (!ledger.flush(false)) ::_exit(1);
@@ -288,6 +290,7 @@ TEST_F(LedgerTest, ConcurrentWritersNeverLeaveAPartialFile) {
   const auto final_entries = parse_ledger(read());
   ASSERT_TRUE(final_entries);
   EXPECT_EQ(final_entries->size(), 60u * 20u);
+  for (const auto& e : *final_entries) EXPECT_EQ(e.api_url, final_entries->front().api_url);
   for (const auto& e : fs::directory_iterator(dir_)) EXPECT_EQ(e.path(), file_);
 }
 
