@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "api/encode.hpp"
 #include "logs/note/text.hpp"
 #include "logs/record/build.hpp"
 #include "logs/record/record.hpp"
@@ -31,21 +32,10 @@ std::string_view detail_word(Detail detail) {
   return "full";
 }
 
-// The id goes into a link's query, where it must not be able to end the link or
-// add parameters: every byte outside letters, digits and "-._~" is percent-encoded.
+// The id goes into a link's query, where it must not be able to end the link or add
+// parameters: everything outside letters, digits and "-._~" is percent-encoded.
 std::string link_to(std::string_view source_id) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char c : source_id) {
-    const auto b = static_cast<unsigned char>(c);
-    if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || c == '-' || c == '.' ||
-        c == '_' || c == '~') {
-      encoded.push_back(c);
-    } else {
-      encoded += {'%', kHex[b >> 4], kHex[b & 15]};
-    }
-  }
-  return "wiki.html?view=sessions&source=" + encoded;
+  return "wiki.html?view=sessions&source=" + api::encode_segment(source_id);
 }
 
 std::string tool_call_line(const SessionRecord& record) {

@@ -40,6 +40,13 @@ TEST(NotePlan, NoProjectNoPlan) {
   EXPECT_FALSE(plan(record_with("/a/b", "x"), fail));
 }
 
+TEST(NotePlan, ASecretInTheProjectIsSentRedacted) {
+  const auto planned = plan(record_with("/w/ghp_" + std::string(36, 'A'), "x"));
+  ASSERT_TRUE(planned);
+  EXPECT_EQ(planned->project, "[REDACTED:github_token]");
+  EXPECT_EQ(planned->title.find("ghp_"), std::string::npos);
+}
+
 TEST(NotePlan, SlugLowercasesAndCollapsesEverythingElse) {
   EXPECT_EQ(slug_of("claude_code", "0A1B"), "agent-log-claude-code-0a1b");
   EXPECT_EQ(slug_of("codex", "R\u00e9sum\u00e9 -- 9!"), "agent-log-codex-r-sum-9");

@@ -1,8 +1,13 @@
 #include "logs/note/redaction.hpp"
 
+#include <velmora_redact/redact.hpp>
+
 namespace velmora::logs::note {
 
-// Fails closed until the redaction library is linked: no note text leaves unredacted.
-Redacted redact(std::string_view) { return std::unexpected(std::string("redaction is not available in this build")); }
+Redacted redact(std::string_view text) {
+  auto result = velmora_redact::redact(text, /*block=*/false);
+  if (!result) return std::unexpected(result.error().message());
+  return std::move(result->text);
+}
 
 }  // namespace velmora::logs::note
