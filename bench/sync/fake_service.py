@@ -6,6 +6,7 @@ Prints its address on the first line of standard output, then serves until kille
 
 import itertools
 import json
+import socket
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 ids = itertools.count(1)
@@ -13,6 +14,11 @@ ids = itertools.count(1)
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+
+    def setup(self):
+        super().setup()
+        # Answers go out at once; Nagle's wait against delayed ACKs would add 40 ms a request.
+        self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
     def do_POST(self):
         self.rfile.read(int(self.headers.get("Content-Length", "0")))

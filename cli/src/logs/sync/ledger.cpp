@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include <nlohmann/json.hpp>
+#include <simdjson.h>
 
 #include "text/utf8.hpp"
 
@@ -20,7 +22,6 @@ namespace velmora::logs {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
 
 std::string shown(const fs::path& path) { return utf8::lossy(path.native()); }
 
@@ -45,85 +46,104 @@ std::optional<Detail> detail_from_word(std::string_view word) {
 
 // ---- parsing -------------------------------------------------------------
 
-// Parses strictly: trailing data fails, and a member given twice anywhere makes the
-// whole text unusable (the JSON library would silently keep the last one).
-std::optional<Json> parse_without_repeats(std::string_view text) {
-  bool repeated = false;
-  std::vector<std::vector<std::string>> open;  // keys seen per open object; arrays hold none
-  auto watch = [&](int, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::object_start:
-      case Json::parse_event_t::array_start:
-        open.emplace_back();
-        break;
-      case Json::parse_event_t::object_end:
-      case Json::parse_event_t::array_end:
-        if (!open.empty()) open.pop_back();
-        break;
-      case Json::parse_event_t::key: {
-        const auto& key = parsed.get_ref<const std::string&>();
-        auto& seen = open.back();
-        for (const auto& k : seen) repeated = repeated || k == key;
-        seen.push_back(key);
-        break;
-      }
-      case Json::parse_event_t::value:
-        break;
-    }
-    return true;
-  };
-  Json value = Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
-  if (value.is_discarded() || repeated) return std::nullopt;
-  return value;
-}
+using simdjson::dom::element;
+using simdjson::dom::element_type;
 
+// The ten members of an entry, in file order; a bit per member notices repeats and gaps.
+enum Member : unsigned {
+  kApiUrl,
+  kPath,
+  kSize,
+  kSecs,
+  kNanos,
+  kDetail,
+  kCwds,
+  kDestination,
+  kRouting,
+  kSourceId,
+  kMemberCount
+};
+constexpr std::pair<std::string_view, Member> kMembers[] = {
+    {"api_url", kApiUrl}, {"path", kPath},     {"size", kSize},       {"mtime_secs", kSecs},
+    {"mtime_nanos", kNanos}, {"detail", kDetail}, {"cwds", kCwds}, {"destination", kDestination},
+    {"routing", kRouting},  {"source_id", kSourceId},
+};
+
+// A JSON integer of at least 0 that fits `T` (fractions, signs and other types do not).
 template <class T>
-std::optional<T> unsigned_member(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_number_unsigned()) return std::nullopt;
-  const auto n = it->get<std::uint64_t>();
-  if (n > std::numeric_limits<T>::max()) return std::nullopt;
+std::optional<T> unsigned_of(element value) {
+  if (value.type() != element_type::UINT64 && value.type() != element_type::INT64) return std::nullopt;
+  std::uint64_t n = 0;
+  if (value.get_uint64().get(n) != simdjson::SUCCESS || n > std::numeric_limits<T>::max()) return std::nullopt;
   return static_cast<T>(n);
 }
 
-const std::string* string_member(const Json& object, const char* key) {
-  const auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return nullptr;
-  return &it->get_ref<const std::string&>();
+bool string_of(element value, std::string& out) {
+  std::string_view text;
+  if (value.get_string().get(text) != simdjson::SUCCESS) return false;
+  out.assign(text);
+  return true;
 }
 
-std::optional<LedgerEntry> entry_of(const Json& value) {
-  if (!value.is_object()) return std::nullopt;
+// One entry, or none when a member is missing, mistyped or given twice. Other members
+// are ignored (and dropped on the next write).
+std::optional<LedgerEntry> entry_of(element value) {
+  simdjson::dom::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) return std::nullopt;
   LedgerEntry entry;
-  const auto* api_url = string_member(value, "api_url");
-  const auto* path = string_member(value, "path");
-  const auto size = unsigned_member<std::uint64_t>(value, "size");
-  const auto secs = unsigned_member<std::uint64_t>(value, "mtime_secs");
-  const auto nanos = unsigned_member<std::uint32_t>(value, "mtime_nanos");
-  const auto* detail = string_member(value, "detail");
-  const auto* destination = string_member(value, "destination");
-  const auto* routing = string_member(value, "routing");
-  const auto* source_id = string_member(value, "source_id");
-  const auto cwds = value.find("cwds");
-  if (!api_url || !path || !size || !secs || !nanos || !detail || !destination || !routing ||
-      !source_id || cwds == value.end() || !cwds->is_array()) {
-    return std::nullopt;
+  unsigned seen = 0;
+  for (const auto field : object) {
+    const auto* known = std::find_if(std::begin(kMembers), std::end(kMembers),
+                                     [&](const auto& m) { return m.first == field.key; });
+    if (known == std::end(kMembers)) continue;
+    const unsigned bit = 1u << known->second;
+    if (seen & bit) return std::nullopt;
+    seen |= bit;
+    bool ok = true;
+    switch (known->second) {
+      case kApiUrl: ok = string_of(field.value, entry.api_url); break;
+      case kPath: ok = string_of(field.value, entry.path); break;
+      case kDestination: ok = string_of(field.value, entry.destination); break;
+      case kRouting: ok = string_of(field.value, entry.routing); break;
+      case kSourceId: ok = string_of(field.value, entry.source_id); break;
+      case kSize: {
+        const auto n = unsigned_of<std::uint64_t>(field.value);
+        ok = n.has_value();
+        entry.size = n.value_or(0);
+        break;
+      }
+      case kSecs: {
+        const auto n = unsigned_of<std::uint64_t>(field.value);
+        ok = n.has_value();
+        entry.mtime_secs = n.value_or(0);
+        break;
+      }
+      case kNanos: {
+        const auto n = unsigned_of<std::uint32_t>(field.value);
+        ok = n.has_value();
+        entry.mtime_nanos = n.value_or(0);
+        break;
+      }
+      case kDetail: {
+        std::string word;
+        const auto level = string_of(field.value, word) ? detail_from_word(word) : std::nullopt;
+        ok = level.has_value();
+        entry.detail = level.value_or(Detail::Full);
+        break;
+      }
+      case kCwds: {
+        simdjson::dom::array cwds;
+        ok = field.value.get_array().get(cwds) == simdjson::SUCCESS;
+        if (ok) {
+          for (const auto cwd : cwds) ok = ok && string_of(cwd, entry.cwds.emplace_back());
+        }
+        break;
+      }
+      case kMemberCount: break;
+    }
+    if (!ok) return std::nullopt;
   }
-  const auto level = detail_from_word(*detail);
-  if (!level) return std::nullopt;
-  for (const auto& cwd : *cwds) {
-    if (!cwd.is_string()) return std::nullopt;
-    entry.cwds.push_back(cwd.get<std::string>());
-  }
-  entry.api_url = *api_url;
-  entry.path = *path;
-  entry.size = *size;
-  entry.mtime_secs = *secs;
-  entry.mtime_nanos = *nanos;
-  entry.detail = *level;
-  entry.destination = *destination;
-  entry.routing = *routing;
-  entry.source_id = *source_id;
+  if (seen != (1u << kMemberCount) - 1) return std::nullopt;
   return entry;
 }
 
@@ -218,14 +238,29 @@ std::optional<std::string> replace_file(const fs::path& folder, const fs::path& 
 }  // namespace
 
 std::optional<std::vector<LedgerEntry>> parse_ledger(std::string_view text) {
-  const auto value = parse_without_repeats(text);
-  if (!value || !value->is_object()) return std::nullopt;
-  const auto version = unsigned_member<std::uint32_t>(*value, "version");
-  const auto list = value->find("entries");
-  if (!version || *version != 1 || list == value->end() || !list->is_array()) return std::nullopt;
+  simdjson::dom::parser parser;
+  element root;
+  if (parser.parse(simdjson::padded_string(text)).get(root) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::dom::object file;
+  if (root.get_object().get(file) != simdjson::SUCCESS) return std::nullopt;
+  std::optional<std::uint32_t> version;
+  std::optional<simdjson::dom::array> list;
+  unsigned seen = 0;
+  for (const auto field : file) {
+    const unsigned bit = field.key == "version" ? 1 : field.key == "entries" ? 2 : 0;
+    if (bit == 0) continue;
+    if (seen & bit) return std::nullopt;
+    seen |= bit;
+    if (bit == 1) {
+      version = unsigned_of<std::uint32_t>(field.value);
+    } else if (simdjson::dom::array entries; field.value.get_array().get(entries) == simdjson::SUCCESS) {
+      list = entries;
+    }
+  }
+  if (!version || *version != 1 || !list) return std::nullopt;
   std::vector<LedgerEntry> entries;
   entries.reserve(list->size());
-  for (const auto& item : *list) {
+  for (const auto item : *list) {
     auto entry = entry_of(item);
     if (!entry) return std::nullopt;
     entries.push_back(std::move(*entry));
