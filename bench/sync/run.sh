@@ -24,6 +24,7 @@ for repo in "$corpus"/work/repo-*; do
   [[ $repo == *repo-19 ]] || "$bin" logs allow "$repo" > /dev/null
 done
 
+rm -f "$corpus/service.url"
 python3 "$here/fake_service.py" > "$corpus/service.url" &
 service=$!
 trap 'kill $service 2> /dev/null' EXIT
@@ -34,7 +35,8 @@ measure() {  # label, then the command's arguments
   local label=$1 out=$corpus/report.json
   shift
   /usr/bin/time -f '%e %M' -o "$corpus/time" taskset -c 0 "$bin" --json --api-url "$api" "$@" > "$out" || true
-  read -r secs rss_kib < "$corpus/time"
+  # A failing run makes time(1) write a status line first; the figures are the last line.
+  read -r secs rss_kib < <(tail -1 "$corpus/time")
   awk -v l="$label" -v s="$secs" -v b="$bytes" -v r="$rss_kib" -v n="$sessions" \
     'BEGIN {printf "%-22s %7.2f s  %7.1f MB/s  peak RSS %6.1f MB  (%d files, %.0f MB)\n", l, s, b / 1e6 / s, r / 1024, n, b / 1e6}'
   python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print("  " + ", ".join(f"{k} {r[k]}" for k in ("scanned","uploaded","unchanged","skipped","redacted")))' "$out"
