@@ -20,17 +20,6 @@ namespace {
 // Room kept for the omission line when middle turns are left out.
 constexpr std::uint64_t kOmissionRoom = 512;
 
-std::string_view detail_word(Detail detail) {
-  switch (detail) {
-    case Detail::Summary:
-      return "summary";
-    case Detail::Messages:
-      return "messages";
-    case Detail::Full:
-      break;
-  }
-  return "full";
-}
 
 // The id goes into a link's query, where it must not be able to end the link or add
 // parameters: everything outside letters, digits and "-._~" is percent-encoded.

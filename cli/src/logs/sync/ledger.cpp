@@ -16,33 +16,16 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
-#include "text/utf8.hpp"
+#include "fs/path_text.hpp"
+#include "fs/read_file.hpp"
 
 namespace velmora::logs {
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
-std::string shown(const fs::path& path) { return utf8::lossy(path.native()); }
 
-std::string_view detail_word(Detail detail) {
-  switch (detail) {
-    case Detail::Summary:
-      return "summary";
-    case Detail::Messages:
-      return "messages";
-    case Detail::Full:
-      break;
-  }
-  return "full";
-}
 
-std::optional<Detail> detail_from_word(std::string_view word) {
-  if (word == "summary") return Detail::Summary;
-  if (word == "messages") return Detail::Messages;
-  if (word == "full") return Detail::Full;
-  return std::nullopt;
-}
 
 // ---- parsing -------------------------------------------------------------
 
@@ -149,41 +132,14 @@ std::optional<LedgerEntry> entry_of(element value) {
 
 // ---- reading and writing the file ----------------------------------------
 
-enum class ReadState { Read, Missing, Failed };
-
-// Reads the whole file; only regular files are read (a FIFO would block the run).
-ReadState read_file(const fs::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadState::Missing : ReadState::Failed;
-  struct stat info {};
-  ReadState state = ReadState::Read;
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    state = ReadState::Failed;
-  } else {
-    std::array<char, 1 << 16> buffer;
-    for (;;) {
-      const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        state = ReadState::Failed;
-        break;
-      }
-      bytes.append(buffer.data(), static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
-  return state;
-}
-
 // A symbolic link at the ledger's place keeps pointing where it did: the file it
 // leads to is the one replaced.
-fs::path followed(const fs::path& path) {
-  fs::path target = path;
+stdfs::path followed(const stdfs::path& path) {
+  stdfs::path target = path;
   for (int hops = 0; hops < 40; ++hops) {
     std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(target, ec))) break;
-    const fs::path next = fs::read_symlink(target, ec);
+    if (!stdfs::is_symlink(stdfs::symlink_status(target, ec))) break;
+    const stdfs::path next = stdfs::read_symlink(target, ec);
     if (ec) break;
     target = next.is_absolute() ? next : target.parent_path() / next;
   }
@@ -205,10 +161,10 @@ bool write_all(int fd, std::string_view bytes) {
 // Writes `bytes` to a fresh temporary file beside `target`, makes them durable and
 // renames it over `target`, so a reader sees the old file or the new one, never a mix.
 // Returns the system's error text on failure.
-std::optional<std::string> replace_file(const fs::path& folder, const fs::path& target,
+std::optional<std::string> replace_file(const stdfs::path& folder, const stdfs::path& target,
                                         std::string_view bytes) {
-  const std::string name = target.has_filename() ? shown(target.filename()) : "ledger";
-  const fs::path temp = folder / fmt::format(".{}.{}.tmp", name, ::getpid());
+  const std::string name = target.has_filename() ? fs::path_text(target.filename()) : "ledger";
+  const stdfs::path temp = folder / fmt::format(".{}.{}.tmp", name, ::getpid());
   ::unlink(temp.c_str());  // a leftover of a crashed run with our process id
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::strerror(errno);
@@ -292,21 +248,16 @@ std::string serialise_ledger(const Ledger::Entries& entries) {
   return file.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-Ledger Ledger::load(std::optional<fs::path> path) {
+Ledger Ledger::load(std::optional<stdfs::path> path) {
   Ledger ledger;
   ledger.path_ = std::move(path);
   if (!ledger.path_) return ledger;
-  std::string bytes;
-  switch (read_file(*ledger.path_, bytes)) {
-    case ReadState::Missing:
-      return ledger;
-    case ReadState::Failed:
-      ledger.rewrite_ = true;
-      return ledger;
-    case ReadState::Read:
-      break;
+  const auto bytes = fs::read_file(*ledger.path_);
+  if (!bytes) {
+    ledger.rewrite_ = bytes.error() != std::errc::no_such_file_or_directory;
+    return ledger;
   }
-  auto entries = parse_ledger(bytes);
+  auto entries = parse_ledger(*bytes);
   if (!entries) {
     // Costs one full upload, which the service answers as unchanged where it can.
     ledger.rewrite_ = true;
@@ -337,8 +288,8 @@ void Ledger::put(LedgerEntry entry) {
 Result<> Ledger::flush(bool dry_run) {
   if (dry_run || !path_ || (new_entries_ == 0 && !rewrite_)) return {};
   const std::string bytes = serialise_ledger(entries_);
-  const fs::path target = followed(*path_);
-  fs::path folder = target.parent_path();
+  const stdfs::path target = followed(*path_);
+  stdfs::path folder = target.parent_path();
   if (folder.empty()) {
     if (!target.has_filename() || target == target.root_path()) {
       return err("the ledger path has no parent");
@@ -346,10 +297,10 @@ Result<> Ledger::flush(bool dry_run) {
     folder = ".";
   }
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  if (ec) return err(fmt::format("could not create {}: {}", shown(folder), ec.message()));
+  stdfs::create_directories(folder, ec);
+  if (ec) return err(fmt::format("could not create {}: {}", fs::path_text(folder), ec.message()));
   if (auto failure = replace_file(folder, target, bytes)) {
-    return err(fmt::format("could not write {}: {}", shown(*path_), *failure));
+    return err(fmt::format("could not write {}: {}", fs::path_text(*path_), *failure));
   }
   new_entries_ = 0;
   rewrite_ = false;

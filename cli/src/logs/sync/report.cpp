@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "fs/path_text.hpp"
 #include "logs/note/report.hpp"
 #include "logs/record/totals_json.hpp"
 #include "logs/sync/project.hpp"
@@ -22,21 +23,8 @@ using Kind = route::Destination::Kind;
 
 constexpr std::size_t kShortIdChars = 8;
 
-std::string_view detail_word(Detail detail) {
-  switch (detail) {
-    case Detail::Summary:
-      return "summary";
-    case Detail::Messages:
-      return "messages";
-    case Detail::Full:
-      break;
-  }
-  return "full";
-}
 
 Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
-
-std::string shown(const std::filesystem::path& path) { return utf8::lossy(path.native()); }
 
 struct Tallies {
   std::uint64_t uploaded = 0;
@@ -244,7 +232,7 @@ Report build_report(const ReportInput& in) {
 
   std::string& text = report.text;
   if (in.sessions.empty()) {
-    text = fmt::format("No agent sessions under {} or {}.\n", shown(in.claude_dir), shown(in.codex_dir));
+    text = fmt::format("No agent sessions under {} or {}.\n", fs::path_text(in.claude_dir), fs::path_text(in.codex_dir));
     return report;
   }
   for (const auto& line : lines) text += fmt::format("  {}\n", line);
