@@ -61,6 +61,13 @@ std::optional<T> unsigned_of(element value) {
   return static_cast<T>(n);
 }
 
+template <class T>
+bool take_unsigned(element value, T& out) {
+  const auto n = unsigned_of<T>(value);
+  out = n.value_or(0);
+  return n.has_value();
+}
+
 bool string_of(element value, std::string& out) {
   std::string_view text;
   if (value.get_string().get(text) != simdjson::SUCCESS) return false;
@@ -89,24 +96,9 @@ std::optional<LedgerEntry> entry_of(element value) {
       case kDestination: ok = string_of(field.value, entry.destination); break;
       case kRouting: ok = string_of(field.value, entry.routing); break;
       case kSourceId: ok = string_of(field.value, entry.source_id); break;
-      case kSize: {
-        const auto n = unsigned_of<std::uint64_t>(field.value);
-        ok = n.has_value();
-        entry.size = n.value_or(0);
-        break;
-      }
-      case kSecs: {
-        const auto n = unsigned_of<std::uint64_t>(field.value);
-        ok = n.has_value();
-        entry.mtime_secs = n.value_or(0);
-        break;
-      }
-      case kNanos: {
-        const auto n = unsigned_of<std::uint32_t>(field.value);
-        ok = n.has_value();
-        entry.mtime_nanos = n.value_or(0);
-        break;
-      }
+      case kSize: ok = take_unsigned(field.value, entry.size); break;
+      case kSecs: ok = take_unsigned(field.value, entry.mtime_secs); break;
+      case kNanos: ok = take_unsigned(field.value, entry.mtime_nanos); break;
       case kDetail: {
         std::string word;
         const auto level = string_of(field.value, word) ? detail_from_word(word) : std::nullopt;
