@@ -28,18 +28,6 @@ std::error_code resolve_links(stdfs::path& path) {
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Opens a fresh temporary file beside `target`; O_EXCL keeps us off anyone else's file.
 int open_temporary(const stdfs::path& target, mode_t mode, stdfs::path& temporary) {
   const stdfs::path folder = target.has_parent_path() ? target.parent_path() : stdfs::path(".");
@@ -54,6 +42,18 @@ int open_temporary(const stdfs::path& target, mode_t mode, stdfs::path& temporar
 }
 
 }  // namespace
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
 
 std::error_code replace_file(const stdfs::path& target, std::string_view bytes, mode_t new_mode) {
   stdfs::path destination = target;

@@ -17,4 +17,7 @@ namespace velmora::fs {
 std::error_code replace_file(const std::filesystem::path& target, std::string_view bytes,
                              mode_t new_mode = 0666);
 
+// Writes all of `bytes` to `fd`, resuming after interruptions; false with errno set on failure.
+bool write_all(int fd, std::string_view bytes);
+
 }  // namespace velmora::fs

@@ -18,6 +18,7 @@
 
 #include "fs/path_text.hpp"
 #include "fs/read_file.hpp"
+#include "fs/replace_file.hpp"
 
 namespace velmora::logs {
 namespace {
@@ -138,18 +139,6 @@ stdfs::path followed(const stdfs::path& path) {
   return target;
 }
 
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 // Writes `bytes` to a fresh temporary file beside `target`, makes them durable and
 // renames it over `target`, so a reader sees the old file or the new one, never a mix.
 // Returns the system's error text on failure.
@@ -160,7 +149,7 @@ std::optional<std::string> replace_file(const stdfs::path& folder, const stdfs::
   ::unlink(temp.c_str());  // a leftover of a crashed run with our process id
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return std::strerror(errno);
-  bool ok = write_all(fd, bytes) && ::fsync(fd) == 0;
+  bool ok = fs::write_all(fd, bytes) && ::fsync(fd) == 0;
   int saved = errno;
   if (::close(fd) != 0 && ok) {
     ok = false;
