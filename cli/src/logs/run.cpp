@@ -1,9 +1,9 @@
 #include "logs/run.hpp"
 
 #include "logs/optin/commands.hpp"
+#include "logs/show/show.hpp"
 #include "logs/status/status.hpp"
 #include "logs/sync/sync.hpp"
-#include "not_available.hpp"
 
 namespace velmora::logs {
 namespace {
@@ -23,7 +23,7 @@ Result<> run(const Command& command, std::string_view api_url, const Out& out) {
                         [&](const Status&) { return status(out); },
                         [&](const DefaultWorkspace& c) { return set_default_workspace(c, out); },
                         [&](const Sync& c) { return sync(c, api_url, out); },
-                        [&](const Show&) -> Result<> { return not_available("logs show"); },
+                        [&](const Show& c) { return show(c, out); },
                     },
                     command);
 }

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "error.hpp"
+#include "logs/record/record.hpp"
+
+namespace velmora::logs {
+
+// Drops main-session turns (oldest after the first, then the first) behind one cut mark
+// until the serialised record fits the redaction library's input limit, so that an
+// oversized session still uploads, redacted, instead of failing on every run.
+void fit_for_redaction(SessionRecord& record);
+
+// Backslashes that no longer start a JSON escape (a redaction marker swallowed what
+// followed them) doubled, so the text can read as JSON again.
+std::string repair_escapes(std::string_view text);
+
+struct Body {
+  std::string text;
+  std::uint64_t findings = 0;
+};
+
+// The upload body: the serialised record after a second redaction pass over the whole
+// text, repaired when the pass broke an escape. Fails with the redaction error's message.
+std::expected<Body, std::string> make_body(const SessionRecord& record);
+
+}  // namespace velmora::logs
