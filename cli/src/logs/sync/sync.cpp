@@ -1,9 +1,223 @@
 #include "logs/sync/sync.hpp"
 
-#include "not_available.hpp"
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "fs/path_text.hpp"
+#include "json/member.hpp"
+#include "logs/discovery/dirs.hpp"
+#include "logs/discovery/list.hpp"
+#include "logs/discovery/named.hpp"
+#include "logs/match/roots.hpp"
+#include "logs/note/write.hpp"
+#include "logs/optin/config_dir.hpp"
+#include "logs/optin/read.hpp"
+#include "logs/reader/reader.hpp"
+#include "logs/sync/clients.hpp"
+#include "logs/sync/ledger.hpp"
+#include "logs/sync/project.hpp"
+#include "logs/sync/report.hpp"
+#include "logs/sync/routing.hpp"
+#include "logs/sync/run.hpp"
+#include "logs/sync/stamp.hpp"
+#include "logs/sync/unchanged.hpp"
 
 namespace velmora::logs {
+namespace {
 
-Result<> sync(const Sync&, std::string_view, const Out&) { return not_available("logs sync"); }
+namespace stdfs = std::filesystem;
+
+// Written after this many new entries, so a long first run that is stopped keeps its work.
+constexpr std::uint64_t kFlushEvery = 50;
+
+stdfs::path canonical_or_listed(const stdfs::path& path) {
+  std::error_code ec;
+  stdfs::path canonical = stdfs::canonical(path, ec);
+  return ec ? path : canonical;
+}
+
+bool is_workspace_bound(const route::Destination& destination) {
+  return destination.kind == route::Destination::Kind::Default || destination.kind == route::Destination::Kind::Named;
+}
+
+// One pass over the listed files.
+class SyncRun {
+ public:
+  SyncRun(const Sync& options, std::string api_url, const AllowlistFile& allowlist, std::string routing,
+          ExpectedDefault expected, Ledger& ledger, const Reader& reader, std::optional<std::set<stdfs::path>> named)
+      : options_(options),
+        api_url_(std::move(api_url)),
+        routing_(std::move(routing)),
+        ledger_(ledger),
+        reader_(reader),
+        named_(std::move(named)),
+        clients_(api_url_, std::move(expected)),
+        unchanged_(allowlist, routing_) {}
+
+  Result<> handle(const ListedFile& file);
+  Run& run() { return run_; }
+
+ private:
+  // Uploads one opted-in session and, when that worked, writes its note and ledger entry.
+  Result<> upload(Prepared& prepared, SessionRow& row, const ListedFile& file, const std::optional<FileStamp>& stamp);
+
+  const Sync& options_;
+  const std::string api_url_;
+  const std::string routing_;
+  Ledger& ledger_;
+  const Reader& reader_;
+  const std::optional<std::set<stdfs::path>> named_;
+  Clients clients_;
+  UnchangedTest unchanged_;
+  route::Repos repos_;
+  Run run_;
+};
+
+Result<> SyncRun::handle(const ListedFile& file) {
+  if (named_) {
+    if (!named_->contains(canonical_or_listed(file.path))) return {};
+  } else if (file.agent == Agent::Codex && reader_.spawns.children().contains(file.path)) {
+    return {};  // its transcript is read with its parent session
+  }
+
+  const std::optional<FileStamp> stamp = stamp_of(file.path);
+  if (stamp && !options_.resync) {
+    const LedgerEntry* entry = ledger_.find(api_url_, canonical_text(file.path));
+    if (entry && unchanged_(*entry, *stamp)) {
+      ++run_.counters.unchanged;
+      return {};
+    }
+  }
+  if (file.colony && options_.max_sessions && run_.colony_uploads >= *options_.max_sessions) {
+    ++run_.counters.waiting;
+    return {};
+  }
+
+  auto outcome = reader_.read(repos_, file.agent, file.path, file.colony);
+  if (!outcome) return std::unexpected(outcome.error());
+  if (std::holds_alternative<Reader::Unreadable>(*outcome)) {
+    ++run_.counters.unreadable;
+    return {};
+  }
+  if (std::holds_alternative<Reader::NotSession>(*outcome)) {
+    ++run_.counters.unparsed;
+    return {};
+  }
+  Prepared& prepared = *std::get<std::unique_ptr<Prepared>>(*outcome);
+
+  SessionRow row;
+  row.file = fs::path_text(prepared.path);
+  row.opted_in = prepared.opted_in;
+  row.destination = prepared.destination;
+  row.redactions = prepared.redacted;
+  row.turn_count = prepared.turns;
+  row.tool_call_count = prepared.tool_calls;
+  if (prepared.opted_in && !options_.dry_run && is_workspace_bound(prepared.destination)) {
+    if (auto uploaded = upload(prepared, row, file, stamp); !uploaded) return uploaded;
+  }
+  // The report needs neither the body nor the turns; rows stay small however many sessions there are.
+  row.note = std::move(prepared.note);
+  row.record = std::move(prepared.record);
+  row.record.turns = std::vector<Turn>();
+  row.record.agent_calls.clear();
+  row.record.task_status.clear();
+  run_.sessions.push_back(std::move(row));
+  return {};
+}
+
+Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& file,
+                         const std::optional<FileStamp>& stamp) {
+  auto entry = clients_.entry_for(prepared.destination);
+  if (!entry) return std::unexpected(entry.error());
+  const auto* client = std::get_if<api::Client>(*entry);
+  if (client == nullptr) {
+    const std::string& reason = std::get<std::string>(**entry);
+    row.held_reason = reason;
+    ++run_.held[{prepared.destination.label(), reason}];
+    return {};
+  }
+
+  const SessionRecord& record = prepared.record;
+  const auto answer =
+      client->post_source("agent_log", fmt::format("{} session {}", record.agent, record.session_id),
+                          prepared.body.value_or(""), "personal", project_of(record.repo), prepared.origin);
+  if (!answer) {
+    row.failure = answer.error().message();
+    return {};
+  }
+  row.source_id = text(*answer, "id");
+  row.created = answer->is_object() && answer->value("created", nlohmann::json()) == true;
+  if (prepared.note) note::write(*client, record, *prepared.note, row.source_id);
+  if (file.colony && row.created) ++run_.colony_uploads;
+
+  const bool note_failed = prepared.note && std::holds_alternative<note::Failed>(prepared.note->outcome);
+  if (note_failed || !stamp) return {};
+  ledger_.put(LedgerEntry{
+      .api_url = api_url_,
+      .path = canonical_text(prepared.path),
+      .size = stamp->size,
+      .mtime_secs = stamp->mtime_secs,
+      .mtime_nanos = stamp->mtime_nanos,
+      .detail = prepared.detail,
+      .cwds = prepared.cwds,
+      .destination = prepared.destination.label(),
+      .routing = routing_,
+      .source_id = *row.source_id,
+  });
+  if (ledger_.new_entries() >= kFlushEvery) return ledger_.flush(options_.dry_run);
+  return {};
+}
+
+}  // namespace
+
+Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
+  auto dirs = session_dirs(options.claude_dir, options.codex_dir, options.hivemoor_dir);
+  if (!dirs) return std::unexpected(dirs.error());
+  std::optional<std::set<stdfs::path>> named;
+  if (!options.sessions.empty()) {
+    auto resolved = resolve_only(options.sessions);
+    if (!resolved) return std::unexpected(resolved.error());
+    named = std::move(*resolved);
+  }
+  auto allowlist = read_allowlist();
+  if (!allowlist) return std::unexpected(allowlist.error());
+  auto files = list_files(dirs->claude, dirs->codex, dirs->hivemoor, *allowlist, false);
+  if (!files) return std::unexpected(files.error());
+  if (auto checked = check_named(*files, named, dirs->claude, dirs->codex); !checked) return checked;
+  const CodexSpawns spawns = CodexSpawns::index(dirs->codex);
+  const Reader reader{spawns, *allowlist, dirs->home, /*force=*/false};
+
+  const auto app_default = app_default_workspace();
+  std::string routing = routing_text(app_default, *allowlist);
+  ExpectedDefault expected = expected_default(app_default, allowlist->default_workspace);
+  const auto config = config_dir();
+  Ledger ledger = Ledger::load(config ? std::optional(*config / "logs-synced.json") : std::nullopt);
+
+  SyncRun pass(options, std::string(api_url), *allowlist, std::move(routing), std::move(expected), ledger, reader,
+               std::move(named));
+  for (const auto& file : *files) {
+    if (auto handled = pass.handle(file); !handled) {
+      // Keep what was uploaded so far; the error that stopped the run is the one to report.
+      (void)ledger.flush(options.dry_run);
+      return handled;
+    }
+  }
+  const auto flushed = ledger.flush(options.dry_run);
+  const Run& run = pass.run();
+  const auto held = run.held_list();
+  report(ReportInput{run.sessions, run.counters, options.dry_run, dirs->claude, dirs->codex, held}, out);
+  if (!flushed) return flushed;
+  if (const auto failed = run.failures(); failed != 0) {
+    return err(fmt::format(
+        "{} session(s) failed to upload; the rest were synced, and the failed ones go again on the next run", failed));
+  }
+  return {};
+}
 
 }  // namespace velmora::logs

@@ -1,0 +1,149 @@
+// A sync run that meets a failing service or is killed loses nothing: what did not go up
+// is not in the ledger and goes up on the next run.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "logs/sync/ledger.hpp"
+#include "sync_home.hpp"
+
+namespace velmora::testing {
+namespace {
+
+class SyncResilience : public SyncHome {};
+
+TEST_F(SyncResilience, BusyServiceIsRetriedWithinTheRun) {
+  add_claude("c-app", app);
+  allow(app);
+  service.on("POST", "/v1/pages/sources",
+             std::vector<Reply>{Reply::json(503, R"({"error":"busy"})"), Reply::json(200, R"({"id":"src_9","created":true})")});
+  const auto report = sync();
+  EXPECT_EQ(report["uploaded"], 1);
+  EXPECT_EQ(uploads().size(), 2u);
+  EXPECT_EQ(ledger_json()["entries"][0]["source_id"], "src_9");
+}
+
+TEST_F(SyncResilience, PermanentFailurePrintsTheReportExitsOneAndIsRetriedNextRun) {
+  add_claude("c-app", app);
+  add_codex("x-app", app);
+  allow(app);
+  int calls = 0;
+  service.on("POST", "/v1/pages/sources", [&](const Recorded& request) {
+    ++calls;
+    const bool claude = nlohmann::json::parse(request.body)["path"] == "claude_code session c-app";
+    return claude ? Reply::json(500, R"({"error":"storage is down"})") : Reply::json(200, R"({"id":"src_x","created":true})");
+  });
+
+  const auto result = velmora({"logs", "sync"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.out.find("failed: storage is down"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("1 uploaded, 0 already in the ledger, 0 skipped: repo not opted in, 1 failed (will retry next run)"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(result.err,
+            "error: 1 session(s) failed to upload; the rest were synced, and the failed ones go again on the next run\n");
+  ASSERT_EQ(ledger_json()["entries"].size(), 1u);
+  EXPECT_EQ(ledger_json()["entries"][0]["path"], codex_file("x-app").string());
+
+  const auto json = sync({}, {}, 1);
+  EXPECT_EQ(json["failed"], 1);
+  EXPECT_EQ(json["failures"][0]["session_id"], "c-app");
+  EXPECT_EQ(json["failures"][0]["reason"], "storage is down");
+
+  service.on("POST", "/v1/pages/sources", Reply::json(200, R"({"id":"src_y","created":true})"));
+  const auto healed = sync();
+  EXPECT_EQ(healed["uploaded"], 1);
+  EXPECT_EQ(healed["unchanged"], 1);
+  EXPECT_EQ(ledger_json()["entries"].size(), 2u);
+}
+
+TEST_F(SyncResilience, FailedNoteKeepsTheSessionOutOfTheLedger) {
+  add_claude("c-app", app);
+  allow(app);
+  service.on("POST", "/v1/notes", Reply::json(400, R"({"error":"slug taken"})"));
+  const auto report = sync();
+  EXPECT_EQ(report["uploaded"], 1);
+  EXPECT_EQ(report["sessions"][0]["note"]["status"], "failed");
+  EXPECT_EQ(report["sessions"][0]["note"]["error"], "slug taken");
+  EXPECT_FALSE(std::filesystem::exists(ledger));
+
+  service.on("POST", "/v1/notes", Reply::json(200, R"({"id":"n","url":"u","unchanged":true})"));
+  const auto retried = sync();
+  EXPECT_EQ(retried["notes"], nlohmann::json({{"unchanged", 1}}));
+  EXPECT_EQ(ledger_json()["entries"].size(), 1u);
+}
+
+// Starts velmora without waiting for it, so the test can kill it mid-run.
+pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+  std::vector<std::string> strings = {VELMORA_BIN};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<std::string> pairs;
+  for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    std::vector<char*> argv, envp;
+    for (auto& s : strings) argv.push_back(s.data());
+    for (auto& s : pairs) envp.push_back(s.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+TEST_F(SyncResilience, KillInTheMiddleLosesNothing) {
+  constexpr int kSessions = 60;
+  constexpr int kStopAt = 55;
+  for (int i = 0; i < kSessions; ++i) add_claude(fmt::format("s{:02}", i), app);
+  allow(app);
+
+  std::mutex mutex;
+  std::condition_variable released;
+  bool release = false;
+  std::atomic<int> seen{0};
+  service.on("POST", "/v1/pages/sources", [&](const Recorded&) {
+    if (++seen == kStopAt) {
+      // Hold this upload until the run has been killed.
+      std::unique_lock lock(mutex);
+      released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
+    }
+    return Reply::json(200, fmt::format(R"({{"id":"src_{}","created":true}})", seen.load()));
+  });
+
+  const pid_t pid = spawn({"--api-url", service.url(), "--json", "logs", "sync"}, env());
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (seen < kStopAt && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  {
+    std::lock_guard lock(mutex);
+    release = true;
+  }
+  released.notify_all();
+  ASSERT_EQ(seen.load(), kStopAt);
+
+  // The ledger was written after 50 uploads and holds exactly sessions that went up.
+  const auto entries = logs::parse_ledger(read_text(ledger).value_or(""));
+  ASSERT_TRUE(entries);
+  EXPECT_EQ(entries->size(), 50u);
+
+  const auto rest = sync();
+  EXPECT_EQ(rest["unchanged"], 50);
+  EXPECT_EQ(rest["uploaded"], kSessions - 50);
+  EXPECT_EQ(ledger_json()["entries"].size(), static_cast<std::size_t>(kSessions));
+}
+
+}  // namespace
+}  // namespace velmora::testing
