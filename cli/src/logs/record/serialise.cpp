@@ -6,6 +6,10 @@
 #include <cmath>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmora::logs {
 namespace {
 
@@ -29,6 +33,45 @@ constexpr std::array<std::uint8_t, 256> kTwiceWidth = [] {
   for (const char c : {'\b', '\t', '\n', '\f', '\r'}) width[static_cast<unsigned char>(c)] = 3;
   return width;
 }();
+
+// Adds the widths of `text` one byte at a time.
+void add_widths(Size& size, std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    size.bytes += kWidth[b];
+    size.escaped += kTwiceWidth[b];
+  }
+}
+
+#if defined(__SSE2__)
+// A bit for each of the sixteen bytes at `p` that widens when escaped: a quote, a backslash
+// or a control byte.
+unsigned special_bytes(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  const __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, quoted)));
+}
+#endif
+
+// Bytes `text` takes inside a JSON string, and once that is escaped again: most bytes are
+// plain, so blocks of sixteen plain bytes are counted at once.
+Size string_widths(std::string_view text) {
+  Size size;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= text.size(); i += 16) {
+    if (special_bytes(text.data() + i) == 0) {
+      size.bytes += 16;
+      size.escaped += 16;
+    } else {
+      add_widths(size, text.substr(i, 16));
+    }
+  }
+#endif
+  add_widths(size, text.substr(i));
+  return size;
+}
 
 using NumberBuffer = std::array<char, 32>;
 
@@ -67,13 +110,9 @@ class CountSink {
   }
   void string(std::string_view text) {
     // The two quotes cost 1 each, and 2 each once escaped.
-    size_.bytes += 2;
-    size_.escaped += 4;
-    for (const char c : text) {
-      const auto b = static_cast<unsigned char>(c);
-      size_.bytes += kWidth[b];
-      size_.escaped += kTwiceWidth[b];
-    }
+    const Size widths = string_widths(text);
+    size_.bytes += 2 + widths.bytes;
+    size_.escaped += 4 + widths.escaped;
   }
   Size size() const { return size_; }
 
@@ -292,11 +331,7 @@ Size measure(const Turn& turn) {
   return sink.size();
 }
 
-std::uint64_t escaped_len(std::string_view text) {
-  std::uint64_t length = 0;
-  for (const char c : text) length += kWidth[static_cast<unsigned char>(c)];
-  return length;
-}
+std::uint64_t escaped_len(std::string_view text) { return string_widths(text).bytes; }
 
 void append_json_number(std::string& out, double value) {
   NumberBuffer buffer;
@@ -308,6 +343,18 @@ void append_json_string(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t run = 0;  // start of the pending run of bytes that need no escape
   for (std::size_t i = 0; i < text.size(); ++i) {
+#if defined(__SSE2__)
+    // Step over whole blocks of plain bytes.
+    while (i + 16 <= text.size()) {
+      const unsigned special = special_bytes(text.data() + i);
+      if (special != 0) {
+        i += static_cast<std::size_t>(__builtin_ctz(special));
+        break;
+      }
+      i += 16;
+    }
+    if (i >= text.size()) break;
+#endif
     const auto b = static_cast<unsigned char>(text[i]);
     if (kWidth[b] == 1) continue;
     out.append(text.substr(run, i - run));

@@ -131,6 +131,36 @@ TEST(Serialise, MeasureMatchesTheText) {
   EXPECT_EQ(size.escaped, escaped_len(text));
 }
 
+// Long texts go through the block-at-a-time paths: every byte value, at every offset into a
+// block, must escape and count exactly as it does alone.
+TEST(Serialise, LongTextsEscapeAndCountAsEachByteAlone) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  for (std::size_t shift = 0; shift < 17; ++shift) {
+    const std::string text = std::string(shift, 'x') + bytes + bytes + std::string(shift, 'y');
+    std::string expected = "\"";
+    std::uint64_t expected_len = 0;
+    for (const char c : text) {
+      std::string alone;
+      append_json_string(alone, std::string_view(&c, 1));
+      expected += alone.substr(1, alone.size() - 2);
+      expected_len += escaped_len(std::string_view(&c, 1));
+    }
+    expected += '"';
+    std::string written;
+    append_json_string(written, text);
+    EXPECT_EQ(written, expected) << "shift " << shift;
+    EXPECT_EQ(escaped_len(text), expected_len) << "shift " << shift;
+
+    SessionRecord record = fresh();
+    record.turns.push_back(Turn::make(Role::User, "t", text));
+    const std::string serialised = serialise(record);
+    const Size size = measure(record);
+    EXPECT_EQ(size.bytes, serialised.size()) << "shift " << shift;
+    EXPECT_EQ(size.escaped, escaped_len(serialised)) << "shift " << shift;
+  }
+}
+
 TEST(Serialise, EscapedLenCountsEscapes) {
   EXPECT_EQ(escaped_len(""), 0u);
   EXPECT_EQ(escaped_len("ab"), 2u);
