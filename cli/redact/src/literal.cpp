@@ -1,5 +1,6 @@
 #include "literal.hpp"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@ namespace velmora_redact {
 namespace {
 
 constexpr std::size_t kStarts = 1 << 16;
+constexpr std::size_t kPairs = 1 << 16;
 
 // The first three bytes of a literal, hashed to 16 bits: few ordinary three-byte sequences
 // share a hash with a literal, so the text is rarely compared with one.
@@ -17,6 +19,17 @@ std::uint16_t hash_start(std::uint32_t three_bytes) {
 
 std::uint32_t three_bytes(char a, char b, char c) {
   return static_cast<unsigned char>(a) | static_cast<unsigned char>(b) << 8 | static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 16;
+}
+
+// The same value as three_bytes(p[0], p[1], 0), in one load where the order allows.
+std::uint32_t first_two(const char* p) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint16_t pair;
+    std::memcpy(&pair, p, 2);
+    return pair;
+  } else {
+    return three_bytes(p[0], p[1], 0);
+  }
 }
 
 // Only a defective detector table gets here, never an input.
@@ -32,7 +45,7 @@ char flip_case(char c) {
 
 }  // namespace
 
-LiteralIndex::LiteralIndex() : starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1) {}
+LiteralIndex::LiteralIndex() : pairs_(kPairs / 64), starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1) {}
 
 void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
   if (literal.size() < 3 || row >= 32) defective("a literal needs three bytes and a row below 32");
@@ -42,6 +55,8 @@ void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
   for (unsigned flips = 0; flips < (caseless ? 8u : 1u); ++flips) {
     auto form = [&](unsigned k) { return flips >> k & 1 ? flip_case(literal[k]) : literal[k]; };
     starts.push_back(hash_start(three_bytes(form(0), form(1), form(2))));
+    const std::uint32_t pair = three_bytes(form(0), form(1), 0);
+    pairs_[pair / 64] |= std::uint64_t{1} << (pair % 64);
   }
   for (std::uint16_t start : starts) {
     if (slot_of_start_[start] == 0) {
@@ -69,22 +84,16 @@ bool LiteralIndex::starts_here(std::string_view text, std::size_t i, const Witne
 
 std::uint32_t LiteralIndex::rows_to_run(std::string_view text) const {
   std::uint32_t found = 0;
-  auto visit = [&](std::size_t i, std::uint32_t first_three) {
-    const std::uint16_t start = hash_start(first_three);
-    if ((starts_[start / 64] >> (start % 64) & 1) == 0) return false;
+  const char* p = text.data();
+  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+    const std::uint32_t pair = first_two(p + i);
+    if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) continue;
+    const std::uint16_t start = hash_start(three_bytes(p[i], p[i + 1], p[i + 2]));
+    if ((starts_[start / 64] >> (start % 64) & 1) == 0) continue;
     for (const Witness& w : slots_[slot_of_start_[start]]) {
       if ((found & w.row_bit) == 0 && starts_here(text, i, w)) found |= w.row_bit;
     }
-    return found == witnessed_rows_;
-  };
-  std::size_t i = 0;
-  for (; i + 4 <= text.size(); ++i) {
-    std::uint32_t word;
-    std::memcpy(&word, text.data() + i, 4);
-    if (visit(i, word & 0xFFFFFF)) break;
-  }
-  for (; i + 3 <= text.size(); ++i) {
-    if (visit(i, three_bytes(text[i], text[i + 1], text[i + 2]))) break;
+    if (found == witnessed_rows_) break;
   }
   return found | ~witnessed_rows_;
 }

@@ -29,6 +29,9 @@ class LiteralIndex {
   };
   bool starts_here(std::string_view text, std::size_t i, const Witness& w) const;
 
+  // The first two bytes of the literals, a bit per pair: a cheap test that turns away
+  // almost every position before the start is hashed.
+  std::vector<std::uint64_t> pairs_;
   // Hashed three-byte starts of the literals: a bit per hash, and the witnesses of each.
   std::vector<std::uint64_t> starts_;
   std::vector<std::uint8_t> slot_of_start_;

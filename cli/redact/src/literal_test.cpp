@@ -71,5 +71,23 @@ TEST(Witnesses, SkipRowsWhoseLiteralsAreAbsent) {
   }
 }
 
+// Every case form of a caseless literal's opening bytes is found, at any position up to the
+// text's very end; a case-sensitive literal only as written.
+TEST(Witnesses, FindLiteralsInEveryCaseFormAndPosition) {
+  LiteralIndex index;
+  index.add("aws", true, 0);
+  index.add("eyJ", false, 1);
+  const std::uint32_t none = index.rows_to_run("plain text");
+  EXPECT_EQ(none & 3u, 0u);
+  for (std::string_view form : {"aws", "AWS", "aWs", "AwS", "awS"}) {
+    for (const std::string& text : {std::string(form), "x" + std::string(form), "long text before " + std::string(form)}) {
+      EXPECT_EQ(index.rows_to_run(text) & 3u, 1u) << text;
+    }
+  }
+  EXPECT_EQ(index.rows_to_run("tail eyJ") & 3u, 2u);
+  EXPECT_EQ(index.rows_to_run("tail EYJ eYj") & 3u, 0u);
+  EXPECT_EQ(index.rows_to_run("ey") & 3u, 0u);
+}
+
 }  // namespace
 }  // namespace velmora_redact::patterns
