@@ -59,12 +59,13 @@ void cap(SessionRecord& record) {
   Excess excess{static_cast<std::int64_t>(size.bytes) - kCapBytes, static_cast<std::int64_t>(size.escaped) - kCapEscaped};
   std::uint64_t dropped = 0;
   trim_subagents(record.turns, excess, dropped);
+  // Without a dropped turn the record is as measured: no need to count it again.
   if (dropped > 0) {
     record.truncated = true;
     record.omitted_subagent_turns += dropped;
+    size = measure(record);
+    if (within_cap(size)) return;
   }
-  size = measure(record);
-  if (within_cap(size)) return;
 
   // With two or more turns the opening turn stays: it says what the session was about.
   const std::size_t start = record.turns.size() >= 2 ? 1 : 0;
