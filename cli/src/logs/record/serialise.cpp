@@ -34,42 +34,68 @@ constexpr std::array<std::uint8_t, 256> kTwiceWidth = [] {
   return width;
 }();
 
-// Adds the widths of `text` one byte at a time.
-void add_widths(Size& size, std::string_view text) {
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    size.bytes += kWidth[b];
-    size.escaped += kTwiceWidth[b];
-  }
-}
-
 #if defined(__SSE2__)
-// A bit for each of the sixteen bytes at `p` that widens when escaped: a quote, a backslash
-// or a control byte.
-unsigned special_bytes(const char* p) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
-  const __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, quoted)));
-}
+// Sixteen bytes at a time: a mask of the bytes that widen when escaped, and the widths.
+class Block {
+ public:
+  explicit Block(const char* p) : v_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) {
+    control_ = _mm_cmpeq_epi8(_mm_min_epu8(v_, _mm_set1_epi8(0x1F)), v_);
+    quoted_ = _mm_or_si128(eq('"'), eq('\\'));
+  }
+
+  // A bit for each byte that is a quote, a backslash or a control byte.
+  unsigned special() const { return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control_, quoted_))); }
+
+  // What the block adds to a Size beyond one byte each: a quote or backslash 1 (3 once
+  // escaped again), a control byte with a short escape 1 (2), any other control byte 5 (6).
+  Size extra() const {
+    const __m128i short_control =
+        _mm_and_si128(control_, _mm_or_si128(_mm_or_si128(eq('\b'), eq('\t')),
+                                             _mm_or_si128(_mm_or_si128(eq('\n'), eq('\f')), eq('\r'))));
+    const __m128i long_control = _mm_andnot_si128(short_control, control_);
+    auto per_byte = [&](char quoted, char short_escape, char long_escape) {
+      return _mm_add_epi8(_mm_add_epi8(_mm_and_si128(quoted_, _mm_set1_epi8(quoted)),
+                                       _mm_and_si128(short_control, _mm_set1_epi8(short_escape))),
+                          _mm_and_si128(long_control, _mm_set1_epi8(long_escape)));
+    };
+    return {sum(per_byte(1, 1, 5)), sum(per_byte(3, 2, 6))};
+  }
+
+ private:
+  __m128i eq(char c) const { return _mm_cmpeq_epi8(v_, _mm_set1_epi8(c)); }
+  static std::uint64_t sum(__m128i bytes) {
+    const __m128i halves = _mm_sad_epu8(bytes, _mm_setzero_si128());
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves)) +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
+  }
+
+  __m128i v_;
+  __m128i control_;
+  __m128i quoted_;
+};
 #endif
 
-// Bytes `text` takes inside a JSON string, and once that is escaped again: most bytes are
-// plain, so blocks of sixteen plain bytes are counted at once.
+// Bytes `text` takes inside a JSON string, and once that is escaped again, counted sixteen
+// bytes at a time where it can be.
 Size string_widths(std::string_view text) {
   Size size;
   std::size_t i = 0;
 #if defined(__SSE2__)
   for (; i + 16 <= text.size(); i += 16) {
-    if (special_bytes(text.data() + i) == 0) {
-      size.bytes += 16;
-      size.escaped += 16;
-    } else {
-      add_widths(size, text.substr(i, 16));
-    }
+    size.bytes += 16;
+    size.escaped += 16;
+    const Block block(text.data() + i);
+    if (block.special() == 0) continue;
+    const Size extra = block.extra();
+    size.bytes += extra.bytes;
+    size.escaped += extra.escaped;
   }
 #endif
-  add_widths(size, text.substr(i));
+  for (; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    size.bytes += kWidth[b];
+    size.escaped += kTwiceWidth[b];
+  }
   return size;
 }
 
@@ -346,7 +372,7 @@ void append_json_string(std::string& out, std::string_view text) {
 #if defined(__SSE2__)
     // Step over whole blocks of plain bytes.
     while (i + 16 <= text.size()) {
-      const unsigned special = special_bytes(text.data() + i);
+      const unsigned special = Block(text.data() + i).special();
       if (special != 0) {
         i += static_cast<std::size_t>(__builtin_ctz(special));
         break;
