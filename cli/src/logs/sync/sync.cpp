@@ -100,7 +100,17 @@ Result<> SyncRun::handle(const ListedFile& file) {
   }
 
   auto outcome = reader_.read(repos_, file.agent, file.path, file.colony);
-  if (!outcome) return std::unexpected(outcome.error());
+  if (!outcome) {
+    // A session that cannot be redacted is that session's failure, not the run's: the
+    // rest still sync, and it stays out of the ledger so the next run tries it again.
+    SessionRow row;
+    row.file = fs::path_text(file.path);
+    row.opted_in = true;
+    row.record.agent = file.agent == Agent::Codex ? kCodexAgent : kClaudeCodeAgent;
+    row.failure = outcome.error().message();
+    run_.sessions.push_back(std::move(row));
+    return {};
+  }
   if (std::holds_alternative<Reader::Unreadable>(*outcome)) {
     ++run_.counters.unreadable;
     return {};
