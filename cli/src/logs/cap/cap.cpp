@@ -52,9 +52,9 @@ std::size_t kept_turn(const std::vector<Turn>& turns) {
 
 }  // namespace
 
-void cap(SessionRecord& record) {
+Size cap(SessionRecord& record) {
   Size size = measure(record);
-  if (within_cap(size)) return;
+  if (within_cap(size)) return size;
 
   Excess excess{static_cast<std::int64_t>(size.bytes) - kCapBytes, static_cast<std::int64_t>(size.escaped) - kCapEscaped};
   std::uint64_t dropped = 0;
@@ -64,7 +64,7 @@ void cap(SessionRecord& record) {
     record.truncated = true;
     record.omitted_subagent_turns += dropped;
     size = measure(record);
-    if (within_cap(size)) return;
+    if (within_cap(size)) return size;
   }
 
   // With two or more turns the opening turn stays: it says what the session was about.
@@ -85,7 +85,9 @@ void cap(SessionRecord& record) {
   record.truncated = true;
 
   size = measure(record);
-  if (!within_cap(size)) shrink_turns(record.turns);
+  if (within_cap(size)) return size;
+  shrink_turns(record.turns);
+  return measure(record);
 }
 
 void trim_subagents(std::vector<Turn>& turns, Excess& excess, std::uint64_t& dropped) {

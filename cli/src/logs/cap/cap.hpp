@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "logs/record/record.hpp"
+#include "logs/record/serialise.hpp"
 
 // The upload size cap: drops subagent turns, then main-session turns, then shortens what
 // is left, so that the serialised record and its escaped form fit under fixed limits.
@@ -19,8 +20,9 @@ struct Excess {
   bool settled() const { return bytes <= 0 && escaped <= 0; }
 };
 
-// Fits the record under the cap, setting its truncation counters.
-void cap(SessionRecord& record);
+// Fits the record under the cap, setting its truncation counters. Returns the measure of
+// the record as it leaves, so a later step need not count it again.
+Size cap(SessionRecord& record);
 
 // Drops the oldest turns of subagents, oldest subagent first, until `excess` is settled;
 // `dropped` grows by the number of turns dropped.

@@ -29,9 +29,9 @@ bool reads_as_json(std::string_view text) { return nlohmann::json::accept(text);
 
 }  // namespace
 
-void fit_for_redaction(SessionRecord& record) {
+void fit_for_redaction(SessionRecord& record, std::optional<std::uint64_t> bytes) {
   const std::uint64_t limit = velmora_redact::kMaxInputBytes - kMarkRoom;
-  std::uint64_t size = measure(record).bytes;
+  std::uint64_t size = bytes ? *bytes : measure(record).bytes;
   if (size <= velmora_redact::kMaxInputBytes) return;
 
   auto& turns = record.turns;

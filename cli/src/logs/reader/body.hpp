@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@ namespace velmora::logs {
 
 // Drops main-session turns (oldest after the first, then the first) behind one cut mark
 // until the serialised record fits the redaction library's input limit, so that an
-// oversized session still uploads, redacted, instead of failing on every run.
-void fit_for_redaction(SessionRecord& record);
+// oversized session still uploads, redacted, instead of failing on every run. `bytes` is
+// the record's serialised size as last measured (by the cap), when known.
+void fit_for_redaction(SessionRecord& record, std::optional<std::uint64_t> bytes = std::nullopt);
 
 // Backslashes that no longer start a JSON escape (a redaction marker swallowed what
 // followed them) doubled, so the text can read as JSON again.

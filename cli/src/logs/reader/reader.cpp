@@ -88,8 +88,8 @@ Result<Reader::Outcome> Reader::read(route::Repos& repos, Agent agent, const std
     if (!findings) return fail(findings.error());
     p.redacted += *findings;
   }
-  cap(record);
-  if (redact) fit_for_redaction(record);
+  const Size capped = cap(record);
+  if (redact) fit_for_redaction(record, capped.bytes);
   mark_model_changes(record.turns);
   if (redact) {
     auto body = make_body(record);
