@@ -53,20 +53,33 @@ struct Describe {
   }
 };
 
-}  // namespace
-
-std::string RedactError::message() const { return std::visit(Describe{}, cause); }
-
-std::expected<Redacted, RedactError> redact(std::string_view text, bool block) {
+// The disjoint spans to replace, or why the text cannot be redacted.
+std::expected<std::vector<Finding>, RedactError> pieces_to_replace(std::string_view text, bool block) {
   if (text.size() > kMaxInputBytes) return std::unexpected(RedactError{TooLarge{text.size(), kMaxInputBytes}});
   if (auto bad = first_invalid_utf8(text)) return std::unexpected(RedactError{NotUtf8{*bad}});
   auto findings = find(text);
   if (!findings) return std::unexpected(RedactError{std::move(findings.error())});
   std::vector<Finding> pieces = resolve_all(*findings);
-  if (pieces.empty()) return Redacted{std::string(text), {}};
-  if (block) return std::unexpected(RedactError{Blocked{std::move(pieces)}});
-  std::string out = replace(text, pieces);
-  return Redacted{std::move(out), std::move(pieces)};
+  if (!pieces.empty() && block) return std::unexpected(RedactError{Blocked{std::move(pieces)}});
+  return pieces;
+}
+
+}  // namespace
+
+std::string RedactError::message() const { return std::visit(Describe{}, cause); }
+
+std::expected<Redacted, RedactError> redact(std::string_view text, bool block) {
+  auto pieces = pieces_to_replace(text, block);
+  if (!pieces) return std::unexpected(std::move(pieces.error()));
+  if (pieces->empty()) return Redacted{std::string(text), {}};
+  std::string out = replace(text, *pieces);
+  return Redacted{std::move(out), std::move(*pieces)};
+}
+
+std::expected<std::vector<Finding>, RedactError> redact_in_place(std::string& text, bool block) {
+  auto pieces = pieces_to_replace(text, block);
+  if (pieces && !pieces->empty()) text = replace(text, *pieces);
+  return pieces;
 }
 
 }  // namespace velmora_redact

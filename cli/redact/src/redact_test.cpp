@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
@@ -255,6 +256,38 @@ TEST(Redact, KindNamesAndPrioritiesFollowTheTable) {
   EXPECT_EQ(Kind(Kind::database_url).priority(), 2);
   EXPECT_EQ(Kind(Kind::ip_address).priority(), 3);
   EXPECT_EQ(Kind(Kind::high_entropy).priority(), 4);
+}
+
+}  // namespace
+}  // namespace velmora_redact
+
+namespace velmora_redact {
+namespace {
+
+// Redacting in place must give exactly the copying call's findings, text and errors.
+TEST(Redact, InPlaceAgreesWithTheCopyingCall) {
+  std::vector<std::string> pieces = {"plain words ", "\n", " ", "\xC3\xA9", "\xE2\x80\x94", "{\"k\":\"v\"}", "\xFF"};
+  for (const Positive& p : positives()) pieces.push_back(p.input);
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 12);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[piece(random)];
+    for (const bool block : {false, true}) {
+      const auto copied = redact(text, block);
+      std::string in_place = text;
+      const auto found = redact_in_place(in_place, block);
+      ASSERT_EQ(copied.has_value(), found.has_value()) << text;
+      if (!copied) {
+        EXPECT_EQ(copied.error().message(), found.error().message()) << text;
+        EXPECT_EQ(in_place, text);
+        continue;
+      }
+      EXPECT_EQ(copied->findings, *found) << text;
+      EXPECT_EQ(copied->text, in_place) << text;
+    }
+  }
 }
 
 }  // namespace

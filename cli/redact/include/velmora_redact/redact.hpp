@@ -99,4 +99,8 @@ struct RedactError {
 // Redacts `text`. With `block` set, a text with findings is refused (`Blocked`) instead.
 std::expected<Redacted, RedactError> redact(std::string_view text, bool block);
 
+// The same redaction done on `text` itself, which is left untouched (and not copied) when
+// nothing is found or on error; returns the findings.
+std::expected<std::vector<Finding>, RedactError> redact_in_place(std::string& text, bool block);
+
 }  // namespace velmora_redact

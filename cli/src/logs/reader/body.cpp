@@ -81,18 +81,16 @@ std::string repair_escapes(std::string_view text) {
 }
 
 std::expected<Body, std::string> make_body(const SessionRecord& record) {
-  std::string serialised = serialise(record);
-  auto redacted = velmora_redact::redact(serialised, false);
-  if (!redacted) return std::unexpected(redacted.error().message());
-  Body body{.findings = redacted->findings.size()};
-  if (redacted->findings.empty()) {
-    body.text = std::move(serialised);
-  } else if (reads_as_json(redacted->text)) {
-    body.text = std::move(redacted->text);
+  std::string text = serialise(record);
+  auto findings = velmora_redact::redact_in_place(text, false);
+  if (!findings) return std::unexpected(findings.error().message());
+  Body body{.findings = findings->size()};
+  if (findings->empty() || reads_as_json(text)) {
+    body.text = std::move(text);
   } else {
-    std::string repaired = repair_escapes(redacted->text);
+    std::string repaired = repair_escapes(text);
     // Never the unredacted text: an unrepairable result is still sent redacted.
-    body.text = reads_as_json(repaired) ? std::move(repaired) : std::move(redacted->text);
+    body.text = reads_as_json(repaired) ? std::move(repaired) : std::move(text);
   }
   return body;
 }

@@ -39,13 +39,12 @@ std::expected<std::uint64_t, std::string> redact_strings(SessionRecord& record) 
   std::optional<std::string> failure;
   for_each_content_string(record, [&](std::string& text) {
     if (failure || text.empty()) return;
-    auto redacted = velmora_redact::redact(text, false);
-    if (!redacted) {
-      failure = redacted.error().message();
+    auto found = velmora_redact::redact_in_place(text, false);
+    if (!found) {
+      failure = found.error().message();
       return;
     }
-    findings += redacted->findings.size();
-    text = std::move(redacted->text);
+    findings += found->size();
   });
   if (failure) return std::unexpected(*failure);
   return findings;
