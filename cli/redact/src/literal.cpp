@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <tmmintrin.h>
+#endif
+
 namespace velmora_redact {
 namespace {
 
@@ -43,9 +47,20 @@ char flip_case(char c) {
   return letter ? static_cast<char>(c ^ 0x20) : c;
 }
 
+// Whether the processor has the byte shuffle the sixteen-byte filter needs.
+bool has_ssse3() {
+#if defined(__x86_64__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+#else
+  return false;
+#endif
+}
+
 }  // namespace
 
-LiteralIndex::LiteralIndex() : pairs_(kPairs / 64), starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1) {}
+LiteralIndex::LiteralIndex()
+    : pairs_(kPairs / 64), starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1), ssse3_(has_ssse3()) {}
 
 void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
   if (literal.size() < 3 || row >= 32) defective("a literal needs three bytes and a row below 32");
@@ -56,6 +71,16 @@ void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
     auto form = [&](unsigned k) { return flips >> k & 1 ? flip_case(literal[k]) : literal[k]; };
     starts.push_back(hash_start(three_bytes(form(0), form(1), form(2))));
     const std::uint32_t pair = three_bytes(form(0), form(1), 0);
+    if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) {
+      const auto first = static_cast<unsigned char>(form(0));
+      // Bucketed by the first byte's low bits, so each bucket admits few first bytes.
+      const auto bit = static_cast<std::uint8_t>(1u << (first % 8));
+      const auto second = static_cast<unsigned char>(form(1));
+      first_low_[first & 15] |= bit;
+      first_high_[first >> 4] |= bit;
+      second_low_[second & 15] |= bit;
+      second_high_[second >> 4] |= bit;
+    }
     pairs_[pair / 64] |= std::uint64_t{1} << (pair % 64);
   }
   for (std::uint16_t start : starts) {
@@ -82,20 +107,68 @@ bool LiteralIndex::starts_here(std::string_view text, std::size_t i, const Witne
   return true;
 }
 
-std::uint32_t LiteralIndex::rows_to_run(std::string_view text) const {
-  std::uint32_t found = 0;
+bool LiteralIndex::check(std::string_view text, std::size_t i, std::uint32_t& found) const {
   const char* p = text.data();
+  const std::uint32_t pair = first_two(p + i);
+  if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) return false;
+  const std::uint16_t start = hash_start(three_bytes(p[i], p[i + 1], p[i + 2]));
+  if ((starts_[start / 64] >> (start % 64) & 1) == 0) return false;
+  for (const Witness& w : slots_[slot_of_start_[start]]) {
+    if ((found & w.row_bit) == 0 && starts_here(text, i, w)) found |= w.row_bit;
+  }
+  return found == witnessed_rows_;
+}
+
+std::uint32_t LiteralIndex::rows_to_run(std::string_view text) const {
+  return ssse3_ ? rows_to_run_ssse3(text) : rows_to_run_bytewise(text);
+}
+
+std::uint32_t LiteralIndex::rows_to_run_bytewise(std::string_view text) const {
+  std::uint32_t found = 0;
   for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
-    const std::uint32_t pair = first_two(p + i);
-    if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) continue;
-    const std::uint16_t start = hash_start(three_bytes(p[i], p[i + 1], p[i + 2]));
-    if ((starts_[start / 64] >> (start % 64) & 1) == 0) continue;
-    for (const Witness& w : slots_[slot_of_start_[start]]) {
-      if ((found & w.row_bit) == 0 && starts_here(text, i, w)) found |= w.row_bit;
-    }
-    if (found == witnessed_rows_) break;
+    if (check(text, i, found)) break;
   }
   return found | ~witnessed_rows_;
 }
+
+#if defined(__x86_64__)
+namespace {
+
+// The buckets of pairs each of sixteen bytes may stand in, by its two nibbles.
+__attribute__((target("ssse3"))) __m128i buckets(__m128i bytes, __m128i low, __m128i high) {
+  const __m128i nibble = _mm_set1_epi8(0x0F);
+  return _mm_and_si128(_mm_shuffle_epi8(low, _mm_and_si128(bytes, nibble)),
+                       _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble)));
+}
+
+}  // namespace
+
+__attribute__((target("ssse3"))) std::uint32_t LiteralIndex::rows_to_run_ssse3(std::string_view text) const {
+  auto table = [](const std::array<std::uint8_t, 16>& t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())); };
+  const __m128i first_low = table(first_low_), first_high = table(first_high_);
+  const __m128i second_low = table(second_low_), second_high = table(second_high_);
+  const char* p = text.data();
+  std::uint32_t found = 0;
+  std::size_t i = 0;
+  // Each block tests positions i..i+15, whose three-byte starts end by i+18.
+  for (; i + 18 <= text.size(); i += 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    const __m128i both = _mm_and_si128(buckets(first, first_low, first_high), buckets(second, second_low, second_high));
+    unsigned candidates = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128()))) & 0xFFFFu;
+    while (candidates != 0) {
+      const auto j = static_cast<std::size_t>(__builtin_ctz(candidates));
+      candidates &= candidates - 1;
+      if (check(text, i + j, found)) return found | ~witnessed_rows_;
+    }
+  }
+  for (; i + 3 <= text.size(); ++i) {
+    if (check(text, i, found)) break;
+  }
+  return found | ~witnessed_rows_;
+}
+#else
+std::uint32_t LiteralIndex::rows_to_run_ssse3(std::string_view text) const { return rows_to_run_bytewise(text); }
+#endif
 
 }  // namespace velmora_redact

@@ -20,6 +20,8 @@ class LiteralIndex {
 
   // Bit `row` is set for every row with a witness in `text`, and for every row that has none.
   std::uint32_t rows_to_run(std::string_view text) const;
+  // The same answer, found one position at a time: what the sixteen-byte filter must match.
+  std::uint32_t rows_to_run_bytewise(std::string_view text) const;
 
  private:
   struct Witness {
@@ -28,6 +30,9 @@ class LiteralIndex {
     std::uint32_t row_bit;
   };
   bool starts_here(std::string_view text, std::size_t i, const Witness& w) const;
+  // Notes the rows witnessed at position `i` in `found`; true once every row is found.
+  bool check(std::string_view text, std::size_t i, std::uint32_t& found) const;
+  std::uint32_t rows_to_run_ssse3(std::string_view text) const;
 
   // The first two bytes of the literals, a bit per pair: a cheap test that turns away
   // almost every position before the start is hashed.
@@ -36,6 +41,10 @@ class LiteralIndex {
   std::vector<std::uint64_t> starts_;
   std::vector<std::uint8_t> slot_of_start_;
   std::vector<std::vector<Witness>> slots_;
+  // Nibble tables of the literals' first two bytes, a bit per bucket of pairs: a position
+  // whose four lookups share no bit starts no literal. Sixteen positions are tested at once.
+  std::array<std::uint8_t, 16> first_low_{}, first_high_{}, second_low_{}, second_high_{};
+  bool ssse3_ = false;
   std::uint32_t witnessed_rows_ = 0;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine.hpp"
 #include "patterns.hpp"
 #include "vendor.hpp"
@@ -87,6 +89,42 @@ TEST(Witnesses, FindLiteralsInEveryCaseFormAndPosition) {
   EXPECT_EQ(index.rows_to_run("tail eyJ") & 3u, 2u);
   EXPECT_EQ(index.rows_to_run("tail EYJ eYj") & 3u, 0u);
   EXPECT_EQ(index.rows_to_run("ey") & 3u, 0u);
+}
+
+// The sixteen-byte filter must give the position-by-position answer on any text: literals
+// in every case, cut short, at every offset around block edges and the text's end.
+TEST(Witnesses, BlockFilterAgreesWithTheBytewiseScan) {
+  std::vector<std::string> pieces = {" ", "\n", "a", "Z", "0", "_", "-", "/", ":", ".", "\"", "\xC3\xA9", "\xE2\x80\x94",
+                                     "\xFF", "plain words ", "\\Users\\", "/home/", "/Users/", "aws", "AWS", "aWs", "eyJ",
+                                     "ey", "postgres://", "mysql", "mongodb+srv", "token", "TOKEN", "Secret", "PASSWORD",
+                                     "passwd", "api_key", "APIKEY", "-----BEGIN ", "hooks.", "sk-", "sk_", "gh", "gl", "SG.",
+                                     "AKIA", "ASIA", "xox", "whsec", "polar", "github_", "npm_", "AIza"};
+  for (std::string_view prefix : {vendor::kAnthropicApiKey, vendor::kOpenAiProjectKey, vendor::kOpenAiAdminKey,
+                                  vendor::kSecretKey, vendor::kGoogleApiKey, vendor::kGithubFineGrained, vendor::kGitlabPat,
+                                  vendor::kNpmToken, vendor::kStripeWebhookSecret, vendor::kSlackWebhook, vendor::kArmourBegin}) {
+    pieces.emplace_back(prefix);
+    pieces.emplace_back(prefix.substr(0, prefix.size() / 2));
+  }
+  LiteralIndex small;
+  small.add("aws", true, 0);
+  small.add("eyJ", false, 1);
+  const LiteralIndex& full = detectors::witnesses();
+  std::mt19937 random(20261216);
+  std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<int> filler(0, 3);
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) {
+      text += pieces[piece(random)];
+      text.append(static_cast<std::size_t>(filler(random)), 'q');
+    }
+    for (std::size_t cut = text.size(); cut + 20 > text.size() && cut > 0; --cut) {
+      const std::string_view view(text.data(), cut);
+      ASSERT_EQ(full.rows_to_run(view), full.rows_to_run_bytewise(view)) << view;
+      ASSERT_EQ(small.rows_to_run(view), small.rows_to_run_bytewise(view)) << view;
+    }
+  }
 }
 
 }  // namespace
