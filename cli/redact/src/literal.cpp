@@ -107,7 +107,7 @@ bool LiteralIndex::starts_here(std::string_view text, std::size_t i, const Witne
   return true;
 }
 
-bool LiteralIndex::check(std::string_view text, std::size_t i, std::uint32_t& found) const {
+[[gnu::always_inline]] inline bool LiteralIndex::check(std::string_view text, std::size_t i, std::uint32_t& found) const {
   const char* p = text.data();
   const std::uint32_t pair = first_two(p + i);
   if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) return false;
