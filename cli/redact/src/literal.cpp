@@ -73,9 +73,9 @@ void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
     const std::uint32_t pair = three_bytes(form(0), form(1), 0);
     if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) {
       const auto first = static_cast<unsigned char>(form(0));
-      // Bucketed by the first byte's low bits, so each bucket admits few first bytes.
-      const auto bit = static_cast<std::uint8_t>(1u << (first % 8));
       const auto second = static_cast<unsigned char>(form(1));
+      // Bucketed by the second byte's low bits, so each bucket admits few second bytes.
+      const auto bit = static_cast<std::uint8_t>(1u << (second % 8));
       first_low_[first & 15] |= bit;
       first_high_[first >> 4] |= bit;
       second_low_[second & 15] |= bit;
