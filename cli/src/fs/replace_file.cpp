@@ -28,17 +28,14 @@ std::error_code resolve_links(stdfs::path& path) {
   return std::make_error_code(std::errc::too_many_symbolic_link_levels);
 }
 
-// Opens a fresh temporary file beside `target`; O_EXCL keeps us off anyone else's file.
+// Opens a fresh temporary file beside `target`, named after this process. Only this
+// process writes that name, so one that exists is a leftover of a crashed run that had
+// the same id; O_EXCL after removing it keeps us off anything created meanwhile.
 int open_temporary(const stdfs::path& target, mode_t mode, stdfs::path& temporary) {
   const stdfs::path folder = target.has_parent_path() ? target.parent_path() : stdfs::path(".");
-  const std::string stem = "." + target.filename().string() + "." + std::to_string(::getpid());
-  for (unsigned attempt = 0; attempt < 100; ++attempt) {
-    temporary = folder / (stem + "." + std::to_string(attempt) + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  temporary = folder / ("." + target.filename().string() + "." + std::to_string(::getpid()) + ".tmp");
+  ::unlink(temporary.c_str());
+  return ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
 
 }  // namespace
@@ -55,7 +52,7 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-std::error_code replace_file(const stdfs::path& target, std::string_view bytes, mode_t new_mode) {
+std::error_code replace_file(const stdfs::path& target, std::string_view bytes, mode_t new_mode, bool keep_mode) {
   stdfs::path destination = target;
   if (auto ec = resolve_links(destination)) return ec;
 
@@ -67,7 +64,7 @@ std::error_code replace_file(const stdfs::path& target, std::string_view bytes, 
   if (fd < 0) return last_error();
 
   std::error_code failure;
-  if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) failure = last_error();
+  if (keep_mode && exists && ::fchmod(fd, existing.st_mode & 07777) != 0) failure = last_error();
   if (!failure && !write_all(fd, bytes)) failure = last_error();
   if (!failure && ::fsync(fd) != 0) failure = last_error();
   if (::close(fd) != 0 && !failure) failure = last_error();

@@ -1,13 +1,8 @@
 #include "logs/sync/ledger.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <cstring>
 #include <fmt/format.h>
 #include <limits>
 #include <system_error>
@@ -123,55 +118,6 @@ std::optional<LedgerEntry> entry_of(element value) {
   return entry;
 }
 
-// ---- reading and writing the file ----------------------------------------
-
-// A symbolic link at the ledger's place keeps pointing where it did: the file it
-// leads to is the one replaced.
-stdfs::path followed(const stdfs::path& path) {
-  stdfs::path target = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    if (!stdfs::is_symlink(stdfs::symlink_status(target, ec))) break;
-    const stdfs::path next = stdfs::read_symlink(target, ec);
-    if (ec) break;
-    target = next.is_absolute() ? next : target.parent_path() / next;
-  }
-  return target;
-}
-
-// Writes `bytes` to a fresh temporary file beside `target`, makes them durable and
-// renames it over `target`, so a reader sees the old file or the new one, never a mix.
-// Returns the system's error text on failure.
-std::optional<std::string> replace_file(const stdfs::path& folder, const stdfs::path& target,
-                                        std::string_view bytes) {
-  const std::string name = target.has_filename() ? fs::path_text(target.filename()) : "ledger";
-  const stdfs::path temp = folder / fmt::format(".{}.{}.tmp", name, ::getpid());
-  ::unlink(temp.c_str());  // a leftover of a crashed run with our process id
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return std::strerror(errno);
-  bool ok = fs::write_all(fd, bytes) && ::fsync(fd) == 0;
-  int saved = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    saved = errno;
-  }
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    ok = false;
-    saved = errno;
-  }
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return std::strerror(saved);
-  }
-  // Make the rename itself durable; the file is already whole, so a failure here is harmless.
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<std::vector<LedgerEntry>> parse_ledger(std::string_view text) {
@@ -269,19 +215,17 @@ void Ledger::put(LedgerEntry entry) {
 Result<> Ledger::flush(bool dry_run) {
   if (dry_run || !path_ || (new_entries_ == 0 && !rewrite_)) return {};
   const std::string bytes = serialise_ledger(entries_);
-  const stdfs::path target = followed(*path_);
-  stdfs::path folder = target.parent_path();
+  stdfs::path folder = path_->parent_path();
   if (folder.empty()) {
-    if (!target.has_filename() || target == target.root_path()) {
-      return err("the ledger path has no parent");
-    }
+    if (!path_->has_filename() || *path_ == path_->root_path()) return err("the ledger path has no parent");
     folder = ".";
   }
   std::error_code ec;
   stdfs::create_directories(folder, ec);
   if (ec) return err(fmt::format("could not create {}: {}", fs::path_text(folder), ec.message()));
-  if (auto failure = replace_file(folder, target, bytes)) {
-    return err(fmt::format("could not write {}: {}", fs::path_text(*path_), *failure));
+  // The ledger holds where each session went: readable by its owner only, whatever was there.
+  if (auto failure = fs::replace_file(*path_, bytes, 0600, /*keep_mode=*/false)) {
+    return err(fmt::format("could not write {}: {}", fs::path_text(*path_), failure.message()));
   }
   new_entries_ = 0;
   rewrite_ = false;
