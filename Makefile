@@ -18,7 +18,8 @@ $(ASAN_BUILD)/build.ninja: | bootstrap
 build: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: bootstrap $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target velmora
 	$(BUILD)/cli/velmora $(ARGS)
 
 test-release: bootstrap $(BUILD)/build.ninja

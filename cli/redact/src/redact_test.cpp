@@ -214,7 +214,7 @@ TEST(Redact, RedactingTwiceFindsNothingNew) {
   for (const Positive& c : positives()) texts.push_back(c.input);
   texts.push_back(samples::code_and_tool_output(20000));
   for (const char* name : {"claude-code-2.0.29-session.jsonl", "codex-0.40.0-rollout.jsonl"}) {
-    texts.push_back(read_file(std::string(VELMORA_SHARED_FIXTURES "/transcripts/") + name));
+    texts.push_back(read_file(std::string(VELMORA_TEST_FIXTURES "/transcripts/") + name));
   }
   for (const std::string& text : texts) {
     auto once = redact(text, false);

@@ -114,7 +114,7 @@ TEST(Scanners, MatchTheEngineOnGeneratedText) {
 }
 
 TEST(Scanners, MatchTheEngineOnRealTranscripts) {
-  const std::string folder = VELMORA_SHARED_FIXTURES "/transcripts/";
+  const std::string folder = VELMORA_TEST_FIXTURES "/transcripts/";
   for (const char* name :
        {"claude-code-2.0.29-session.jsonl", "codex-0.40.0-rollout.jsonl", "codex-legacy-2025-08-rollout.jsonl"}) {
     const std::string text = read_file(folder + name);
