@@ -79,7 +79,8 @@ nlohmann::json call(const api::Client& client, const nlohmann::json& id, const n
     const auto query = string_member(arguments, "query");
     if (!query) return missing(id, "brain_search needs a query");
     const nlohmann::json* include_sessions = member(arguments, "include_sessions");
-    const bool sessions = include_sessions != nullptr && include_sessions->is_boolean() && include_sessions->get<bool>();
+    const bool sessions =
+        include_sessions != nullptr && include_sessions->is_boolean() && include_sessions->get<bool>();
     return answered(id, client.search(*query, project, limit_of(arguments), sessions));
   }
   if (*name == "brain_page") {

@@ -13,7 +13,8 @@ nlohmann::json tool(std::string_view name, std::string_view description, std::in
   return {
       {"name", name},
       {"description", description},
-      {"inputSchema", {{"type", "object"}, {"properties", std::move(schema_properties)}, {"required", std::move(required_names)}}},
+      {"inputSchema",
+       {{"type", "object"}, {"properties", std::move(schema_properties)}, {"required", std::move(required_names)}}},
   };
 }
 
