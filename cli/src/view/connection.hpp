@@ -1,0 +1,18 @@
+#pragma once
+
+#include <system_error>
+
+#include "view/reply.hpp"
+#include "view/server.hpp"
+
+namespace velmora::view {
+
+// Writes the head in one write and the body in a second; the first error, if any.
+std::error_code write_reply(int fd, const Reply& reply);
+
+// Serves the one request of an accepted connection: reads its head (10 s for each read
+// and for the whole head), answers it, and returns the first I/O error. A read error or
+// time-out ends the connection without a reply. The caller closes the connection.
+std::error_code handle(int fd, const Server& server);
+
+}  // namespace velmora::view
