@@ -20,9 +20,6 @@ constexpr std::chrono::seconds kReadTimeout{10};
 constexpr std::chrono::seconds kWriteTimeout{30};
 // A client that sends its head a byte at a time must not hold a connection for long.
 constexpr std::chrono::seconds kHeadDeadline{10};
-// After the reply, input still arriving is read and dropped for this long, so that
-// closing with unread bytes does not reset the connection before the client has read it.
-constexpr std::chrono::milliseconds kLinger{500};
 constexpr std::size_t kReadChunk = 1024;
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
@@ -76,17 +73,14 @@ HeadRead read_head(int fd, std::string& buffer) {
   }
 }
 
-void linger_and_drop_input(int fd) {
+}  // namespace
+
+void end_sending(int fd) {
   ::shutdown(fd, SHUT_WR);
-  const auto deadline = Clock::now() + kLinger;
   char sink[4096];
-  while (wait_readable(fd, deadline)) {
-    const ssize_t n = ::recv(fd, sink, sizeof sink, 0);
-    if (n == 0 || (n < 0 && errno != EINTR)) return;
+  while (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0) {
   }
 }
-
-}  // namespace
 
 std::error_code write_reply(int fd, const Reply& reply) {
   if (auto error = send_all(fd, reply_head(reply))) return error;
@@ -115,7 +109,7 @@ std::error_code handle(int fd, const Server& server) {
       break;
   }
   auto error = write_reply(fd, reply);
-  if (!error) linger_and_drop_input(fd);
+  end_sending(fd);
   return error;
 }
 

@@ -18,15 +18,10 @@ namespace {
 
 std::string system_error_text() { return std::generic_category().message(errno); }
 
-// Answered on the accepting thread, so it must never wait: the reply fits the socket's
-// buffer, and what the client already sent is dropped so that closing does not reset
-// the connection before the client has read the answer.
+// Answered on the accepting thread, which must never wait: the reply fits the socket's buffer.
 void refuse_busy(int connection) {
   (void)write_reply(connection, Reply::text(503, "busy, try again"));
-  ::shutdown(connection, SHUT_WR);
-  char sink[4096];
-  while (::recv(connection, sink, sizeof sink, MSG_DONTWAIT) > 0) {
-  }
+  end_sending(connection);
   ::close(connection);
 }
 
