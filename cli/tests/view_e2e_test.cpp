@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -47,6 +48,25 @@ std::string base64_sha256(std::string_view bytes) {
   unsigned char encoded[64];
   const int size = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
   return std::string(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(size));
+}
+
+// Child processes of `parent`, running or ended but not reaped.
+int children(pid_t parent) {
+  int found = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const auto stat = read_text(entry.path() / "stat");
+    if (!stat) continue;
+    const auto close = stat->rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    int ppid = 0;
+    if (std::sscanf(stat->c_str() + close + 1, " %c %d", &state, &ppid) == 2 && ppid == parent) {
+      ++found;
+    }
+  }
+  return found;
 }
 
 struct ViewE2E : ::testing::Test {
@@ -113,6 +133,21 @@ TEST_F(ViewE2E, JsonStartLineAndTheOpenerGetsAPrivateRedirectFileNotTheUrl) {
   EXPECT_NE(page->find("location.replace(\"" + url + "\")"), std::string::npos) << *page;
   EXPECT_EQ(viewer->errors(), "");
   EXPECT_TRUE(viewer->running());
+  // The opener has ended (it wrote its last file); unless reaped it would stay a zombie child.
+  int left = 1;
+  for (int i = 0; i < 100 && left > 0; ++i, std::this_thread::sleep_for(20ms)) left = children(viewer->pid());
+  EXPECT_EQ(left, 0) << "the opener is reaped";
+}
+
+TEST_F(ViewE2E, AWorkspaceViewForwardsWithThatWorkspacesToken) {
+  service.on("GET", "/v1/workspaces/me", Reply::json(200, "{}"));
+  auto environment = env();
+  environment["VELMORA_TOKEN_TEAM_2"] = "tok-team";
+  start({"view", "--no-open", "--workspace", "team-2"}, "", environment);
+  EXPECT_EQ(get(under_token("/v1/workspaces/me")).status, 200);
+  const auto seen = service.requests("GET", "/v1/workspaces/me");
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].header("Authorization"), "Bearer tok-team");
 }
 
 TEST_F(ViewE2E, StartLinesInEveryMode) {

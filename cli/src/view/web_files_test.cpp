@@ -67,6 +67,19 @@ TEST(ViewWebFiles, SortedUniqueNamesWithThePageAloneAtTheTop) {
   EXPECT_NE(find_file(files, "brain.html"), nullptr);
 }
 
+TEST(ViewWebFiles, ThePagesOwnFilesAreCopiedUnchanged) {
+  std::size_t seen = 0;
+  for (const auto& entry : stdfs::recursive_directory_iterator(VELMORA_WEB_DIR)) {
+    const std::string name = entry.path().lexically_relative(VELMORA_WEB_DIR).generic_string();
+    if (!entry.is_regular_file() || name.starts_with(".") || name.find("/.") != std::string::npos) continue;
+    const WebFile* file = find_file(web_files(), name);
+    ASSERT_NE(file, nullptr) << name;
+    EXPECT_TRUE(file->data == fs::read_file(entry.path()).value_or("")) << name;
+    ++seen;
+  }
+  EXPECT_GE(seen, 1u);
+}
+
 TEST(ViewWebFiles, VendoredLibrariesAreCopiedUnchanged) {
   const auto expected = vendored();
   for (const auto& [name, path] : expected) {

@@ -26,6 +26,7 @@ class Background {
   std::string errors();
   // Whether the program still runs.
   bool running();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
