@@ -9,6 +9,7 @@
 #include <system_error>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -38,7 +39,7 @@ std::string redirect_page(std::string_view url) {
 std::optional<std::string> write_redirect_file(std::string_view url) {
   std::error_code ignored;
   std::string pattern = (std::filesystem::temp_directory_path(ignored) / "velmora-view-XXXXXX.html").string();
-  const fs::UniqueFd file(::mkstemps(pattern.data(), 5));
+  const fs::UniqueFd file(::mkostemps(pattern.data(), 5, O_CLOEXEC));
   if (!file) return std::nullopt;
   if (::fchmod(file.get(), 0600) != 0 || !fs::write_all(file.get(), redirect_page(url))) {
     ::unlink(pattern.c_str());
