@@ -451,6 +451,18 @@ TEST_F(ViewE2E, TheThirtyThirdConnectionGets503AndTheOthersAreServed) {
   EXPECT_EQ(status, 200) << "places are given back when connections end";
 }
 
+TEST_F(ViewE2E, ClientsThatLeaveMidReplyDoNotStopTheServer) {
+  start();
+  const std::string big = under_token("/assets/vendor/mermaid/mermaid-11.17.2.min.js");
+  for (int i = 0; i < 8; ++i) {
+    RawConnection leaving(port);
+    leaving.send(get_request(port, big));
+  }  // closed unread: the server's writes fail with a broken pipe
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(viewer->running());
+  EXPECT_EQ(get(big).status, 200);
+}
+
 TEST_F(ViewE2E, HeadSizeLimit) {
   start();
   const std::string p = std::to_string(port);
