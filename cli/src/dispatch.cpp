@@ -6,6 +6,7 @@
 #include "logs/run.hpp"
 #include "mcp/serve.hpp"
 #include "not_available.hpp"
+#include "view/run.hpp"
 
 namespace velmora {
 namespace {
@@ -43,7 +44,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const SecurityPage& c) { return knowledge(c); },
           [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },
           [&](const Status&) -> Result<> { return not_available("status"); },
-          [&](const View&) -> Result<> { return not_available("view"); },
+          [&](const View& c) { return view::run(api_url, c.args, out); },
           [&](const About&) -> Result<> { return not_available("about"); },
       },
       cli.command);
