@@ -1,7 +1,8 @@
 // The page's only road to the API: every call goes through the local viewer,
 // which adds the user's token. The page never sends credentials itself.
 
-const apiMeta = document.querySelector('meta[name="vl-api"]');
+// Outside a browser (the unit tests) there is no document and no prefix.
+const apiMeta = globalThis.document?.querySelector('meta[name="vl-api"]');
 
 /** Prefix of every API path: the run token path the viewer wrote into the meta tag. */
 export const apiBase = (apiMeta?.getAttribute('content') ?? '').replace(/\/+$/, '');

@@ -35,7 +35,7 @@ export function createRenderer(canvas) {
   }
 
   function radiusOf(node, scene) {
-    const base = 2.2 + Math.sqrt(node.degree) * 1.3;
+    const base = 3.2 + Math.sqrt(node.degree) * 1.7;
     const grow = node === scene.selected || node === scene.hovered ? 1.6 : 1;
     return Math.max(1.2, base * node.scale * scene.camera.zoom * grow);
   }
