@@ -125,3 +125,28 @@ test('every script module is reachable from the entry module and every import ex
   visit('app.js');
   assert.deepEqual(modules.filter((name) => !reached.has(name)), []);
 });
+
+test('providers.json has the provider-catalogue shape and a glyph for every provider', () => {
+  const catalogue = JSON.parse(readFileSync(new URL('assets/providers.json', WEB), 'utf8'));
+  const text = (value) => typeof value === 'string';
+  const optionalText = (value) => value === undefined || value === null || text(value);
+  for (const list of ['builtin', 'providers']) {
+    assert.ok(Array.isArray(catalogue[list]), list);
+    for (const provider of catalogue[list]) {
+      assert.ok(text(provider.id) && text(provider.name), JSON.stringify(provider));
+      for (const key of ['base_url', 'auth', 'wire', 'site']) assert.ok(optionalText(provider[key]), `${provider.id}.${key}`);
+      if (provider.variables !== undefined && provider.variables !== null) {
+        for (const variable of provider.variables) {
+          assert.ok(text(variable.name) && optionalText(variable.label) && optionalText(variable.placeholder));
+        }
+      }
+      assert.doesNotThrow(() => readFileSync(new URL(`assets/logos/${provider.id}.svg`, WEB)), provider.id);
+    }
+  }
+  const cards = JSON.parse(readFileSync(new URL('assets/model-cards.json', WEB), 'utf8')).cards;
+  const ids = new Set([...catalogue.builtin, ...catalogue.providers].map((p) => p.id));
+  for (const card of cards) {
+    assert.ok(ids.has(card.provider), card.provider);
+    assert.doesNotThrow(() => readFileSync(new URL(`assets/${card.logo}`, WEB)), card.logo);
+  }
+});
