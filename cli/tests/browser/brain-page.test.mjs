@@ -5,7 +5,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -13,6 +13,7 @@ import { parseArgs } from 'node:util';
 import { chromium } from 'playwright-core';
 import { startFakeApi } from './fake-api.mjs';
 import { startStandaloneServer } from './standalone-server.mjs';
+import { PAGE_PATH, pagePolicy } from './page-csp.mjs';
 
 const { values: args } = parseArgs({
   options: {
@@ -66,6 +67,7 @@ describe('the brain page in Chromium', () => {
   let context;
   let page;
   let profile;
+  let pageResponse;
   const consoleErrors = [];
   const browserRequests = [];
 
@@ -90,7 +92,7 @@ describe('the brain page in Chromium', () => {
       if (message.type() === 'error') consoleErrors.push(message.text());
     });
     page.on('pageerror', (error) => consoleErrors.push(String(error)));
-    await page.goto(site.url);
+    pageResponse = await page.goto(site.url);
   });
 
   after(async () => {
@@ -103,6 +105,9 @@ describe('the brain page in Chromium', () => {
   test('renders the map with a legend chip for each of the 13 kinds, in order', async () => {
     await page.locator('.legend-chip').nth(12).waitFor();
     assert.equal(await page.title(), 'Brain map — Velmora');
+    // The policy must allow exactly the page's own inline theme script.
+    assert.equal(pageResponse.headers()['content-security-policy'], pagePolicy(readFileSync(PAGE_PATH, 'utf8')));
+    assert.equal(await page.getAttribute('html', 'data-theme'), 'dark');
     assert.deepEqual(await page.locator('.legend-label').allTextContents(), KIND_LABELS);
     assert.equal(await page.locator('#map-status').textContent(), '');
     assert.equal(await page.locator('#workspace-name').textContent(), 'Acme');
@@ -171,6 +176,13 @@ describe('the brain page in Chromium', () => {
     assert.equal(await page.locator('#palette-results strong').first().textContent(), 'Launch plan');
     assert.equal(await page.getAttribute('#palette-results a', 'href'), 'wiki.html?slug=launch-plan');
     await page.keyboard.press('Escape');
+  });
+
+  test('choosing a project reloads the graph for that project', async () => {
+    await page.selectOption('#project-filter', 'infra');
+    await waitFor(() => api.requests.some((r) => r.url === '/v1/graph?project=infra&limit=2000'), 'the project graph');
+    await page.selectOption('#project-filter', '');
+    await waitFor(() => api.requests.filter((r) => r.url === '/v1/graph?limit=2000').length >= 2, 'the whole graph again');
   });
 
   test('the light theme is remembered and repaints the map', async () => {

@@ -35,7 +35,9 @@ export function createRenderer(canvas) {
   }
 
   function radiusOf(node, scene) {
-    const base = 3.2 + Math.sqrt(node.degree) * 1.7;
+    // Crowded maps get smaller dots so that the edges stay visible.
+    const crowding = Math.min(1, 1.8 / scene.nodes.length ** 0.15);
+    const base = (3.2 + Math.sqrt(node.degree) * 1.7) * crowding;
     const grow = node === scene.selected || node === scene.hovered ? 1.6 : 1;
     return Math.max(1.2, base * node.scale * scene.camera.zoom * grow);
   }

@@ -63,8 +63,7 @@ export function renderMarkdown(markdown) {
     const fence = /^(```|~~~)\s*([\w+-]*)/.exec(line);
     if (fence) {
       const body = [];
-      i += 1;
-      while (i < lines.length && !lines[i].startsWith(fence[1])) body.push(lines[(i += 1) - 1]);
+      for (i += 1; i < lines.length && !lines[i].startsWith(fence[1]); i += 1) body.push(lines[i]);
       i += 1;
       const code = element('code', [body.join('\n')]);
       if (fence[2]) code.dataset.lang = fence[2];
@@ -89,7 +88,7 @@ export function renderMarkdown(markdown) {
 
     if (line.startsWith('>')) {
       const quoted = [];
-      while (i < lines.length && lines[i].startsWith('>')) quoted.push(lines[(i += 1) - 1].replace(/^>\s?/, ''));
+      for (; i < lines.length && lines[i].startsWith('>'); i += 1) quoted.push(lines[i].replace(/^>\s?/, ''));
       fragment.append(element('blockquote', [renderMarkdown(quoted.join('\n'))]));
       continue;
     }
