@@ -134,12 +134,17 @@ describe('the brain page in Chromium', () => {
     assert.equal(await page.getAttribute('#panel-open', 'href'), 'wiki.html?slug=launch-plan');
   });
 
-  test('a node without a page lists its connected nodes from the list view', async () => {
+  test('the list view, the time slider, and a node without a page listing its connected nodes', async () => {
     await page.click('#list-toggle');
     await page.locator('#map-list-rows button', { hasText: 'Payments API' }).click();
     await page.locator('#panel-body .connected li').first().waitFor();
     const connected = await page.locator('#panel-body .connected button').allTextContents();
     assert.ok(connected.includes('Job queue') && connected.includes('SLA'), connected.join(', '));
+    await page.fill('#time-slider', '0');
+    assert.deepEqual(await page.locator('#map-list-rows button').allTextContents(), ['App'], 'the map as of its first day');
+    await page.fill('#time-slider', '1000');
+    assert.equal(await page.locator('#map-list-rows tr').count(), 18);
+    assert.equal(await page.locator('#time-label').textContent(), 'Now');
     await page.click('#list-toggle');
     // Pick the decision again for the screenshot.
     await page.fill('#map-find', '');

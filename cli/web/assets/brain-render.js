@@ -104,18 +104,21 @@ export function createRenderer(canvas) {
   }
 
   function drawLabels(scene) {
+    // Most important first; a label that would overlap one already drawn is left out.
+    const shown = new Set(scene.nodes);
     const ranked = [...scene.nodes].sort((a, b) => b.degree - a.degree).slice(0, LABELLED_TOP);
-    const labelled = new Set(ranked);
-    for (const node of scene.matches) labelled.add(node);
-    if (scene.selected) labelled.add(scene.selected);
-    if (scene.hovered) labelled.add(scene.hovered);
+    const wanted = new Set([scene.selected, scene.hovered, ...scene.matches, ...ranked].filter((n) => n && shown.has(n)));
     context.font = `500 12px ${palette.font}`;
     context.textBaseline = 'middle';
     context.lineJoin = 'round';
-    for (const node of labelled) {
-      if (!scene.nodes.includes(node)) continue;
+    const taken = [];
+    for (const node of wanted) {
       const text = node.label.length > 40 ? `${node.label.slice(0, 39)}…` : node.label;
       const x = node.sx + (node.radius ?? 4) + 5;
+      const box = { left: x - 2, right: x + context.measureText(text).width + 2, top: node.sy - 8, bottom: node.sy + 8 };
+      const overlaps = taken.some((o) => box.left < o.right && o.left < box.right && box.top < o.bottom && o.top < box.bottom);
+      if (overlaps && node !== scene.selected && node !== scene.hovered) continue;
+      taken.push(box);
       context.lineWidth = 3;
       context.strokeStyle = palette.halo;
       context.strokeText(text, x, node.sy);
