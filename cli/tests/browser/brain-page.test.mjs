@@ -156,6 +156,39 @@ describe('the brain page in Chromium', () => {
     await page.screenshot({ path: path.join(args.artifacts, 'brain-map-dark.png') });
   });
 
+  test('the view controls work and a click on a drawn node picks it', async () => {
+    await page.click('#spin-toggle');
+    assert.equal(await page.getAttribute('#spin-toggle', 'aria-pressed'), 'false');
+    await page.click('#flat-toggle');
+    assert.equal(await page.getAttribute('#flat-toggle', 'aria-pressed'), 'true');
+    await page.click('#zoom-in');
+    await page.click('#zoom-out');
+    await page.click('#reset-view');
+    await page.click('#panel-close');
+    assert.equal(await page.locator('#side-panel').isHidden(), true);
+    await page.waitForTimeout(1500); // let the flattened layout settle
+    // Find a point over a drawn node by hovering across the canvas, then click there.
+    const spot = await page.evaluate(() => {
+      const canvas = document.getElementById('map-canvas');
+      const box = canvas.getBoundingClientRect();
+      for (let y = box.top + 20; y < box.bottom - 20; y += 4) {
+        for (let x = box.left + 20; x < box.right - 20; x += 4) {
+          if (document.elementFromPoint(x, y) !== canvas) continue;
+          canvas.dispatchEvent(new PointerEvent('pointermove', { clientX: x, clientY: y, bubbles: true }));
+          if (canvas.classList.contains('pointing')) return { x, y };
+        }
+      }
+      return null;
+    });
+    assert.ok(spot, 'some node is drawn on the canvas');
+    await page.mouse.click(spot.x, spot.y);
+    await page.locator('#side-panel').waitFor();
+    assert.ok((await page.locator('#panel-title').textContent()).length > 0);
+    await page.click('#flat-toggle');
+    await page.click('#spin-toggle');
+    await page.click('#panel-close');
+  });
+
   test('live mode polls the activity feed with the cursor percent-encoded', async () => {
     await page.click('#live-toggle');
     await waitFor(() => apiCalls(api, '/v1/graph/activity').length >= 2, 'two activity polls', 12000);

@@ -54,7 +54,12 @@ export async function startFakeApi(port = 0) {
       return send(response, 200, options.graph);
     }
     if (path === '/v1/pages/launch-plan') return send(response, 200, { slug: 'launch-plan', title: 'Launch plan', markdown: LAUNCH_PLAN });
-    if (path.startsWith('/v1/pages/')) return send(response, 404, { error: 'no such page' });
+    if (path.startsWith('/v1/pages/')) {
+      const slug = decodeURIComponent(path.slice('/v1/pages/'.length));
+      const node = GRAPH.nodes.find((n) => n.slug === slug);
+      if (!node) return send(response, 404, { error: 'no such page' });
+      return send(response, 200, { slug, title: node.label, markdown: `# ${node.label}\n\nA page about ${node.label}.\n` });
+    }
     if (path === '/v1/search') {
       return send(response, 200, {
         results: [{ title: 'Launch plan', url: '/w/acme/launch-plan', snippet: `Matches ${url.searchParams.get('q')}` }],
