@@ -1,6 +1,8 @@
-// Entry module: sets up the shell, then the page the body names.
+// Entry module: one sign-in check for the whole page, the shell, then the page the body names.
+import { checkSignIn } from './session.js';
 import { setUpShell } from './shell.js';
 import { startBrainPage } from './brain.js';
 
-setUpShell();
-if (document.body.dataset.page === 'brain') startBrainPage();
+const signIn = checkSignIn();
+setUpShell(signIn);
+if (document.body.dataset.page === 'brain') startBrainPage(signIn);

@@ -10,7 +10,6 @@ import { createPanel } from './brain-panel.js';
 import { setUpTimeline } from './brain-timeline.js';
 import { mergeRecent, startLive } from './brain-live.js';
 import { setUpFullscreen } from './brain-fullscreen.js';
-import { signInState } from './session.js';
 
 const GRAPH_LIMIT = 2000;
 const PULSE_MS = 4000;
@@ -34,6 +33,8 @@ const state = {
   pulses: new Map(),
   recent: [],
   stopLive: null,
+  panel: null,
+  timeline: null,
   camera: createCamera(),
   fitRadius: 1,
   dirty: true,
@@ -93,12 +94,10 @@ function refreshVisible() {
   state.dirty = true;
 }
 
-let panel = null;
-
 function pick(node) {
   state.selected = node;
-  if (node) panel.show(state.graph, node);
-  else panel.hide();
+  if (node) state.panel.show(state.graph, node);
+  else state.panel.hide();
   state.dirty = true;
 }
 
@@ -128,7 +127,7 @@ function showGraph(answer) {
   state.layout = createLayout(graph.nodes, graph.edges);
   if (state.camera.flat) for (const node of graph.nodes) node.z = 0;
   state.selected = null;
-  panel.hide();
+  state.panel.hide();
 
   fillSelect($('project-filter'), graph.projects.map((p) => [p.id, p.name]), state.project, 'All projects');
   const agents = [...new Set(graph.nodes.map((n) => n.agent).filter(Boolean))].sort();
@@ -143,7 +142,7 @@ function showGraph(answer) {
   });
   $('empty-card').hidden = graph.nodes.length > 0;
   $('legend').hidden = graph.nodes.length === 0;
-  timeline.setNodes(graph.nodes);
+  state.timeline.setNodes(graph.nodes);
   refreshVisible();
   setStatus('');
 }
@@ -330,8 +329,6 @@ function setUpControls() {
   document.addEventListener('vl-theme', () => { state.dirty = true; });
 }
 
-let timeline = null;
-
 function animate(renderer) {
   const frame = () => {
     const { layout, camera } = state;
@@ -369,11 +366,12 @@ function animate(renderer) {
   requestAnimationFrame(frame);
 }
 
-export function startBrainPage() {
+/** Starts the page; `signIn` is the shared sign-in check (a promise). */
+export function startBrainPage(signIn) {
   const canvas = $('map-canvas');
   const renderer = createRenderer(canvas);
-  panel = createPanel({ onPick: pick, onClose: () => pick(null) });
-  timeline = setUpTimeline({
+  state.panel = createPanel({ onPick: pick, onClose: () => pick(null) });
+  state.timeline = setUpTimeline({
     onChange: (cutoff) => {
       state.cutoff = cutoff;
       refreshVisible();
@@ -388,7 +386,7 @@ export function startBrainPage() {
   }).observe(canvas);
   animate(renderer);
 
-  signInState().then(async ({ state: signedIn }) => {
+  signIn.then(async ({ state: signedIn }) => {
     if (signedIn === 'out') {
       showSignedOut();
       return;

@@ -2,13 +2,12 @@
 import { fillIcons } from './icons.js';
 import { setUpNav } from './nav.js';
 import { setUpPalette } from './palette.js';
-import { signInState } from './session.js';
 import { toggleTheme } from './theme.js';
-import { showToast } from './toast.js';
+import { createToast } from './toast.js';
 
 const NOT_HERE = 'this local viewer only reads the brain; use the web app or the terminal';
 
-function setUpUserMenu() {
+function setUpUserMenu(showToast) {
   const button = document.getElementById('user-menu-button');
   const items = document.getElementById('user-menu-items');
   const setOpen = (open) => {
@@ -48,14 +47,16 @@ function showSignIn({ state, me }) {
   document.getElementById('user-initial').textContent = (personName || workspace || '?').slice(0, 1).toUpperCase();
 }
 
-export function setUpShell() {
+/** Wires the shell; `signIn` is the page's one sign-in check (a promise). */
+export function setUpShell(signIn) {
+  const showToast = createToast(document.getElementById('toast'));
   fillIcons();
   setUpNav();
   setUpPalette();
-  setUpUserMenu();
+  setUpUserMenu(showToast);
   document.getElementById('theme-toggle').addEventListener('click', toggleTheme);
   document.getElementById('workspace-switcher').addEventListener('click', () => {
     showToast(`Could not switch workspace: ${NOT_HERE} (velmora view --workspace).`);
   });
-  signInState().then(showSignIn);
+  signIn.then(showSignIn);
 }
