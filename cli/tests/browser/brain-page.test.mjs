@@ -21,7 +21,7 @@ const { values: args } = parseArgs({
     velmora: { type: 'string' },
     url: { type: 'string' },
     'api-port': { type: 'string', default: '0' },
-    artifacts: { type: 'string', default: process.env.VELMORA_ARTIFACT_DIR ?? path.resolve('browser-artifacts') },
+    artifacts: { type: 'string', default: process.env.VELMORA_ARTIFACT_DIR ?? path.join(tmpdir(), 'velmora-browser-artifacts') },
     chromium: { type: 'string', default: process.env.CHROMIUM ?? '/usr/bin/chromium' },
   },
 });
@@ -100,6 +100,7 @@ describe('the brain page in Chromium', () => {
     await site?.close();
     await api?.close();
     if (profile) rmSync(profile, { recursive: true, force: true });
+    process.stderr.write(`screenshots: ${args.artifacts}\n`);
   });
 
   test('renders the map with a legend chip for each of the 13 kinds, in order', async () => {

@@ -150,3 +150,16 @@ test('providers.json has the provider-catalogue shape and a glyph for every prov
     assert.doesNotThrow(() => readFileSync(new URL(`assets/${card.logo}`, WEB)), card.logo);
   }
 });
+
+test('the fonts are the unchanged files of the pinned npm packages, with their licence', () => {
+  const fromNpm = {
+    'bricolage-grotesque.woff2': '@fontsource/bricolage-grotesque/files/bricolage-grotesque-latin-600-normal.woff2',
+    'hanken-grotesk.woff2': '@fontsource/hanken-grotesk/files/hanken-grotesk-latin-400-normal.woff2',
+    'jetbrains-mono.woff2': '@fontsource/jetbrains-mono/files/jetbrains-mono-latin-400-normal.woff2',
+  };
+  const modules = new URL('../../../node_modules/', import.meta.url);
+  for (const [name, source] of Object.entries(fromNpm)) {
+    assert.ok(readFileSync(new URL(`assets/fonts/${name}`, WEB)).equals(readFileSync(new URL(source, modules))), name);
+  }
+  assert.match(readFileSync(new URL('assets/fonts/OFL.txt', WEB), 'utf8'), /SIL OPEN FONT LICENSE Version 1\.1/);
+});
