@@ -45,6 +45,7 @@ test('the graph drops duplicates, self-links and edges to unknown nodes; unknown
   assert.equal(graph.byId.get('a').degree, 2);
   assert.equal(graph.byId.get('c').createdAt, Date.parse('2026-01-01T00:00:00Z'));
   assert.deepEqual(graph.projects, [{ id: 'p', name: 'P' }]);
+  assert.equal(graph.byId.get('a').projectName, '');
   assert.deepEqual(neighboursOf(graph, graph.byId.get('a')).map((n) => n.id).sort(), ['b', 'c']);
   assert.deepEqual(normaliseGraph({}).nodes, []);
 });

@@ -17,7 +17,7 @@ export function renderList(body, nodes, onPick) {
     pick.textContent = node.label;
     pick.addEventListener('click', () => onPick(node));
     nameCell.append(pick);
-    const cells = [kindOf(node.kind).label, node.project, String(node.degree)].map((text) => {
+    const cells = [kindOf(node.kind).label, node.projectName, String(node.degree)].map((text) => {
       const cell = document.createElement('td');
       cell.textContent = text;
       return cell;

@@ -21,7 +21,7 @@ function formatDate(ms) {
 
 function detailRows(node) {
   return [
-    ['Project', node.project],
+    ['Project', node.projectName],
     ['Agent', node.agent],
     ['Scope', node.scope],
     ['Created', formatDate(node.createdAt)],

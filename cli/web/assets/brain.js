@@ -319,6 +319,7 @@ function setUpControls() {
     const show = $('map-list').hidden;
     $('map-list').hidden = !show;
     $('list-toggle').setAttribute('aria-pressed', String(show));
+    $('map-stage').classList.toggle('listing', show);
     refreshVisible();
   });
   document.addEventListener('keydown', (event) => {

@@ -63,6 +63,8 @@ export function normaliseGraph(answer) {
   const projects = (Array.isArray(answer?.projects) ? answer.projects : [])
     .filter((p) => p && typeof p === 'object' && text(p.id))
     .map((p) => ({ id: text(p.id), name: text(p.name) || text(p.id) }));
+  const projectNames = new Map(projects.map((p) => [p.id, p.name]));
+  for (const node of nodes) node.projectName = projectNames.get(node.project) ?? node.project;
 
   return { nodes, edges, projects, byId };
 }
