@@ -10,6 +10,7 @@ import { createPanel } from './brain-panel.js';
 import { setUpTimeline } from './brain-timeline.js';
 import { mergeRecent, startLive } from './brain-live.js';
 import { setUpFullscreen } from './brain-fullscreen.js';
+import { setUpPointer } from './brain-pointer.js';
 
 const GRAPH_LIMIT = 2000;
 const PULSE_MS = 4000;
@@ -127,6 +128,7 @@ function showGraph(answer) {
   state.layout = createLayout(graph.nodes, graph.edges);
   if (state.camera.flat) for (const node of graph.nodes) node.z = 0;
   state.selected = null;
+  state.hovered = null;
   state.panel.hide();
 
   fillSelect($('project-filter'), graph.projects.map((p) => [p.id, p.name]), state.project, 'All projects');
@@ -196,7 +198,8 @@ function onLiveEvents(events) {
 }
 
 function setLive(on) {
-  if (Boolean(state.stopLive) === on) return;
+  // Live mode needs a drawn map to point into.
+  if (Boolean(state.stopLive) === on || (on && !state.graph)) return;
   $('live-toggle').setAttribute('aria-pressed', String(on));
   $('live-feed').hidden = !on;
   remember(LIVE_KEY, on ? '1' : null);
@@ -237,54 +240,6 @@ function setSpin(spin) {
 
 function isTyping(target) {
   return target instanceof HTMLElement && (target.isContentEditable || ['INPUT', 'SELECT', 'TEXTAREA'].includes(target.tagName));
-}
-
-function setUpPointer(canvas, renderer) {
-  let drag = null;
-  const point = (event) => {
-    const box = canvas.getBoundingClientRect();
-    return [event.clientX - box.left, event.clientY - box.top];
-  };
-  canvas.addEventListener('pointerdown', (event) => {
-    drag = { x: event.clientX, y: event.clientY, moved: false };
-    canvas.setPointerCapture(event.pointerId);
-  });
-  canvas.addEventListener('pointermove', (event) => {
-    if (drag) {
-      const dx = event.clientX - drag.x;
-      const dy = event.clientY - drag.y;
-      if (Math.abs(dx) + Math.abs(dy) > 3) drag.moved = true;
-      if (!drag.moved) return;
-      const { camera } = state;
-      if (camera.flat) {
-        camera.panX += dx;
-        camera.panY += dy;
-      } else {
-        camera.yaw += dx * 0.008;
-        camera.pitch = Math.max(-1.5, Math.min(1.5, camera.pitch + dy * 0.008));
-      }
-      drag.x = event.clientX;
-      drag.y = event.clientY;
-      state.dirty = true;
-      return;
-    }
-    const hovered = renderer.pick(...point(event));
-    if (hovered !== state.hovered) {
-      state.hovered = hovered;
-      canvas.classList.toggle('pointing', Boolean(hovered));
-      state.dirty = true;
-    }
-  });
-  canvas.addEventListener('pointerup', (event) => {
-    if (drag && !drag.moved) pick(renderer.pick(...point(event)));
-    drag = null;
-  });
-  canvas.addEventListener('pointercancel', () => { drag = null; });
-  canvas.addEventListener('wheel', (event) => {
-    event.preventDefault();
-    zoomBy(state.camera, Math.exp(-event.deltaY * 0.0015));
-    state.dirty = true;
-  }, { passive: false });
 }
 
 function setUpControls() {
@@ -379,7 +334,7 @@ export function startBrainPage(signIn) {
     },
   });
   setUpControls();
-  setUpPointer(canvas, renderer);
+  setUpPointer(canvas, renderer, state, pick);
   setUpFullscreen($('fullscreen-toggle'), $('map-stage'));
   new ResizeObserver(() => {
     renderer.resize();
