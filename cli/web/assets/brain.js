@@ -11,6 +11,7 @@ import { setUpTimeline } from './brain-timeline.js';
 import { mergeRecent, startLive } from './brain-live.js';
 import { setUpFullscreen } from './brain-fullscreen.js';
 import { setUpPointer } from './brain-pointer.js';
+import { readStored, store } from './storage.js';
 
 const GRAPH_LIMIT = 2000;
 const PULSE_MS = 4000;
@@ -43,29 +44,12 @@ const state = {
 
 const $ = (id) => document.getElementById(id);
 
-function remember(key, value) {
-  try {
-    if (value) localStorage.setItem(key, value);
-    else localStorage.removeItem(key);
-  } catch {
-    // Storage may be off; the choice then lasts for this visit only.
-  }
-}
-
-function recalled(key) {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
 function setStatus(text) {
   $('map-status').textContent = text;
   $('map-status').hidden = !text;
 }
 
-/** Which nodes pass the kind chips, the agent filter and the time slider. */
+/** Whether a node passes the kind chips and the time slider (the agent filter needs the edges). */
 function passesFilters(node) {
   if (state.hiddenKinds.has(node.kind)) return false;
   if (node.createdAt !== null && node.createdAt > state.cutoff) return false;
@@ -202,7 +186,7 @@ function setLive(on) {
   if (Boolean(state.stopLive) === on || (on && !state.graph)) return;
   $('live-toggle').setAttribute('aria-pressed', String(on));
   $('live-feed').hidden = !on;
-  remember(LIVE_KEY, on ? '1' : null);
+  store(LIVE_KEY, on ? '1' : null);
   if (on) {
     state.stopLive = startLive({
       onEvents: onLiveEvents,
@@ -348,6 +332,6 @@ export function startBrainPage(signIn) {
       return;
     }
     await loadGraph();
-    if (state.graph && recalled(LIVE_KEY) === '1') setLive(true);
+    if (state.graph && readStored(LIVE_KEY) === '1') setLive(true);
   });
 }

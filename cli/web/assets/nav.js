@@ -1,14 +1,7 @@
 // The sidebar: collapsible, remembered under vl-nav-collapsed.
+import { readStored, store } from './storage.js';
 
 const KEY = 'vl-nav-collapsed';
-
-function remembered() {
-  try {
-    return localStorage.getItem(KEY) === '1';
-  } catch {
-    return false;
-  }
-}
 
 export function setUpNav() {
   const toggle = document.getElementById('nav-toggle');
@@ -18,14 +11,10 @@ export function setUpNav() {
     toggle.setAttribute('aria-expanded', String(!collapsed));
     toggle.setAttribute('aria-label', collapsed ? 'Expand the navigation' : 'Collapse the navigation');
   };
-  apply(remembered());
+  apply(readStored(KEY) === '1');
   toggle.addEventListener('click', () => {
     const collapsed = !document.body.classList.contains('nav-collapsed');
     apply(collapsed);
-    try {
-      localStorage.setItem(KEY, collapsed ? '1' : '0');
-    } catch {
-      // Not remembered when storage is off.
-    }
+    store(KEY, collapsed ? '1' : '0');
   });
 }

@@ -1,4 +1,5 @@
 // Light and dark theme: stored under vl-theme, announced with the vl-theme event.
+import { store } from './storage.js';
 
 const KEY = 'vl-theme';
 
@@ -9,10 +10,6 @@ export function currentTheme() {
 export function toggleTheme() {
   const next = currentTheme() === 'light' ? 'dark' : 'light';
   document.documentElement.setAttribute('data-theme', next);
-  try {
-    localStorage.setItem(KEY, next);
-  } catch {
-    // Storage may be off; the theme still changes for this visit.
-  }
+  store(KEY, next);
   document.dispatchEvent(new CustomEvent('vl-theme', { detail: next }));
 }
