@@ -86,7 +86,7 @@ describe('the brain page in Chromium', () => {
         '--disable-background-networking', '--disable-component-update', '--disable-sync',
       ],
     });
-    context.on('request', (request) => browserRequests.push(request.url()));
+    context.on('request', (request) => browserRequests.push({ url: request.url(), accept: request.headers().accept ?? '' }));
     page = context.pages()[0] ?? (await context.newPage());
     page.on('console', (message) => {
       if (message.type() === 'error') consoleErrors.push(message.text());
@@ -261,8 +261,10 @@ describe('the brain page in Chromium', () => {
   });
 
   test('every request stayed on 127.0.0.1 and within the forwarded API paths', () => {
-    const outside = browserRequests.filter((url) => !url.startsWith('data:') && new URL(url).hostname !== '127.0.0.1');
+    const outside = browserRequests.filter(({ url }) => !url.startsWith('data:') && new URL(url).hostname !== '127.0.0.1');
     assert.deepEqual(outside, []);
+    const apiRequests = browserRequests.filter(({ url }) => new URL(url).pathname.includes('/v1/'));
+    assert.ok(apiRequests.length > 0 && apiRequests.every(({ accept }) => accept === 'application/json'), 'API reads ask for JSON');
     const allowed = /^\/v1\/(graph(\?|$)|graph\/activity(\?|$)|search\?|workspaces\/me$|pages\/[A-Za-z0-9%\-._~]+$)/;
     assert.deepEqual(api.requests.filter((r) => !allowed.test(r.url)).map((r) => r.url), []);
     assert.ok(api.requests.every((r) => r.authorization === 'Bearer test-token'));
