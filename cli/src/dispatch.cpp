@@ -1,6 +1,7 @@
 #include "dispatch.hpp"
 
 #include "auth/sign_in.hpp"
+#include "import/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "not_available.hpp"
@@ -29,7 +30,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Page& c) { return knowledge(c); },
           [&](const Export& c) { return knowledge(c); },
           [&](const Mcp&) -> Result<> { return not_available("mcp"); },
-          [&](const Import&) -> Result<> { return not_available("import"); },
+          [&](const Import& c) { return import::run(c.format, api_url, out); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
           [&](const Jobs&) -> Result<> { return not_available("jobs"); },
