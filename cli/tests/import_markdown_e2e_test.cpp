@@ -236,8 +236,19 @@ TEST_F(ImportMarkdown, PlanningErrorsComeBeforeThePreview) {
   EXPECT_EQ(not_dir.status, 1);
   EXPECT_EQ(not_dir.err, "error: file.md is not a directory\n");
 
+  // A malformed ignore file above the folder concerns the whole walk.
+  write_text(notes / "a.md", "x");
+  write_text(dir / ".gitignore", "[unclosed\n");
+  const RunResult malformed = velmora({"import", "markdown", "notes", "--yes"});
+  EXPECT_EQ(malformed.status, 1);
+  EXPECT_TRUE(malformed.err.starts_with("error: could not read the directory: ")) << malformed.err;
+  EXPECT_TRUE(service.requests().empty());
+}
+
+TEST_F(ImportMarkdown, AnUnreadableSubfolderStopsTheImport) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
-  write_text(notes / "locked/a.md", "x");
+  write_text(notes / "a.md", "x");
+  write_text(notes / "locked/b.md", "x");
   std::filesystem::permissions(notes / "locked", std::filesystem::perms::none);
   const RunResult unreadable = velmora({"import", "markdown", "notes", "--yes"});
   std::filesystem::permissions(notes / "locked", std::filesystem::perms::owner_all);
