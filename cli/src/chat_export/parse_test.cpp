@@ -228,5 +228,26 @@ TEST(ParseDocument, RepeatedKeysKeepTheLastValue) {
   EXPECT_EQ((*got)[0].id, "second");
 }
 
+// Every cut of a valid document, read in place or copied, parses or fails with a message.
+TEST(ParseDocument, EveryPrefixParsesOrFailsCleanly) {
+  const std::string whole =
+      R"([{"uuid":"c","name":"a \"q\" [x]","chat_messages":[{"uuid":"m","sender":"human","text":"{not] \\"}]},)"
+      R"( 12, "s", [1,{"k":null}], {"conversation_id":"g","mapping":{"n":{"message":{"content":{"text":"t"}}}}}])";
+  ASSERT_TRUE(parse(ChatShape::Claude, whole));
+  for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+    for (const bool padded : {false, true}) {
+      std::string bytes;
+      if (padded) bytes.reserve(cut + kParsePadding);
+      bytes.assign(whole, 0, cut);
+      for (const auto shape : {ChatShape::ChatGpt, ChatShape::Claude}) {
+        const auto result = parse(shape, bytes);
+        if (!result) {
+          EXPECT_TRUE(result.error().starts_with("conversations.json is not")) << cut;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::chat_export
