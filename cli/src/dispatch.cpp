@@ -1,9 +1,11 @@
 #include "dispatch.hpp"
 
+#include "auth/client.hpp"
 #include "auth/sign_in.hpp"
 #include "import/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
+#include "mcp/serve.hpp"
 #include "not_available.hpp"
 
 namespace velmora {
@@ -29,7 +31,10 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Note& c) { return knowledge(c); },
           [&](const Page& c) { return knowledge(c); },
           [&](const Export& c) { return knowledge(c); },
-          [&](const Mcp&) -> Result<> { return not_available("mcp"); },
+          [&](const Mcp&) -> Result<> {
+            auto c = client(api_url);
+            return c ? mcp::serve(*c) : std::unexpected(c.error());
+          },
           [&](const Import& c) { return import::run(c.format, api_url, out); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
