@@ -2,6 +2,7 @@
 
 #include "auth/client.hpp"
 #include "auth/sign_in.hpp"
+#include "import/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "mcp/serve.hpp"
@@ -35,7 +36,7 @@ Result<> run(const Cli& cli, const Out& out) {
             auto c = client(api_url);
             return c ? mcp::serve(*c) : std::unexpected(c.error());
           },
-          [&](const Import&) -> Result<> { return not_available("import"); },
+          [&](const Import& c) { return import::run(c.format, api_url, out); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
           [&](const Jobs&) -> Result<> { return not_available("jobs"); },
