@@ -1,6 +1,7 @@
 #include "dispatch.hpp"
 
 #include "auth/sign_in.hpp"
+#include "eval/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "not_available.hpp"
@@ -24,7 +25,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Logout&) { return auth::logout(api_url, out); },
           [&](const Ask& c) { return knowledge(c); },
           [&](const Search& c) { return knowledge(c); },
-          [&](const Eval&) -> Result<> { return not_available("eval"); },
+          [&](const Eval& c) { return std::visit([&](const eval::Search& s) { return eval::run(s, api_url, out); }, c.command); },
           [&](const Note& c) { return knowledge(c); },
           [&](const Page& c) { return knowledge(c); },
           [&](const Export& c) { return knowledge(c); },
