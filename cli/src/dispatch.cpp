@@ -5,6 +5,7 @@
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "not_available.hpp"
+#include "status/run.hpp"
 
 namespace velmora {
 namespace {
@@ -38,7 +39,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Public& c) { return knowledge(c); },
           [&](const SecurityPage& c) { return knowledge(c); },
           [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },
-          [&](const Status&) -> Result<> { return not_available("status"); },
+          [&](const Status& c) { return status::command(api_url, c.args, out.json); },
           [&](const View&) -> Result<> { return not_available("view"); },
           [&](const About&) -> Result<> { return not_available("about"); },
       },

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Helpers of the aligned text reports.
+namespace velmora {
+
+// "1,234,567": decimal digits with a comma between groups of three.
+std::string grouped(std::uint64_t n);
+
+// `text` followed by blanks up to `width` Unicode characters; unchanged when it is that long.
+std::string pad_end(std::string_view text, std::size_t width);
+
+}  // namespace velmora
