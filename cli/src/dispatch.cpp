@@ -1,5 +1,6 @@
 #include "dispatch.hpp"
 
+#include "apps/apps.hpp"
 #include "auth/sign_in.hpp"
 #include "eval/run.hpp"
 #include "knowledge/knowledge.hpp"
@@ -35,7 +36,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
           [&](const Jobs&) -> Result<> { return not_available("jobs"); },
-          [&](const Apps&) -> Result<> { return not_available("apps"); },
+          [&](const Apps& c) { return apps::run(api_url, c.workspace, c.command, out.json); },
           [&](const Public& c) { return knowledge(c); },
           [&](const SecurityPage& c) { return knowledge(c); },
           [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },

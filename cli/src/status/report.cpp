@@ -4,11 +4,16 @@
 
 #include <array>
 
-#include "status/members.hpp"
+#include "json/tolerant.hpp"
 #include "text/layout.hpp"
 
 namespace velmora::status {
 namespace {
+
+using json::count;
+using json::is_true;
+using json::object_member;
+using json::text_member;
 
 constexpr std::array<std::string_view, 7> kKnownJobStates = {
     "queued", "processing", "waiting-runner", "skipped-no-model", "over-budget", "failed", "done"};
@@ -42,6 +47,17 @@ std::string value_line(std::string_view label, std::string_view value) {
 
 std::uint64_t positive_count(const nlohmann::json& value, std::string_view name) {
   return count(value, name).value_or(0);
+}
+
+// The texts that are present and not empty, joined with one blank.
+std::string words(std::initializer_list<std::optional<std::string>> texts) {
+  std::string joined;
+  for (const auto& text : texts) {
+    if (!text || text->empty()) continue;
+    if (!joined.empty()) joined += ' ';
+    joined += *text;
+  }
+  return joined;
 }
 
 std::string model_text(const nlohmann::json& queue) {

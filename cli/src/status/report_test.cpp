@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include "status/members.hpp"
+#include "json/tolerant.hpp"
 
 namespace velmora::status {
 namespace {
 
 using nlohmann::json;
+using velmora::json::count;
+using velmora::json::is_true;
 
 std::vector<std::string> codes(const json& queue) {
   std::vector<std::string> out;

@@ -1,8 +1,8 @@
-#include "status/members.hpp"
+#include "json/tolerant.hpp"
 
 #include <nlohmann/json.hpp>
 
-namespace velmora::status {
+namespace velmora::json {
 namespace {
 
 const nlohmann::json* member(const nlohmann::json& value, std::string_view name) {
@@ -39,14 +39,4 @@ std::optional<std::string> text_member(const nlohmann::json& value, std::string_
   return found->get<std::string>();
 }
 
-std::string words(std::initializer_list<std::optional<std::string>> texts) {
-  std::string joined;
-  for (const auto& text : texts) {
-    if (!text || text->empty()) continue;
-    if (!joined.empty()) joined += ' ';
-    joined += *text;
-  }
-  return joined;
-}
-
-}  // namespace velmora::status
+}  // namespace velmora::json

@@ -9,7 +9,7 @@
 
 // Tolerant reads of the service's documents: a member that is missing or of another
 // type than expected counts as absent, never as an error.
-namespace velmora::status {
+namespace velmora::json {
 
 // The member when `value` is an object holding it as an object.
 const nlohmann::json* object_member(const nlohmann::json& value, std::string_view name);
@@ -23,7 +23,4 @@ bool is_true(const nlohmann::json& value, std::string_view name);
 // The member's text when it is a string.
 std::optional<std::string> text_member(const nlohmann::json& value, std::string_view name);
 
-// The texts that are present and not empty, joined with one blank.
-std::string words(std::initializer_list<std::optional<std::string>> texts);
-
-}  // namespace velmora::status
+}  // namespace velmora::json
