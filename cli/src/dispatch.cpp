@@ -7,6 +7,7 @@
 #include "logs/run.hpp"
 #include "not_available.hpp"
 #include "status/run.hpp"
+#include "telemetry/command.hpp"
 
 namespace velmora {
 namespace {
@@ -39,7 +40,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Apps& c) { return apps::run(api_url, c.workspace, c.command, out.json); },
           [&](const Public& c) { return knowledge(c); },
           [&](const SecurityPage& c) { return knowledge(c); },
-          [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },
+          [&](const Telemetry& c) { return telemetry::command(c.action, out); },
           [&](const Status& c) { return status::command(api_url, c.args, out.json); },
           [&](const View&) -> Result<> { return not_available("view"); },
           [&](const About&) -> Result<> { return not_available("about"); },
