@@ -1,5 +1,6 @@
 #include "dispatch.hpp"
 
+#include "about/about.hpp"
 #include "apps/apps.hpp"
 #include "auth/sign_in.hpp"
 #include "eval/run.hpp"
@@ -43,7 +44,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Telemetry& c) { return telemetry::command(c.action, out); },
           [&](const Status& c) { return status::command(api_url, c.args, out.json); },
           [&](const View&) -> Result<> { return not_available("view"); },
-          [&](const About&) -> Result<> { return not_available("about"); },
+          [&](const About&) { return about::run(out); },
       },
       cli.command);
 }
