@@ -1,6 +1,7 @@
 // `velmora eval search` of the built binary against the fake service.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
@@ -129,6 +130,18 @@ TEST_F(EvalE2E, ATokenAnsweringForAnotherWorkspaceStopsTheRun) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "error: the token for workspace acme answers for workspace beta — check VELMORA_TOKEN_ACME\n");
   EXPECT_EQ(run.out, "");
+}
+
+TEST_F(EvalE2E, TheDelayComesBeforeEveryQuestionButTheFirst) {
+  service.on("GET", "/v1/search", Reply::json(200, results({"a"})));
+  const std::string file = question_set(
+      "{\"q\":\"a\",\"expect\":[\"a\"]}\n{\"q\":\"b\",\"expect\":[\"a\"]}\n{\"q\":\"c\",\"expect\":[\"a\"]}\n");
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult run = velmora({"eval", "search", file, "--workspace", "acme", "--delay-ms", "300"});
+  const auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_GE(elapsed, std::chrono::milliseconds(600));
+  EXPECT_EQ(service.requests("GET", "/v1/search").size(), 3u);
 }
 
 TEST_F(EvalE2E, FailuresOfTheSearchAndItsAnswer) {

@@ -2,6 +2,8 @@
 // that nothing is ever sent.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <nlohmann/json.hpp>
 #include <velmora_keyring/keyring.hpp>
 
@@ -25,6 +27,8 @@ RunResult telemetry(const FakeService& service, const TempDir& home, std::vector
 
 TEST(KeyringEndToEnd, TelemetryPreferenceLivesInTheKeyringAcrossProcesses) {
   VELMORA_NEED_SECRET_SERVICE();
+  // It rewrites the preference, so it runs only in the throw-away keyring of with_keyring.sh.
+  if (std::getenv("VELMORA_REQUIRE_KEYRING") == nullptr) GTEST_SKIP() << "runs only in the keyring_real test";
   ASSERT_TRUE(velmora_keyring::erase("app.velmora.cli", "telemetry.usage"));
   FakeService service;
   TempDir home;

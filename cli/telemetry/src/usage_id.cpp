@@ -29,6 +29,14 @@ std::expected<UsageId, InvalidUsageId> derive_usage_id(const SipKey& key) {
   return UsageId::parse(fmt::format("{:016x}", siphash13(key, kUsageIdInput)));
 }
 
+std::string debug(const InvalidVersion& refusal) {
+  return fmt::format("InvalidVersion {{ reason: \"{}\" }}", refusal.reason);
+}
+
+std::string debug(const InvalidUsageId& refusal) {
+  return fmt::format("InvalidUsageId {{ reason: \"{}\" }}", refusal.reason);
+}
+
 std::uint64_t period_end(std::int64_t now_unix) {
   constexpr std::uint64_t kDay = 86'400;
   const std::uint64_t now = now_unix < 0 ? 0 : static_cast<std::uint64_t>(now_unix);

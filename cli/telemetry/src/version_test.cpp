@@ -60,6 +60,11 @@ TEST(VersionRule, CountsCharactersNotBytes) {
   EXPECT_EQ(Version::parse("1.2.3" + std::string(26, '0') + "\u00e9").error().reason, kDigits);
 }
 
+TEST(RuleRefusals, DebugFormNamesTheTypeAndItsReason) {
+  EXPECT_EQ(debug(UsageId::parse("x").error()), "InvalidUsageId { reason: \"a usage id is exactly 16 characters\" }");
+  EXPECT_EQ(debug(Version::parse("").error()), "InvalidVersion { reason: \"a version is never empty\" }");
+}
+
 TEST(UsageIdRule, LengthFirstThenLettersAndDigits) {
   const struct {
     std::string_view text;

@@ -43,6 +43,10 @@ struct InvalidUsageId {
   std::string_view reason;
 };
 
+// The debug forms name the type and its field: InvalidUsageId { reason: "…" }.
+std::string debug(const InvalidVersion& refusal);
+std::string debug(const InvalidUsageId& refusal);
+
 // A version text that passed the version rule, kept whole (prerelease suffix included).
 class Version {
  public:
