@@ -7,19 +7,11 @@
 #include "apps/render.hpp"
 #include "apps/request.hpp"
 #include "auth/client.hpp"
+#include "overloaded.hpp"
 #include "out.hpp"
 #include "text/emit.hpp"
 
 namespace velmora::apps {
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-}  // namespace
-
 Result<> apps(const api::Client& client, bool json, const AppsCommand& command) {
   const AppsRequest request = request_for(command);
   auto reply = client.send_json(request.method, request.path, request.body);

@@ -3,14 +3,10 @@
 #include <fmt/format.h>
 
 #include "api/encode.hpp"
+#include "overloaded.hpp"
 
 namespace velmora::apps {
 namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 std::string app_path(std::string_view app) { return "/v1/apps/" + api::encode_segment(app); }
 
