@@ -29,7 +29,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Logout&) { return auth::logout(api_url, out); },
           [&](const Ask& c) { return knowledge(c); },
           [&](const Search& c) { return knowledge(c); },
-          [&](const Eval& c) { return std::visit([&](const eval::Search& s) { return eval::run(s, api_url, out); }, c.command); },
+          [&](const Eval& c) { return eval::run(c.command, api_url, out); },
           [&](const Note& c) { return knowledge(c); },
           [&](const Page& c) { return knowledge(c); },
           [&](const Export& c) { return knowledge(c); },

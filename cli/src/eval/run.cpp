@@ -67,4 +67,8 @@ Result<> run(const Search& args, std::string_view api_url, const Out& out) {
   return {};
 }
 
+Result<> run(const Command& command, std::string_view api_url, const Out& out) {
+  return std::visit([&](const Search& search) { return run(search, api_url, out); }, command);
+}
+
 }  // namespace velmora::eval
