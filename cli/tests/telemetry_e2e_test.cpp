@@ -53,7 +53,8 @@ TEST(KeyringEndToEnd, TelemetryPreferenceLivesInTheKeyringAcrossProcesses) {
   // A second process reads what the first stored.
   const RunResult status = telemetry(service, home, {"telemetry", "status"}, bus_env());
   ASSERT_EQ(status.status, 0) << status.err;
-  EXPECT_TRUE(status.out.starts_with("anonymous usage data: off  (stored off, VELMORA_TELEMETRY unset)\n")) << status.out;
+  EXPECT_TRUE(status.out.starts_with("anonymous usage data: off  (stored off, VELMORA_TELEMETRY unset)\n"))
+      << status.out;
   EXPECT_NE(status.out.find("\nNothing is collected and nothing is sent while this is off.\n"), std::string::npos);
 
   auto with_env = bus_env();
@@ -98,7 +99,8 @@ TEST(TelemetryEndToEnd, WithoutASecretServiceTheKeyringErrorIsReported) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "");
   EXPECT_TRUE(run.err.starts_with("error: could not read the stored preference \"telemetry.usage\" from the OS "
-                                  "keychain, so it is unknown whether telemetry is on: the OS keychain is unavailable: "))
+                                  "keychain, so it is unknown whether telemetry is on: the OS keychain is "
+                                  "unavailable: "))
       << run.err;
   EXPECT_TRUE(service.requests().empty());
 }

@@ -56,7 +56,8 @@ struct QuestionFile : ::testing::Test {
 };
 
 TEST_F(QuestionFile, ByteOrderMarkCarriageReturnsAndBlankLinesReadNormally) {
-  const std::string path = write("\xEF\xBB\xBF{\"q\":\"a\",\"expect\":[\"x\"]}\r\n\r\n  \r\n{\"q\":\"b\",\"expect\":[\"y\"]}\r\n");
+  const std::string path =
+      write("\xEF\xBB\xBF{\"q\":\"a\",\"expect\":[\"x\"]}\r\n\r\n  \r\n{\"q\":\"b\",\"expect\":[\"y\"]}\r\n");
   auto questions = read_questions(path);
   ASSERT_TRUE(questions) << questions.error().message();
   ASSERT_EQ(questions->size(), 2u);

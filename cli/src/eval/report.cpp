@@ -55,7 +55,8 @@ Scored evaluate(Question question, std::vector<std::string> top) {
 }
 
 std::size_t Report::hits_at_1() const {
-  return static_cast<std::size_t>(std::count_if(scored.begin(), scored.end(), [](const Scored& s) { return s.rank == 1u; }));
+  return static_cast<std::size_t>(
+      std::count_if(scored.begin(), scored.end(), [](const Scored& s) { return s.rank == 1u; }));
 }
 
 std::size_t Report::hits_at_k() const {

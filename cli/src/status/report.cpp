@@ -93,8 +93,10 @@ std::string newest_error_text(const nlohmann::json& queue) {
     if (c == '\n') c = ' ';
   }
   std::vector<std::string> parts;
-  if (auto project = text_member(*newest, "project"); project && !project->empty()) parts.push_back("project " + *project);
-  if (auto session = text_member(*newest, "session"); session && !session->empty()) parts.push_back("session " + *session);
+  for (const char* part : {"project", "session"}) {
+    const auto value = text_member(*newest, part);
+    if (value && !value->empty()) parts.push_back(fmt::format("{} {}", part, *value));
+  }
   if (parts.empty()) return error;
   return fmt::format("{} ({})", error, fmt::join(parts, ", "));
 }
@@ -121,7 +123,8 @@ std::string aliases_text(const nlohmann::json& dreaming) {
     const auto it = dreaming.find("alias_suggestions");
     if (it != dreaming.end() && it->is_array()) waiting = it->size();
   }
-  return fmt::format("{} alias {} waiting for an owner", grouped(waiting), plural(waiting, "suggestion", "suggestions"));
+  return fmt::format("{} alias {} waiting for an owner", grouped(waiting),
+                     plural(waiting, "suggestion", "suggestions"));
 }
 
 bool key_is_live(const nlohmann::json& key) {

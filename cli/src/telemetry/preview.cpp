@@ -41,7 +41,7 @@ UsageBatch preview_batch() {
   auto id = derive_usage_id(random_key());
   if (!id) internal_fault("sixteen lowercase hex characters satisfy the usage-id rule");
   auto version = program_version();
-  if (!version) internal_fault(std::string("this build's version is not a version: ") + std::string(version.error().reason));
+  if (!version) internal_fault(std::string("this build's version is not a version: ") + debug(version.error()));
   return UsageBatch{1, std::move(*id), std::move(*version), Platform::Linux, period_end(now_unix())};
 }
 
