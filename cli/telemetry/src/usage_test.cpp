@@ -14,7 +14,8 @@ std::string bytes_upto(int n) {
   return bytes;
 }
 
-// Digests from an independent SipHash-1-3 (a scripting runtime's string hash with a zero key).
+// Digests from an independent SipHash-1-3: a scripting runtime's string hash, under its
+// zero key and under the key its seed 1 derives.
 TEST(SipHash13, KnownAnswersUnderTheZeroKey) {
   const SipKey zero;
   EXPECT_EQ(siphash13(zero, "velmora-usage-id"), 0xf4d9ae0a59ca62c8ULL);
@@ -24,6 +25,13 @@ TEST(SipHash13, KnownAnswersUnderTheZeroKey) {
   EXPECT_EQ(siphash13(zero, bytes_upto(15)), 0xf30eb725bb91c9eaULL);
   EXPECT_EQ(siphash13(zero, bytes_upto(16)), 0x8972188433a5c5b7ULL);
   EXPECT_EQ(siphash13(zero, bytes_upto(17)), 0x4883c49a2c009c1dULL);
+}
+
+TEST(SipHash13, KnownAnswersUnderAFixedKey) {
+  const SipKey key{0xaed66ce184be2329ULL, 0xebe9bbf1f1499052ULL};
+  EXPECT_EQ(siphash13(key, "velmora-usage-id"), 0x148804110b98c260ULL);
+  EXPECT_EQ(siphash13(key, bytes_upto(15)), 0xfa87985f39e97a53ULL);
+  EXPECT_EQ(derive_usage_id(key)->text(), "148804110b98c260");
 }
 
 TEST(SipHash13, TheKeyChangesTheDigest) {
