@@ -18,6 +18,12 @@ const nlohmann::json* object_member(const nlohmann::json& value, std::string_vie
   return found != nullptr && found->is_object() ? found : nullptr;
 }
 
+const nlohmann::json& object_or_null(const nlohmann::json& value, std::string_view name) {
+  static const nlohmann::json null;
+  const auto* found = object_member(value, name);
+  return found != nullptr ? *found : null;
+}
+
 std::optional<std::uint64_t> count(const nlohmann::json& value, std::string_view name) {
   const auto* found = member(value, name);
   if (found == nullptr) return std::nullopt;

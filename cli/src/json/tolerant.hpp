@@ -14,6 +14,9 @@ namespace velmora::json {
 // The member when `value` is an object holding it as an object.
 const nlohmann::json* object_member(const nlohmann::json& value, std::string_view name);
 
+// The member when `value` is an object holding it as an object; else JSON null.
+const nlohmann::json& object_or_null(const nlohmann::json& value, std::string_view name);
+
 // A count: a JSON number that is a non-negative integer of at most 64 bits (1.0 and -1 are not).
 std::optional<std::uint64_t> count(const nlohmann::json& value, std::string_view name);
 

@@ -14,6 +14,10 @@ std::string grouped(std::uint64_t n) {
   return out;
 }
 
+std::string plural(std::uint64_t n, std::string_view one, std::string_view many) {
+  return std::string(n == 1 ? one : many);
+}
+
 std::string pad_end(std::string_view text, std::size_t width) {
   std::string out(text);
   for (std::size_t chars = utf8::count_scalars(utf8::lossy(text)); chars < width; ++chars) out.push_back(' ');
