@@ -13,15 +13,6 @@
 namespace velmora::testing {
 namespace {
 
-// The child reaches the same session bus and keyring as this test.
-std::map<std::string, std::string> bus_env() {
-  std::map<std::string, std::string> env;
-  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "GNOME_KEYRING_CONTROL"}) {
-    if (const char* value = std::getenv(name)) env[name] = value;
-  }
-  return env;
-}
-
 TEST(KeyringEndToEnd, LoginThenSearchThenLogout) {
   VELMORA_NEED_SECRET_SERVICE();
   FakeService service;

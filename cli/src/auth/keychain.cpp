@@ -23,9 +23,13 @@ class SecretServiceKeychain final : public Keychain {
   }
 };
 
-// A keyring that cannot be reached at all (a headless machine has no Secret Service on its
-// session bus) is not fixed by trying again, so the message names the ways around it.
 CliError unavailable(const Failure& f) {
+  return CliError::other(fmt::format("the OS keychain is unavailable: {}", f.message));
+}
+
+// A keyring that cannot be reached at all (a headless machine has no Secret Service on its
+// session bus) is not fixed by trying again; where a token is wanted, name the ways around it.
+CliError unavailable_for_token(const Failure& f) {
   return CliError::other(fmt::format(
       "the OS keychain is unavailable: {} — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) to a token "
       "from the web app, or run inside a desktop session",
@@ -86,7 +90,11 @@ Result<std::optional<std::string>> keychain_get(std::string_view service, std::s
                                                 const Sources& sources) {
   if (auto gate = keychain_gate(sources.env); !gate) return std::unexpected(gate.error());
   auto value = sources.keychain->get(service, account);
-  if (!value) return std::unexpected(keychain_error(value.error(), "could not read the OS keychain"));
+  if (!value) {
+    const Failure& f = value.error();
+    if (f.kind == Failure::Kind::Unavailable) return std::unexpected(unavailable_for_token(f));
+    return std::unexpected(keychain_error(f, "could not read the OS keychain"));
+  }
   return *value;
 }
 
@@ -120,7 +128,7 @@ Result<KeyringEntry> KeyringStore::entry(std::string_view account) const {
 
 Result<> KeyringStore::reachable() const {
   if (!keychain_gate(sources_.env)) return {};  // a keychain switched off is named when the token is stored
-  if (auto open = sources_.keychain->probe(); !open) return std::unexpected(unavailable(open.error()));
+  if (auto open = sources_.keychain->probe(); !open) return std::unexpected(unavailable_for_token(open.error()));
   return {};
 }
 

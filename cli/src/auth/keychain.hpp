@@ -57,7 +57,8 @@ Sources system_sources();
 Result<> keychain_gate(const Env& env);
 Result<> keychain_gate();
 
-// The item's text, nullopt when there is none; a refused or failed read is `Other`.
+// A token item's text, nullopt when there is none; a refused or failed read is `Other`, and
+// an unreachable keyring names the token variables as the way around it.
 Result<std::optional<std::string>> keychain_get(std::string_view service, std::string_view account,
                                                 const Sources& sources);
 Result<std::optional<std::string>> keychain_get(std::string_view service, std::string_view account);

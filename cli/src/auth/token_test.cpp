@@ -131,7 +131,7 @@ TEST(KeyringStoreTest, MapsEachFailureToItsOperation) {
   EXPECT_EQ(entry.set("t").error().message(), "could not write the OS keychain: refused");
   EXPECT_EQ(entry.remove().error().message(), "could not update the OS keychain: refused");
   w.keychain.fail = Failure{Failure::Kind::Unavailable, "no bus"};
-  EXPECT_EQ(store.entry("a").error().message(), "the OS keychain is unavailable: no bus — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) to a token from the web app, or run inside a desktop session");
+  EXPECT_EQ(store.entry("a").error().message(), "the OS keychain is unavailable: no bus");
 }
 
 TEST(Scrub, RemovesTokenVariablesOnly) {
