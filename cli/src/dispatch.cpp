@@ -1,6 +1,7 @@
 #include "dispatch.hpp"
 
 #include "auth/sign_in.hpp"
+#include "jobs/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "not_available.hpp"
@@ -32,7 +33,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Import&) -> Result<> { return not_available("import"); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
-          [&](const Jobs&) -> Result<> { return not_available("jobs"); },
+          [&](const Jobs& c) { return jobs::run(c.command, api_url, out); },
           [&](const Apps&) -> Result<> { return not_available("apps"); },
           [&](const Public& c) { return knowledge(c); },
           [&](const SecurityPage& c) { return knowledge(c); },
