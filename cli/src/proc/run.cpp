@@ -68,6 +68,12 @@ void drain(const std::shared_ptr<Fd>& pipe, std::string& into, bool& truncated, 
 // Writes the whole text unless the child stops reading; a closed pipe (EPIPE) is no error
 // of ours. Closing the pipe tells the child its input is complete.
 void feed(const std::shared_ptr<Fd>& pipe, const std::string& text, Shared& shared) {
+  // SIGPIPE from a write is sent to the writing thread: held back here, it can never end a
+  // host process that has not ignored it, and dies with the thread.
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
   ::fcntl(pipe->get(), F_SETFL, ::fcntl(pipe->get(), F_GETFL) | O_NONBLOCK);
   std::size_t written = 0;
   while (written < text.size() && ready(pipe->get(), POLLOUT, shared.stop_read.get())) {
