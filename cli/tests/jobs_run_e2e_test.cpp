@@ -136,6 +136,41 @@ TEST(JobsRunE2E, CodexJobReadsItsLastMessageAndSpeaksTextWithoutJson) {
   EXPECT_TRUE(ran.out.ends_with("s (12 in / 3 out tokens)\nStopped.\n")) << ran.out;
 }
 
+TEST(JobsRunE2E, TheRunnersAgentOverridesTheJobsAndDropsItsModel) {
+  const struct {
+    std::vector<std::string> args;
+    json job;
+    std::string claimed;
+    std::string started;
+    std::string last_argument;
+  } cases[] = {
+      {{"--agent", "claude"}, {{"agent", "codex"}, {"model", "gpt-5"}},
+       R"({"agent":"claude","event":"claimed","job":"j","kind":"job","model":null})",
+       R"({"agents":["claude"],"event":"started"})", "Be brief."},
+      {{}, {{"model", "opus"}}, R"({"agent":"claude","event":"claimed","job":"j","kind":"job","model":"opus"})",
+       R"({"agents":["claude","codex"],"event":"started"})", "opus"},
+      {{"--agent", "codex"}, {{"agent", "codex"}, {"model", "gpt-5"}},
+       R"({"agent":"codex","event":"claimed","job":"j","kind":"job","model":"gpt-5"})",
+       R"({"agents":["codex"],"event":"started"})", "-"},
+  };
+  for (const auto& c : cases) {
+    JobBench s;
+    json job = c.job;
+    job.update({{"id", "j"}, {"user", "u"}, {"system", "Be brief."}});
+    s.hand_out(job);
+    s.service.on("POST", "/v1/model-jobs/j/fail", Reply::json(200, "{}"));
+    s.service.on("POST", "/v1/model-jobs/j/result", Reply::json(200, "{}"));
+    s.reply_with(kClaudeAnswer);
+    const RunResult ran = s.run(c.args);
+    ASSERT_EQ(ran.status, 0) << ran.err;
+    const auto events = lines(ran.out);
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events[0], json::parse(c.started));
+    EXPECT_EQ(events[1], json::parse(c.claimed));
+    EXPECT_EQ(s.home.argv().back(), c.last_argument);
+  }
+}
+
 TEST(JobsRunE2E, EachAgentFailureIsPostedWithItsReason) {
   const struct {
     std::string name;
