@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/member.hpp"
+#include "text/lines.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::jobs {
@@ -38,13 +39,7 @@ Reading read_codex(std::string_view output, const std::optional<std::string>& la
   std::optional<std::string> turn_failure;
   std::optional<std::string> candidate;
   Answer counts;
-  std::size_t start = 0;
-  while (start <= output.size()) {
-    std::size_t end = output.find('\n', start);
-    if (end == std::string_view::npos) end = output.size();
-    std::string_view line = output.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    start = end + 1;
+  for (std::string_view line : split_lines(output)) {
     const json event = parse_or_null(line);
     const std::string type = text(event, "type");
     if (type == "turn.failed") {

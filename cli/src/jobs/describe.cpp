@@ -11,6 +11,7 @@
 #include "jobs/execute.hpp"
 #include "jobs/locate.hpp"
 #include "json/member.hpp"
+#include "text/lines.hpp"
 #include "text/printable.hpp"
 #include "text/utf8.hpp"
 
@@ -20,21 +21,6 @@ namespace {
 constexpr std::chrono::seconds kProbeTimeout{15};
 constexpr std::size_t kMaxShownBytes = 40;
 constexpr std::size_t kMaxLoginChars = 40;
-
-// The lines of `text`, each without its "\n" and a "\r" before it.
-std::vector<std::string_view> lines(std::string_view text) {
-  std::vector<std::string_view> out;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    out.push_back(line);
-    start = end + 1;
-  }
-  return out;
-}
 
 // A method or plan shown only when it is short and cannot be an e-mail address.
 std::optional<std::string> shown_label(const nlohmann::json& value, const char* name) {
@@ -60,7 +46,7 @@ std::optional<Captured> capture(const std::filesystem::path& program, const std:
 
 std::string version_line(const std::optional<Captured>& probe) {
   if (!probe) return {};
-  return std::string(utf8::trim(lines(probe->stdout_text).front()));
+  return std::string(utf8::trim(split_lines(probe->stdout_text).front()));
 }
 
 SignIn claude_sign_in(const std::optional<Captured>& probe) {
@@ -76,7 +62,7 @@ SignIn claude_sign_in(const std::optional<Captured>& probe) {
 SignIn codex_sign_in(const std::optional<Captured>& probe) {
   if (!probe) return {};
   const std::string both = fmt::format("{}\n{}", probe->stdout_text, probe->stderr_text);
-  for (std::string_view line : lines(both)) {
+  for (std::string_view line : split_lines(both)) {
     if (line.find("Logged in") == std::string_view::npos) continue;
     constexpr std::string_view kUsing = "Logged in using";
     const std::size_t at = line.find(kUsing);

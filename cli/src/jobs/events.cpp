@@ -11,12 +11,7 @@
 #include "text/utf8.hpp"
 
 namespace velmora::jobs {
-namespace {
-
-// Texts show a job by its first eight characters; JSON carries the whole id.
 std::string short_id(std::string_view id) { return std::string(utf8::prefix_scalars(utf8::lossy(id), 8)); }
-
-}  // namespace
 
 Event started(const std::vector<Agent>& agents) {
   auto names = nlohmann::json::array();

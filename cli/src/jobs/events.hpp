@@ -38,6 +38,9 @@ LineSink stdout_lines();
 // safe for a terminal.
 std::string line(const Event& event, bool json);
 
+// Texts show a job by its first eight characters; JSON carries the whole id.
+std::string short_id(std::string_view id);
+
 // The elapsed seconds of a job, rounded to tenths, half away from zero.
 double tenths(double seconds);
 

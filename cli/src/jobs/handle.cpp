@@ -101,8 +101,7 @@ Result<> post_answer(const Runner& runner, const Job& job, const Answer& answer,
     return runner.event(done(job.id, job.kind, seconds, answer.prompt_tokens, answer.completion_tokens));
   }
   if (reply->status == 422) return runner.event(failed(job.id, "rejected"));
-  const std::string short_id(utf8::prefix_scalars(utf8::lossy(job.id), 8));
-  return runner.event(error(fmt::format("posting job {} answered HTTP {}", short_id, reply->status)));
+  return runner.event(error(fmt::format("posting job {} answered HTTP {}", short_id(job.id), reply->status)));
 }
 
 CliError events_lost() { return CliError::other("could not write the job events — standard output is closed"); }
