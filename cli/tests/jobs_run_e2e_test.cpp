@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <thread>
 
 #include "jobs_home.hpp"
 #include "support/background.hpp"
@@ -346,6 +347,26 @@ TEST(JobsRunE2E, AGoneReaderEndsTheRunInsteadOfAnsweringJobsNobodySees) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_TRUE(wait_until_gone(grandchild, std::chrono::seconds(5)));
   EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{});
+  EXPECT_TRUE(s.service.requests("POST", "/v1/model-jobs/lost/fail").empty());
+}
+
+TEST(JobsRunE2E, AGoneReaderEndsAnIdleRunBeforeItClaimsAnything) {
+  JobBench s;
+  s.service.on("GET", "/v1/model-jobs/next", Reply::json(204, ""));
+  auto args = background_args(s);
+  args.insert(args.end(), {"--poll", "1"});
+  Background velmora(args, s.env);
+  // After "started" and the first poll, while the runner waits.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (s.service.requests().empty() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_FALSE(s.service.requests().empty());
+  velmora.close_output();
+  const int status = velmora.wait();
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_LE(s.service.requests().size(), 2u);
 }
 
 }  // namespace

@@ -104,8 +104,6 @@ Result<> post_answer(const Runner& runner, const Job& job, const Answer& answer,
   return runner.event(error(fmt::format("posting job {} answered HTTP {}", short_id(job.id), reply->status)));
 }
 
-CliError events_lost() { return CliError::other("could not write the job events — standard output is closed"); }
-
 }  // namespace
 
 Result<> Runner::event(const Event& event) const {

@@ -47,6 +47,8 @@ Result<PollResult> next_job(const api::Client& client) {
 
 }  // namespace
 
+CliError events_lost() { return CliError::other("could not write the job events — standard output is closed"); }
+
 CliError signed_out() { return CliError::not_logged_in("not logged in — run `velmora login`"); }
 
 Sleeper system_sleeper() {
@@ -77,6 +79,8 @@ Result<> poll_loop(const Runner& runner, const Loop& loop) {
   std::uint32_t idle = 0;
   std::uint32_t errors = 0;
   for (;;) {
+    // A job claimed now would be answered for nobody.
+    if (runner.reader_gone && runner.reader_gone()) return std::unexpected(events_lost());
     auto polled = next_job(runner.client);
     if (!polled) return std::unexpected(polled.error());
     if (std::holds_alternative<NoJob>(*polled)) {

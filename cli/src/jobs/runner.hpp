@@ -51,5 +51,7 @@ std::uint64_t error_wait(std::uint64_t poll, std::uint32_t error_count);
 
 // The error of a 401 from the job server.
 CliError signed_out();
+// The error that ends a run whose event lines nobody reads any more.
+CliError events_lost();
 
 }  // namespace velmora::jobs
