@@ -106,11 +106,6 @@ Result<> post_answer(const Runner& runner, const Job& job, const Answer& answer,
 
 }  // namespace
 
-Result<> Runner::event(const Event& event) const {
-  if (lines(line(event, json))) return {};
-  return std::unexpected(events_lost());
-}
-
 Result<> Runner::handle(const Job& job) const {
   const Agent chosen = agent.value_or(job.agent.value_or(Agent::Claude));
   std::optional<std::string> model = job.model;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <thread>
 #include <variant>
 
 #include <fmt/format.h>
@@ -46,22 +45,6 @@ Result<PollResult> next_job(const api::Client& client) {
 }
 
 }  // namespace
-
-CliError events_lost() { return CliError::other("could not write the job events — standard output is closed"); }
-
-CliError signed_out() { return CliError::not_logged_in("not logged in — run `velmora login`"); }
-
-Sleeper system_sleeper() {
-  return [](std::uint64_t seconds) {
-    // In slices, so a huge --poll cannot overflow the clock's arithmetic.
-    constexpr std::uint64_t kSlice = 1'000'000'000;
-    while (seconds > 0) {
-      const std::uint64_t slice = std::min(seconds, kSlice);
-      std::this_thread::sleep_for(std::chrono::seconds(slice));
-      seconds -= slice;
-    }
-  };
-}
 
 std::uint64_t idle_wait(std::uint64_t poll, std::uint32_t idle_count) {
   if (idle_count <= kIdleSteps) return poll;
