@@ -319,19 +319,21 @@ std::vector<std::string> background_args(const JobBench& s) {
 }
 
 TEST(JobsRunE2E, TerminationMidJobLeavesNothingBehindAndEndsByTheSignal) {
-  JobBench s;
-  s.hand_out({{"id", "term"}, {"user", "u"}});
-  s.env["FAKE_AGENT_MODE"] = "hang";
-  Background velmora(background_args(s), s.env);
-  ASSERT_TRUE(wait_for_file(s.home.log / "grandchild", std::chrono::seconds(10)));
-  const pid_t grandchild = std::stoi(s.home.recorded("grandchild"));
-  ::kill(velmora.pid(), SIGTERM);
-  const int status = velmora.wait();
-  ASSERT_TRUE(WIFSIGNALED(status)) << status;
-  EXPECT_EQ(WTERMSIG(status), SIGTERM);
-  EXPECT_TRUE(wait_until_gone(grandchild, std::chrono::seconds(5)));
-  EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{});
-  EXPECT_TRUE(s.service.requests("POST", "/v1/model-jobs/term/fail").empty());
+  for (int signal : {SIGTERM, SIGINT}) {
+    JobBench s;
+    s.hand_out({{"id", "term"}, {"user", "u"}});
+    s.env["FAKE_AGENT_MODE"] = "hang";
+    Background velmora(background_args(s), s.env);
+    ASSERT_TRUE(wait_for_file(s.home.log / "grandchild", std::chrono::seconds(10)));
+    const pid_t grandchild = std::stoi(s.home.recorded("grandchild"));
+    ::kill(velmora.pid(), signal);
+    const int status = velmora.wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(wait_until_gone(grandchild, std::chrono::seconds(5)));
+    EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{});
+    EXPECT_TRUE(s.service.requests("POST", "/v1/model-jobs/term/fail").empty());
+  }
 }
 
 TEST(JobsRunE2E, AGoneReaderEndsTheRunInsteadOfAnsweringJobsNobodySees) {

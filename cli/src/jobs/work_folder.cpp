@@ -11,7 +11,8 @@ namespace velmora::jobs {
 
 std::optional<WorkFolder> WorkFolder::create() {
   std::error_code error;
-  const auto temp = std::filesystem::temp_directory_path(error);
+  // Absolute, since the agent runs inside it and is told paths within it.
+  const auto temp = std::filesystem::absolute(std::filesystem::temp_directory_path(error), error);
   if (error) return std::nullopt;
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   const auto nanoseconds = std::max<std::int64_t>(
