@@ -323,7 +323,7 @@ TEST(JobsRunE2E, TerminationMidJobLeavesNothingBehindAndEndsByTheSignal) {
     JobBench s;
     s.hand_out({{"id", "term"}, {"user", "u"}});
     s.env["FAKE_AGENT_MODE"] = "hang";
-    Background velmora(background_args(s), s.env);
+    Background velmora(VELMORA_BIN, background_args(s), s.env);
     ASSERT_TRUE(wait_for_file(s.home.log / "grandchild", std::chrono::seconds(10)));
     const pid_t grandchild = std::stoi(s.home.recorded("grandchild"));
     ::kill(velmora.pid(), signal);
@@ -340,7 +340,7 @@ TEST(JobsRunE2E, AGoneReaderEndsTheRunInsteadOfAnsweringJobsNobodySees) {
   JobBench s;
   s.hand_out({{"id", "lost"}, {"user", "u"}});
   s.env["FAKE_AGENT_MODE"] = "hang";
-  Background velmora(background_args(s), s.env);
+  Background velmora(VELMORA_BIN, background_args(s), s.env);
   ASSERT_TRUE(wait_for_file(s.home.log / "grandchild", std::chrono::seconds(10)));
   const pid_t grandchild = std::stoi(s.home.recorded("grandchild"));
   velmora.close_output();
@@ -357,7 +357,7 @@ TEST(JobsRunE2E, AGoneReaderEndsAnIdleRunBeforeItClaimsAnything) {
   s.service.on("GET", "/v1/model-jobs/next", Reply::json(204, ""));
   auto args = background_args(s);
   args.insert(args.end(), {"--poll", "1"});
-  Background velmora(args, s.env);
+  Background velmora(VELMORA_BIN, args, s.env);
   // After "started" and the first poll, while the runner waits.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (s.service.requests().empty() && std::chrono::steady_clock::now() < until) {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "proc/fd.hpp"
+#include "fs/unique_fd.hpp"
 
-// Starting one child program with pipes, in a process group of its own.
+// Starting one child program with pipes to its standard streams.
 namespace velmora::proc {
 
 struct Launch {
@@ -24,13 +24,12 @@ struct Launch {
 // A started child: its process id (also its process group's id) and our pipe ends.
 struct Child {
   pid_t pid = -1;
-  Fd input;   // write end, when asked for
-  Fd output;  // read end of standard output
-  Fd error;   // read end of standard error, when asked for
+  fs::UniqueFd input;   // write end, when asked for
+  fs::UniqueFd output;  // read end of standard output
+  fs::UniqueFd error;   // read end of standard error, when asked for
 };
 
-// Starts the child as the leader of a new process group, so one kill reaches everything
-// it starts, with SIGPIPE at its default and no blocked signals. Nothing when it could
+// Starts the child through `spawn`, in a process group of its own. Nothing when it could
 // not be started.
 std::optional<Child> start(const Launch& launch);
 

@@ -23,8 +23,8 @@ struct Shared {
   std::mutex mutex;
   std::condition_variable changed;
   int readers_done = 0;
-  Fd stop_read;
-  Fd stop_write;
+  fs::UniqueFd stop_read;
+  fs::UniqueFd stop_write;
 
   void reader_finished() {
     {
@@ -48,7 +48,7 @@ bool ready(int fd, short events, int stop_fd) {
 
 // Keeps each chunk that still fits under the cap whole; a chunk that does not is dropped
 // and marks the buffer truncated. Reads to the end so the child is never held up.
-void drain(const std::shared_ptr<Fd>& pipe, std::string& into, bool& truncated, std::size_t cap, Shared& shared) {
+void drain(const std::shared_ptr<fs::UniqueFd>& pipe, std::string& into, bool& truncated, std::size_t cap, Shared& shared) {
   char chunk[kChunk];
   while (ready(pipe->get(), POLLIN, shared.stop_read.get())) {
     const ssize_t n = ::read(pipe->get(), chunk, sizeof chunk);
@@ -67,7 +67,7 @@ void drain(const std::shared_ptr<Fd>& pipe, std::string& into, bool& truncated, 
 
 // Writes the whole text unless the child stops reading; a closed pipe (EPIPE) is no error
 // of ours. Closing the pipe tells the child its input is complete.
-void feed(const std::shared_ptr<Fd>& pipe, const std::string& text, Shared& shared) {
+void feed(const std::shared_ptr<fs::UniqueFd>& pipe, const std::string& text, Shared& shared) {
   // SIGPIPE from a write is sent to the writing thread: held back here, it can never end a
   // host process that has not ignored it, and dies with the thread.
   sigset_t pipe_signal;
@@ -99,7 +99,7 @@ Look look(pid_t pid) {
 }
 
 // A pipe end handed to a helper; it closes when the helper (or a helper never started) lets go.
-std::shared_ptr<Fd> owned(Fd& fd) { return std::make_shared<Fd>(std::move(fd)); }
+std::shared_ptr<fs::UniqueFd> owned(fs::UniqueFd& fd) { return std::make_shared<fs::UniqueFd>(std::move(fd)); }
 
 int reap(pid_t pid) {
   int status = 0;
@@ -163,8 +163,8 @@ std::expected<Ended, RunFailure> run(Run spec) {
   spec.launch.input_pipe = spec.input.has_value();
   int stop_fds[2];
   if (::pipe2(stop_fds, O_CLOEXEC) != 0) return std::unexpected(RunFailure::NotStarted);
-  Fd stop_read(stop_fds[0]);
-  Fd stop_write(stop_fds[1]);
+  fs::UniqueFd stop_read(stop_fds[0]);
+  fs::UniqueFd stop_write(stop_fds[1]);
 
   // Declared before the session: its helpers write here until the session joins them.
   Ended ended;
@@ -189,7 +189,7 @@ std::expected<Ended, RunFailure> run(Run spec) {
                            });
     readers += started ? 1 : 0;
   }
-  if (started && session.child().error.valid()) {
+  if (started && session.child().error) {
     started = spec.threads(session.add_thread(),
                            [pipe = owned(session.child().error), &ended, &error_truncated, cap = spec.error_cap,
                             &shared] { drain(pipe, ended.error, error_truncated, cap, shared); });
