@@ -25,17 +25,17 @@ ExecFailure exec_failure(proc::RunFailure failure) {
 std::expected<Finished, ExecFailure> execute(proc::Launch command, std::optional<std::string> input,
                                              std::chrono::seconds timeout, std::size_t output_cap,
                                              std::function<bool()> stop, proc::ThreadStarter threads) {
-  proc::Run spec;
-  spec.launch = std::move(command);
-  spec.launch.error_pipe = true;
-  spec.input = std::move(input);
-  spec.output_cap = output_cap;
-  spec.error_cap = kErrorCap;
-  spec.deadline = std::min(timeout, kLongestTimeout);
-  spec.tick = kTick;
-  spec.stop = std::move(stop);
-  spec.threads = std::move(threads);
-  auto ended = proc::run(std::move(spec));
+  proc::Run request;
+  request.launch = std::move(command);
+  request.launch.error_pipe = true;
+  request.input = std::move(input);
+  request.output_cap = output_cap;
+  request.error_cap = kErrorCap;
+  request.deadline = std::min(timeout, kLongestTimeout);
+  request.tick = kTick;
+  request.stop = std::move(stop);
+  request.threads = std::move(threads);
+  auto ended = proc::run(std::move(request));
   if (!ended) return std::unexpected(exec_failure(ended.error()));
   if (ended->output_truncated) return std::unexpected(ExecFailure::OutputTooLarge);
   return Finished{std::move(ended->output), std::move(ended->error), ended->exited_zero()};

@@ -20,14 +20,14 @@ CaptureError capture_error(RunFailure failure) {
 
 }  // namespace
 
-std::expected<Exit, CaptureError> capture(const Capture& spec) {
-  Run run_spec;
-  run_spec.launch.argv = spec.argv;
-  run_spec.launch.environment = spec.environment;
-  run_spec.output_cap = spec.output_limit;
-  run_spec.deadline = spec.deadline;
-  run_spec.tick = kTick;
-  auto ended = run(std::move(run_spec));
+std::expected<Exit, CaptureError> capture(const Capture& capture_request) {
+  Run request;
+  request.launch.argv = capture_request.argv;
+  request.launch.environment = capture_request.environment;
+  request.output_cap = capture_request.output_limit;
+  request.deadline = capture_request.deadline;
+  request.tick = kTick;
+  auto ended = run(std::move(request));
   if (!ended) return std::unexpected(capture_error(ended.error()));
   if (ended->output_truncated) return std::unexpected(CaptureError::OutputTooLarge);
   return Exit{ended->exit_code(), std::move(ended->output)};

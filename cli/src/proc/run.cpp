@@ -159,8 +159,8 @@ bool Ended::exited_zero() const { return WIFEXITED(wait_status) && WEXITSTATUS(w
 
 int Ended::exit_code() const { return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1; }
 
-std::expected<Ended, RunFailure> run(Run spec) {
-  spec.launch.input_pipe = spec.input.has_value();
+std::expected<Ended, RunFailure> run(Run request) {
+  request.launch.input_pipe = request.input.has_value();
   int stop_fds[2];
   if (::pipe2(stop_fds, O_CLOEXEC) != 0) return std::unexpected(RunFailure::NotStarted);
   fs::UniqueFd stop_read(stop_fds[0]);
@@ -169,7 +169,7 @@ std::expected<Ended, RunFailure> run(Run spec) {
   // Declared before the session: its helpers write here until the session joins them.
   Ended ended;
   bool error_truncated = false;
-  auto child = start(spec.launch);
+  auto child = start(request.launch);
   if (!child) return std::unexpected(RunFailure::NotStarted);
   Session session(std::move(*child));
   Shared& shared = session.shared();
@@ -178,26 +178,26 @@ std::expected<Ended, RunFailure> run(Run spec) {
 
   int readers = 0;
   bool started = true;
-  if (spec.input) {
-    started = spec.threads(session.add_thread(), [pipe = owned(session.child().input), &text = *spec.input,
+  if (request.input) {
+    started = request.threads(session.add_thread(), [pipe = owned(session.child().input), &text = *request.input,
                                                   &shared] { feed(pipe, text, shared); });
   }
   if (started) {
-    started = spec.threads(session.add_thread(),
-                           [pipe = owned(session.child().output), &ended, cap = spec.output_cap, &shared] {
+    started = request.threads(session.add_thread(),
+                           [pipe = owned(session.child().output), &ended, cap = request.output_cap, &shared] {
                              drain(pipe, ended.output, ended.output_truncated, cap, shared);
                            });
     readers += started ? 1 : 0;
   }
   if (started && session.child().error) {
-    started = spec.threads(session.add_thread(),
-                           [pipe = owned(session.child().error), &ended, &error_truncated, cap = spec.error_cap,
+    started = request.threads(session.add_thread(),
+                           [pipe = owned(session.child().error), &ended, &error_truncated, cap = request.error_cap,
                             &shared] { drain(pipe, ended.error, error_truncated, cap, shared); });
     readers += started ? 1 : 0;
   }
   if (!started) return std::unexpected(RunFailure::NotStarted);
 
-  const auto deadline = Clock::now() + spec.deadline;
+  const auto deadline = Clock::now() + request.deadline;
   bool exited = false;
   for (;;) {
     if (!exited) {
@@ -208,12 +208,12 @@ std::expected<Ended, RunFailure> run(Run spec) {
     std::unique_lock lock(shared.mutex);
     if (exited && shared.readers_done == readers) break;
     lock.unlock();
-    if (spec.stop && spec.stop()) return std::unexpected(RunFailure::Stopped);
+    if (request.stop && request.stop()) return std::unexpected(RunFailure::Stopped);
     const auto now = Clock::now();
     if (now >= deadline) return std::unexpected(RunFailure::TimedOut);
     lock.lock();
     const int seen = shared.readers_done;
-    shared.changed.wait_until(lock, std::min(deadline, now + spec.tick), [&] { return shared.readers_done != seen; });
+    shared.changed.wait_until(lock, std::min(deadline, now + request.tick), [&] { return shared.readers_done != seen; });
   }
   ended.wait_status = session.finish();
   return ended;

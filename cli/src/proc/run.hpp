@@ -47,6 +47,6 @@ enum class RunFailure { NotStarted, WaitFailed, TimedOut, Stopped };
 // Every path kills what is left of the child's process group, joins every helper thread
 // and closes every pipe before returning, so nothing of the run outlives the call. A child
 // that has ended still waits, up to the deadline, for its outputs to reach their end.
-std::expected<Ended, RunFailure> run(Run spec);
+std::expected<Ended, RunFailure> run(Run request);
 
 }  // namespace velmora::proc
