@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <expected>
+#include <iosfwd>
 #include <variant>
 
 #include "kit/api/cancel_token.hpp"
@@ -27,6 +28,9 @@ struct HTTPRequest {
   // The value of the first header of that name (case-insensitive); null when absent.
   QByteArray header(const QByteArray& name) const;
 };
+
+// Method, address and header names; the Authorization value is never printed.
+std::ostream& operator<<(std::ostream& out, const HTTPRequest& request);
 
 struct HTTPReply {
   int status = 0;

@@ -7,8 +7,9 @@
 namespace velmora::kit {
 
 // Sends over the network through one QNetworkAccessManager, made on the calling (main)
-// thread and shared by every client: no User-Agent of ours, a cookie jar that keeps
-// nothing, and a request carrying a token follows redirects only within its origin.
+// thread and shared by every client: no User-Agent of ours (Qt itself always adds its
+// generic "Mozilla/5.0"), a cookie jar that keeps nothing, and a request carrying a token
+// follows redirects only within its origin.
 class NetworkTransport final : public HTTPTransport {
  public:
   NetworkTransport();
