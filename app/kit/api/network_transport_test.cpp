@@ -1,5 +1,7 @@
 #include "kit/api/network_transport.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -23,6 +25,7 @@
 #include "kit/api/models/usage.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "support/fake_service.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velmora::kit {
 namespace {
@@ -180,6 +183,23 @@ TEST_F(NetworkTransportTest, AClosedPortIsATransportFailure) {
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->kind(), APIError::Kind::transport);
   EXPECT_TRUE(error->errorDescription().startsWith("Could not reach Velmora: ")) << error->errorDescription();
+}
+
+TEST_F(NetworkTransportTest, AReplyThatIsNotHTTPIsATransportFailure) {
+  velmora::testing::TempDir folder;
+  const QString file = QString::fromStdString(folder.path) + QStringLiteral("/v1/me");
+  QDir().mkpath(QString::fromStdString(folder.path) + QStringLiteral("/v1"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("{}");
+  out.close();
+  // A file address reaches the network layer only through a hand-built request.
+  HTTPRequest request;
+  request.url = QUrl::fromLocalFile(file);
+  const auto reply = QCoro::waitFor(transport->send(request, CancelToken()));
+  ASSERT_FALSE(reply.has_value());
+  EXPECT_TRUE(std::holds_alternative<APIError>(reply.error()));
+  EXPECT_EQ(std::get<APIError>(reply.error()), APIError::transport("The server sent a response that is not HTTP"));
 }
 
 TEST_F(NetworkTransportTest, AReplyPastTheLimitIsATransportFailureNotACancel) {
