@@ -223,6 +223,18 @@ TEST_F(NetworkTransportTest, ACancelMidRequestGivesCancelled) {
   EXPECT_TRUE(std::holds_alternative<Cancelled>(result.error()));
 }
 
+TEST_F(NetworkTransportTest, GoingAwayEndsTheRequestsInFlight) {
+  service.on("GET", "/v1/me", Reply{200, "{}", "application/json", {}, std::chrono::milliseconds(500)});
+  auto owned = std::make_unique<NetworkTransport>();
+  HTTPRequest request;
+  request.url = QUrl(QString::fromStdString(service.url() + "/v1/me"));
+  QCoro::Task<TransportResult> task = owned->send(request, CancelToken());
+  QTimer::singleShot(50, [&owned] { owned.reset(); });
+  const TransportResult result = QCoro::waitFor(task);
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(std::holds_alternative<Cancelled>(result.error()));
+}
+
 TEST_F(NetworkTransportTest, ATokenNeverFollowsARedirectToAnotherOrigin) {
   FakeService other;
   other.on("GET", "/v1/me", Reply{200, R"({"stolen":true})"});
