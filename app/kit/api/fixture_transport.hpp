@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include "kit/api/http_transport.hpp"
+
+namespace velmora::kit {
+
+// Replays canned answers from a folder (the --api-fixtures launch option): a request is
+// answered by the file <METHOD>_<path segments>.json, read afresh every time.
+class FixtureTransport final : public HTTPTransport {
+ public:
+  explicit FixtureTransport(QString directory);
+
+  static QString fileName(const QByteArray& method, const QString& path);
+  QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) override;
+
+ private:
+  QString directory_;
+};
+
+}  // namespace velmora::kit

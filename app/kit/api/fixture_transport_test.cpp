@@ -1,0 +1,82 @@
+#include "kit/api/fixture_transport.hpp"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include "kit/api/api_client.hpp"
+#include "kit/api/network_transport.hpp"
+#include "kit/api/transport_choice.hpp"
+#include "kit/api/models/me.hpp"
+#include "kit/api/models/pages.hpp"
+#include "kit/api/testing/printers.hpp"
+#include "support/temp_dir.hpp"
+
+namespace velmora::kit {
+namespace {
+
+void write(const std::string& folder, const char* name, const QByteArray& bytes) {
+  QFile file(QString::fromStdString(folder) + u'/' + QString::fromLatin1(name));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+class FixtureTransportTest : public ::testing::Test {
+ protected:
+  velmora::testing::TempDir folder;
+  APIClient client{QUrl("https://brain.test"), QStringLiteral("tok"),
+                   std::make_shared<FixtureTransport>(QString::fromStdString(folder.path))};
+};
+
+TEST(FixtureTransportName, JoinsMethodAndPathSegments) {
+  EXPECT_EQ(FixtureTransport::fileName("GET", "/v1/pages/welcome"), "GET_v1_pages_welcome.json");
+  EXPECT_EQ(FixtureTransport::fileName("GET", "/"), "GET_.json");
+  EXPECT_EQ(FixtureTransport::fileName("PUT", "//v1//models/main/"), "PUT_v1_models_main.json");
+}
+
+TEST_F(FixtureTransportTest, AnswersAQueryFromThePathsFile) {
+  write(folder.path, "GET_v1_pages.json", R"({"pages":[{"slug":"welcome"}]})");
+  const auto pages = QCoro::waitFor(client.pages(20));
+  ASSERT_TRUE(pages.has_value());
+  ASSERT_EQ(pages->size(), 1u);
+  EXPECT_EQ(pages->front().slug, "welcome");
+}
+
+TEST_F(FixtureTransportTest, AMissingFileIsNotFoundNamingIt) {
+  const auto me = QCoro::waitFor(client.me());
+  ASSERT_FALSE(me.has_value());
+  EXPECT_EQ(me.error(), Failure(APIError::notFound("no fixture GET_v1_me.json")));
+}
+
+TEST_F(FixtureTransportTest, NeverReadsAFIFO) {
+  const std::string fifo = folder.path + "/GET_v1_me.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto me = QCoro::waitFor(client.me());
+  ASSERT_FALSE(me.has_value());
+  EXPECT_EQ(me.error(), Failure(APIError::notFound("no fixture GET_v1_me.json")));
+}
+
+TEST_F(FixtureTransportTest, ReadsTheFileAfreshOnEveryRequest) {
+  write(folder.path, "GET_v1_pages_a.json", R"({"slug":"a","title":"First"})");
+  EXPECT_EQ(QCoro::waitFor(client.page("a"))->displayTitle(), "First");
+  write(folder.path, "GET_v1_pages_a.json", R"({"slug":"a","title":"Second"})");
+  EXPECT_EQ(QCoro::waitFor(client.page("a"))->displayTitle(), "Second");
+}
+
+TEST_F(FixtureTransportTest, ASlugIsFoundByItsDecodedPath) {
+  write(folder.path, "GET_v1_pages_a b.json", R"({"slug":"a b"})");
+  EXPECT_TRUE(QCoro::waitFor(client.page("a b")).has_value());
+}
+
+TEST(TransportChoice, TheFixtureOptionPicksTheFolderReplay) {
+  const auto fixtures = chooseTransport({"VelmoraBar", "--api-fixtures", "/tmp/fixtures"});
+  EXPECT_NE(dynamic_cast<FixtureTransport*>(fixtures.get()), nullptr);
+  EXPECT_NE(dynamic_cast<NetworkTransport*>(chooseTransport({"VelmoraBar"}).get()), nullptr);
+  EXPECT_NE(dynamic_cast<NetworkTransport*>(chooseTransport({"VelmoraBar", "--api-fixtures"}).get()), nullptr);
+}
+
+}  // namespace
+}  // namespace velmora::kit

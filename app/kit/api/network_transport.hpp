@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+
+#include "kit/api/http_transport.hpp"
+
+namespace velmora::kit {
+
+// Sends over the network through one QNetworkAccessManager, made on the calling (main)
+// thread and shared by every client: no User-Agent of ours (Qt itself always adds its
+// generic "Mozilla/5.0"), a cookie jar that keeps nothing, and a request carrying a token
+// follows redirects only within its origin.
+class NetworkTransport final : public HTTPTransport {
+ public:
+  NetworkTransport();
+  ~NetworkTransport() override;
+  NetworkTransport(const NetworkTransport&) = delete;
+  NetworkTransport& operator=(const NetworkTransport&) = delete;
+
+  QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) override;
+
+ private:
+  struct Network;  // keeps QtNetwork out of this header
+  std::unique_ptr<Network> network_;
+  // Set false first when this goes, so a request resumed by the abort touches nothing of ours.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace velmora::kit

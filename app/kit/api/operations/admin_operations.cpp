@@ -1,0 +1,123 @@
+#include <algorithm>
+
+#include "kit/api/api_client.hpp"
+#include "kit/api/decode.hpp"
+#include "kit/api/json_body.hpp"
+#include "kit/api/models/budget_settings.hpp"
+#include "kit/api/models/me.hpp"
+#include "kit/api/models/model_connection.hpp"
+#include "kit/api/models/provider_catalog.hpp"
+#include "kit/api/models/tokens.hpp"
+#include "kit/api/models/usage.hpp"
+#include "kit/json/read.hpp"
+#include "kit/json/write.hpp"
+
+namespace velmora::kit {
+namespace {
+
+// The reply of model discovery.
+struct Envelope {
+  std::vector<QString> models;
+
+  static constexpr const char* wireName = "Envelope";
+  static json::Decoded<Envelope> fromJson(const nlohmann::json& value) {
+    json::ObjectReader r(value);
+    return r.finish(Envelope{.models = r.required<std::vector<QString>>("models")});
+  }
+};
+
+// The graph probe accepts any JSON value.
+struct Probe {
+  static constexpr const char* wireName = "Probe";
+  static json::Decoded<Probe> fromJson(const nlohmann::json&) { return Probe{}; }
+};
+
+// Discovery sends the provider and key, and of the rest only what is present.
+JsonBody discoveryBody(const ModelConnectRequest& request) {
+  JsonBody body;
+  body.value["provider"] = json::wireText(request.provider);
+  body.value["api_key"] = json::wireText(request.apiKey);
+  const nlohmann::ordered_json full = request.toJson();
+  for (const char* key : {"base_url", "variables", "wire", "auth"}) {
+    if (full.contains(key)) body.value[key] = full.at(key);
+  }
+  return body;
+}
+
+QString modelPath(ModelRole role) { return QStringLiteral("/v1/models/") + ModelRoles::rawValue(role); }
+
+}  // namespace
+
+QCoro::Task<Result<Usage>> APIClient::usage(std::int64_t days, CancelToken cancel) const {
+  const APIClient self = *this;
+  const std::int64_t clamped = std::clamp<std::int64_t>(days, 1, 31);
+  const QueryList query{{QStringLiteral("days"), QString::number(clamped)}};
+  co_return co_await self.get<Usage>(QStringLiteral("/v1/usage/daily"), query, cancel);
+}
+
+QCoro::Task<Result<BudgetSettings>> APIClient::budgets(CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return co_await self.get<BudgetSettings>(QStringLiteral("/v1/settings/budgets"), {}, cancel);
+}
+
+QCoro::Task<Result<std::vector<ModelConnection>>> APIClient::models(CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return co_await self.get<std::vector<ModelConnection>>(QStringLiteral("/v1/models"), {}, cancel);
+}
+
+QCoro::Task<Result<ModelConnection>> APIClient::connectModel(ModelRole role, ModelConnectRequest request,
+                                                             CancelToken cancel) const {
+  const APIClient self = *this;
+  const JsonBody body{request.toJson()};
+  co_return co_await sendDecoded<ModelConnection>(self, self.makeRequest("PUT", modelPath(role), {}, &body, nullptr),
+                                                  cancel);
+}
+
+QCoro::Task<Result<void>> APIClient::disconnectModel(ModelRole role, CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return co_await sendIgnoringBody(self, self.makeRequest("DELETE", modelPath(role), {}, nullptr, nullptr), cancel);
+}
+
+QCoro::Task<Result<std::vector<QString>>> APIClient::discoverModels(ModelConnectRequest request,
+                                                                    CancelToken cancel) const {
+  const APIClient self = *this;
+  const JsonBody body = discoveryBody(request);
+  Result<Envelope> envelope = co_await sendDecoded<Envelope>(
+      self, self.makeRequest("POST", QStringLiteral("/v1/models/discover"), {}, &body, nullptr), cancel);
+  co_return unwrapped(std::move(envelope), &Envelope::models);
+}
+
+QCoro::Task<Result<ProviderCatalog>> APIClient::providerCatalog(CancelToken cancel) const {
+  const APIClient self = *this;
+  // Public: never with a token, whatever the address.
+  co_return co_await sendDecoded<ProviderCatalog>(
+      self, self.makeRequest("GET", QStringLiteral("/assets/providers.json"), {}, nullptr, nullptr, /*authorized=*/false),
+      cancel);
+}
+
+QCoro::Task<Result<Me>> APIClient::me(CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return co_await self.get<Me>(QStringLiteral("/v1/me"), {}, cancel);
+}
+
+QCoro::Task<Result<std::vector<TokenSummary>>> APIClient::tokens(CancelToken cancel) const {
+  const APIClient self = *this;
+  Result<TokensEnvelope> envelope = co_await self.get<TokensEnvelope>(QStringLiteral("/v1/tokens"), {}, cancel);
+  co_return unwrapped(std::move(envelope), &TokensEnvelope::tokens);
+}
+
+QCoro::Task<Result<void>> APIClient::revokeToken(QString prefix, CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return co_await sendIgnoringBody(
+      self, self.makeRequest("DELETE", QStringLiteral("/v1/tokens/") + pathSegment(prefix), {}, nullptr, nullptr),
+      cancel);
+}
+
+QCoro::Task<Result<void>> APIClient::graphProbe(CancelToken cancel) const {
+  const APIClient self = *this;
+  Result<Probe> probe = co_await self.get<Probe>(QStringLiteral("/v1/graph"), {}, cancel);
+  if (!probe) co_return std::unexpected(std::move(probe.error()));
+  co_return Result<void>{};
+}
+
+}  // namespace velmora::kit

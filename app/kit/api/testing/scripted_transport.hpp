@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "kit/api/http_transport.hpp"
+
+namespace velmora::kit::testing {
+
+// One canned outcome: an HTTP reply, or no reply at all.
+struct Scripted {
+  int status = 200;
+  QByteArray body = "{}";
+  bool unreachable = false;
+
+  static Scripted json(int status, QByteArray body) { return {status, std::move(body), false}; }
+  static Scripted noConnection() { return {0, {}, true}; }
+};
+
+// Answers in process, by (method, decoded path); the last reply of a script repeats.
+// Unscripted requests get 404 {"error":"no route"}. Every request is recorded.
+class ScriptedTransport final : public HTTPTransport {
+ public:
+  void on(const QByteArray& method, const QString& path, std::vector<Scripted> script);
+  QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) override;
+
+  const std::vector<HTTPRequest>& requests() const { return requests_; }
+  std::size_t count(const QByteArray& method, const QString& path) const;
+
+ private:
+  struct Route {
+    std::vector<Scripted> script;
+    std::size_t next = 0;
+  };
+  std::map<std::pair<QByteArray, QString>, Route> routes_;
+  std::vector<HTTPRequest> requests_;
+};
+
+}  // namespace velmora::kit::testing
