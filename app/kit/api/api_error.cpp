@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "kit/api/scrub.hpp"
+#include "kit/json/parse.hpp"
 
 namespace velmora::kit {
 namespace {
@@ -35,7 +36,8 @@ bool fitsGraphemes(const QString& text, int limit) {
 }
 
 QString messageOf(int status, const QByteArray& body) {
-  const nlohmann::json parsed = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+  const nlohmann::json parsed =
+      json::parse(std::string_view(body.constData(), body.size())).value_or(nlohmann::json());
   if (auto error = field(parsed, "error")) return *error;
   if (auto message = field(parsed, "message")) return *message;
   const auto title = field(parsed, "title");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "kit/api/api_client.hpp"
+#include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
 
 // The decoding half of the pipeline, for the operations' own files: heavy, so kept
@@ -13,9 +14,8 @@ namespace velmora::kit {
 
 template <class T>
 Result<T> APIClient::decode(const QByteArray& data) {
-  const nlohmann::json parsed = nlohmann::json::parse(data.begin(), data.end(), nullptr, false);
-  auto decoded = parsed.is_discarded() ? json::Decoded<T>(std::unexpected(json::DecodeFailure{}))
-                                       : json::Wire<T>::decode(parsed);
+  const std::optional<nlohmann::json> parsed = json::parse(std::string_view(data.constData(), data.size()));
+  auto decoded = parsed ? json::Wire<T>::decode(*parsed) : json::Decoded<T>(std::unexpected(json::DecodeFailure{}));
   if (!decoded) {
     return std::unexpected(APIError::decoding(QStringLiteral("The server's response was not what this app expected (") +
                                               QString::fromStdString(json::Wire<T>::name()) + QStringLiteral(").")));

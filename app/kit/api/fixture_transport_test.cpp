@@ -6,6 +6,8 @@
 #include <qcoro/qcorotask.h>
 
 #include "kit/api/api_client.hpp"
+#include "kit/api/network_transport.hpp"
+#include "kit/api/transport_choice.hpp"
 #include "kit/api/models/me.hpp"
 #include "kit/api/models/pages.hpp"
 #include "kit/api/testing/printers.hpp"
@@ -57,6 +59,13 @@ TEST_F(FixtureTransportTest, ReadsTheFileAfreshOnEveryRequest) {
 TEST_F(FixtureTransportTest, ASlugIsFoundByItsDecodedPath) {
   write(folder.path, "GET_v1_pages_a b.json", R"({"slug":"a b"})");
   EXPECT_TRUE(QCoro::waitFor(client.page("a b")).has_value());
+}
+
+TEST(TransportChoice, TheFixtureOptionPicksTheFolderReplay) {
+  const auto fixtures = chooseTransport({"VelmoraBar", "--api-fixtures", "/tmp/fixtures"});
+  EXPECT_NE(dynamic_cast<FixtureTransport*>(fixtures.get()), nullptr);
+  EXPECT_NE(dynamic_cast<NetworkTransport*>(chooseTransport({"VelmoraBar"}).get()), nullptr);
+  EXPECT_NE(dynamic_cast<NetworkTransport*>(chooseTransport({"VelmoraBar", "--api-fixtures"}).get()), nullptr);
 }
 
 }  // namespace

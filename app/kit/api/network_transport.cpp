@@ -89,7 +89,10 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, CancelToke
   if (cancelled) co_return std::unexpected(Cancelled{});
   if (timedOut) co_return std::unexpected(NetworkFailure{QStringLiteral("The request timed out.")});
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (!status.isValid()) co_return std::unexpected(NetworkFailure{reply->errorString()});
+  if (!status.isValid()) {
+    if (reply->error() != QNetworkReply::NoError) co_return std::unexpected(NetworkFailure{reply->errorString()});
+    co_return std::unexpected(APIError::transport(QStringLiteral("The server sent a response that is not HTTP")));
+  }
   co_return HTTPReply{status.toInt(), reply->readAll(), reply->url()};
 }
 

@@ -1,5 +1,7 @@
 #include "kit/api/network_transport.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -23,6 +25,7 @@
 #include "kit/api/models/usage.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "support/fake_service.hpp"
+#include "support/temp_dir.hpp"
 
 namespace velmora::kit {
 namespace {
@@ -182,6 +185,23 @@ TEST_F(NetworkTransportTest, AClosedPortIsATransportFailure) {
   EXPECT_TRUE(error->errorDescription().startsWith("Could not reach Velmora: ")) << error->errorDescription();
 }
 
+TEST_F(NetworkTransportTest, AReplyThatIsNotHTTPIsATransportFailure) {
+  velmora::testing::TempDir folder;
+  const QString file = QString::fromStdString(folder.path) + QStringLiteral("/v1/me");
+  QDir().mkpath(QString::fromStdString(folder.path) + QStringLiteral("/v1"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write("{}");
+  out.close();
+  // A file address reaches the network layer only through a hand-built request.
+  HTTPRequest request;
+  request.url = QUrl::fromLocalFile(file);
+  const auto reply = QCoro::waitFor(transport->send(request, CancelToken()));
+  ASSERT_FALSE(reply.has_value());
+  EXPECT_TRUE(std::holds_alternative<APIError>(reply.error()));
+  EXPECT_EQ(std::get<APIError>(reply.error()), APIError::transport("The server sent a response that is not HTTP"));
+}
+
 TEST_F(NetworkTransportTest, AReplyPastTheLimitIsATransportFailureNotACancel) {
   service.on("GET", "/v1/me", Reply{200, "{}", "application/json", {}, std::chrono::milliseconds(1000)});
   const APIClient client = clientFor(service.url(), transport);
@@ -199,6 +219,18 @@ TEST_F(NetworkTransportTest, ACancelMidRequestGivesCancelled) {
   const CancelToken cancel;
   QTimer::singleShot(100, [cancel] { cancel.cancel(); });
   const Result<Me> result = QCoro::waitFor(client.me(cancel));
+  ASSERT_FALSE(result.has_value());
+  EXPECT_TRUE(std::holds_alternative<Cancelled>(result.error()));
+}
+
+TEST_F(NetworkTransportTest, GoingAwayEndsTheRequestsInFlight) {
+  service.on("GET", "/v1/me", Reply{200, "{}", "application/json", {}, std::chrono::milliseconds(500)});
+  auto owned = std::make_unique<NetworkTransport>();
+  HTTPRequest request;
+  request.url = QUrl(QString::fromStdString(service.url() + "/v1/me"));
+  QCoro::Task<TransportResult> task = owned->send(request, CancelToken());
+  QTimer::singleShot(50, [&owned] { owned.reset(); });
+  const TransportResult result = QCoro::waitFor(task);
   ASSERT_FALSE(result.has_value());
   EXPECT_TRUE(std::holds_alternative<Cancelled>(result.error()));
 }

@@ -1,6 +1,7 @@
 #include "kit/cli/cli_output.hpp"
 
 #include "kit/api/scrub.hpp"
+#include "kit/json/parse.hpp"
 
 namespace velmora::kit::CLIOutput {
 namespace {
@@ -58,10 +59,10 @@ std::optional<QString> firstErrorLine(const QString& standardError) {
     if (line.isEmpty()) continue;
     if (line.startsWith(u'{')) {
       const QByteArray bytes = line.toUtf8();
-      const auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-      if (parsed.is_discarded() || !parsed.is_object()) continue;
-      const auto error = parsed.find("error");
-      if (error == parsed.end()) continue;
+      const auto parsed = json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      if (!parsed || !parsed->is_object()) continue;
+      const auto error = parsed->find("error");
+      if (error == parsed->end()) continue;
       const std::optional<QString> message = json::asText(*error);
       if (!message) continue;
       const QStringList messageLines = splitLines(*message);

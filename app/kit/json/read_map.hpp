@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
 #include <optional>
 
+#include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
 
 // Object-shaped members read by the same strict rules: every value must decode.
@@ -40,9 +42,9 @@ struct Wire<std::map<QString, T>> {
 // Parses bytes as one JSON document and decodes it as T; nothing is partly decoded.
 template <class T>
 Decoded<T> decodeDocument(const QByteArray& bytes) {
-  const auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (parsed.is_discarded()) return std::unexpected(DecodeFailure{});
-  return Wire<T>::decode(parsed);
+  const auto parsed = parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!parsed) return std::unexpected(DecodeFailure{});
+  return Wire<T>::decode(*parsed);
 }
 
 }  // namespace velmora::kit::json

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "kit/api/scrub.hpp"
+#include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit {
@@ -65,9 +66,9 @@ class Members {
 std::optional<RunnerEvent> parseRunnerEvent(const QString& line) {
   const QByteArray bytes = line.trimmed().toUtf8();
   if (bytes.isEmpty()) return std::nullopt;
-  const auto parsed = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  const Members m(parsed);
+  const auto parsed = json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (!parsed || !parsed->is_object()) return std::nullopt;
+  const Members m(*parsed);
   const std::optional<QString> name = m.optionalText("event");
   if (!name) return std::nullopt;
   using namespace runner_events;

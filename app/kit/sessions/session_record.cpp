@@ -1,5 +1,6 @@
 #include "kit/sessions/session_record.hpp"
 
+#include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit {
@@ -97,9 +98,9 @@ json::Decoded<SessionRecord> SessionRecord::fromJson(const nlohmann::json& value
 }
 
 std::optional<SessionRecord> SessionRecord::decode(const QByteArray& utf8) {
-  const nlohmann::json parsed = nlohmann::json::parse(utf8.begin(), utf8.end(), nullptr, false);
-  if (parsed.is_discarded()) return std::nullopt;
-  auto record = fromJson(parsed);
+  const std::optional<nlohmann::json> parsed = json::parse(std::string_view(utf8.constData(), utf8.size()));
+  if (!parsed) return std::nullopt;
+  auto record = fromJson(*parsed);
   if (!record) return std::nullopt;
   return std::move(*record);
 }

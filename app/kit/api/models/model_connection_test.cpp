@@ -9,11 +9,11 @@
 namespace velmora::kit {
 namespace {
 
-using testing::DecodeCase;
+using testing::expectDecodes;
 using testing::decodeJson;
 
 TEST(ModelConnectionRecord, DecodesByItsTable) {
-  for (const DecodeCase& c : std::vector<DecodeCase>{
+  expectDecodes<ModelConnection>({
            {R"({"role":"main"})", true},
            {R"({"role":"main","provider":null,"missing":null})", true},
            {R"({"role":"main","context_size":{}})", true},
@@ -21,9 +21,7 @@ TEST(ModelConnectionRecord, DecodesByItsTable) {
            {R"({"role":null})", false},
            {R"({"role":"main","provider":5})", false},
            {R"({"role":"main","fallback_to_managed":0})", false},
-       }) {
-    EXPECT_EQ(decodeJson<ModelConnection>(c.json).has_value(), c.decodes) << c.json;
-  }
+  });
   EXPECT_EQ(*decodeJson<ModelConnection>(R"({"role":"main"})"), (ModelConnection{.role = "main"}));
   EXPECT_FALSE(decodeJson<std::vector<ModelConnection>>(R"([{"role":"main"},{"provider":"x"}])").has_value());
 }
@@ -103,15 +101,13 @@ TEST(ModelConnectRequest, EncodesInDeclaredOrderLeavingAbsentOut) {
 }
 
 TEST(ProviderCatalogRecord, DecodesStrictly) {
-  for (const DecodeCase& c : std::vector<DecodeCase>{
+  expectDecodes<ProviderCatalog>({
            {R"({"builtin":[],"providers":[]})", true},
            {R"({"builtin":[{"id":"a","name":"A","variables":[{"name":"region"}]}],"providers":[]})", true},
            {R"({"builtin":[]})", false},
            {R"({"builtin":[{"id":"a"}],"providers":[]})", false},
            {R"({"builtin":[{"id":"a","name":"A","variables":[{"label":"x"}]}],"providers":[]})", false},
-       }) {
-    EXPECT_EQ(decodeJson<ProviderCatalog>(c.json).has_value(), c.decodes) << c.json;
-  }
+  });
 }
 
 TEST(ProviderCatalogRecord, AllListsBuiltInsThenTheRestByNameIgnoringCase) {

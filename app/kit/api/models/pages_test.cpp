@@ -10,16 +10,11 @@
 namespace velmora::kit {
 namespace {
 
-using testing::DecodeCase;
+using testing::expectDecodes;
 using testing::decodeJson;
 
-template <class T>
-void expectTable(const std::vector<DecodeCase>& cases) {
-  for (const DecodeCase& c : cases) EXPECT_EQ(decodeJson<T>(c.json).has_value(), c.decodes) << c.json;
-}
-
 TEST(PageRecords, DecodeByTheirTables) {
-  expectTable<Page>({
+  expectDecodes<Page>({
       {R"({"slug":"a"})", true},
       {R"({"slug":"a","markdown":null,"title":null,"backlinks":null,"citations":null})", true},
       {R"({"slug":"a","unknown":{"x":[1]}})", true},
@@ -34,26 +29,26 @@ TEST(PageRecords, DecodeByTheirTables) {
       {R"({"slug":"a","citations":[{"url":"u"}]})", false},
       {R"(["slug"])", false},
   });
-  expectTable<PageSummary>({
+  expectDecodes<PageSummary>({
       {R"({"slug":"a","version":7,"updated_at":"2024-05-01T10:00:00Z"})", true},
       {R"({"slug":"a","version":"7"})", false},
       {R"({"version":7})", false},
   });
-  expectTable<NoteResult>({
+  expectDecodes<NoteResult>({
       {R"({"id":"notes/a","version":3,"redacted":0,"unchanged":false})", true},
       {R"({"id":"notes/a","version":"3"})", false},
       {R"({"id":"notes/a","unchanged":1})", false},
       {R"({"url":"u"})", false},
   });
-  expectTable<Answer>({
+  expectDecodes<Answer>({
       {R"({})", true},
       {R"({"answer":null,"status":"pending","poll":"/v1/model-jobs/1","retry_after":2})", true},
       {R"({"citations":[{"url":"u"}]})", false},
       {R"({"retry_after":2.5})", false},
   });
-  expectTable<JobState>({{R"({"status":"queued"})", true}, {R"({})", false}, {R"({"status":1})", false}});
-  expectTable<PagesEnvelope>({{R"({"pages":[]})", true}, {R"({})", false}, {R"({"pages":[{}]})", false}});
-  expectTable<SearchEnvelope>({
+  expectDecodes<JobState>({{R"({"status":"queued"})", true}, {R"({})", false}, {R"({"status":1})", false}});
+  expectDecodes<PagesEnvelope>({{R"({"pages":[]})", true}, {R"({})", false}, {R"({"pages":[{}]})", false}});
+  expectDecodes<SearchEnvelope>({
       {R"({"results":[]})", true},
       {R"({"results":[{"title":"t","url":"/w/a"}]})", true},
       {R"({})", false},

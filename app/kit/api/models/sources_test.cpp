@@ -8,35 +8,30 @@
 namespace velmora::kit {
 namespace {
 
-using testing::DecodeCase;
+using testing::expectDecodes;
 using testing::decodeJson;
 
-template <class T>
-void expectTable(const std::vector<DecodeCase>& cases) {
-  for (const DecodeCase& c : cases) EXPECT_EQ(decodeJson<T>(c.json).has_value(), c.decodes) << c.json;
-}
-
 TEST(SourceRecords, DecodeByTheirTables) {
-  expectTable<SourceSummary>({
+  expectDecodes<SourceSummary>({
       {R"({"id":"s","kind":"note","held":true,"created_at":"2024-05-01T10:00:00Z","x":1})", true},
       {R"({"id":"s","kind":"note","held":null,"project":null})", true},
       {R"({"id":"s"})", false},
       {R"({"id":"s","kind":"note","held":1})", false},
   });
-  expectTable<SourcesPage>({
+  expectDecodes<SourcesPage>({
       {R"({"sources":[],"next_cursor":"c2"})", true},
       {R"({"sources":[]})", true},
       {R"({"next_cursor":"c2"})", false},
       {R"({"sources":[{"id":"s"}]})", false},
   });
-  expectTable<SourceProject>({
+  expectDecodes<SourceProject>({
       {R"({"project":"acme","sources":12})", true},
       {R"({"project":"acme"})", false},
       {R"({"project":"acme","sources":[]})", false},
       {R"({"project":"acme","sources":"12"})", false},
   });
-  expectTable<SourceProjectsEnvelope>({{R"({"projects":[]})", true}, {R"({})", false}});
-  expectTable<SourceDetail>({
+  expectDecodes<SourceProjectsEnvelope>({{R"({"projects":[]})", true}, {R"({})", false}});
+  expectDecodes<SourceDetail>({
       {R"({"id":"s","kind":"agent_log","body":"{}"})", true},
       {R"({"id":"s","kind":"agent_log"})", false},
       {R"({"id":"s","kind":"agent_log","body":{}})", false},

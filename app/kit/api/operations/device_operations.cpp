@@ -4,6 +4,7 @@
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
 #include "kit/api/models/device.hpp"
+#include "kit/json/parse.hpp"
 
 namespace velmora::kit {
 namespace {
@@ -17,7 +18,8 @@ std::optional<APIError> refusedInTheClear(const Result<HTTPRequest>& request) {
 }
 
 Result<DevicePoll> pollOutcome(const HTTPReply& reply) {
-  const nlohmann::json parsed = nlohmann::json::parse(reply.body.begin(), reply.body.end(), nullptr, false);
+  const nlohmann::json parsed =
+      json::parse(std::string_view(reply.body.constData(), reply.body.size())).value_or(nlohmann::json());
   const auto text = [&parsed](const char* key) -> std::optional<std::string> {
     if (!parsed.is_object()) return std::nullopt;
     const auto it = parsed.find(key);

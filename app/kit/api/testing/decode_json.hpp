@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 #include "kit/json/read.hpp"
 
@@ -19,5 +22,11 @@ struct DecodeCase {
   const char* json;
   bool decodes;
 };
+
+// Checks every row of a decoding table.
+template <class T>
+void expectDecodes(const std::vector<DecodeCase>& cases) {
+  for (const DecodeCase& c : cases) EXPECT_EQ(decodeJson<T>(c.json).has_value(), c.decodes) << c.json;
+}
 
 }  // namespace velmora::kit::testing

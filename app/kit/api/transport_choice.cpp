@@ -1,0 +1,14 @@
+#include "kit/api/transport_choice.hpp"
+
+#include "kit/api/fixture_transport.hpp"
+#include "kit/api/network_transport.hpp"
+
+namespace velmora::kit {
+
+std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments) {
+  const qsizetype option = arguments.indexOf(QStringLiteral("--api-fixtures"));
+  if (option >= 0 && option + 1 < arguments.size()) return std::make_shared<FixtureTransport>(arguments[option + 1]);
+  return std::make_shared<NetworkTransport>();
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+#include <memory>
+
+#include "kit/api/http_transport.hpp"
+
+namespace velmora::kit {
+
+// The transport every client of the app shares: the fixture replay over the folder that
+// follows the launch option --api-fixtures, else the network. Made once, on the main thread.
+std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments);
+
+}  // namespace velmora::kit
