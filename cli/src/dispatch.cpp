@@ -1,9 +1,14 @@
 #include "dispatch.hpp"
 
+#include "auth/client.hpp"
 #include "auth/sign_in.hpp"
+#include "import/run.hpp"
+#include "jobs/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
+#include "mcp/serve.hpp"
 #include "not_available.hpp"
+#include "view/run.hpp"
 
 namespace velmora {
 namespace {
@@ -28,17 +33,20 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const Note& c) { return knowledge(c); },
           [&](const Page& c) { return knowledge(c); },
           [&](const Export& c) { return knowledge(c); },
-          [&](const Mcp&) -> Result<> { return not_available("mcp"); },
-          [&](const Import&) -> Result<> { return not_available("import"); },
+          [&](const Mcp&) -> Result<> {
+            auto c = client(api_url);
+            return c ? mcp::serve(*c) : std::unexpected(c.error());
+          },
+          [&](const Import& c) { return import::run(c.format, api_url, out); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
-          [&](const Jobs&) -> Result<> { return not_available("jobs"); },
+          [&](const Jobs& c) { return jobs::run(c.command, api_url, out); },
           [&](const Apps&) -> Result<> { return not_available("apps"); },
           [&](const Public& c) { return knowledge(c); },
           [&](const SecurityPage& c) { return knowledge(c); },
           [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },
           [&](const Status&) -> Result<> { return not_available("status"); },
-          [&](const View&) -> Result<> { return not_available("view"); },
+          [&](const View& c) { return view::run(api_url, c.args, out); },
           [&](const About&) -> Result<> { return not_available("about"); },
       },
       cli.command);

@@ -8,6 +8,14 @@ export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.c
 # The password only protects this throw-away keyring.
 control=$(printf 'velmora-test' | gnome-keyring-daemon --unlock --components=secrets)
 for assignment in $control; do export "$assignment"; done
+# The daemon writes the login keyring a moment after it answers; a store before that asks
+# to create a default keyring through a prompt, which fails without a display.
+tries=0
+until [ -s "$XDG_DATA_HOME/keyrings/login.keyring" ]; do
+  tries=$((tries + 1))
+  [ "$tries" -le 200 ] || { echo "with_keyring.sh: the login keyring was never written" >&2; exit 1; }
+  sleep 0.05
+done
 # Tests that would skip without a keyring must fail here instead.
 export VELMORA_REQUIRE_KEYRING=1
 "$@"

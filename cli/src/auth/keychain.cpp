@@ -23,8 +23,13 @@ class SecretServiceKeychain final : public Keychain {
   }
 };
 
+// A keyring that cannot be reached at all (a headless machine has no Secret Service on its
+// session bus) is not fixed by trying again, so the message names the ways around it.
 CliError unavailable(const Failure& f) {
-  return CliError::other(fmt::format("the OS keychain is unavailable: {}", f.message));
+  return CliError::other(fmt::format(
+      "the OS keychain is unavailable: {} — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) to a token "
+      "from the web app, or run inside a desktop session",
+      f.message));
 }
 
 // A failure to reach the keyring at all reads the same for every operation; the
@@ -111,6 +116,12 @@ Result<KeyringEntry> KeyringStore::entry(std::string_view account) const {
   if (auto gate = keychain_gate(sources_.env); !gate) return std::unexpected(gate.error());
   if (auto open = sources_.keychain->probe(); !open) return std::unexpected(unavailable(open.error()));
   return KeyringEntry(*sources_.keychain, std::string(account));
+}
+
+Result<> KeyringStore::reachable() const {
+  if (!keychain_gate(sources_.env)) return {};  // a keychain switched off is named when the token is stored
+  if (auto open = sources_.keychain->probe(); !open) return std::unexpected(unavailable(open.error()));
+  return {};
 }
 
 Result<> KeyringStore::set(std::string_view account, std::string_view token) {

@@ -67,6 +67,9 @@ Result<std::optional<std::string>> keychain_get(std::string_view service, std::s
 class TokenStore {
  public:
   virtual ~TokenStore() = default;
+  // Fails when a token could not be kept at all, so that a sign-in stops before the user
+  // approves a code whose token would then be lost.
+  virtual Result<> reachable() const { return {}; }
   virtual Result<> set(std::string_view account, std::string_view token) = 0;
 };
 
@@ -89,6 +92,7 @@ class KeyringStore final : public TokenStore {
  public:
   explicit KeyringStore(Sources sources = system_sources()) : sources_(std::move(sources)) {}
   Result<KeyringEntry> entry(std::string_view account) const;
+  Result<> reachable() const override;
   Result<> set(std::string_view account, std::string_view token) override;
 
  private:
