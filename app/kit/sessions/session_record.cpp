@@ -34,7 +34,7 @@ json::Decoded<SessionRecord::ToolCall> SessionRecord::ToolCall::fromJson(const n
       .exitCode = r.optional<std::int64_t>("exit_code"),
       .subagent = {},
   };
-  if (auto subagent = r.optional<Subagent>("subagent")) call.subagent.push_back(std::move(*subagent));
+  if (auto subagent = r.optional<Subagent>("subagent")) call.subagent = std::move(*subagent);
   return r.finish(std::move(call));
 }
 

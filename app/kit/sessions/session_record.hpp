@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/json/decoded.hpp"
+#include "kit/sessions/optional_box.hpp"
 
 namespace velmora::kit {
 
@@ -24,7 +25,7 @@ struct SessionRecord {
     std::optional<QString> output;
     std::optional<QString> status;
     std::optional<std::int64_t> exitCode;
-    std::vector<Subagent> subagent;  // none or one: a subagent nests to any depth
+    OptionalBox<Subagent> subagent;  // the subagent this call started; they nest to any depth
 
     static constexpr const char* wireName = "ToolCall";
     static json::Decoded<ToolCall> fromJson(const nlohmann::json& value);

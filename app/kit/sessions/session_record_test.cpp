@@ -22,7 +22,7 @@ TEST(SessionRecordDecoding, EveryKeyHasItsDefault) {
 
   const auto sub = decode(R"({"turns":[{"tool_calls":[{"subagent":{}}]}]})");
   ASSERT_TRUE(sub.has_value());
-  const SessionRecord::Subagent& subagent = sub->turns[0].calls[0].subagent.at(0);
+  const SessionRecord::Subagent& subagent = *sub->turns[0].calls[0].subagent;
   EXPECT_EQ(subagent.name, "subagent");
   EXPECT_EQ(subagent.totals, SessionRecord::Totals{});
 }
@@ -33,10 +33,22 @@ TEST(SessionRecordDecoding, NumbersTurnsByPositionInEachList) {
   ASSERT_TRUE(record.has_value());
   ASSERT_EQ(record->turns.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(record->turns[i].id, static_cast<std::int64_t>(i));
-  const auto& inner = record->turns[1].calls[0].subagent.at(0).turns;
+  const auto& inner = record->turns[1].calls[0].subagent->turns;
   ASSERT_EQ(inner.size(), 2u);
   EXPECT_EQ(inner[0].id, 0);
   EXPECT_EQ(inner[1].id, 1);
+}
+
+TEST(SessionRecordDecoding, CopiesNestedSubagentsDeeply) {
+  const auto record = decode(R"({"turns":[{"tool_calls":[{"subagent":{"name":"a","turns":[
+      {"tool_calls":[{"subagent":{"name":"b"}}]}]}}]}]})");
+  ASSERT_TRUE(record.has_value());
+  SessionRecord copy = *record;
+  EXPECT_EQ(copy, *record);
+  copy.turns[0].calls[0].subagent->turns[0].calls[0].subagent->name = "changed";
+  EXPECT_NE(copy, *record);
+  EXPECT_EQ(record->turns[0].calls[0].subagent->turns[0].calls[0].subagent->name, "b");
+  EXPECT_TRUE(record->turns[0].calls[0].subagent->turns[0].calls[0].subagent->turns.empty());
 }
 
 TEST(SessionRecordDecoding, ReadsToolCallsFromTheirWireKey) {
@@ -68,7 +80,7 @@ TEST(SessionRecordDecoding, KeepsCostsAndTexts) {
   EXPECT_EQ(record->omittedTurns, 4);
   EXPECT_EQ(record->omittedSubagentTurns, 2);
   EXPECT_EQ(record->detail, "full");
-  const auto& totals = record->turns[0].calls[0].subagent.at(0).totals;
+  const auto& totals = record->turns[0].calls[0].subagent->totals;
   EXPECT_EQ(totals.inputTokens, 3);
   EXPECT_EQ(totals.costUsd, 0.25);
 }
