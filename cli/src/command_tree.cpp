@@ -288,8 +288,11 @@ CommandSpec build_tree() {
           {"status",
            "Whether a workspace's brain is healthy: queue, model, budget, dreaming, apps",
            {option("workspace", "workspace", "WORKSPACE", Kind::Text,
-                   "Check this workspace (its token: `VELMORA_TOKEN_<WORKSPACE>`, or the desktop app's keyring item)"),
-            option("source", "source", "SOURCE_ID", Kind::Text, "Only describe the queue of this source")}},
+                   "Show this workspace's brain (its token: `VELMORA_TOKEN_<WORKSPACE>`, or the desktop app's keyring "
+                   "item)"),
+            option("source", "source", "SOURCE_ID", Kind::Text,
+                   "Read the queue for this one source id only, so an older failed job's error shows as the newest "
+                   "error")}},
           {"view",
            "Open the 3D brain map locally, from this machine (127.0.0.1 only)",
            {flag("no-open", "no_open", "Print the URL instead of opening the browser"),

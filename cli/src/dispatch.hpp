@@ -6,7 +6,8 @@
 
 namespace velmora {
 
-// Runs the parsed command; every handler prints its own result.
-Result<> run(const Cli& cli, const Out& out);
+// Runs the parsed command; every handler prints its own result. Success carries the exit
+// status to end with (0 but for a command whose result has a status of its own).
+Result<int> run(const Cli& cli, const Out& out);
 
 }  // namespace velmora

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     flush_streams();
     return exit_status(result.error());
   }
-  return flush_streams() ? 0 : 1;
+  return flush_streams() ? *result : 1;
 }
 
 }  // namespace velmora

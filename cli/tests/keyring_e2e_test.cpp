@@ -13,15 +13,6 @@
 namespace velmora::testing {
 namespace {
 
-// The child reaches the same session bus and keyring as this test.
-std::map<std::string, std::string> bus_env() {
-  std::map<std::string, std::string> env;
-  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "GNOME_KEYRING_CONTROL"}) {
-    if (const char* value = std::getenv(name)) env[name] = value;
-  }
-  return env;
-}
-
 TEST(KeyringEndToEnd, LoginThenSearchThenLogout) {
   VELMORA_NEED_SECRET_SERVICE();
   FakeService service;
@@ -78,6 +69,30 @@ TEST(KeyringLocked, ARefusedKeyringIsAFailureNotAMissingToken) {
   EXPECT_EQ(search.status, 1);
   EXPECT_EQ(search.err, "error: could not read the OS keychain: the keyring is locked\n");
   EXPECT_TRUE(service.requests().empty());
+}
+
+// A headless machine over SSH: no session bus, no display. Both the commands that read the
+// token and the sign-in itself name the ways around the missing keyring.
+TEST(NoKeyring, CommandsAndSignInNameTheRemedy) {
+  FakeService service;
+  service.on("POST", "/v1/device-auth/code",
+             Reply::json(200, R"({"device_code":"dc","user_code":"ABCD-EFGH","verification_uri":"https://v/d"})"));
+  TempDir home;
+  RunOptions options;
+  options.env["HOME"] = home.path;
+  const std::string remedy =
+      " — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) to a token from the web app, or run inside a "
+      "desktop session\n";
+
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"search", "hello"}, {"login"}}) {
+    std::vector<std::string> argv = {"--api-url", service.url()};
+    argv.insert(argv.end(), command.begin(), command.end());
+    const RunResult run = run_velmora(argv, options);
+    EXPECT_EQ(run.status, 1) << command[0];
+    EXPECT_TRUE(run.err.starts_with("error: the OS keychain is unavailable: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with(remedy)) << run.err;
+  }
+  EXPECT_TRUE(service.requests().empty());  // no code was asked for that could not be kept
 }
 
 }  // namespace

@@ -8,6 +8,23 @@ export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.c
 # The password only protects this throw-away keyring.
 control=$(printf 'velmora-test' | gnome-keyring-daemon --unlock --components=secrets)
 for assignment in $control; do export "$assignment"; done
+# The daemon may claim its bus name a moment after it answers; a request before then would
+# start a second, locked keyring through bus activation, which then wants a prompt.
+tries=0
+until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q 'boolean true'; do
+  tries=$((tries + 1))
+  [ "$tries" -lt 100 ] || { echo "with_keyring.sh: the keyring daemon did not start" >&2; exit 1; }
+  sleep 0.1
+done
+# The daemon writes the login keyring a moment after it answers; a store before that asks
+# to create a default keyring through a prompt, which fails without a display.
+tries=0
+until [ -s "$XDG_DATA_HOME/keyrings/login.keyring" ]; do
+  tries=$((tries + 1))
+  [ "$tries" -le 200 ] || { echo "with_keyring.sh: the login keyring was never written" >&2; exit 1; }
+  sleep 0.05
+done
 # Tests that would skip without a keyring must fail here instead.
 export VELMORA_REQUIRE_KEYRING=1
 "$@"

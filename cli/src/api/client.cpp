@@ -9,18 +9,12 @@
 #include "api/encode.hpp"
 #include "api/errors.hpp"
 #include "json/write.hpp"
+#include "text/ascii.hpp"
 
 namespace velmora::api {
 namespace {
 
 constexpr char kJsonType[] = "application/json; charset=utf-8";
-
-std::string lower_ascii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 bool is_loopback_host(std::string host) {
   host = lower_ascii(std::move(host));

@@ -14,4 +14,12 @@ Result<api::Client> client(std::string_view api_url, const auth::Sources& source
 
 Result<api::Client> client(std::string_view api_url) { return client(api_url, auth::system_sources()); }
 
+Result<api::Client> workspace_client(std::string_view api_url, const std::optional<std::string>& workspace) {
+  auto token = auth::token_for_workspace(api_url, workspace);
+  if (!token) return std::unexpected(token.error());
+  api::Client c(api_url);
+  c.set_token(std::move(*token));
+  return c;
+}
+
 }  // namespace velmora

@@ -27,6 +27,15 @@ CliError unavailable(const Failure& f) {
   return CliError::other(fmt::format("the OS keychain is unavailable: {}", f.message));
 }
 
+// A keyring that cannot be reached at all (a headless machine has no Secret Service on its
+// session bus) is not fixed by trying again; where a token is wanted, name the ways around it.
+CliError unavailable_for_token(const Failure& f) {
+  return CliError::other(fmt::format(
+      "the OS keychain is unavailable: {} — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) to a token "
+      "from the web app, or run inside a desktop session",
+      f.message));
+}
+
 // A failure to reach the keyring at all reads the same for every operation; the
 // operation's own words are for a keyring that answered and refused.
 CliError keychain_error(const Failure& f, std::string_view operation_failed) {
@@ -81,7 +90,11 @@ Result<std::optional<std::string>> keychain_get(std::string_view service, std::s
                                                 const Sources& sources) {
   if (auto gate = keychain_gate(sources.env); !gate) return std::unexpected(gate.error());
   auto value = sources.keychain->get(service, account);
-  if (!value) return std::unexpected(keychain_error(value.error(), "could not read the OS keychain"));
+  if (!value) {
+    const Failure& f = value.error();
+    if (f.kind == Failure::Kind::Unavailable) return std::unexpected(unavailable_for_token(f));
+    return std::unexpected(keychain_error(f, "could not read the OS keychain"));
+  }
   return *value;
 }
 
@@ -111,6 +124,12 @@ Result<KeyringEntry> KeyringStore::entry(std::string_view account) const {
   if (auto gate = keychain_gate(sources_.env); !gate) return std::unexpected(gate.error());
   if (auto open = sources_.keychain->probe(); !open) return std::unexpected(unavailable(open.error()));
   return KeyringEntry(*sources_.keychain, std::string(account));
+}
+
+Result<> KeyringStore::reachable() const {
+  if (!keychain_gate(sources_.env)) return {};  // a keychain switched off is named when the token is stored
+  if (auto open = sources_.keychain->probe(); !open) return std::unexpected(unavailable_for_token(open.error()));
+  return {};
 }
 
 Result<> KeyringStore::set(std::string_view account, std::string_view token) {

@@ -57,7 +57,8 @@ Sources system_sources();
 Result<> keychain_gate(const Env& env);
 Result<> keychain_gate();
 
-// The item's text, nullopt when there is none; a refused or failed read is `Other`.
+// A token item's text, nullopt when there is none; a refused or failed read is `Other`, and
+// an unreachable keyring names the token variables as the way around it.
 Result<std::optional<std::string>> keychain_get(std::string_view service, std::string_view account,
                                                 const Sources& sources);
 Result<std::optional<std::string>> keychain_get(std::string_view service, std::string_view account);
@@ -66,6 +67,9 @@ Result<std::optional<std::string>> keychain_get(std::string_view service, std::s
 class TokenStore {
  public:
   virtual ~TokenStore() = default;
+  // Fails when a token could not be kept at all, so that a sign-in stops before the user
+  // approves a code whose token would then be lost.
+  virtual Result<> reachable() const { return {}; }
   virtual Result<> set(std::string_view account, std::string_view token) = 0;
 };
 
@@ -88,6 +92,7 @@ class KeyringStore final : public TokenStore {
  public:
   explicit KeyringStore(Sources sources = system_sources()) : sources_(std::move(sources)) {}
   Result<KeyringEntry> entry(std::string_view account) const;
+  Result<> reachable() const override;
   Result<> set(std::string_view account, std::string_view token) override;
 
  private:

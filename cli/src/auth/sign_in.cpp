@@ -118,6 +118,7 @@ Result<> login(std::string_view api_url, const Out& out, TokenStore& store, api:
         "(plain http is allowed only for a loopback address)",
         client.base()));
   }
+  if (auto ready = store.reachable(); !ready) return ready;
   auto reply = client.device_authorize();
   if (!reply) return std::unexpected(reply.error());
   auto code = read_device_code(*reply);

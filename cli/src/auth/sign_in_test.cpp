@@ -170,6 +170,17 @@ TEST(Login, KeychainOffFailsOnlyAtStoring) {
   EXPECT_EQ(s.out, "");
 }
 
+TEST(Login, AnUnreachableKeyringStopsBeforeTheDeviceFlow) {
+  SignIn s;
+  s.keychain.fail = velmora_keyring::Failure{velmora_keyring::Failure::Kind::Unavailable, "no session bus"};
+  auto result = s.run(kDevice, {kToken});
+  EXPECT_EQ(result.error(), CliError::other("the OS keychain is unavailable: no session bus — set `VELMORA_TOKEN` (or "
+                                            "`VELMORA_TOKEN_<WORKSPACE>`) to a token from the web app, or run inside "
+                                            "a desktop session"));
+  EXPECT_TRUE(s.service.requests().empty());
+  EXPECT_EQ(s.err, "");
+}
+
 TEST(Login, RefusesPlainHttpToAnotherHost) {
   MemoryKeychain keychain;
   KeyringStore store(Sources{[](std::string_view) { return std::optional<std::string>(); }, &keychain});

@@ -62,7 +62,7 @@ TEST(TokenFor, EnvironmentThenKeychain) {
 TEST(TokenFor, KeychainFailureIsNeverNotLoggedIn) {
   World w;
   w.keychain.fail = Failure{Failure::Kind::Unavailable, "no session bus"};
-  EXPECT_EQ(token_for(kApi, w.sources()).error(), CliError::other("the OS keychain is unavailable: no session bus"));
+  EXPECT_EQ(token_for(kApi, w.sources()).error(), CliError::other("the OS keychain is unavailable: no session bus — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) to a token from the web app, or run inside a desktop session"));
   w.keychain.fail = Failure{Failure::Kind::Failed, "locked"};
   EXPECT_EQ(token_for(kApi, w.sources()).error(), CliError::other("could not read the OS keychain: locked"));
 }

@@ -5,10 +5,15 @@
 namespace velmora {
 
 std::string text(const nlohmann::json& value, std::string_view name) {
-  if (!value.is_object()) return {};
+  const nlohmann::json* found = member(value, name);
+  if (found == nullptr || !found->is_string()) return {};
+  return found->get<std::string>();
+}
+
+const nlohmann::json* member(const nlohmann::json& value, std::string_view name) {
+  if (!value.is_object()) return nullptr;
   auto it = value.find(name);
-  if (it == value.end() || !it->is_string()) return {};
-  return it->get<std::string>();
+  return it == value.end() ? nullptr : &*it;
 }
 
 }  // namespace velmora

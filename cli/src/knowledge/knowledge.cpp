@@ -1,7 +1,6 @@
 #include "knowledge/knowledge.hpp"
 
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <cstdio>
 
@@ -13,18 +12,13 @@
 #include "knowledge/note_text.hpp"
 #include "knowledge/render.hpp"
 #include "knowledge/write_export.hpp"
-#include "text/printable.hpp"
+#include "overloaded.hpp"
+#include "text/emit.hpp"
 
 namespace velmora::knowledge {
 namespace {
 
 constexpr char kDefaultExportPath[] = "velmora-export.zip";
-
-// Service text shown on a terminal cannot carry control codes; piped output stays exact.
-void emit(std::FILE* stream, const std::string& text) {
-  const std::string shown = ::isatty(::fileno(stream)) ? printable(text) : text;
-  std::fwrite(shown.data(), 1, shown.size(), stream);
-}
 
 void print(const Out& out, const nlohmann::json& reply, std::string (*render)(const nlohmann::json&)) {
   out.json_or(reply, [&] { emit(stdout, render(reply)); });
@@ -122,11 +116,6 @@ Result<> security_page(const api::Client& client, const Out& out) {
   out.json_or(*reply, [&] { emit(stdout, render_security_page(*reply, address_known)); });
   return {};
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include <libsecret/secret.h>
 
@@ -22,6 +24,15 @@
   } while (false)
 
 namespace velmora::testing {
+
+// The child reaches the same session bus and keyring as this test.
+inline std::map<std::string, std::string> bus_env() {
+  std::map<std::string, std::string> env;
+  for (const char* name : {"DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "GNOME_KEYRING_CONTROL"}) {
+    if (const char* value = std::getenv(name)) env[name] = value;
+  }
+  return env;
+}
 
 // Locks every collection of the keyring. Only the keyring_locked test may do this (it sets
 // VELMORA_KEYRING_MAY_LOCK): its keyring is thrown away, as nothing unlocks it without a prompt.

@@ -125,16 +125,6 @@ std::string tool_call(const ToolCall& call, const Limits& limits) {
 
 }  // namespace
 
-std::string grouped(std::uint64_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) out.push_back(',');
-    out.push_back(digits[i]);
-  }
-  return out;
-}
-
 std::string dollars(double cost) { return fmt::format("${:.4f}", cost); }
 
 std::string message(std::string_view text, std::uint64_t budget) {

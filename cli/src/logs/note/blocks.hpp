@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/layout.hpp"
+
 namespace velmora::logs {
 struct Turn;
 }
@@ -27,8 +29,7 @@ std::string message(std::string_view text, std::uint64_t budget);
 // A fenced code block whose inner fence lines are defused with a zero-width space.
 std::string fenced(std::string_view language, std::string_view text);
 
-// "1,234,567".
-std::string grouped(std::uint64_t n);
+using velmora::grouped;
 
 // "$0.5000".
 std::string dollars(double cost);

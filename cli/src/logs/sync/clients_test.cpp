@@ -66,7 +66,8 @@ TEST(SyncClients, MissingDefaultTokenHoldsOnlyWhenTheKeychainIsOff) {
   broken.keychain.fail = Failure{Failure::Kind::Unavailable, "no bus"};
   Clients failing("https://api.example", {}, broken.sources());
   EXPECT_EQ(held(failing.entry_for(Destination::default_workspace())),
-            "error: the OS keychain is unavailable: no bus");
+            "error: the OS keychain is unavailable: no bus — set `VELMORA_TOKEN` (or `VELMORA_TOKEN_<WORKSPACE>`) "
+            "to a token from the web app, or run inside a desktop session");
 }
 
 TEST(SyncClients, DefaultSignInIsConfirmedAgainstTheExpectedWorkspace) {
