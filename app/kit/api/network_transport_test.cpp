@@ -124,9 +124,13 @@ TEST_F(NetworkTransportTest, EveryOperationSendsExactlyItsRequest) {
     EXPECT_EQ(r.header("Accept"), "application/json");
     EXPECT_EQ(r.header("Content-Type"), c.contentType);
     EXPECT_EQ(r.has_header("Authorization"), c.authorized);
-    if (c.authorized) EXPECT_EQ(r.header("Authorization"), std::string("Bearer ") + token);
+    if (c.authorized) {
+      EXPECT_EQ(r.header("Authorization"), std::string("Bearer ") + token);
+    }
     // None of ours: Qt's HTTP layer puts its generic default in when a request has none.
-    if (r.has_header("User-Agent")) EXPECT_EQ(r.header("User-Agent"), "Mozilla/5.0");
+    if (r.has_header("User-Agent")) {
+      EXPECT_EQ(r.header("User-Agent"), "Mozilla/5.0");
+    }
     EXPECT_FALSE(r.has_header("Cookie"));
   }
 }
