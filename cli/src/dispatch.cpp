@@ -6,6 +6,7 @@
 #include "auth/sign_in.hpp"
 #include "eval/run.hpp"
 #include "import/run.hpp"
+#include "jobs/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "mcp/serve.hpp"
@@ -47,7 +48,7 @@ Result<int> run(const Cli& cli, const Out& out) {
           [&](const Import& c) { return import::run(c.format, api_url, out); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
-          [&](const Jobs&) -> Result<> { return not_available("jobs"); },
+          [&](const Jobs& c) { return jobs::run(c.command, api_url, out); },
           [&](const Apps& c) { return apps::run(api_url, c.workspace, c.command, out.json); },
           [&](const Public& c) { return knowledge(c); },
           [&](const SecurityPage& c) { return knowledge(c); },

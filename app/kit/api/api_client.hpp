@@ -38,7 +38,9 @@ struct ModelConnectRequest;
 struct ProviderCatalog;
 struct Me;
 struct TokenSummary;
+struct RunnerConnection;
 enum class ModelRole : int;
+enum class RunnerAgent;
 
 // The bytes of a 2xx reply. A struct, not a bare QByteArray: GCC 12 cannot compile a
 // QCoro task of std::expected<T, …> when T converts from nullptr.
@@ -123,6 +125,12 @@ class APIClient {
   QCoro::Task<Result<std::vector<TokenSummary>>> tokens(CancelToken cancel = {}) const;
   QCoro::Task<Result<void>> revokeToken(QString prefix, CancelToken cancel = {}) const;
   QCoro::Task<Result<void>> graphProbe(CancelToken cancel = {}) const;
+
+  // This machine as the workspace's local job runner.
+  QCoro::Task<Result<std::vector<RunnerConnection>>> myRunners(CancelToken cancel = {}) const;
+  QCoro::Task<Result<RunnerConnection>> setRunner(ModelRole role, RunnerAgent agent, QString model,
+                                                  CancelToken cancel = {}) const;
+  QCoro::Task<Result<void>> removeRunner(ModelRole role, CancelToken cancel = {}) const;
 
  private:
   QUrl baseURL_;

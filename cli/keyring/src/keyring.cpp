@@ -88,10 +88,11 @@ Outcome<std::optional<std::string>> lookup(std::string_view service, std::string
   return result;
 }
 
-Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret) {
+Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret,
+                    std::optional<std::string_view> item_label) {
   if (auto ok = connect(); !ok) return std::unexpected(ok.error());
   const std::string s(service), a(account), password(secret);
-  const std::string label = s + " (" + a + ")";
+  const std::string label = item_label ? std::string(*item_label) : s + " (" + a + ")";
   GError* error = nullptr;
   const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
                                                      password.c_str(), nullptr, &error, "service", s.c_str(),

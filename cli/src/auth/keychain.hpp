@@ -7,15 +7,16 @@
 #include <utility>
 
 #include <velmora_keyring/keyring.hpp>
+#include <velmora_token_vars/token_vars.hpp>
 
 #include "auth/environment.hpp"
 #include "error.hpp"
 
 namespace velmora::auth {
 
-inline constexpr char kCliService[] = "app.velmora.cli";
-inline constexpr char kAppService[] = "app.velmora.mac";
-inline constexpr char kNoKeychainVar[] = "VELMORA_NO_KEYCHAIN";
+inline constexpr auto& kCliService = velmora_token_vars::kCliService;
+inline constexpr auto& kAppService = velmora_token_vars::kAppService;
+inline constexpr auto& kNoKeychainVar = velmora_token_vars::kNoKeychainVar;
 
 // The keychain access layer: items addressed by (service, account). A missing item is
 // an empty answer; only a refused or failed operation is a failure.

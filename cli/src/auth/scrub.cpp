@@ -2,13 +2,15 @@
 
 #include <unistd.h>
 
+#include <velmora_token_vars/token_vars.hpp>
+
 #include "text/utf8.hpp"
 
 namespace velmora::auth {
 
 bool is_token_var(std::string_view name) {
   if (!utf8::valid(name)) return false;
-  return name == "VELMORA_TOKEN" || name.starts_with("VELMORA_TOKEN_");
+  return velmora_token_vars::is_token_variable(name);
 }
 
 std::vector<std::string> scrub_token_vars(const std::vector<std::string>& entries) {

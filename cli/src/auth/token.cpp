@@ -2,38 +2,20 @@
 
 #include <fmt/format.h>
 
-#include "text/utf8.hpp"
+#include <velmora_token_vars/token_vars.hpp>
 
 namespace velmora::auth {
 namespace {
 
-constexpr char kTokenVar[] = "VELMORA_TOKEN";
+constexpr auto& kTokenVar = velmora_token_vars::kTokenVar;
 
 bool keychain_off(const Env& env) { return env(kNoKeychainVar) == std::optional<std::string>("1"); }
 
 }  // namespace
 
-std::string user_key(std::string_view api_url) {
-  while (!api_url.empty() && api_url.back() == '/') api_url.remove_suffix(1);
-  return std::string(api_url);
-}
+std::string user_key(std::string_view api_url) { return velmora_token_vars::server_key(api_url); }
 
-std::string workspace_env_var(std::string_view workspace) {
-  std::string name = "VELMORA_TOKEN_";
-  const std::string text = utf8::lossy(workspace);
-  for (std::size_t pos = 0; pos < text.size();) {
-    const char c = text[pos];
-    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      name += c;
-    } else if (c >= 'a' && c <= 'z') {
-      name += static_cast<char>(c - 'a' + 'A');
-    } else {
-      name += '_';
-    }
-    utf8::next_scalar(text, pos);  // one "_" per character, not per byte
-  }
-  return name;
-}
+std::string workspace_env_var(std::string_view workspace) { return velmora_token_vars::workspace_variable(workspace); }
 
 Result<std::string> token_for(std::string_view api_url, const Sources& sources) {
   if (auto token = non_empty(sources.env, kTokenVar)) return *token;

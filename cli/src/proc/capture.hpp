@@ -21,12 +21,11 @@ struct Exit {
   std::string output;  // everything the child wrote to standard output
 };
 
-enum class CaptureError { NotStarted, WaitFailed, TimedOut, OutputTooLarge, ReadFailed };
+enum class CaptureError { NotStarted, WaitFailed, TimedOut, OutputTooLarge };
 
-// Starts the child in a process group of its own with standard input and error on the
-// null device and SIGPIPE at its default, drains its standard output while waiting so a
-// chatty child cannot stall on a full pipe, and on the deadline kills the whole group and
-// reaps the child.
+// Runs the child through `proc::run` with standard input and error on the null device:
+// its own process group, output drained while waiting, the whole group killed at the
+// deadline. Output past the limit is an error once the child has ended.
 std::expected<Exit, CaptureError> capture(const Capture& spec);
 
 }  // namespace velmora::proc

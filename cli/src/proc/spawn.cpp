@@ -1,10 +1,10 @@
 #include "proc/spawn.hpp"
 
-#include <csignal>
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
+
+#include <csignal>
 
 namespace velmora::proc {
 namespace {
@@ -17,41 +17,64 @@ std::vector<char*> pointers(const std::vector<std::string>& texts) {
   return out;
 }
 
-}  // namespace
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int stdout_fd) {
-  if (argv.empty()) return -1;
+// Owns the spawn attributes so every return path destroys them.
+struct SpawnSetup {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  if (stdout_fd >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, stdout_fd, STDOUT_FILENO);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  SpawnSetup() {
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
   }
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  ~SpawnSetup() {
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+  }
+  SpawnSetup(const SpawnSetup&) = delete;
+  SpawnSetup& operator=(const SpawnSetup&) = delete;
 
-  // An own process group lets a kill reach grandchildren too; the program itself
-  // ignores SIGPIPE, the child gets the default back.
+  void stream(int target, int fd, int null_flags) {
+    if (fd >= 0) {
+      posix_spawn_file_actions_adddup2(&actions, fd, target);
+    } else {
+      posix_spawn_file_actions_addopen(&actions, target, "/dev/null", null_flags, 0);
+    }
+  }
+};
+
+}  // namespace
+
+pid_t spawn(const Spawn& request) {
+  if (request.argv.empty()) return -1;
+  SpawnSetup setup;
+  setup.stream(STDIN_FILENO, request.input, O_RDONLY);
+  setup.stream(STDOUT_FILENO, request.output, O_WRONLY);
+  setup.stream(STDERR_FILENO, request.error, O_WRONLY);
+  if (request.cwd) posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
+
+  // The program itself ignores SIGPIPE; the child gets the default back.
   sigset_t defaults;
   sigemptyset(&defaults);
   sigaddset(&defaults, SIGPIPE);
   sigset_t no_mask;
   sigemptyset(&no_mask);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &no_mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  posix_spawnattr_setpgroup(&setup.attributes, 0);
+  posix_spawnattr_setsigdefault(&setup.attributes, &defaults);
+  posix_spawnattr_setsigmask(&setup.attributes, &no_mask);
+  posix_spawnattr_setflags(&setup.attributes,
+                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  auto args = pointers(argv);
-  auto envp = pointers(environment);
+  auto argv = pointers(request.argv);
+  auto envp = pointers(request.environment);
   pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int rc =
+      request.program
+          ? posix_spawn(&pid, request.program->c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data())
+          : posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
   return rc == 0 ? pid : -1;
+}
+
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int stdout_fd) {
+  return spawn(Spawn{.argv = argv, .environment = environment, .output = stdout_fd});
 }
 
 }  // namespace velmora::proc

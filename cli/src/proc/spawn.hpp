@@ -1,16 +1,32 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/types.h>
-
 namespace velmora::proc {
 
-// Starts `argv` (argv[0] looked up on the search path) with exactly `environment`
-// ("NAME=value" entries) in a process group of its own, standard input and error on the
-// null device, standard output on `stdout_fd` (the null device when -1) and SIGPIPE at
-// its default. The child's id, or -1 when it could not be started. The caller reaps it.
+// One child to start: its streams are descriptors of ours, -1 meaning the null device.
+struct Spawn {
+  std::vector<std::string> argv;                  // argv[0] is looked up on the search path unless `program` is set
+  std::optional<std::filesystem::path> program;   // run exactly this file
+  std::vector<std::string> environment;           // "NAME=value" entries, exactly the child's environment
+  std::optional<std::filesystem::path> cwd;
+  int input = -1;
+  int output = -1;
+  int error = -1;
+};
+
+// Starts the child as the leader of a process group of its own, so one kill reaches
+// everything it starts, with SIGPIPE at its default and no blocked signals. The child's
+// id, or -1 when it could not be started. The caller reaps it.
+pid_t spawn(const Spawn& request);
+
+// `argv` with exactly `environment`, standard input and error on the null device and
+// standard output on `stdout_fd` (the null device when -1).
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int stdout_fd = -1);
 
 }  // namespace velmora::proc

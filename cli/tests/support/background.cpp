@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
+#include <thread>
 #include <stdexcept>
 
 namespace velmora::testing {
@@ -40,8 +42,21 @@ Background::~Background() {
     while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  ::close(out_);
+  if (out_ >= 0) ::close(out_);
   ::close(err_);
+}
+
+void Background::close_output() {
+  if (out_ >= 0) ::close(out_);
+  out_ = -1;
+}
+
+int Background::wait() {
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  return status;
 }
 
 std::optional<std::string> Background::line(std::chrono::milliseconds wait) {
@@ -73,6 +88,27 @@ std::string Background::errors() {
 bool Background::running() {
   int status = 0;
   return ::waitpid(pid_, &status, WNOHANG) == 0;
+}
+
+bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored) && std::filesystem::file_size(path, ignored) > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+bool wait_until_gone(pid_t pid, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < until) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string pid_field, name, state;
+    if (!(stat >> pid_field >> name >> state) || state == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
 }
 
 }  // namespace velmora::testing

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,10 @@ class Background {
   // Whether the program still runs.
   bool running();
   pid_t pid() const { return pid_; }
+  // Closes the test's end of standard output: the program's reader is gone.
+  void close_output();
+  // Waits for the program to end and reaps it; its wait status.
+  int wait();
 
  private:
   pid_t pid_ = -1;
@@ -35,5 +40,10 @@ class Background {
   std::string out_buffer_;
   std::string err_buffer_;
 };
+
+// Waits up to `limit` for `path` to exist and hold something.
+bool wait_for_file(const std::filesystem::path& path, std::chrono::milliseconds limit);
+// Waits up to `limit` for process `pid` (not our child) to be gone or a zombie.
+bool wait_until_gone(pid_t pid, std::chrono::milliseconds limit);
 
 }  // namespace velmora::testing

@@ -30,7 +30,9 @@ Outcome<void> probe();
 Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account);
 
 // Creates the item in the default collection, or replaces the secret of the existing one.
-Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret);
+// The label defaults to "<service> (<account>)".
+Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret,
+                    std::optional<std::string_view> label = std::nullopt);
 
 // Deletes the item; true when one was deleted, false when there was none.
 Outcome<bool> erase(std::string_view service, std::string_view account);

@@ -1,0 +1,84 @@
+#include "kit/accounts/cli_sign_in_adoption.hpp"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include "kit/accounts/testing/memory_stores.hpp"
+#include "kit/api/testing/printers.hpp"
+
+namespace velmora::kit {
+namespace {
+
+using CLISignInAdoption::Adoption;
+
+const SavedWorkspace kAcme{QStringLiteral("acme"), QStringLiteral("Acme")};
+
+QCoro::Task<Result<std::optional<SavedWorkspace>>> reply(Result<std::optional<SavedWorkspace>> answer) {
+  co_return answer;
+}
+
+// The captures stay out of the coroutine: the frame holds its own copy of the answer.
+CLISignInAdoption::WhoAmI answering(Result<std::optional<SavedWorkspace>> answer) {
+  return [answer](const QString&) { return reply(answer); };
+}
+
+class AdoptionTest : public ::testing::Test {
+ protected:
+  CLISignInAdoption::AdoptionResult adopt(CLISignInAdoption::WhoAmI whoAmI, bool activate = true) {
+    return QCoro::waitFor(CLISignInAdoption::adopt(QStringLiteral("tok"), directory, activate, std::move(whoAmI)));
+  }
+
+  QTemporaryDir folder;
+  QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+  testing::MemoryStores stores;
+  WorkspaceDirectory directory{QUrl(QStringLiteral("https://api.test")), settings, stores.factory()};
+};
+
+TEST_F(AdoptionTest, AFailedIdentityStoresNothing) {
+  const auto result = adopt(answering(std::unexpected(Failure(Cancelled{}))));
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(std::holds_alternative<Failure>(result.error()));
+  EXPECT_TRUE(stores.tokens.empty());
+  EXPECT_EQ(directory.defaultId(), std::nullopt);
+}
+
+TEST_F(AdoptionTest, NoIdentityGivesNothing) {
+  const auto result = adopt(answering(std::optional<SavedWorkspace>()));
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result, std::nullopt);
+  EXPECT_TRUE(stores.tokens.empty());
+}
+
+TEST_F(AdoptionTest, BecomesTheDefaultUnlessTheUserChoseOne) {
+  const struct {
+    std::optional<QString> defaultId;
+    bool chosen;
+    bool becameDefault;
+  } cases[] = {{std::nullopt, false, true}, {QStringLiteral("old"), false, true}, {QStringLiteral("old"), true, false},
+               {std::nullopt, true, true}};
+  for (const auto& c : cases) {
+    directory.setDefaultId(c.defaultId);
+    directory.setDefaultWasChosen(c.chosen);
+    const auto result = adopt(answering(std::optional<SavedWorkspace>(kAcme)));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, (Adoption{kAcme, c.becameDefault}));
+    EXPECT_EQ(directory.defaultId(), c.becameDefault ? std::optional<QString>(kAcme.id) : c.defaultId);
+    EXPECT_EQ(directory.activeId(), kAcme.id);
+    EXPECT_EQ(stores.tokens.at(QStringLiteral("https://api.test#acme")), QStringLiteral("tok"));
+  }
+}
+
+TEST_F(AdoptionTest, AFailedSaveIsTheFailure) {
+  stores.failingWrites.insert(QStringLiteral("https://api.test#acme"));
+  const auto result = adopt(answering(std::optional<SavedWorkspace>(kAcme)), false);
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(std::holds_alternative<KeychainError>(result.error()));
+  EXPECT_EQ(directory.defaultId(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace velmora::kit

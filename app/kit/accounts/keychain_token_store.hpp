@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include "kit/accounts/token_store.hpp"
+
+namespace velmora::kit {
+
+// A token kept as one keyring item, addressed by exactly (service, account) and shared
+// with the command-line program. A missing item and an empty secret both read as absent.
+class KeychainTokenStore final : public TokenStore {
+ public:
+  static constexpr const char* appService = "app.velmora.mac";  // the app's items
+  static constexpr const char* cliService = "app.velmora.cli";  // the program's own sign-in
+
+  KeychainTokenStore(QString service, QString account) : service_(std::move(service)), account_(std::move(account)) {}
+
+  // The address's text with every trailing "/" removed.
+  static QString account(const QUrl& serverURL);
+
+  const QString& service() const { return service_; }
+  const QString& account() const { return account_; }
+
+  TokenResult<std::optional<QString>> read() override;
+  // Items the app creates are labelled "Velmora (<account>)".
+  TokenResult<void> write(const QString& token) override;
+  TokenResult<void> remove() override;
+
+ private:
+  QString service_;
+  QString account_;
+};
+
+}  // namespace velmora::kit

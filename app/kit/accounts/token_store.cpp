@@ -1,0 +1,22 @@
+#include "kit/accounts/token_store.hpp"
+
+namespace velmora::kit {
+
+TokenResult<std::optional<QString>> MemoryTokenStore::read() {
+  const std::lock_guard guard(lock_);
+  return token_;
+}
+
+TokenResult<void> MemoryTokenStore::write(const QString& token) {
+  const std::lock_guard guard(lock_);
+  token_ = token;
+  return {};
+}
+
+TokenResult<void> MemoryTokenStore::remove() {
+  const std::lock_guard guard(lock_);
+  token_.reset();
+  return {};
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+#include <mutex>
+#include <optional>
+
+// One bearer token of the service. Operations block; callers choose the thread (the
+// keyring never on the GUI thread).
+namespace velmora::kit {
+
+struct KeychainError {
+  enum class Kind { Unavailable, Failed };
+  Kind kind = Kind::Failed;
+  QString message;  // the keyring layer's own words; never holds a secret
+
+  // "Keychain: " and the keyring's message.
+  QString description() const { return QStringLiteral("Keychain: ") + message; }
+  bool operator==(const KeychainError&) const = default;
+};
+
+template <class T>
+using TokenResult = std::expected<T, KeychainError>;
+
+class TokenStore {
+ public:
+  virtual ~TokenStore() = default;
+  virtual TokenResult<std::optional<QString>> read() = 0;
+  virtual TokenResult<void> write(const QString& token) = 0;
+  // Removing a missing token succeeds.
+  virtual TokenResult<void> remove() = 0;
+};
+
+// Keeps the token in memory, for code that must not touch the keyring. Never fails;
+// an empty token stays an empty token.
+class MemoryTokenStore final : public TokenStore {
+ public:
+  explicit MemoryTokenStore(std::optional<QString> token = std::nullopt) : token_(std::move(token)) {}
+  TokenResult<std::optional<QString>> read() override;
+  TokenResult<void> write(const QString& token) override;
+  TokenResult<void> remove() override;
+
+ private:
+  std::mutex lock_;
+  std::optional<QString> token_;
+};
+
+}  // namespace velmora::kit

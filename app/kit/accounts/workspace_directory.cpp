@@ -1,0 +1,197 @@
+#include "kit/accounts/workspace_directory.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+#include "kit/accounts/keychain_token_store.hpp"
+#include "kit/json/read_map.hpp"
+#include "kit/json/write.hpp"
+
+namespace velmora::kit {
+
+std::optional<QString> tokenOrNone(TokenStore& store) {
+  auto read = store.read();
+  return read ? *read : std::nullopt;
+}
+
+WorkspaceDirectory::WorkspaceDirectory(QUrl baseURL, QSettings& settings, TokenStoreFactory tokenStore)
+    : baseURL_(std::move(baseURL)),
+      server_(KeychainTokenStore::account(baseURL_)),
+      settings_(settings),
+      tokenStore_(std::move(tokenStore)) {}
+
+WorkspaceDirectory::TokenStoreFactory WorkspaceDirectory::keychainStores() {
+  return [](const QString& account) -> std::unique_ptr<TokenStore> {
+    return std::make_unique<KeychainTokenStore>(QString::fromLatin1(KeychainTokenStore::appService), account);
+  };
+}
+
+QString WorkspaceDirectory::account(const QUrl& baseURL, const QString& workspaceId) {
+  return KeychainTokenStore::account(baseURL) + u'#' + workspaceId;
+}
+
+// The server part is percent-encoded: "/" would split the key into settings groups.
+QString WorkspaceDirectory::key(const char* prefix) const {
+  return QString::fromLatin1(prefix) + QString::fromLatin1(QUrl::toPercentEncoding(server_));
+}
+
+std::unique_ptr<TokenStore> WorkspaceDirectory::workspaceStore(const QString& workspaceId) const {
+  return tokenStore_(server_ + u'#' + workspaceId);
+}
+
+std::unique_ptr<TokenStore> WorkspaceDirectory::unlabelledStore() const { return tokenStore_(server_); }
+
+std::vector<SavedWorkspace> WorkspaceDirectory::workspaces() const {
+  const QByteArray data = settings_.value(key("workspaces.")).toByteArray();
+  auto decoded = json::decodeDocument<std::vector<SavedWorkspace>>(data);
+  return decoded ? std::move(*decoded) : std::vector<SavedWorkspace>();
+}
+
+void WorkspaceDirectory::setWorkspaces(const std::vector<SavedWorkspace>& list) {
+  nlohmann::json array = nlohmann::json::array();
+  for (const SavedWorkspace& w : list) array.push_back({{"id", json::wireText(w.id)}, {"name", json::wireText(w.name)}});
+  try {
+    settings_.setValue(key("workspaces."), QByteArray::fromStdString(array.dump()));
+  } catch (const nlohmann::json::exception&) {
+    settings_.remove(key("workspaces."));  // a text that cannot be written as JSON
+  }
+}
+
+std::optional<QString> WorkspaceDirectory::optionalText(const char* prefix) const {
+  const QVariant value = settings_.value(key(prefix));
+  if (!value.isValid()) return std::nullopt;
+  return value.toString();
+}
+
+void WorkspaceDirectory::setOptionalText(const char* prefix, const std::optional<QString>& value) {
+  if (value) {
+    settings_.setValue(key(prefix), *value);
+  } else {
+    settings_.remove(key(prefix));
+  }
+}
+
+std::optional<QString> WorkspaceDirectory::activeId() const { return optionalText("workspaces.active."); }
+void WorkspaceDirectory::setActiveId(const std::optional<QString>& id) { setOptionalText("workspaces.active.", id); }
+std::optional<QString> WorkspaceDirectory::defaultId() const { return optionalText("workspaces.default."); }
+void WorkspaceDirectory::setDefaultId(const std::optional<QString>& id) { setOptionalText("workspaces.default.", id); }
+bool WorkspaceDirectory::defaultWasChosen() const {
+  return settings_.value(key("workspaces.default-chosen."), false).toBool();
+}
+void WorkspaceDirectory::setDefaultWasChosen(bool chosen) { settings_.setValue(key("workspaces.default-chosen."), chosen); }
+bool WorkspaceDirectory::cliSignInChecked() const {
+  return settings_.value(key("workspaces.cli-checked."), false).toBool();
+}
+void WorkspaceDirectory::setCliSignInChecked(bool checked) { settings_.setValue(key("workspaces.cli-checked."), checked); }
+
+TokenResult<void> WorkspaceDirectory::save(const QString& token, const SavedWorkspace& workspace, bool activate) {
+  if (auto written = workspaceStore(workspace.id)->write(token); !written) return written;
+  std::vector<SavedWorkspace> list = workspaces();
+  const auto found = std::find_if(list.begin(), list.end(), [&](const SavedWorkspace& w) { return w.id == workspace.id; });
+  if (found != list.end()) {
+    *found = workspace;
+  } else {
+    list.push_back(workspace);
+  }
+  setWorkspaces(list);
+  if (activate) setActiveId(workspace.id);
+  return {};
+}
+
+std::optional<QString> WorkspaceDirectory::defaultToken() const {
+  const auto id = defaultId();
+  if (!id) return std::nullopt;
+  return token(*id);
+}
+
+std::vector<CLIWorkspaceToken> WorkspaceDirectory::signedInTokens() const {
+  std::vector<CLIWorkspaceToken> tokens;
+  for (const SavedWorkspace& w : workspaces()) {
+    if (auto t = token(w.id)) tokens.push_back({w.id, *t});
+  }
+  return tokens;
+}
+
+std::optional<QString> WorkspaceDirectory::token(const QString& workspaceId) const {
+  return tokenOrNone(*workspaceStore(workspaceId));
+}
+
+std::optional<QString> WorkspaceDirectory::activeToken() const {
+  if (const auto id = activeId()) {
+    auto read = workspaceStore(*id)->read();
+    if (!read) return std::nullopt;  // no fallback when the active item cannot be read
+    if (*read) return *read;
+  }
+  return tokenOrNone(*unlabelledStore());
+}
+
+bool WorkspaceDirectory::activeIsUnlabelled() const {
+  const auto id = activeId();
+  if (!id) return true;
+  auto read = workspaceStore(*id)->read();
+  return read && !*read;
+}
+
+TokenResult<void> WorkspaceDirectory::saveUnlabelled(const QString& token) {
+  if (auto written = unlabelledStore()->write(token); !written) return written;
+  setActiveId(std::nullopt);
+  return {};
+}
+
+TokenResult<void> WorkspaceDirectory::label(const SavedWorkspace& workspace) {
+  if (const auto id = activeId()) {
+    auto read = workspaceStore(*id)->read();
+    if (!read || *read) return {};  // already labelled, or cannot be checked
+  }
+  auto unlabelled = unlabelledStore();
+  auto read = unlabelled->read();
+  if (!read) return std::unexpected(read.error());
+  if (!*read) return {};
+  if (auto saved = save(**read, workspace, true); !saved) return saved;
+  return unlabelled->remove();
+}
+
+void WorkspaceDirectory::rename(const SavedWorkspace& workspace) {
+  std::vector<SavedWorkspace> list = workspaces();
+  const auto found = std::find_if(list.begin(), list.end(), [&](const SavedWorkspace& w) { return w.id == workspace.id; });
+  if (found == list.end() || *found == workspace) return;
+  *found = workspace;
+  setWorkspaces(list);
+}
+
+bool WorkspaceDirectory::activate(const QString& workspaceId) {
+  if (!token(workspaceId)) return false;
+  setActiveId(workspaceId);
+  return true;
+}
+
+std::optional<QString> WorkspaceDirectory::activateFirstWithToken(const std::vector<SavedWorkspace>& list) {
+  for (const SavedWorkspace& w : list) {
+    if (token(w.id)) {
+      setActiveId(w.id);
+      return w.id;
+    }
+  }
+  setActiveId(std::nullopt);
+  return std::nullopt;
+}
+
+std::optional<QString> WorkspaceDirectory::remove(const QString& workspaceId) {
+  (void)workspaceStore(workspaceId)->remove();  // a failure leaves an orphan item, not a sign-in
+  std::vector<SavedWorkspace> list = workspaces();
+  std::erase_if(list, [&](const SavedWorkspace& w) { return w.id == workspaceId; });
+  setWorkspaces(list);
+  if (defaultId() == workspaceId) setDefaultId(std::nullopt);
+  const auto active = activeId();
+  if (active != workspaceId) return active;
+  return activateFirstWithToken(list);
+}
+
+std::optional<QString> WorkspaceDirectory::removeActive() {
+  if (const auto id = activeId(); id && token(*id)) return remove(*id);
+  (void)unlabelledStore()->remove();
+  return activateFirstWithToken(workspaces());
+}
+
+}  // namespace velmora::kit

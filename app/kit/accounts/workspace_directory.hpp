@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "kit/accounts/saved_workspace.hpp"
+#include "kit/accounts/token_store.hpp"
+#include "kit/cli/cli_environment.hpp"
+
+namespace velmora::kit {
+
+// The app's sign-ins on one server: the saved workspaces and the active, default and
+// flag values in the settings, one token per workspace (and one unlabelled token) in
+// token stores. Keeps nothing in memory: make a fresh one for each operation. Blocks
+// on the token stores, so it runs where the keyring may be called.
+class WorkspaceDirectory {
+ public:
+  using TokenStoreFactory = std::function<std::unique_ptr<TokenStore>(const QString& account)>;
+
+  WorkspaceDirectory(QUrl baseURL, QSettings& settings, TokenStoreFactory tokenStore);
+  // The factory the app uses: a keyring item of the app's service per account.
+  static TokenStoreFactory keychainStores();
+  // The account of one saved workspace's token: "<server>#<id>".
+  static QString account(const QUrl& baseURL, const QString& workspaceId);
+
+  const QUrl& baseURL() const { return baseURL_; }
+
+  std::vector<SavedWorkspace> workspaces() const;
+  void setWorkspaces(const std::vector<SavedWorkspace>& list);
+  std::optional<QString> activeId() const;
+  void setActiveId(const std::optional<QString>& id);
+  std::optional<QString> defaultId() const;
+  void setDefaultId(const std::optional<QString>& id);
+  bool defaultWasChosen() const;
+  void setDefaultWasChosen(bool chosen);
+  bool cliSignInChecked() const;
+  void setCliSignInChecked(bool checked);
+
+  TokenResult<void> save(const QString& token, const SavedWorkspace& workspace, bool activate);
+  std::optional<QString> defaultToken() const;
+  std::vector<CLIWorkspaceToken> signedInTokens() const;
+  std::optional<QString> token(const QString& workspaceId) const;
+  std::optional<QString> activeToken() const;
+  bool activeIsUnlabelled() const;
+  TokenResult<void> saveUnlabelled(const QString& token);
+  TokenResult<void> label(const SavedWorkspace& workspace);
+  void rename(const SavedWorkspace& workspace);
+  bool activate(const QString& workspaceId);
+  std::optional<QString> removeActive();
+  std::optional<QString> remove(const QString& workspaceId);
+
+ private:
+  QString key(const char* prefix) const;
+  std::unique_ptr<TokenStore> workspaceStore(const QString& workspaceId) const;
+  std::unique_ptr<TokenStore> unlabelledStore() const;
+  std::optional<QString> optionalText(const char* prefix) const;
+  void setOptionalText(const char* prefix, const std::optional<QString>& value);
+  // The first saved workspace with a readable token becomes active; none clears it.
+  std::optional<QString> activateFirstWithToken(const std::vector<SavedWorkspace>& list);
+
+  QUrl baseURL_;
+  QString server_;
+  QSettings& settings_;
+  TokenStoreFactory tokenStore_;
+};
+
+// A read that fails counts as no token.
+std::optional<QString> tokenOrNone(TokenStore& store);
+
+}  // namespace velmora::kit

@@ -1,0 +1,182 @@
+#include "kit/accounts/workspace_directory.hpp"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "kit/accounts/testing/memory_stores.hpp"
+#include "kit/api/testing/printers.hpp"
+
+namespace velmora::kit {
+namespace {
+
+const QUrl kServer(QStringLiteral("https://api.test/base"));
+const QString kKey = QStringLiteral("https://api.test/base");
+const SavedWorkspace A{QStringLiteral("A"), QStringLiteral("Alpha")};
+const SavedWorkspace B{QStringLiteral("B"), QStringLiteral("Beta")};
+const SavedWorkspace C{QStringLiteral("C"), QStringLiteral("Gamma")};
+
+class WorkspaceDirectoryTest : public ::testing::Test {
+ protected:
+  WorkspaceDirectory directory(const QUrl& server = kServer) { return WorkspaceDirectory(server, settings, stores.factory()); }
+  QString account(const SavedWorkspace& w) const { return kKey + u'#' + w.id; }
+
+  QTemporaryDir folder;
+  QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+  testing::MemoryStores stores;
+};
+
+TEST_F(WorkspaceDirectoryTest, AFreshServerHasNothing) {
+  auto d = directory();
+  EXPECT_TRUE(d.workspaces().empty());
+  EXPECT_EQ(d.activeId(), std::nullopt);
+  EXPECT_EQ(d.defaultId(), std::nullopt);
+  EXPECT_FALSE(d.defaultWasChosen());
+  EXPECT_FALSE(d.cliSignInChecked());
+  EXPECT_EQ(d.activeToken(), std::nullopt);
+  EXPECT_TRUE(d.activeIsUnlabelled());
+}
+
+TEST_F(WorkspaceDirectoryTest, SaveAppendsOrRenamesInPlace) {
+  auto d = directory();
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, true));
+  ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+  ASSERT_TRUE(d.save(QStringLiteral("ta2"), {A.id, QStringLiteral("Renamed")}, false));
+  EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{{A.id, QStringLiteral("Renamed")}, B}));
+  EXPECT_EQ(d.activeId(), A.id);
+  EXPECT_EQ(stores.tokens.at(account(A)), QStringLiteral("ta2"));
+  EXPECT_EQ(d.activeToken(), QStringLiteral("ta2"));
+  EXPECT_FALSE(d.activeIsUnlabelled());
+  EXPECT_EQ(d.defaultId(), std::nullopt);
+}
+
+TEST_F(WorkspaceDirectoryTest, AFailedTokenWriteChangesNothing) {
+  auto d = directory();
+  stores.failingWrites.insert(account(A));
+  const auto saved = d.save(QStringLiteral("ta"), A, true);
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().description(), u"Keychain: refused");
+  EXPECT_TRUE(d.workspaces().empty());
+  EXPECT_EQ(d.activeId(), std::nullopt);
+}
+
+TEST_F(WorkspaceDirectoryTest, UnlabelledThenLabelled) {
+  auto d = directory();
+  ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
+  EXPECT_EQ(d.activeToken(), QStringLiteral("tu"));
+  ASSERT_TRUE(d.label(A));
+  EXPECT_EQ(d.workspaces(), std::vector<SavedWorkspace>{A});
+  EXPECT_EQ(d.activeId(), A.id);
+  EXPECT_EQ(stores.tokens.at(account(A)), QStringLiteral("tu"));
+  EXPECT_FALSE(stores.tokens.contains(kKey));
+  ASSERT_TRUE(d.label(B));  // a labelled workspace is active: nothing happens
+  EXPECT_EQ(d.workspaces().size(), 1u);
+}
+
+TEST_F(WorkspaceDirectoryTest, LabelReportsTheUnlabelledReadAndDeleteFailures) {
+  auto d = directory();
+  stores.failingReads.insert(kKey);
+  EXPECT_FALSE(d.label(A));
+  stores.failingReads.clear();
+  ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
+  stores.failingRemoves.insert(kKey);
+  EXPECT_FALSE(d.label(A));
+  EXPECT_EQ(d.activeId(), A.id);
+}
+
+TEST_F(WorkspaceDirectoryTest, ActiveTokenFallsBackOnlyWhenTheItemIsMissing) {
+  auto d = directory();
+  ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
+  d.setActiveId(A.id);
+  EXPECT_EQ(d.activeToken(), QStringLiteral("tu"));
+  EXPECT_TRUE(d.activeIsUnlabelled());
+  stores.failingReads.insert(account(A));
+  EXPECT_EQ(d.activeToken(), std::nullopt);
+  EXPECT_FALSE(d.activeIsUnlabelled());
+}
+
+TEST_F(WorkspaceDirectoryTest, RemovingTheActiveWorkspaceMovesToTheNextWithAToken) {
+  auto d = directory();
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, true));
+  ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+  ASSERT_TRUE(d.save(QStringLiteral("tc"), C, false));
+  stores.tokens.erase(account(B));
+  d.setDefaultId(A.id);
+  d.setDefaultWasChosen(true);
+  EXPECT_EQ(d.remove(A.id), C.id);
+  EXPECT_EQ(d.activeId(), C.id);
+  EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{B, C}));
+  EXPECT_EQ(d.defaultId(), std::nullopt);
+  EXPECT_TRUE(d.defaultWasChosen());
+  EXPECT_EQ(d.remove(B.id), C.id);  // not active: unchanged
+  EXPECT_EQ(d.remove(C.id), std::nullopt);
+  EXPECT_EQ(d.activeId(), std::nullopt);
+}
+
+TEST_F(WorkspaceDirectoryTest, RemoveActiveOfTheUnlabelledSignInSignsOut) {
+  auto d = directory();
+  ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
+  EXPECT_EQ(d.removeActive(), std::nullopt);
+  EXPECT_EQ(d.activeToken(), std::nullopt);
+  ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+  d.setActiveId(A.id);  // an active id without a token
+  EXPECT_EQ(d.removeActive(), B.id);
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, true));
+  EXPECT_EQ(d.removeActive(), B.id);
+  EXPECT_FALSE(stores.tokens.contains(account(A)));
+}
+
+TEST_F(WorkspaceDirectoryTest, ActivateNeedsAToken) {
+  auto d = directory();
+  EXPECT_FALSE(d.activate(A.id));
+  stores.tokens[account(A)] = QStringLiteral("ta");
+  EXPECT_TRUE(d.activate(A.id));  // not in the list, yet it has a token
+  EXPECT_EQ(d.activeId(), A.id);
+}
+
+TEST_F(WorkspaceDirectoryTest, RenameNeverAdds) {
+  auto d = directory();
+  d.rename(A);
+  EXPECT_FALSE(settings.contains(QStringLiteral("workspaces.") + QUrl::toPercentEncoding(kKey)));
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));
+  d.rename({A.id, QStringLiteral("New")});
+  EXPECT_EQ(d.workspaces().front().name, u"New");
+}
+
+TEST_F(WorkspaceDirectoryTest, TokensAndDefaultsOfTheServer) {
+  auto d = directory();
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));
+  ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+  stores.failingReads.insert(account(B));
+  EXPECT_EQ(d.signedInTokens(), (std::vector<CLIWorkspaceToken>{{"A", "ta"}}));
+  EXPECT_EQ(d.defaultToken(), std::nullopt);
+  d.setDefaultId(A.id);
+  EXPECT_EQ(d.defaultToken(), QStringLiteral("ta"));
+  d.setCliSignInChecked(true);
+  EXPECT_TRUE(d.cliSignInChecked());
+  EXPECT_EQ(d.token(QStringLiteral("nobody")), std::nullopt);
+}
+
+TEST_F(WorkspaceDirectoryTest, AnUnreadableListReadsEmptyAndIsReplacedOnWrite) {
+  const QString key = QStringLiteral("workspaces.") + QUrl::toPercentEncoding(kKey);
+  auto d = directory();
+  for (const char* stored : {"[{\"id\":\"A\"}]", "{}", "not json", "[{\"id\":1,\"name\":\"x\"}]"}) {
+    settings.setValue(key, QByteArray(stored));
+    EXPECT_TRUE(d.workspaces().empty()) << stored;
+  }
+  ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+  EXPECT_EQ(d.workspaces(), std::vector<SavedWorkspace>{B});
+}
+
+TEST_F(WorkspaceDirectoryTest, AddressesDifferingOnlyInTrailingSlashesShareOneDirectory) {
+  ASSERT_TRUE(directory(QUrl(QStringLiteral("https://api.test/base//"))).save(QStringLiteral("ta"), A, true));
+  auto same = directory();
+  EXPECT_EQ(same.activeToken(), QStringLiteral("ta"));
+  auto other = directory(QUrl(QStringLiteral("https://api.test:444/base")));
+  EXPECT_TRUE(other.workspaces().empty());
+  EXPECT_EQ(WorkspaceDirectory::account(kServer, QStringLiteral("ws1")), u"https://api.test/base#ws1");
+}
+
+}  // namespace
+}  // namespace velmora::kit

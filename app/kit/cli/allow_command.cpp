@@ -1,0 +1,53 @@
+#include "kit/cli/allow_command.hpp"
+
+#include <algorithm>
+
+namespace velmora::kit {
+
+QString InvalidWorkspace::description() const {
+  return u'`' + id + QStringLiteral("` is not a workspace id this app can use.");
+}
+
+namespace AllowCommand {
+
+std::expected<QStringList, InvalidWorkspace> allowArguments(const QString& path, const QString& workspace,
+                                                           const std::optional<QString>& detail) {
+  if (!isValidWorkspaceID(workspace)) return std::unexpected(InvalidWorkspace{workspace});
+  QStringList arguments{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("allow"), path,
+                        QStringLiteral("--workspace"), workspace};
+  if (detail && !detail->isEmpty()) arguments << QStringLiteral("--detail") << *detail;
+  return arguments;
+}
+
+QStringList denyArguments(const QString& path) {
+  return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("deny"), path};
+}
+
+bool isValidWorkspaceID(const QString& id) {
+  const QByteArray bytes = id.toUtf8();
+  if (bytes.isEmpty() || bytes.size() > 128 || id == u"auto") return false;
+  return std::all_of(bytes.begin(), bytes.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+           c == '-';
+  });
+}
+
+std::optional<QString> defaultWorkspace(const std::vector<SavedWorkspace>& signedIn) {
+  if (signedIn.size() != 1) return std::nullopt;
+  return signedIn.front().id;
+}
+
+std::vector<SavedWorkspace> pickerOrder(const std::optional<QString>& active,
+                                        const std::vector<SavedWorkspace>& signedIn) {
+  if (!active) return signedIn;
+  const auto found = std::find_if(signedIn.begin(), signedIn.end(),
+                                  [&](const SavedWorkspace& w) { return w.id == *active; });
+  if (found == signedIn.end()) return signedIn;
+  std::vector<SavedWorkspace> ordered{*found};
+  std::copy_if(signedIn.begin(), signedIn.end(), std::back_inserter(ordered),
+               [&](const SavedWorkspace& w) { return w.id != *active; });
+  return ordered;
+}
+
+}  // namespace AllowCommand
+}  // namespace velmora::kit

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+#include <vector>
+
+#include "kit/accounts/saved_workspace.hpp"
+
+// The argument lists that opt a folder in to syncing or out of it, and the choice of
+// workspace the opt-in dialog offers.
+namespace velmora::kit {
+
+struct InvalidWorkspace {
+  QString id;
+  // "`<id>` is not a workspace id this app can use."
+  QString description() const;
+  bool operator==(const InvalidWorkspace&) const = default;
+};
+
+namespace AllowCommand {
+std::expected<QStringList, InvalidWorkspace> allowArguments(const QString& path, const QString& workspace,
+                                                           const std::optional<QString>& detail);
+QStringList denyArguments(const QString& path);
+// 1–128 bytes of ASCII letters, digits, ".", "_" and "-", and not "auto".
+bool isValidWorkspaceID(const QString& id);
+// The only signed-in workspace's id; none with none or several.
+std::optional<QString> defaultWorkspace(const std::vector<SavedWorkspace>& signedIn);
+// The active workspace first, then the others in order.
+std::vector<SavedWorkspace> pickerOrder(const std::optional<QString>& active,
+                                        const std::vector<SavedWorkspace>& signedIn);
+}  // namespace AllowCommand
+
+}  // namespace velmora::kit

@@ -1,0 +1,111 @@
+#include "kit/cli/cli_environment.hpp"
+
+#include <QProcessEnvironment>
+#include <QUrl>
+
+#include <velmora_token_vars/token_vars.hpp>
+
+#include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/workspace_directory.hpp"
+
+namespace velmora::kit {
+namespace {
+
+namespace names = velmora_token_vars;
+
+QString name(const char* text) { return QString::fromLatin1(text); }
+
+CLITokenHandoff handoffOf(const WorkspaceDirectory& directory, bool withWorkspaces) {
+  CLITokenHandoff handoff;
+  handoff.defaultToken = directory.defaultToken();
+  handoff.defaultWorkspaceId = directory.defaultId();
+  if (withWorkspaces) handoff.workspaces = directory.signedInTokens();
+  handoff.apiURL = KeychainTokenStore::account(directory.baseURL());
+  return handoff;
+}
+
+// The folders agent programs are usually installed in, searched after the inherited PATH.
+const QStringList& standardFolders() {
+  static const QStringList folders{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
+                                   QStringLiteral("/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
+  return folders;
+}
+
+}  // namespace
+
+CLITokenHandoff CLITokenHandoff::fromDirectory(const WorkspaceDirectory& directory) {
+  return handoffOf(directory, true);
+}
+
+CLITokenHandoff CLITokenHandoff::defaultOnly(const WorkspaceDirectory& directory) {
+  return handoffOf(directory, false);
+}
+
+Environment CLITokenHandoff::variables() const {
+  Environment variables;
+  if (defaultToken && !defaultToken->isEmpty()) {
+    variables[name(names::kTokenVar)] = *defaultToken;
+    if (defaultWorkspaceId && !defaultWorkspaceId->isEmpty()) {
+      variables[name(names::kDefaultWorkspaceVar)] = *defaultWorkspaceId;
+    }
+  }
+  std::map<QString, std::vector<const CLIWorkspaceToken*>> groups;
+  for (const CLIWorkspaceToken& workspace : workspaces) {
+    groups[CLIEnvironment::workspaceVariable(workspace.id)].push_back(&workspace);
+  }
+  for (const auto& [variable, members] : groups) {
+    if (members.size() == 1 && !members.front()->token.isEmpty()) variables[variable] = members.front()->token;
+  }
+  return variables;
+}
+
+QString CLITokenHandoff::description() const {
+  const auto count = workspaces.size();
+  return QStringLiteral("CLITokenHandoff(%1 workspace%2, tokens redacted)")
+      .arg(count)
+      .arg(count == 1 ? QString() : QStringLiteral("s"));
+}
+
+namespace CLIEnvironment {
+
+QString defaultAPIURL() { return QStringLiteral(VELMORA_DEFAULT_API_URL); }
+
+QString workspaceVariable(const QString& workspaceId) {
+  return QString::fromStdString(names::workspace_variable(workspaceId.toStdString()));
+}
+
+Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff) {
+  Environment environment = base;
+  const QString apiVariable = name(names::kApiUrlVar);
+  if (handoff) {
+    std::erase_if(environment, [](const auto& entry) { return names::is_token_variable(entry.first.toStdString()); });
+    for (const auto& [variable, value] : handoff->variables()) environment[variable] = value;
+    environment[name(names::kNoKeychainVar)] = QStringLiteral("1");
+    if (handoff->defaultWorkspaceId || !handoff->workspaces.empty()) {
+      environment[name(names::kMultiWorkspaceVar)] = QStringLiteral("1");
+    } else {
+      environment.erase(name(names::kMultiWorkspaceVar));
+    }
+    environment[apiVariable] = handoff->apiURL.value_or(apiURL);
+  } else if (const auto it = environment.find(apiVariable); it == environment.end() || it->second.isEmpty()) {
+    environment[apiVariable] = apiURL;  // `login` keeps what it inherits, tokens included
+  }
+  const auto inherited = environment.find(QStringLiteral("PATH"));
+  QStringList path = inherited == environment.end() ? QStringList()
+                                                    : inherited->second.split(u':', Qt::SkipEmptyParts);
+  for (const QString& folder : standardFolders()) {
+    if (!path.contains(folder)) path << folder;
+  }
+  environment[QStringLiteral("PATH")] = path.join(u':');
+  return environment;
+}
+
+Environment current() {
+  const QProcessEnvironment system = QProcessEnvironment::systemEnvironment();
+  Environment environment;
+  for (const QString& key : system.keys()) environment[key] = system.value(key);
+  return environment;
+}
+
+}  // namespace CLIEnvironment
+}  // namespace velmora::kit

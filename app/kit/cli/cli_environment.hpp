@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+// The environment a velmora child gets: the server address, the tokens of the workspaces
+// the app holds, and the program's own keyring access switched off.
+namespace velmora::kit {
+
+class WorkspaceDirectory;
+
+using Environment = std::map<QString, QString>;
+
+struct CLIWorkspaceToken {
+  QString id;
+  QString token;
+  bool operator==(const CLIWorkspaceToken&) const = default;
+};
+
+struct CLITokenHandoff {
+  std::optional<QString> defaultToken;
+  std::optional<QString> defaultWorkspaceId;
+  std::vector<CLIWorkspaceToken> workspaces;
+  std::optional<QString> apiURL;
+
+  // Every signed-in workspace of the directory's server (one-shot commands).
+  static CLITokenHandoff fromDirectory(const WorkspaceDirectory& directory);
+  // The default workspace only (the long-running `jobs run`).
+  static CLITokenHandoff defaultOnly(const WorkspaceDirectory& directory);
+
+  // Variable name to value; workspaces whose names clash, or with empty tokens, give none.
+  Environment variables() const;
+  // "CLITokenHandoff(N workspaces, tokens redacted)": safe to print or log.
+  QString description() const;
+};
+
+namespace CLIEnvironment {
+QString defaultAPIURL();
+// "VELMORA_TOKEN_" and the id, as velmora reads it.
+QString workspaceVariable(const QString& workspaceId);
+// The child's whole environment from the app's own; `handoff` absent for `login`.
+Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff);
+// The app's own process environment.
+Environment current();
+}  // namespace CLIEnvironment
+
+}  // namespace velmora::kit

@@ -1,0 +1,50 @@
+#include "kit/cli/cli_locator.hpp"
+
+#include <QFileInfo>
+
+#include "kit/cli/path_text.hpp"
+
+namespace velmora::kit::CLILocator {
+namespace {
+
+QString expandTilde(const QString& path, const QString& home) {
+  if (path == u"~") return home;
+  if (path.startsWith(u"~/")) return joinPath(home, path.mid(2));
+  return path;
+}
+
+}  // namespace
+
+bool isExecutableFile(const QString& path) {
+  const QFileInfo info(path);
+  return info.isFile() && info.isExecutable();
+}
+
+QStringList candidates(const QString& home) {
+  return {joinPath(home, QStringLiteral("bin/velmora")), joinPath(home, QStringLiteral(".local/bin/velmora")),
+          QStringLiteral("/usr/local/bin/velmora")};
+}
+
+std::optional<QString> defaultPath(const QString& home, const IsExecutable& isExecutable) {
+  for (const QString& candidate : candidates(home)) {
+    if (isExecutable(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> bundledPath(const QString& bundleFolder) {
+  if (bundleFolder.isEmpty()) return std::nullopt;
+  return joinPath(bundleFolder, QStringLiteral("libexec/velmora/velmora"));
+}
+
+std::optional<QString> resolve(const std::optional<QString>& configured, const QString& home,
+                               const std::optional<QString>& bundled, const IsExecutable& isExecutable) {
+  if (configured && !configured->isEmpty()) {
+    const QString expanded = expandTilde(*configured, home);
+    if (isExecutable(expanded)) return expanded;
+  }
+  if (bundled && isExecutable(*bundled)) return bundled;
+  return defaultPath(home, isExecutable);
+}
+
+}  // namespace velmora::kit::CLILocator

@@ -1,0 +1,97 @@
+#include "kit/cli/cli_output.hpp"
+
+#include "kit/api/scrub.hpp"
+#include "kit/json/parse.hpp"
+
+namespace velmora::kit::CLIOutput {
+namespace {
+
+bool isLineBreak(QChar c) {
+  switch (c.unicode()) {
+    case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x85: case 0x2028: case 0x2029:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+
+bool containsAny(const QString& lowered, std::initializer_list<const char16_t*> phrases) {
+  for (const char16_t* phrase : phrases) {
+    if (lowered.contains(QStringView(phrase))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+QStringList splitLines(const QString& text) {
+  QStringList lines;
+  qsizetype start = 0;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i < text.size() && !isLineBreak(text[i])) continue;
+    if (i > start) lines.append(text.mid(start, i - start));
+    start = i + 1;  // CR LF gives an empty piece between them, which is dropped
+  }
+  return lines;
+}
+
+QString trimmed(const QString& line) {
+  qsizetype begin = 0, end = line.size();
+  while (begin < end && isBlank(line[begin])) ++begin;
+  while (end > begin && isBlank(line[end - 1])) --end;
+  return line.mid(begin, end - begin);
+}
+
+CLIOutputResult<QByteArray> lastJSONLine(const QByteArray& standardOutput) {
+  const QStringList lines = splitLines(QString::fromUtf8(standardOutput));
+  for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+    const QString line = trimmed(*it);
+    if (line.startsWith(u'{')) return line.toUtf8();
+  }
+  return std::unexpected(CLIOutputError::empty());
+}
+
+std::optional<QString> firstErrorLine(const QString& standardError) {
+  for (const QString& piece : splitLines(standardError)) {
+    const QString line = trimmed(piece);
+    if (line.isEmpty()) continue;
+    if (line.startsWith(u'{')) {
+      const QByteArray bytes = line.toUtf8();
+      const auto parsed = json::parse(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      if (!parsed || !parsed->is_object()) continue;
+      const auto error = parsed->find("error");
+      if (error == parsed->end()) continue;
+      const std::optional<QString> message = json::asText(*error);
+      if (!message) continue;
+      const QStringList messageLines = splitLines(*message);
+      return Scrub::text(messageLines.isEmpty() ? *message : messageLines.first());
+    }
+    if (line.startsWith(u"error: ")) return Scrub::text(line.mid(7));
+    return Scrub::text(line);
+  }
+  return std::nullopt;
+}
+
+bool isUnsupported(const QString& standardError) {
+  return containsAny(standardError.toLower(), {u"unexpected argument", u"unrecognized subcommand", u"unknown argument"});
+}
+
+bool isNotLoggedIn(const QString& text) { return containsAny(text.toLower(), {u"not logged in", u"velmora login"}); }
+
+std::optional<QString> optInHint(const QString& text) {
+  const QString lowered = text.toLower();
+  if (!lowered.contains(u"opt-in file")) return std::nullopt;
+  if (lowered.contains(u"written by a newer velmora")) {
+    return QStringLiteral("Written by a newer velmora. Update Velmora, then Sync Now.");
+  }
+  if (lowered.contains(u"upgrade the cli")) {
+    return QStringLiteral(
+        "The velmora CLI this app ran is older than your opt-in file. Update Velmora (it bundles a current CLI), "
+        "then Sync Now.");
+  }
+  return std::nullopt;
+}
+
+}  // namespace velmora::kit::CLIOutput

@@ -1,0 +1,89 @@
+#include "kit/runner/runner_process.hpp"
+
+#include <QDir>
+
+#include <mutex>
+
+#include "kit/api/scrub.hpp"
+#include "kit/cli/child_output_gate.hpp"
+#include "kit/cli/child_process.hpp"
+#include "kit/cli/cli_output.hpp"
+#include "kit/cli/line_splitter.hpp"
+#include "kit/runner/jobs_command.hpp"
+
+namespace velmora::kit {
+
+// What the handlers keep; they hold it weakly, so a released instance keeps nothing.
+struct RunnerProcess::Output {
+  std::mutex lock;
+  LineSplitter splitter;
+  std::optional<QString> lastStderr;
+};
+
+namespace {
+
+// The last non-empty line of one standard-error chunk, read on its own.
+std::optional<QString> lastLineOf(const QByteArray& chunk) {
+  const QStringList pieces = QString::fromUtf8(chunk).split(u'\n', Qt::SkipEmptyParts);
+  if (pieces.isEmpty() || pieces.last().isEmpty()) return std::nullopt;
+  return pieces.last();
+}
+
+}  // namespace
+
+RunnerProcess::RunnerProcess() : output_(std::make_shared<Output>()), handle_(std::make_shared<CLIProcess>()) {}
+RunnerProcess::~RunnerProcess() = default;
+
+bool RunnerProcess::isRunning() const { return handle_->isRunning(); }
+
+std::expected<void, CLIRunError> RunnerProcess::start(const QString& executable, const QStringList& arguments,
+                                                      const Environment& environment, LineCallback onLine,
+                                                      ExitCallback onExit) {
+  if (!JobsCommand::isSafe(arguments)) {
+    return std::unexpected(CLIRunError::launch(QStringLiteral("refusing an unsafe runner command")));
+  }
+  const std::weak_ptr<Output> weak = output_;
+  auto gate = ChildOutputGate::make([weak, onLine, onExit](int status) {
+    QStringList rest;
+    std::optional<QString> lastStderr;
+    if (const auto output = weak.lock()) {
+      const std::lock_guard guard(output->lock);
+      rest = output->splitter.finish();
+      lastStderr = output->lastStderr;
+    }
+    std::optional<QString> message;
+    if (lastStderr) message = Scrub::text(CLIOutput::firstErrorLine(*lastStderr).value_or(*lastStderr));
+    for (const QString& line : rest) onLine(line);
+    onExit(status, message);
+  });
+  ChildCallbacks callbacks{
+      [gate, weak, onLine](int pipe, const QByteArray& chunk) {
+        gate->chunk(pipe, chunk, [&](const QByteArray& bytes) {
+          const auto output = weak.lock();
+          if (!output) return;
+          if (pipe == 1) {
+            if (auto line = lastLineOf(bytes)) {
+              const std::lock_guard guard(output->lock);
+              output->lastStderr = std::move(line);
+            }
+            return;
+          }
+          QStringList lines;
+          {
+            const std::lock_guard guard(output->lock);
+            lines = output->splitter.feed(bytes);
+          }
+          for (const QString& line : lines) onLine(line);
+        });
+      },
+      [gate](int status) { gate->exited(status); },
+  };
+  auto child = ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks));
+  if (!child) return std::unexpected(CLIRunError::launch(child.error()));
+  handle_->attach(*child);
+  return {};
+}
+
+void RunnerProcess::stop() { handle_->terminate(); }
+
+}  // namespace velmora::kit

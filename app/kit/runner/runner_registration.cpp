@@ -1,0 +1,59 @@
+#include "kit/api/api_client.hpp"
+#include "kit/api/decode.hpp"
+#include "kit/api/json_body.hpp"
+#include "kit/api/models/model_connection.hpp"
+#include "kit/json/write.hpp"
+#include "kit/runner/runner_agent.hpp"
+#include "kit/runner/runner_connection.hpp"
+
+namespace velmora::kit {
+namespace {
+
+QString runnerPath(ModelRole role) { return QStringLiteral("/v1/models/mine/") + ModelRoles::rawValue(role); }
+
+}  // namespace
+
+json::Decoded<RunnerConnection> RunnerConnection::fromJson(const nlohmann::json& value) {
+  json::ObjectReader r(value);
+  RunnerConnection c;
+  c.role = r.required<QString>("role");
+  c.kind = r.valueOr<QString>("kind", QStringLiteral("local_runner"));
+  c.agent = r.valueOr<QString>("agent", {});
+  c.model = r.valueOr<QString>("model", {});
+  c.settings = r.optional<QString>("settings");
+  c.updatedAt = r.optional<QString>("updated_at");
+  c.lastSeenAt = r.optional<QString>("last_seen_at");
+  return r.finish(std::move(c));
+}
+
+json::Decoded<RunnersEnvelope> RunnersEnvelope::fromJson(const nlohmann::json& value) {
+  json::ObjectReader r(value);
+  RunnersEnvelope envelope;
+  envelope.runners = r.required<std::vector<RunnerConnection>>("runners");
+  return r.finish(std::move(envelope));
+}
+
+QCoro::Task<Result<std::vector<RunnerConnection>>> APIClient::myRunners(CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return unwrapped(co_await self.get<RunnersEnvelope>(QStringLiteral("/v1/models/mine"), {}, cancel),
+                      &RunnersEnvelope::runners);
+}
+
+QCoro::Task<Result<RunnerConnection>> APIClient::setRunner(ModelRole role, RunnerAgent agent, QString model,
+                                                           CancelToken cancel) const {
+  const APIClient self = *this;
+  JsonBody body;
+  body.value["kind"] = "local_runner";
+  body.value["agent"] = json::wireText(runnerAgentId(agent));
+  body.value["model"] = json::wireText(model.trimmed());
+  body.value["settings"] = "isolated";
+  co_return co_await sendDecoded<RunnerConnection>(self, self.makeRequest("PUT", runnerPath(role), {}, &body, nullptr),
+                                                   cancel);
+}
+
+QCoro::Task<Result<void>> APIClient::removeRunner(ModelRole role, CancelToken cancel) const {
+  const APIClient self = *this;
+  co_return co_await sendIgnoringBody(self, self.makeRequest("DELETE", runnerPath(role), {}, nullptr, nullptr), cancel);
+}
+
+}  // namespace velmora::kit

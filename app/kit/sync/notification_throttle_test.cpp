@@ -1,0 +1,34 @@
+#include "kit/sync/notification_throttle.hpp"
+
+#include <gtest/gtest.h>
+
+#include "kit/api/testing/printers.hpp"
+
+namespace velmora::kit {
+namespace {
+
+const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+
+TEST(NotificationThrottleUpload, HoldsCountsBackInsideTheInterval) {
+  NotificationThrottle t(600, 1800);
+  EXPECT_EQ(t.upload(2, t0), 2);
+  EXPECT_EQ(t.upload(3, t0.addSecs(100)), std::nullopt);
+  EXPECT_EQ(t.upload(0, t0.addSecs(650)), std::nullopt);
+  EXPECT_EQ(t.heldUploads, 3);
+  EXPECT_EQ(t.upload(1, t0.addSecs(700)), 4);
+  EXPECT_EQ(t.heldUploads, 0);
+}
+
+TEST(NotificationThrottleError, TheSameTextAtMostOncePerInterval) {
+  NotificationThrottle t(600, 1800);
+  const QString a = QStringLiteral("A"), b = QStringLiteral("B");
+  const struct {
+    const QString& text;
+    int at;
+    bool shown;
+  } steps[] = {{a, 0, true}, {a, 100, false}, {b, 200, true}, {a, 300, true}, {a, 400, false}, {a, 2100, true}};
+  for (const auto& step : steps) EXPECT_EQ(t.error(step.text, t0.addSecs(step.at)), step.shown) << step.at;
+}
+
+}  // namespace
+}  // namespace velmora::kit

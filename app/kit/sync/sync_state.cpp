@@ -1,0 +1,88 @@
+#include "kit/sync/sync_state.hpp"
+
+#include <array>
+#include <cstdlib>
+
+#include "kit/api/scrub.hpp"
+#include "kit/cli/cli_output.hpp"
+#include "kit/sync/seconds_between.hpp"
+
+namespace velmora::kit {
+
+bool SyncState::begin() {
+  if (isSyncing()) return false;
+  phase = SyncPhase::syncing();
+  return true;
+}
+
+void SyncState::succeed(const SyncReport& report, const QDateTime& at) {
+  phase = SyncPhase::idle();
+  lastReport = report;
+  lastSyncAt = at;
+  needsSignIn = false;
+}
+
+void SyncState::fail(const QString& standardError, std::int32_t status) {
+  const QString text =
+      CLIOutput::firstErrorLine(standardError).value_or(QStringLiteral("velmora exited with status ") + QString::number(status));
+  if (CLIOutput::isNotLoggedIn(text)) needsSignIn = true;
+  phase = SyncPhase::error(text);
+}
+
+void SyncState::fail(const QString& message) { phase = SyncPhase::error(Scrub::text(message)); }
+
+void SyncState::signedIn() {
+  needsSignIn = false;
+  if (phase.kind == SyncPhase::Kind::Error) phase = SyncPhase::idle();
+}
+
+std::optional<QString> SyncState::errorMessage() const {
+  if (phase.kind != SyncPhase::Kind::Error) return std::nullopt;
+  return phase.message;
+}
+
+std::optional<QString> SyncState::errorHint() const {
+  if (phase.kind != SyncPhase::Kind::Error) return std::nullopt;
+  return CLIOutput::optInHint(phase.message);
+}
+
+QString SyncState::lastSyncLine(const QDateTime& now, const QLocale& locale) const {
+  if (!lastSyncAt) return QStringLiteral("Not synced yet");
+  if (lastSyncAt->msecsTo(now) < 60'000) return QStringLiteral("Last sync just now");
+  return QStringLiteral("Last sync ") + relativeDateText(*lastSyncAt, now, locale);
+}
+
+QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
+  struct Unit {
+    std::int64_t seconds;
+    const char* one;
+    const char* many;
+  };
+  static constexpr std::array<Unit, 7> units{{{31'536'000, "year", "years"},
+                                              {2'592'000, "month", "months"},
+                                              {604'800, "week", "weeks"},
+                                              {86'400, "day", "days"},
+                                              {3'600, "hour", "hours"},
+                                              {60, "minute", "minutes"},
+                                              {1, "second", "seconds"}}};
+  const std::int64_t delta = date.msecsTo(now) / 1000;
+  const std::int64_t magnitude = std::llabs(delta);
+  for (const Unit& unit : units) {
+    if (magnitude < unit.seconds && unit.seconds != 1) continue;
+    const std::int64_t count = magnitude / unit.seconds;
+    const QString amount = locale.toString(static_cast<qlonglong>(count)) + u' ' +
+                           QLatin1String(count == 1 ? unit.one : unit.many);
+    return delta >= 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
+  }
+  return {};
+}
+
+namespace AutoSync {
+
+bool isDue(const std::optional<QDateTime>& lastSyncAt, const QDateTime& now, double intervalSeconds) {
+  if (!lastSyncAt) return true;
+  return secondsBetween(*lastSyncAt, now) >= intervalSeconds - 5.0;
+}
+
+}  // namespace AutoSync
+}  // namespace velmora::kit

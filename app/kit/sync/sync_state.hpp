@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+#include "kit/cli/sync_report.hpp"
+
+// Where syncing stands: running, failed and why, the last successful report, and whether
+// the user has to sign in first. Changed only through its transitions, on one thread.
+namespace velmora::kit {
+
+struct SyncPhase {
+  enum class Kind { Idle, Syncing, Error };
+  Kind kind = Kind::Idle;
+  QString message;  // for Error
+
+  static SyncPhase idle() { return {}; }
+  static SyncPhase syncing() { return {Kind::Syncing, {}}; }
+  static SyncPhase error(QString text) { return {Kind::Error, std::move(text)}; }
+  bool operator==(const SyncPhase&) const = default;
+};
+
+struct SyncState {
+  SyncPhase phase;
+  std::optional<QDateTime> lastSyncAt;
+  std::optional<SyncReport> lastReport;
+  bool needsSignIn = false;
+
+  // False, and no change, while a run is going on.
+  bool begin();
+  void succeed(const SyncReport& report, const QDateTime& at);
+  // The program's first error line, else "velmora exited with status N".
+  void fail(const QString& standardError, std::int32_t status);
+  // A failure to run the program or read its report; the message is scrubbed.
+  void fail(const QString& message);
+  void signedIn();
+  void requireSignIn() { needsSignIn = true; }
+
+  bool isSyncing() const { return phase.kind == SyncPhase::Kind::Syncing; }
+  std::optional<QString> errorMessage() const;
+  std::optional<QString> errorHint() const;
+  // "Not synced yet", "Last sync just now" or "Last sync 5 minutes ago".
+  QString lastSyncLine(const QDateTime& now, const QLocale& locale = QLocale()) const;
+
+  bool operator==(const SyncState&) const = default;
+};
+
+namespace AutoSync {
+inline constexpr double interval = 900;
+// Due from `interval` minus 5 seconds after the last attempt, or with none.
+bool isDue(const std::optional<QDateTime>& lastSyncAt, const QDateTime& now, double intervalSeconds = interval);
+}  // namespace AutoSync
+
+// "5 minutes ago", "1 hour ago", "in 2 days": whole units, counted down to the largest.
+QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale);
+
+}  // namespace velmora::kit

@@ -1,0 +1,87 @@
+#include "kit/sync/sync_state.hpp"
+
+#include <gtest/gtest.h>
+
+#include "kit/api/testing/printers.hpp"
+
+namespace velmora::kit {
+namespace {
+
+const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
+
+TEST(SyncStateTransitions, BeginSucceedAndFail) {
+  SyncState s;
+  EXPECT_EQ(s, SyncState{});
+  EXPECT_TRUE(s.begin());
+  EXPECT_FALSE(s.begin());
+  EXPECT_TRUE(s.isSyncing());
+  s.fail(QString(), 2);
+  EXPECT_EQ(s.errorMessage(), QStringLiteral("velmora exited with status 2"));
+  EXPECT_FALSE(s.needsSignIn);
+  EXPECT_TRUE(s.begin());
+
+  SyncReport report;
+  report.uploaded = 3;
+  s.succeed(report, t0);
+  EXPECT_EQ(s.phase, SyncPhase::idle());
+  EXPECT_EQ(s.lastReport, report);
+  EXPECT_EQ(s.lastSyncAt, t0);
+}
+
+TEST(SyncStateTransitions, NotLoggedInNeedsSignInUntilSuccessOrSignIn) {
+  for (const char* standardError : {"error: Not Logged In\n", "{\"error\":\"run `velmora login` first\"}\n"}) {
+    SyncState s;
+    s.fail(QString::fromUtf8(standardError), 2);
+    EXPECT_TRUE(s.needsSignIn) << standardError;
+    s.fail(QStringLiteral("error: network down\n"), 1);
+    EXPECT_TRUE(s.needsSignIn);
+    EXPECT_EQ(s.errorMessage(), QStringLiteral("network down"));
+    s.signedIn();
+    EXPECT_FALSE(s.needsSignIn);
+    EXPECT_EQ(s.phase, SyncPhase::idle());
+  }
+  SyncState s;
+  s.requireSignIn();
+  s.succeed(SyncReport{}, t0);
+  EXPECT_FALSE(s.needsSignIn);
+}
+
+TEST(SyncStateTransitions, MessagesAreScrubbedAndSignedInKeepsARun) {
+  SyncState s;
+  s.fail(QStringLiteral("could not read report: Bearer abcdefgh12345678"));
+  ASSERT_TRUE(s.errorMessage());
+  EXPECT_TRUE(s.errorMessage()->startsWith(u"could not read report: Bearer "));
+  EXPECT_TRUE(s.errorMessage()->endsWith(QString::fromUtf8("\u2022\u2022\u2022")));
+  EXPECT_TRUE(s.begin());
+  s.signedIn();
+  EXPECT_TRUE(s.isSyncing());
+}
+
+TEST(SyncStateValues, ErrorHintForOptInFileErrors) {
+  SyncState s;
+  EXPECT_EQ(s.errorHint(), std::nullopt);
+  s.fail(QStringLiteral("error: the opt-in file was written by a newer velmora\n"), 1);
+  EXPECT_EQ(s.errorHint(), QStringLiteral("Written by a newer velmora. Update Velmora, then Sync Now."));
+}
+
+TEST(SyncStateValues, LastSyncLine) {
+  SyncState s;
+  EXPECT_EQ(s.lastSyncLine(t0, kEnglish), u"Not synced yet");
+  s.succeed(SyncReport{}, t0);
+  const struct {
+    qint64 seconds;
+    const char* line;
+  } cases[] = {{59, "Last sync just now"},   {-30, "Last sync just now"},  {60, "Last sync 1 minute ago"},
+               {300, "Last sync 5 minutes ago"}, {7200, "Last sync 2 hours ago"}, {86400 * 3, "Last sync 3 days ago"}};
+  for (const auto& c : cases) EXPECT_EQ(s.lastSyncLine(t0.addSecs(c.seconds), kEnglish), QString::fromLatin1(c.line));
+}
+
+TEST(AutoSyncIsDue, FromFiveSecondsBeforeTheInterval) {
+  EXPECT_TRUE(AutoSync::isDue(std::nullopt, t0));
+  EXPECT_FALSE(AutoSync::isDue(t0, t0.addSecs(894)));
+  EXPECT_TRUE(AutoSync::isDue(t0, t0.addSecs(895)));
+}
+
+}  // namespace
+}  // namespace velmora::kit
