@@ -1,6 +1,6 @@
 #include "kit/markdown/list_item.hpp"
 #include "kit/markdown/markdown.hpp"
-#include "kit/markdown/text_trim.hpp"
+#include "kit/text/trim.hpp"
 
 #include <QStringTokenizer>
 
@@ -8,7 +8,7 @@ namespace velmora::kit {
 namespace {
 
 using markdown::listItem;
-using markdown::trimmedHorizontally;
+using text::trimmedHorizontally;
 
 // One walk over the lines; each rule consumes the lines it takes.
 class BlockReader {

@@ -1,5 +1,5 @@
 #include "kit/markdown/markdown.hpp"
-#include "kit/markdown/text_trim.hpp"
+#include "kit/text/trim.hpp"
 
 namespace velmora::kit {
 
@@ -19,7 +19,7 @@ Frontmatter Markdown::splitFrontmatter(const QString& text) {
   } else {
     return {std::nullopt, normalised};
   }
-  return {frontmatter.toString(), markdown::trimmedLineBreaks(body).toString()};
+  return {frontmatter.toString(), text::trimmedLineBreaks(body).toString()};
 }
 
 }  // namespace velmora::kit

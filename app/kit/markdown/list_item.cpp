@@ -1,9 +1,11 @@
 #include "kit/markdown/list_item.hpp"
 
-#include "kit/markdown/text_trim.hpp"
+#include "kit/text/trim.hpp"
 
 namespace velmora::kit::markdown {
 namespace {
+
+using text::trimmedHorizontally;
 
 // Every code point numeric in Unicode's sense (digits of any script, and other
 // characters with a numeric value), surrogate pairs read as one.

@@ -1,6 +1,6 @@
-#include "kit/markdown/text_trim.hpp"
+#include "kit/text/trim.hpp"
 
-namespace velmora::kit::markdown {
+namespace velmora::kit::text {
 namespace {
 
 bool isHorizontalSpace(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
@@ -25,4 +25,4 @@ QStringView trimmedHorizontally(QStringView text) { return trimmedBy(text, isHor
 
 QStringView trimmedLineBreaks(QStringView text) { return trimmedBy(text, isLineBreak); }
 
-}  // namespace velmora::kit::markdown
+}  // namespace velmora::kit::text
