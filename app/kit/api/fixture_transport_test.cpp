@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -44,6 +46,14 @@ TEST_F(FixtureTransportTest, AnswersAQueryFromThePathsFile) {
 }
 
 TEST_F(FixtureTransportTest, AMissingFileIsNotFoundNamingIt) {
+  const auto me = QCoro::waitFor(client.me());
+  ASSERT_FALSE(me.has_value());
+  EXPECT_EQ(me.error(), Failure(APIError::notFound("no fixture GET_v1_me.json")));
+}
+
+TEST_F(FixtureTransportTest, NeverReadsAFIFO) {
+  const std::string fifo = folder.path + "/GET_v1_me.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const auto me = QCoro::waitFor(client.me());
   ASSERT_FALSE(me.has_value());
   EXPECT_EQ(me.error(), Failure(APIError::notFound("no fixture GET_v1_me.json")));
