@@ -41,7 +41,7 @@ TEST(SessionWatcherRoots, DefaultsAndMissingFolders) {
   EXPECT_TRUE(watcher.watching().isEmpty());
 }
 
-TEST(SessionWatcherEvents, ReportsFilesInNewAndOldSubfoldersButNotFolders) {
+TEST(SessionWatcherEvents, ReportsFilesInNewAndOldSubfoldersButNotFoldersOrLinks) {
   QTemporaryDir root;
   ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("old")));
   QStringList changed;
@@ -53,6 +53,7 @@ TEST(SessionWatcherEvents, ReportsFilesInNewAndOldSubfoldersButNotFolders) {
 
   ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("new")));
   spinUntil([] { return false; }, 300);  // the new folder is watched once its event is read
+  ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("old/a.jsonl")), root.filePath(QStringLiteral("link.jsonl"))));
   write(root.filePath(QStringLiteral("new/b.jsonl")), "y\n");
   write(root.filePath(QStringLiteral("notes.txt")), "z\n");
   ASSERT_TRUE(spinUntil([&] {
@@ -60,6 +61,7 @@ TEST(SessionWatcherEvents, ReportsFilesInNewAndOldSubfoldersButNotFolders) {
            changed.contains(root.filePath(QStringLiteral("notes.txt")));
   }));
   EXPECT_FALSE(changed.contains(root.filePath(QStringLiteral("new"))));
+  EXPECT_FALSE(changed.contains(root.filePath(QStringLiteral("link.jsonl"))));
 
   watcher.stop();
   changed.clear();
