@@ -13,13 +13,6 @@ QStringView withoutTrailingSlashes(QStringView path) {
   return path;
 }
 
-QString lastComponent(QStringView path) {
-  path = withoutTrailingSlashes(path);
-  if (path == u"/") return QStringLiteral("/");
-  const qsizetype slash = path.lastIndexOf(u'/');
-  return path.sliced(slash + 1).toString();
-}
-
 QString parentOf(QStringView path) {
   path = withoutTrailingSlashes(path);
   const qsizetype slash = path.lastIndexOf(u'/');
@@ -30,13 +23,21 @@ QString parentOf(QStringView path) {
 
 }  // namespace
 
+QString RepoName::expand(const QString& path, const QString& home) {
+  if (path == u"~") return home;
+  if (path.startsWith(u"~/")) return home + path.sliced(1);
+  return path;
+}
+
+QString RepoName::lastComponent(QStringView path) {
+  path = withoutTrailingSlashes(path);
+  if (path == u"/") return QStringLiteral("/");
+  const qsizetype slash = path.lastIndexOf(u'/');
+  return path.sliced(slash + 1).toString();
+}
+
 QString RepoName::display(const QString& repo, const QString& home, const std::function<bool(const QString&)>& isRepoRoot) {
-  QString path = repo;
-  if (repo == u"~") {
-    path = home;
-  } else if (repo.startsWith(u"~/")) {
-    path = home + repo.sliced(1);
-  }
+  const QString path = expand(repo, home);
   if (path.isEmpty()) return QStringLiteral("(unknown)");
   if (path == home || path == home + u'/') return QStringLiteral("(home)");
   if (path == u"/") return QStringLiteral("/");
