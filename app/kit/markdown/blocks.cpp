@@ -2,45 +2,65 @@
 #include "kit/markdown/markdown.hpp"
 #include "kit/text/trim.hpp"
 
-#include <QStringTokenizer>
-
 namespace velmora::kit {
 namespace {
 
 using markdown::listItem;
 using text::trimmedHorizontally;
 
+// Lines of a text read one at a time, in a single pass (a trailing "\n" gives a last
+// empty line).
+class LineCursor {
+ public:
+  explicit LineCursor(QStringView text) : text_(text) { find(); }
+
+  bool atEnd() const { return start_ > text_.size(); }
+  QStringView line() const { return text_.sliced(start_, end_ - start_); }
+  void next() {
+    start_ = end_ + 1;
+    if (!atEnd()) find();
+  }
+
+ private:
+  void find() {
+    end_ = text_.indexOf(u'\n', start_);
+    if (end_ < 0) end_ = text_.size();
+  }
+
+  QStringView text_;
+  qsizetype start_ = 0;
+  qsizetype end_ = 0;
+};
+
 // One walk over the lines; each rule consumes the lines it takes.
 class BlockReader {
  public:
-  explicit BlockReader(QStringView body) {
-    for (const QStringView line : QStringTokenizer(body, u'\n')) lines_.push_back(line);
-  }
+  explicit BlockReader(QStringView body) : lines_(body) {}
 
   std::vector<MarkdownBlock> read() && {
-    while (index_ < lines_.size()) {
-      const QStringView line = lines_[index_];
+    while (!lines_.atEnd()) {
+      const QStringView line = lines_.line();
       const QStringView trimmed = trimmedHorizontally(line);
       if (trimmed.startsWith(u"```") || trimmed.startsWith(u"~~~")) {
         code(trimmed);
       } else if (trimmed.isEmpty()) {
         flush();
-        ++index_;
+        lines_.next();
       } else if (const int level = headingLevel(trimmed); level > 0) {
         flush();
         blocks_.emplace_back(MarkdownHeading{level, trimmed.sliced(level + 1).toString()});
-        ++index_;
+        lines_.next();
       } else if (trimmed == u"---" || trimmed == u"***" || trimmed == u"___") {
         flush();
         blocks_.emplace_back(MarkdownRule{});
-        ++index_;
+        lines_.next();
       } else if (trimmed.startsWith(u'>')) {
         quote();
       } else if (const auto item = listItem(line)) {
         list(*item);
       } else {
         pending_.push_back(line);
-        ++index_;
+        lines_.next();
       }
     }
     flush();
@@ -57,7 +77,10 @@ class BlockReader {
   }
 
   static QString joined(const std::vector<QStringView>& pieces) {
+    qsizetype size = 0;
+    for (const QStringView piece : pieces) size += piece.size() + 1;
     QString text;
+    text.reserve(size);
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (i > 0) text += u'\n';
       text += pieces[i];
@@ -76,20 +99,20 @@ class BlockReader {
     const QStringView fence = opening.first(3);
     const QStringView language = trimmedHorizontally(opening.sliced(3));
     std::vector<QStringView> taken;
-    ++index_;
-    while (index_ < lines_.size() && !trimmedHorizontally(lines_[index_]).startsWith(fence)) taken.push_back(lines_[index_++]);
-    if (index_ < lines_.size()) ++index_;  // the closing line is dropped
+    for (lines_.next(); !lines_.atEnd() && !trimmedHorizontally(lines_.line()).startsWith(fence); lines_.next()) {
+      taken.push_back(lines_.line());
+    }
+    if (!lines_.atEnd()) lines_.next();  // the closing line is dropped
     blocks_.emplace_back(MarkdownCode{language.isEmpty() ? std::nullopt : std::optional(language.toString()), joined(taken)});
   }
 
   void quote() {
     flush();
     std::vector<QStringView> taken;
-    while (index_ < lines_.size()) {
-      const QStringView trimmed = trimmedHorizontally(lines_[index_]);
+    for (; !lines_.atEnd(); lines_.next()) {
+      const QStringView trimmed = trimmedHorizontally(lines_.line());
       if (!trimmed.startsWith(u'>')) break;
       taken.push_back(trimmedHorizontally(trimmed.sliced(1)));
-      ++index_;
     }
     blocks_.emplace_back(MarkdownQuote{joined(taken)});
   }
@@ -97,9 +120,8 @@ class BlockReader {
   void list(markdown::ListItem first) {
     flush();
     QStringList items{first.text.toString()};
-    ++index_;
-    while (index_ < lines_.size()) {
-      const QStringView line = lines_[index_];
+    for (lines_.next(); !lines_.atEnd(); lines_.next()) {
+      const QStringView line = lines_.line();
       if (const auto item = listItem(line); item && item->ordered == first.ordered) {
         items.push_back(item->text.toString());
       } else if (const QStringView trimmed = trimmedHorizontally(line); line.startsWith(u"  ") && !trimmed.isEmpty()) {
@@ -108,7 +130,6 @@ class BlockReader {
       } else {
         break;
       }
-      ++index_;
     }
     if (first.ordered) {
       blocks_.emplace_back(MarkdownNumbered{std::move(items)});
@@ -117,8 +138,7 @@ class BlockReader {
     }
   }
 
-  std::vector<QStringView> lines_;
-  std::size_t index_ = 0;
+  LineCursor lines_;
   std::vector<QStringView> pending_;
   std::vector<MarkdownBlock> blocks_;
 };

@@ -7,19 +7,21 @@ namespace {
 
 using text::trimmedHorizontally;
 
-// Every code point numeric in Unicode's sense (digits of any script, and other
-// characters with a numeric value), surrogate pairs read as one.
-bool allNumeric(QStringView text) {
-  if (text.isEmpty()) return false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
+// The length of the run of numeric code points (digits of any script, and other
+// characters with a numeric value) at the start of `text`, surrogate pairs read as one.
+qsizetype numericRun(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size()) {
     char32_t point = text[i].unicode();
+    qsizetype width = 1;
     if (QChar::isHighSurrogate(point) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
       point = QChar::surrogateToUcs4(text[i], text[i + 1]);
-      ++i;
+      width = 2;
     }
-    if (!QChar::isNumber(point)) return false;
+    if (!QChar::isNumber(point)) break;
+    i += width;
   }
-  return true;
+  return i;
 }
 
 }  // namespace
@@ -28,14 +30,10 @@ std::optional<ListItem> listItem(QStringView line) {
   const QStringView s = trimmedHorizontally(line);
   if (s.startsWith(u"- ") || s.startsWith(u"* ") || s.startsWith(u"+ ")) return ListItem{false, s.sliced(2)};
 
-  qsizetype marker = -1;
-  for (qsizetype i = 0; i < s.size(); ++i) {
-    if (s[i] == u'.' || s[i] == u')') {
-      marker = i;
-      break;
-    }
-  }
-  if (marker < 0 || !allNumeric(s.first(marker))) return std::nullopt;
+  // Only numeric characters may stand before the first "." or ")", so the scan stops at
+  // the first character that is not numeric.
+  const qsizetype marker = numericRun(s);
+  if (marker == 0 || marker >= s.size() || (s[marker] != u'.' && s[marker] != u')')) return std::nullopt;
   if (marker + 1 >= s.size() || s[marker + 1] != u' ') return std::nullopt;
   return ListItem{true, s.sliced(marker + 2)};
 }

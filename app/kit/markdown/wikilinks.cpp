@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include "kit/text/checked_once.hpp"
+
 namespace velmora::kit {
 
 QString Markdown::linkWikilinks(const QString& text) {
@@ -10,7 +12,7 @@ QString Markdown::linkWikilinks(const QString& text) {
 
   QString out;
   qsizetype copied = 0;
-  for (auto matches = wikilink.globalMatch(text); matches.hasNext();) {
+  for (auto matches = wikilink.globalMatch(text, 0, QRegularExpression::NormalMatch, text::checkedOnce(text)); matches.hasNext();) {
     const QRegularExpressionMatch match = matches.next();
     if (out.isEmpty()) out.reserve(text.size() + text.size() / 4);
     const QStringView slug = match.capturedView(1);

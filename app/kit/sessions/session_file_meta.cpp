@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include "kit/text/checked_once.hpp"
+
 #include <sys/stat.h>
 
 namespace velmora::kit {
@@ -32,8 +34,9 @@ const QRegularExpression& codexBranchPattern() {
   return expression;
 }
 
-std::optional<QString> firstCapture(const QRegularExpression& expression, QStringView text) {
-  const QRegularExpressionMatch match = expression.match(text);
+
+std::optional<QString> firstCapture(const QRegularExpression& expression, QStringView text, QRegularExpression::MatchOptions options) {
+  const QRegularExpressionMatch match = expression.match(text, 0, QRegularExpression::NormalMatch, options);
   if (!match.hasMatch() || match.capturedLength(1) == 0) return std::nullopt;
   return match.captured(1);
 }
@@ -45,25 +48,31 @@ std::optional<QDateTime> modificationTime(int fd) {
                                         Qt::UTC);
 }
 
-}  // namespace
-
-SessionFileMeta SessionFileMeta::parse(QStringView tail) {
+SessionFileMeta parseText(QStringView tail, QRegularExpression::MatchOptions options) {
   SessionFileMeta meta;
-  for (auto matches = timestampPattern().globalMatch(tail); matches.hasNext();) {
+  for (auto matches = timestampPattern().globalMatch(tail, 0, QRegularExpression::NormalMatch, options);
+       matches.hasNext();) {
     const auto date = ISODate::parse(matches.next().captured(1));
     if (date && (!meta.lastActivity || *date > *meta.lastActivity)) meta.lastActivity = date;
   }
-  for (auto matches = branchPattern().globalMatch(tail); matches.hasNext();) {
+  for (auto matches = branchPattern().globalMatch(tail, 0, QRegularExpression::NormalMatch, options);
+       matches.hasNext();) {
     const QRegularExpressionMatch match = matches.next();
     meta.branch = match.capturedLength(1) > 0 ? std::optional(match.captured(1)) : std::nullopt;
   }
   return meta;
 }
 
-std::optional<QString> SessionFileMeta::firstBranch(QStringView text) {
-  if (auto branch = firstCapture(branchPattern(), text)) return branch;
-  return firstCapture(codexBranchPattern(), text);
+std::optional<QString> firstBranchOf(QStringView text, QRegularExpression::MatchOptions options) {
+  if (auto branch = firstCapture(branchPattern(), text, options)) return branch;
+  return firstCapture(codexBranchPattern(), text, options);
 }
+
+}  // namespace
+
+SessionFileMeta SessionFileMeta::parse(QStringView tail) { return parseText(tail, text::checkedOnce(tail)); }
+
+std::optional<QString> SessionFileMeta::firstBranch(QStringView text) { return firstBranchOf(text, text::checkedOnce(text)); }
 
 SessionFileMeta SessionFileMeta::read(const QString& path, qint64 tailBytes, qint64 headBytes) {
   auto opened = openRegularFile(path);
@@ -75,9 +84,9 @@ SessionFileMeta SessionFileMeta::read(const QString& path, qint64 tailBytes, qin
   const QString tail = QString::fromUtf8(file.read(std::max<qint64>(tailBytes, 0)));
 
   SessionFileMeta meta;
-  meta.lastActivity = parse(tail).lastActivity;
-  meta.branch = firstBranch(head);
-  if (!meta.branch) meta.branch = firstBranch(tail);
+  meta.lastActivity = parseText(tail, text::checkedOnce(tail)).lastActivity;
+  meta.branch = firstBranchOf(head, text::checkedOnce(head));
+  if (!meta.branch) meta.branch = firstBranchOf(tail, text::checkedOnce(tail));
   if (!meta.lastActivity) meta.lastActivity = modificationTime(file.handle());
   return meta;
 }

@@ -3,7 +3,10 @@
 namespace velmora::kit::text {
 namespace {
 
-bool isHorizontalSpace(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
+bool isHorizontalSpace(QChar c) {
+  if (c.unicode() < 0x80) return c == u' ' || c == u'\t';  // the common case, without the table
+  return c.category() == QChar::Separator_Space;
+}
 
 bool isLineBreak(QChar c) {
   const char16_t u = c.unicode();
