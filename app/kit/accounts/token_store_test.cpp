@@ -55,5 +55,44 @@ TEST(KeychainRealTokenStore, WritesReadsAndDeletesItsItem) {
   ASSERT_TRUE(store.remove());
 }
 
+// The label of the one item of (service, account), or "" when there is none.
+std::string labelOf(const char* service, const std::string& account) {
+  GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+  g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(service));
+  g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+  GError* error = nullptr;
+  GList* items = secret_service_search_sync(nullptr, nullptr, attributes, SECRET_SEARCH_NONE, nullptr, &error);
+  g_hash_table_unref(attributes);
+  g_clear_error(&error);
+  std::string label;
+  if (items != nullptr) {
+    gchar* text = secret_item_get_label(static_cast<SecretItem*>(items->data));
+    label = text != nullptr ? text : "";
+    g_free(text);
+  }
+  g_list_free_full(items, g_object_unref);
+  return label;
+}
+
+TEST(KeychainRealTokenStore, ItemsItCreatesAreLabelledAndOthersKeepTheirLabel) {
+  VELMORA_NEED_SECRET_SERVICE();
+  const std::string pid = std::to_string(::getpid());
+  const std::string created = "https://kit.test#created@" + pid, foreign = "https://kit.test#foreign@" + pid;
+  KeychainTokenStore mine(QString::fromLatin1(KeychainTokenStore::appService), QString::fromStdString(created));
+  ASSERT_TRUE(mine.write(QStringLiteral("one")));
+  ASSERT_TRUE(mine.write(QStringLiteral("two")));
+  EXPECT_EQ(labelOf("app.velmora.mac", created), "Velmora (" + created + ")");
+
+  ASSERT_TRUE(velmora_keyring::store("app.velmora.mac", foreign, "theirs"));
+  const std::string theirLabel = labelOf("app.velmora.mac", foreign);
+  EXPECT_EQ(theirLabel, "app.velmora.mac (" + foreign + ")");
+  KeychainTokenStore other(QString::fromLatin1(KeychainTokenStore::appService), QString::fromStdString(foreign));
+  ASSERT_TRUE(other.write(QStringLiteral("ours")));
+  EXPECT_EQ(other.read().value(), std::optional<QString>(QStringLiteral("ours")));
+  EXPECT_EQ(labelOf("app.velmora.mac", foreign), theirLabel);
+  ASSERT_TRUE(mine.remove());
+  ASSERT_TRUE(other.remove());
+}
+
 }  // namespace
 }  // namespace velmora::kit

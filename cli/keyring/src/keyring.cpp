@@ -88,11 +88,39 @@ Outcome<std::optional<std::string>> lookup(std::string_view service, std::string
   return result;
 }
 
+namespace {
+
+// Replaces only the secret of an existing item, which keeps its label; false when there is none.
+Outcome<bool> replace_secret(SecretService* service, const std::string& s, const std::string& a,
+                             const std::string& password) {
+  GHashTable* attributes = secret_attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
+  GError* error = nullptr;
+  GList* items = secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_UNLOCK, nullptr, &error);
+  g_hash_table_unref(attributes);
+  if (error != nullptr) return std::unexpected(failure(Failure::Kind::Failed, error));
+  if (items == nullptr) return false;
+  SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
+  const gboolean replaced =
+      secret_item_set_secret_sync(static_cast<SecretItem*>(items->data), value, nullptr, &error);
+  secret_value_unref(value);
+  g_list_free_full(items, g_object_unref);
+  if (!replaced) return std::unexpected(failure(Failure::Kind::Failed, error));
+  return true;
+}
+
+}  // namespace
+
 Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret,
-                    std::optional<std::string_view> item_label) {
-  if (auto ok = connect(); !ok) return std::unexpected(ok.error());
+                    std::optional<std::string_view> label_for_new_item) {
+  auto connection = connect();
+  if (!connection) return std::unexpected(connection.error());
   const std::string s(service), a(account), password(secret);
-  const std::string label = item_label ? std::string(*item_label) : s + " (" + a + ")";
+  if (label_for_new_item) {
+    auto replaced = replace_secret(connection->get(), s, a, password);
+    if (!replaced) return std::unexpected(replaced.error());
+    if (*replaced) return {};
+  }
+  const std::string label = label_for_new_item ? std::string(*label_for_new_item) : s + " (" + a + ")";
   GError* error = nullptr;
   const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
                                                      password.c_str(), nullptr, &error, "service", s.c_str(),

@@ -30,9 +30,10 @@ Outcome<void> probe();
 Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account);
 
 // Creates the item in the default collection, or replaces the secret of the existing one.
-// The label defaults to "<service> (<account>)".
+// A new item is labelled `label_for_new_item`, else "<service> (<account>)"; with a label
+// for new items given, an existing item keeps its own label.
 Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret,
-                    std::optional<std::string_view> label = std::nullopt);
+                    std::optional<std::string_view> label_for_new_item = std::nullopt);
 
 // Deletes the item; true when one was deleted, false when there was none.
 Outcome<bool> erase(std::string_view service, std::string_view account);
