@@ -27,8 +27,8 @@ int modeOf(const QString& path) {
 TEST(UpdateHelper, PathsLieBesideTheInstalledBundle) {
   EXPECT_EQ(UpdateHelper::paths(u"/home/u/.local/opt/Velmora"_qs, u"X"_qs),
             (UpdateHelper::Paths{u"/home/u/.local/opt/.Velmora.update-X"_qs, u"/home/u/.local/opt/.Velmora.previous-X"_qs}));
-  EXPECT_EQ(UpdateHelper::paths(u"/Applications/Velmora.app/"_qs, u"X"_qs),
-            (UpdateHelper::Paths{u"/Applications/.Velmora.update-X"_qs, u"/Applications/.Velmora.previous-X"_qs}));
+  EXPECT_EQ(UpdateHelper::paths(u"/opt/Velmora.d/"_qs, u"X"_qs),
+            (UpdateHelper::Paths{u"/opt/.Velmora.update-X"_qs, u"/opt/.Velmora.previous-X"_qs}));
 }
 
 TEST(UpdateHelper, WritesTheScriptOwnerOnly) {

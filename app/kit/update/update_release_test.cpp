@@ -55,7 +55,7 @@ TEST(ReleaseFeed, ChoosesTheNewestQualifyingRelease) {
       {"older listed after newer", json::array({release("linux-v1.5.0"), release("linux-v1.4.0")}), "1.5.0"},
       {"newer listed after older", json::array({release("linux-v1.4.0"), release("linux-v1.10.0")}), "1.10.0"},
       {"plain http payload", json::array({release("linux-v1.5.0", "http")}), std::nullopt},
-      {"another platform's tag", json::array({release("macos-v1.5.0"), release("Linux-v1.6.0")}), std::nullopt},
+      {"another platform's tag", json::array({release("other-v1.5.0"), release("Linux-v1.6.0")}), std::nullopt},
       {"a pre-release tag", json::array({release("linux-v1.6.0-beta.1")}), std::nullopt},
       {"a bad version", json::array({release("linux-v1.6")}), std::nullopt},
       {"no assets", json::array({without(release("linux-v1.5.0"), "assets")}), std::nullopt},
