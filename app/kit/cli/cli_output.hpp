@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "kit/json/read_map.hpp"
+#include "kit/sessions/session_show.hpp"
 
 // Reads what the command-line program prints: its one result line on standard output,
 // its first error line on standard error, and the phrases of its known failures.
@@ -50,6 +51,11 @@ CLIOutputResult<T> decodeResult(const QByteArray& standardOutput) {
   auto decoded = json::decodeDocument<T>(*line);
   if (!decoded) return std::unexpected(CLIOutputError::decoding());
   return std::move(*decoded);
+}
+
+// The result of `velmora --json logs show <file>`.
+inline CLIOutputResult<SessionShow> sessionShow(const QByteArray& standardOutput) {
+  return decodeResult<SessionShow>(standardOutput);
 }
 
 // The line of standard error to show, scrubbed; none when there is none.

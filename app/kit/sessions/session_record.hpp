@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct SessionRecord {
     std::optional<std::int64_t> exitCode;
     OptionalBox<Subagent> subagent;  // the subagent this call started; they nest to any depth
 
+    // Any of input, output, path or subagent present (an empty text counts).
+    bool hasDetail() const;
+
     static constexpr const char* wireName = "ToolCall";
     static json::Decoded<ToolCall> fromJson(const nlohmann::json& value);
     friend bool operator==(const ToolCall&, const ToolCall&);
@@ -40,6 +44,9 @@ struct SessionRecord {
     std::vector<ToolCall> calls;
     std::int64_t id = 0;  // the turn's position in its list, not read from JSON
 
+    // The names of the turn's calls, in order.
+    std::vector<QString> toolCalls() const;
+
     static constexpr const char* wireName = "Turn";
     static json::Decoded<Turn> fromJson(const nlohmann::json& value);
     friend bool operator==(const Turn&, const Turn&) = default;
@@ -51,6 +58,9 @@ struct SessionRecord {
     std::int64_t cacheReadTokens = 0;
     std::int64_t cacheCreationTokens = 0;
     std::optional<double> costUsd;
+
+    // The four counts added (saturating); the cost is not part of it.
+    std::int64_t all() const;
 
     static constexpr const char* wireName = "Totals";
     static json::Decoded<Totals> fromJson(const nlohmann::json& value);
@@ -70,6 +80,16 @@ struct SessionRecord {
     bool truncated = false;
     std::int64_t omittedTurns = 0;
 
+    // Every subagent started in `turns`, depth first in document order, each after its parent.
+    static std::vector<Subagent> all(const std::vector<Turn>& turns);
+    // The last assistant turn with text that is not blank: its position in `turns`.
+    std::optional<std::size_t> finalAnswerIndex() const;
+    std::optional<QString> finalAnswer() const;
+    // Every turn but the final answer.
+    std::vector<Turn> steps() const;
+    // "name · models · duration · N tokens · $cost · status", each part where it applies.
+    QString header() const;
+
     static constexpr const char* wireName = "Subagent";
     static json::Decoded<Subagent> fromJson(const nlohmann::json& value);
     friend bool operator==(const Subagent&, const Subagent&) = default;
@@ -88,6 +108,14 @@ struct SessionRecord {
   std::optional<QString> detail;
   std::int64_t omittedTurns = 0;
   std::int64_t omittedSubagentTurns = 0;
+
+  // The first model that is not "<synthetic>".
+  std::optional<QString> mainModel() const;
+  std::vector<Subagent> subagents() const { return Subagent::all(turns); }
+  // Turn id -> model, for every assistant turn whose model differs from the one before
+  // (starting from `startingWith`).
+  static std::map<std::int64_t, QString> modelBadges(const std::vector<Turn>& turns,
+                                                     const std::optional<QString>& startingWith);
 
   static constexpr const char* wireName = "SessionRecord";
   static json::Decoded<SessionRecord> fromJson(const nlohmann::json& value);

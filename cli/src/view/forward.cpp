@@ -4,12 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "view/allowlist.hpp"
+#include <velmora_brain_reads/brain_reads.hpp>
 
 namespace velmora::view {
 
 Reply forward(const Upstream& upstream, std::string_view path, std::string_view query) {
-  if (!may_forward(path, query)) return Reply::text(404, "not found");
+  if (!velmora_brain_reads::may_forward(path, query)) return Reply::text(404, "not found");
   std::string target(path);
   if (!query.empty()) (target += '?') += query;
 

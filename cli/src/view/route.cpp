@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "view/allowlist.hpp"
+#include <velmora_brain_reads/brain_reads.hpp>
 #include "text/ascii.hpp"
 #include "view/files.hpp"
 #include "view/forward.hpp"
@@ -46,7 +46,7 @@ Reply file_or_redirect(const Server& server, std::string_view name, std::string_
     return Reply{200, std::string(content_type_for(name)), std::string(file->data), std::nullopt};
   }
   if (!web_app_page(name)) return not_found();
-  const std::string kept = !query.empty() && plain_query(query) ? fmt::format("?{}", query) : "";
+  const std::string kept = !query.empty() && velmora_brain_reads::plain_query(query) ? fmt::format("?{}", query) : "";
   return Reply::redirect(fmt::format("{}/{}{}", server.api, name, kept));
 }
 

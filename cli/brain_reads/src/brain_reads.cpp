@@ -1,11 +1,11 @@
-#include "view/allowlist.hpp"
+#include "velmora_brain_reads/brain_reads.hpp"
 
 #include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 
-namespace velmora::view {
+namespace velmora_brain_reads {
 namespace {
 
 constexpr std::size_t kMaxQuery = 1024;
@@ -89,4 +89,4 @@ bool may_forward(std::string_view path, std::string_view query) {
   return allowed != kFixedPaths.end() && query_allowed(query, allowed->keys);
 }
 
-}  // namespace velmora::view
+}  // namespace velmora_brain_reads

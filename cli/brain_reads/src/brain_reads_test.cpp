@@ -1,10 +1,10 @@
-#include "view/allowlist.hpp"
+#include "velmora_brain_reads/brain_reads.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace velmora::view {
+namespace velmora_brain_reads {
 namespace {
 
 TEST(ViewAllowlist, FiveReadsWithTheirQueryKeys) {
@@ -78,4 +78,4 @@ TEST(ViewAllowlist, PlainQueries) {
 }
 
 }  // namespace
-}  // namespace velmora::view
+}  // namespace velmora_brain_reads

@@ -4,7 +4,7 @@
 
 // Which API reads the brain page may have forwarded with the user's token. Plain
 // functions of the raw (never decoded) path and query, so that any forwarder can ask.
-namespace velmora::view {
+namespace velmora_brain_reads {
 
 // Whether a redirect may carry this non-empty query: at most 1,024 bytes of letters,
 // digits and "%&*+-.=_~".
@@ -18,4 +18,4 @@ bool page_slug(std::string_view slug);
 // empty) is one of the five reads the page may make, with only their query keys.
 bool may_forward(std::string_view path, std::string_view query);
 
-}  // namespace velmora::view
+}  // namespace velmora_brain_reads

@@ -1,0 +1,92 @@
+#include "kit/brain/brain_web.hpp"
+
+#include <velmora_brain_reads/brain_reads.hpp>
+
+#include <array>
+#include <string>
+
+namespace velmora::kit {
+namespace {
+
+bool isReadMethod(QStringView method) {
+  const QString upper = method.toString().toUpper();
+  return upper == u"GET" || upper == u"HEAD";
+}
+
+std::optional<int> effectivePort(const QUrl& url) {
+  if (url.port() >= 0) return url.port();
+  const QString scheme = url.scheme().toLower();
+  if (scheme == u"https") return 443;
+  if (scheme == u"http") return 80;
+  return std::nullopt;
+}
+
+// Absent on both sides counts as equal, absent on one side as different.
+bool sameLowered(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
+
+}  // namespace
+
+QUrl BrainWeb::entryURL() {
+  QUrl url;
+  url.setScheme(scheme.toString());
+  url.setHost(host.toString());
+  url.setPath(pagePath.toString());
+  return url;
+}
+
+Upstream BrainWeb::upstream(QStringView method, QStringView encodedPath, QStringView encodedQuery) {
+  if (!isReadMethod(method)) return Upstream::refused;
+  if (encodedPath != u"/v1" && !encodedPath.startsWith(u"/v1/")) return Upstream::anonymous;
+  const std::string path = encodedPath.toUtf8().toStdString();
+  const std::string query = encodedQuery.toUtf8().toStdString();
+  return velmora_brain_reads::may_forward(path, query) ? Upstream::bearer : Upstream::refused;
+}
+
+QString BrainWeb::upstreamPath(QStringView method, QStringView path) {
+  if (method.toString().toUpper() == u"GET" && path == sessionPath) return bearerIdentityPath.toString();
+  return path.toString();
+}
+
+std::optional<QUrl> BrainWeb::serverURL(const QUrl& pageURL, const QUrl& server) {
+  if (pageURL.scheme() != scheme) return std::nullopt;
+  if (!server.isValid()) return std::nullopt;
+  QString path = server.path(QUrl::FullyEncoded);
+  if (path.endsWith(u'/')) path.chop(1);
+  path += pageURL.path(QUrl::FullyEncoded);
+
+  QUrl mapped = server;
+  mapped.setPath(path, QUrl::TolerantMode);
+  if (pageURL.hasQuery()) {
+    mapped.setQuery(pageURL.query(QUrl::FullyEncoded), QUrl::TolerantMode);
+  } else {
+    mapped.setQuery(QString());
+  }
+  if (!mapped.isValid()) return std::nullopt;
+  return mapped;
+}
+
+Navigation BrainWeb::navigation(const QUrl& target, const QUrl& server) {
+  if (target.scheme() == scheme) {
+    const QString path = target.path(QUrl::FullyEncoded);
+    if (target.host() == host && (path == pagePath || path == u"/brain.html")) return Navigation::allow();
+    const auto mapped = serverURL(target, server);
+    return mapped ? Navigation::browser(*mapped) : Navigation::cancel();
+  }
+  if (target.toString(QUrl::FullyEncoded) == u"about:blank") return Navigation::allow();
+  const QString lowered = target.scheme().toLower();
+  if (lowered == u"http" || lowered == u"https" || lowered == u"mailto") return Navigation::browser(target);
+  return Navigation::cancel();
+}
+
+bool BrainWeb::sameOrigin(const QUrl& a, const QUrl& b) {
+  return sameLowered(a.scheme(), b.scheme()) && sameLowered(a.host(), b.host()) && effectivePort(a) == effectivePort(b);
+}
+
+bool BrainWeb::passesHeader(QStringView name) {
+  static constexpr std::array<QStringView, 6> kDropped{u"set-cookie",        u"content-encoding", u"content-length",
+                                                       u"transfer-encoding", u"connection",       u"keep-alive"};
+  const QString lowered = name.toString().toLower();
+  return std::ranges::find(kDropped, QStringView(lowered)) == kDropped.end();
+}
+
+}  // namespace velmora::kit

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+#include <QUrl>
+
+#include <optional>
+
+// How the brain page's requests reach the server: which are forwarded and with the
+// token, where they go, which navigations stay in the web view. Pure rules, no state.
+namespace velmora::kit {
+
+enum class Upstream { anonymous, bearer, refused };
+
+struct Navigation {
+  enum class Kind { browser, allow, cancel };
+  Kind kind = Kind::cancel;
+  QUrl url;  // only for browser: what the system opens outside the app
+
+  static Navigation browser(QUrl target) { return {Kind::browser, std::move(target)}; }
+  static Navigation allow() { return {Kind::allow, {}}; }
+  static Navigation cancel() { return {Kind::cancel, {}}; }
+  bool operator==(const Navigation&) const = default;
+};
+
+struct BrainWeb {
+  static constexpr QStringView scheme = u"vlbrain";
+  static constexpr QStringView host = u"velmora";
+  static constexpr QStringView pagePath = u"/brain";
+  static constexpr QStringView graphPath = u"/v1/graph";
+  static constexpr QStringView sessionPath = u"/v1/workspaces/me";
+  static constexpr QStringView bearerIdentityPath = u"/v1/me";
+  // vlbrain://velmora/brain, the page the web view loads first.
+  static QUrl entryURL();
+
+  // GET and HEAD only. The token goes only with the five reads the page makes (the
+  // viewer's list, path and query judged percent-encoded as they will be sent); other
+  // /v1 paths are refused; everything else is the page's own files, sent without it.
+  static Upstream upstream(QStringView method, QStringView encodedPath, QStringView encodedQuery);
+  // The session read becomes the identity read, which the shim then reshapes.
+  static QString upstreamPath(QStringView method, QStringView path);
+  // The page URL's encoded path and query on the server address (its path prefix kept).
+  static std::optional<QUrl> serverURL(const QUrl& pageURL, const QUrl& server);
+  static Navigation navigation(const QUrl& target, const QUrl& server);
+  static bool sameOrigin(const QUrl& a, const QUrl& b);
+  static bool passesHeader(QStringView name);
+  // The identity answer of a member as the session document the page expects.
+  static std::optional<QByteArray> sessionShim(const QByteArray& meBody);
+};
+
+}  // namespace velmora::kit

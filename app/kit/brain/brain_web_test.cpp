@@ -1,0 +1,139 @@
+#include "kit/api/testing/printers.hpp"
+#include "kit/brain/brain_web.hpp"
+
+#include <gtest/gtest.h>
+
+namespace velmora::kit {
+namespace {
+
+struct UpstreamCase {
+  const char* method;
+  const char* path;
+  const char* query;
+  Upstream expected;
+};
+
+const UpstreamCase kUpstreamCases[] = {
+    {"POST", "/v1/graph", "", Upstream::refused},
+    {"PUT", "/brain", "", Upstream::refused},
+    {"DELETE", "/v1/search", "", Upstream::refused},
+    {"get", "/v1/graph", "", Upstream::bearer},
+    {"head", "/v1/graph", "", Upstream::bearer},
+    {"GET", "/v1/graph", "project=app&kind=page&limit=2000", Upstream::bearer},
+    {"GET", "/v1/search", "q=brain%20web&limit=5", Upstream::bearer},
+    {"GET", "/v1/graph/activity", "since=2026-01-01", Upstream::bearer},
+    {"GET", "/v1/workspaces/me", "", Upstream::bearer},
+    {"GET", "/v1/pages/onboarding-2", "", Upstream::bearer},
+    {"GET", "/v1/pages/caf%C3%A9", "", Upstream::bearer},
+    // Outside the five reads: refused rather than sent without the token.
+    {"GET", "/v1", "", Upstream::refused},
+    {"GET", "/v1/me", "", Upstream::refused},
+    {"GET", "/v1/tokens", "", Upstream::refused},
+    {"GET", "/v1/graph", "token=x", Upstream::refused},
+    {"GET", "/v1/search", "q=a%22b&q=<", Upstream::refused},
+    {"GET", "/v1/workspaces/me", "x=1", Upstream::refused},
+    {"GET", "/v1/pages/a%2Fb", "", Upstream::refused},
+    {"GET", "/v1/pages/%2e%2e", "", Upstream::refused},
+    {"GET", "/v1/pages/a", "x=1", Upstream::refused},
+    {"GET", "/v1/grap%68", "", Upstream::refused},
+    {"GET", "/v1/workspaces/me/", "", Upstream::refused},
+    // The page's own files.
+    {"GET", "/v1x", "", Upstream::anonymous},
+    {"GET", "/v10/graph", "", Upstream::anonymous},
+    {"GET", "/brain", "", Upstream::anonymous},
+    {"HEAD", "/assets/app.js", "v=3", Upstream::anonymous},
+};
+
+TEST(BrainWeb, UpstreamOfEachRequest) {
+  for (const auto& c : kUpstreamCases) {
+    EXPECT_EQ(BrainWeb::upstream(QString::fromUtf8(c.method), QString::fromUtf8(c.path), QString::fromUtf8(c.query)),
+              c.expected)
+        << c.method << " " << c.path << "?" << c.query;
+  }
+}
+
+TEST(BrainWeb, OnlyTheSessionReadIsMapped) {
+  EXPECT_EQ(BrainWeb::upstreamPath(u"GET", u"/v1/workspaces/me"), u"/v1/me");
+  EXPECT_EQ(BrainWeb::upstreamPath(u"get", u"/v1/workspaces/me"), u"/v1/me");
+  EXPECT_EQ(BrainWeb::upstreamPath(u"HEAD", u"/v1/workspaces/me"), u"/v1/workspaces/me");
+  EXPECT_EQ(BrainWeb::upstreamPath(u"GET", u"/v1/workspaces/me/"), u"/v1/workspaces/me/");
+  EXPECT_EQ(BrainWeb::upstreamPath(u"GET", u"/v1/graph"), u"/v1/graph");
+}
+
+TEST(BrainWeb, EntryURL) { EXPECT_EQ(BrainWeb::entryURL(), QUrl(QStringLiteral("vlbrain://velmora/brain"))); }
+
+struct ServerURLCase {
+  const char* page;
+  const char* server;
+  std::optional<const char*> expected;
+};
+
+const ServerURLCase kServerURLCases[] = {
+    {"vlbrain://velmora/v1/graph?x=1", "https://brain.example/", "https://brain.example/v1/graph?x=1"},
+    {"vlbrain://velmora/v1/graph", "https://brain.example/api/", "https://brain.example/api/v1/graph"},
+    {"vlbrain://velmora/v1/graph", "https://brain.example/api", "https://brain.example/api/v1/graph"},
+    {"vlbrain://velmora/v1/pages/caf%C3%A9", "https://brain.example", "https://brain.example/v1/pages/caf%C3%A9"},
+    {"vlbrain://velmora/brain", "https://brain.example/?old=1#top", "https://brain.example/brain#top"},
+    {"vlbrain://elsewhere/brain", "http://127.0.0.1:8080", "http://127.0.0.1:8080/brain"},
+    {"https://velmora/v1/graph", "https://brain.example", std::nullopt},
+    {"/v1/graph", "https://brain.example", std::nullopt},
+};
+
+TEST(BrainWeb, ServerURLOfAPageURL) {
+  for (const auto& c : kServerURLCases) {
+    const auto mapped = BrainWeb::serverURL(QUrl(QString::fromUtf8(c.page)), QUrl(QString::fromUtf8(c.server)));
+    if (!c.expected) {
+      EXPECT_FALSE(mapped) << c.page;
+      continue;
+    }
+    ASSERT_TRUE(mapped) << c.page;
+    EXPECT_EQ(mapped->toString(QUrl::FullyEncoded), QString::fromUtf8(*c.expected)) << c.page;
+  }
+}
+
+TEST(BrainWeb, UpstreamAndServerURLJudgeTheSameEncodedPath) {
+  const QUrl page(QStringLiteral("vlbrain://velmora/v1/pages/a%2Fb"));
+  const QString encoded = page.path(QUrl::FullyEncoded);
+  EXPECT_EQ(BrainWeb::upstream(u"GET", encoded, page.query(QUrl::FullyEncoded)), Upstream::refused);
+  EXPECT_TRUE(BrainWeb::serverURL(page, QUrl(QStringLiteral("https://b.example")))->path(QUrl::FullyEncoded).endsWith(encoded));
+}
+
+TEST(BrainWeb, NavigationDecisions) {
+  const QUrl server(QStringLiteral("https://brain.example"));
+  const auto nav = [&](const char* url) { return BrainWeb::navigation(QUrl(QString::fromUtf8(url)), server); };
+  EXPECT_EQ(nav("vlbrain://velmora/brain"), Navigation::allow());
+  EXPECT_EQ(nav("vlbrain://velmora/brain.html"), Navigation::allow());
+  EXPECT_EQ(nav("vlbrain://velmora/wiki/faq"), Navigation::browser(QUrl(QStringLiteral("https://brain.example/wiki/faq"))));
+  EXPECT_EQ(nav("vlbrain://other/brain"), Navigation::browser(QUrl(QStringLiteral("https://brain.example/brain"))));
+  EXPECT_EQ(nav("about:blank"), Navigation::allow());
+  EXPECT_EQ(nav("file:///etc/passwd"), Navigation::cancel());
+  EXPECT_EQ(nav("javascript:alert(1)"), Navigation::cancel());
+  EXPECT_EQ(nav("MAILTO:someone@example.com"), Navigation::browser(QUrl(QStringLiteral("mailto:someone@example.com"))));
+  EXPECT_EQ(nav("https://elsewhere.example/x"), Navigation::browser(QUrl(QStringLiteral("https://elsewhere.example/x"))));
+  EXPECT_EQ(nav("relative/path"), Navigation::cancel());
+}
+
+TEST(BrainWeb, SameOrigin) {
+  const auto same = [](const char* a, const char* b) {
+    return BrainWeb::sameOrigin(QUrl(QString::fromUtf8(a)), QUrl(QString::fromUtf8(b)));
+  };
+  EXPECT_TRUE(same("https://Brain.Example:443/a", "https://brain.example/b"));
+  EXPECT_TRUE(same("http://h/a", "http://h:80/b"));
+  EXPECT_FALSE(same("http://h/a", "https://h/a"));
+  EXPECT_FALSE(same("https://h:8443/a", "https://h/a"));
+  EXPECT_FALSE(same("https://a/", "https://b/"));
+  EXPECT_TRUE(same("/a", "/b"));
+  EXPECT_FALSE(same("/a", "https://h/"));
+  EXPECT_FALSE(same("custom://h/", "custom://h:1/"));
+}
+
+TEST(BrainWeb, PassesHeader) {
+  for (const char* dropped : {"Content-Length", "SET-COOKIE", "content-encoding", "Transfer-Encoding", "Connection", "keep-alive"}) {
+    EXPECT_FALSE(BrainWeb::passesHeader(QString::fromUtf8(dropped))) << dropped;
+  }
+  EXPECT_TRUE(BrainWeb::passesHeader(u"Content-Type"));
+  EXPECT_TRUE(BrainWeb::passesHeader(u"Cache-Control"));
+}
+
+}  // namespace
+}  // namespace velmora::kit

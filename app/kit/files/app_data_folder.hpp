@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace velmora::kit {
+
+// The app's own data folder: "Velmora" under $XDG_DATA_HOME, else under ~/.local/share.
+QString appDataFolder();
+
+}  // namespace velmora::kit

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "kit/cli/sync_report.hpp"
+
+#include <QDateTime>
+#include <QString>
+
+#include <expected>
+#include <map>
+#include <optional>
+
+namespace velmora::kit {
+
+// The app's memory of which sessions reached the service, per destination workspace:
+// when a sync last confirmed each, its source id and its note. Serves the views only.
+class SessionLedger {
+ public:
+  struct Entry {
+    QDateTime syncedAt;
+    std::optional<QString> sourceId;
+    std::optional<QString> noteSlug;
+    std::optional<QString> noteURL;
+    bool operator==(const Entry&) const = default;
+  };
+
+  // "<agent>/<sessionId>", then "@<workspace>" unless the workspace is absent or "default".
+  static QString key(const SyncedSession& session);
+  // `sessions-ledger.json` in the app's data folder.
+  static QString defaultPath();
+
+  const std::map<QString, Entry>& entries() const { return entries_; }
+  std::optional<Entry> entry(const SyncedSession& session) const;
+
+  // Notes each uploaded or unchanged session of a real run as synced at `at`.
+  void record(const SyncReport& report, const QDateTime& at);
+
+  // Never fails: a missing or unreadable file gives an empty ledger. Entries are read
+  // one by one; a file that does not parse or lost an entry is first copied beside
+  // itself as "<name>.bad-<UTC stamp>", since the next save replaces it.
+  static SessionLedger load(const QString& path);
+  std::expected<void, QString> save(const QString& path) const;
+
+  bool operator==(const SessionLedger&) const = default;
+
+ private:
+  std::map<QString, Entry> entries_;
+};
+
+}  // namespace velmora::kit

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+#include <expected>
+
+namespace velmora::kit {
+
+// The file's SHA-256 as 64 lower-case hexadecimal digits, read in 1 MiB pieces so a
+// payload of any size is never held whole. Fails when the file cannot be opened or read.
+std::expected<QString, QString> sha256(const QString& filePath);
+
+}  // namespace velmora::kit
