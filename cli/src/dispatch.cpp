@@ -6,17 +6,9 @@
 #include "logs/run.hpp"
 #include "mcp/serve.hpp"
 #include "not_available.hpp"
+#include "overloaded.hpp"
 
 namespace velmora {
-namespace {
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
-}  // namespace
-
 Result<> run(const Cli& cli, const Out& out) {
   const std::string_view api_url = cli.api_url;
   const auto knowledge = [&](const auto&) { return knowledge::run(cli.command, api_url, out); };

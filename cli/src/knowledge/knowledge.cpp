@@ -13,6 +13,7 @@
 #include "knowledge/note_text.hpp"
 #include "knowledge/render.hpp"
 #include "knowledge/write_export.hpp"
+#include "overloaded.hpp"
 #include "text/printable.hpp"
 
 namespace velmora::knowledge {
@@ -122,11 +123,6 @@ Result<> security_page(const api::Client& client, const Out& out) {
   out.json_or(*reply, [&] { emit(stdout, render_security_page(*reply, address_known)); });
   return {};
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 
