@@ -145,5 +145,19 @@ TEST_F(SyncResilience, KillInTheMiddleLosesNothing) {
   EXPECT_EQ(ledger_json()["entries"].size(), static_cast<std::size_t>(kSessions));
 }
 
+TEST(SyncGoneFolder, ARemovedCurrentFolderWithARelativeHomeEndsCleanly) {
+  TempTree gone;
+  std::filesystem::create_directories(gone / "cwd");
+  // The shell leaves the folder it stands in, removed, to the program it becomes.
+  const std::string script = "cd \"$1\" && rmdir \"$1\" && exec \"$2\" logs sync --dry-run";
+  for (const char* home : {"relative-home", "."}) {
+    const auto ran = run_program("/bin/sh", {"-c", script, "sh", (gone / "cwd").string(), VELMORA_BIN},
+                                 {.env = {{"HOME", home}, {"PATH", "/usr/bin:/bin"}, {"VELMORA_NO_KEYCHAIN", "1"}}});
+    EXPECT_EQ(ran.status, 0) << home << ": " << ran.err;
+    EXPECT_EQ(ran.err, "") << home;
+    std::filesystem::create_directories(gone / "cwd");
+  }
+}
+
 }  // namespace
 }  // namespace velmora::testing
