@@ -7,18 +7,6 @@ namespace {
 
 class SyncSecrets : public SyncHome {
  protected:
-  // A Claude Code session whose one assistant message calls `tool` with `input`.
-  std::string claude_tool_session(const std::string& id, const std::string& tool, const nlohmann::json& input) const {
-    std::string text = claude_session(id, app.string(), "Set the password", "Done.");
-    const nlohmann::json call = {
-        {"type", "assistant"}, {"sessionId", id}, {"cwd", app.string()}, {"uuid", "u3"}, {"parentUuid", "u2"},
-        {"timestamp", "2025-10-30T11:49:00.000Z"}, {"requestId", "req_2"},
-        {"message",
-         {{"model", "claude-sonnet-4-5-20250929"}, {"id", "msg_2"}, {"type", "message"}, {"role", "assistant"},
-          {"content", {{{"type", "tool_use"}, {"id", "toolu_1"}, {"name", tool}, {"input", input}}}}}}};
-    return text + call.dump() + "\n";
-  }
-
   // Every byte the service received.
   std::string everything_sent() const {
     std::string all;
@@ -34,9 +22,9 @@ TEST_F(SyncSecrets, EditedAndToolWrittenSecretsAreRedactedInUploadAndNote) {
   const nlohmann::json multi = {{"file_path", (app / ".env").string()},
                                 {"edits", {{{"old_string", "DB_PASSWORD=oldsecret3"}, {"new_string", "DB_PASSWORD=newsecret4"}}}}};
   const nlohmann::json mcp = {{"path", ".env"}, {"content", "A=1\nDB_PASSWORD=mcpsecret5\n"}};
-  write_text(claude_file("c-edit"), claude_tool_session("c-edit", "Edit", edit));
-  write_text(claude_file("c-multi"), claude_tool_session("c-multi", "MultiEdit", multi));
-  write_text(claude_file("c-mcp"), claude_tool_session("c-mcp", "mcp__files__write_file", mcp));
+  write_text(claude_file("c-edit"), claude_tool_session("c-edit", app.string(), "Edit", edit));
+  write_text(claude_file("c-multi"), claude_tool_session("c-multi", app.string(), "MultiEdit", multi));
+  write_text(claude_file("c-mcp"), claude_tool_session("c-mcp", app.string(), "mcp__files__write_file", mcp));
 
   std::string rollout = codex_session("x-patch", app.string(), "Set the password", "Done.");
   rollout += nlohmann::json{{"timestamp", "2025-09-25T21:13:00.000Z"}, {"type", "response_item"},

@@ -81,7 +81,7 @@ Result<Reader::Outcome> Reader::read(route::Repos& repos, Agent agent, const std
   record.detail = p.detail;
   if (p.detail != Detail::Full) detail_turns(record.turns, p.detail);
   if (home) elide_home(record, *home);
-  clip_turns(record.turns);
+  clip_record(record);
 
   const bool redact = p.opted_in || force;
   auto fail = [&](const std::string& message) { return err(fmt::format("{}: {}", fs::path_text(path), message)); };
