@@ -92,6 +92,19 @@ TEST_F(SyncRun, SecondRunSendsNothingAndAChangeResendsOnlyThat) {
   EXPECT_EQ(ledger_json()["entries"][0]["detail"], "summary");
 }
 
+TEST_F(SyncRun, TrailingSlashesNameTheSameServiceInTheLedger) {
+  add_claude("c-app", app);
+  allow(app);
+  sync();
+  for (const std::string slashes : {"/", "//"}) {
+    const auto ran = run_velmora({"--api-url", service.url() + slashes, "--json", "logs", "sync"}, {.env = env()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(nlohmann::json::parse(ran.out)["unchanged"], 1) << slashes;
+  }
+  EXPECT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(ledger_json()["entries"][0]["api_url"], service.url());
+}
+
 TEST_F(SyncRun, DryRunSendsNothingAndWritesNoLedger) {
   add_claude("c-app", app);
   allow(app);

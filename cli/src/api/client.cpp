@@ -27,8 +27,7 @@ Request& Request::json(const nlohmann::json& value) {
 }
 
 Client::Client(std::string_view api_url, Settings settings) : settings_(std::move(settings)) {
-  while (!api_url.empty() && api_url.back() == '/') api_url.remove_suffix(1);
-  base_ = std::string(api_url);
+  base_ = std::string(without_trailing_slashes(api_url));
   agent_ = std::make_shared<const http::Agent>(settings_.timeout);
 }
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "api/url.hpp"
 #include "fs/path_text.hpp"
 #include "json/member.hpp"
 #include "logs/discovery/dirs.hpp"
@@ -209,7 +210,8 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   const auto config = config_dir();
   Ledger ledger = Ledger::load(config ? std::optional(*config / "logs-synced.json") : std::nullopt);
 
-  SyncRun pass(options, std::string(api_url), *allowlist, std::move(routing), std::move(expected), ledger, reader,
+  // The ledger keys entries by the address: "…/" and "…" are one service.
+  SyncRun pass(options, std::string(api::without_trailing_slashes(api_url)), *allowlist, std::move(routing), std::move(expected), ledger, reader,
                std::move(named));
   for (const auto& file : *files) {
     if (auto handled = pass.handle(file); !handled) {
