@@ -105,6 +105,15 @@ TEST_F(SyncRun, TrailingSlashesNameTheSameServiceInTheLedger) {
   EXPECT_EQ(ledger_json()["entries"][0]["api_url"], service.url());
 }
 
+TEST_F(SyncRun, AnEmptyRootOptsNothingInAndTheFileIsRefused) {
+  add_claude("c-other", other);
+  write_text(home / ".config/velmora/logs-allow.json", R"({"version":1,"allowed":[""]})");
+  const auto ran = velmora({"logs", "sync"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("not a valid opt-in file"), std::string::npos) << ran.err;
+  EXPECT_TRUE(uploads().empty());
+}
+
 TEST_F(SyncRun, DryRunSendsNothingAndWritesNoLedger) {
   add_claude("c-app", app);
   allow(app);
