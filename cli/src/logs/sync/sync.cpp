@@ -146,6 +146,10 @@ Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& 
                          const std::optional<FileStamp>& stamp) {
   auto entry = clients_.entry_for(prepared.destination);
   if (!entry) return std::unexpected(entry.error());
+  if (const auto* failed = std::get_if<Clients::Failed>(*entry)) {
+    row.failure = failed->reason;
+    return {};
+  }
   const auto* client = std::get_if<api::Client>(*entry);
   if (client == nullptr) {
     const std::string& reason = std::get<std::string>(**entry);
