@@ -1,5 +1,7 @@
 // The knowledge commands of the built binary against the fake service.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -161,6 +163,32 @@ TEST_F(KnowledgeE2E, ExportWritesThroughPartWithAndWithoutForce) {
   EXPECT_EQ(forced.status, 0);
   EXPECT_EQ(forced.out, "Wrote " + target + " (" + std::to_string(zip.size()) + " bytes)\n");
   EXPECT_EQ(service.requests("GET", "/v1/export")[0].target, "/v1/export?format=obsidian");
+}
+
+TEST_F(KnowledgeE2E, ExportInASharedFolderNeverWritesAnotherUsersPart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to stand in for a second local user";
+  constexpr uid_t kOther = 65534;
+  service.on("GET", "/v1/export", Reply{200, "PK brain", "application/zip"});
+  TempDir dir;
+  ASSERT_EQ(::chmod(dir.path.c_str(), 01777), 0);
+  const std::string target = dir.path + "/brain.zip";
+  const std::string part = target + ".part";
+  std::ofstream(part).close();
+  ASSERT_EQ(::chown(part.c_str(), kOther, kOther), 0);
+  ASSERT_EQ(::chmod(part.c_str(), 0666), 0);
+
+  const RunResult ran = velmora({"export", "--out", target});
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat written {};
+  ASSERT_EQ(::stat(target.c_str(), &written), 0);
+  EXPECT_EQ(written.st_uid, 0u);
+  EXPECT_EQ(written.st_mode & 07777, 0666 & ~mask);
+  struct stat planted {};
+  ASSERT_EQ(::stat(part.c_str(), &planted), 0);
+  EXPECT_EQ(planted.st_uid, kOther);
+  EXPECT_EQ(planted.st_size, 0);
 }
 
 TEST_F(KnowledgeE2E, SecurityPageWithAndWithoutItsAddress) {

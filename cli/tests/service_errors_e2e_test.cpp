@@ -43,6 +43,10 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
       {service.url(), {"page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "error: not logged in — no default token"},
       {service.url(), {"--json", "page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "{\"error\":\"not logged in"},
       {"http://brain.example", {"page", "x"}, kToken, 1, "error: refusing to send the sign-in token to http://brain.example"},
+      // Credentials in the address are never repeated.
+      {"http://user:password@brain.example/", {"page", "x"}, kToken, 1,
+       "error: refusing to send the sign-in token to http://brain.example over"},
+      {"http://user:password@brain.example", {"login"}, {}, 1, "error: refusing to sign in to http://brain.example over"},
   };
   for (const auto& c : cases) {
     const RunResult ran = velmora(c.api, c.args, c.env);

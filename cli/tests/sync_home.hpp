@@ -38,6 +38,18 @@ inline std::string claude_session(const std::string& id, const std::string& cwd,
   return text;
 }
 
+// A Claude Code session in `cwd` whose last assistant message calls `tool` with `input`.
+inline std::string claude_tool_session(const std::string& id, const std::string& cwd, const std::string& tool,
+                                       const nlohmann::json& input) {
+  const nlohmann::json call = {
+      {"type", "assistant"}, {"sessionId", id}, {"cwd", cwd}, {"uuid", "u3"}, {"parentUuid", "u2"},
+      {"timestamp", "2025-10-30T11:49:00.000Z"}, {"requestId", "req_2"},
+      {"message",
+       {{"model", "claude-sonnet-4-5-20250929"}, {"id", "msg_2"}, {"type", "message"}, {"role", "assistant"},
+        {"content", {{{"type", "tool_use"}, {"id", "toolu_1"}, {"name", tool}, {"input", input}}}}}}};
+  return claude_session(id, cwd, "Set the password", "Done.") + call.dump() + "\n";
+}
+
 inline std::string codex_session(const std::string& id, const std::string& cwd, const std::string& prompt,
                                  const std::string& answer) {
   const auto line = [](const std::string& type, const nlohmann::json& payload) {

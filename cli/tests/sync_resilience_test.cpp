@@ -145,5 +145,32 @@ TEST_F(SyncResilience, KillInTheMiddleLosesNothing) {
   EXPECT_EQ(ledger_json()["entries"].size(), static_cast<std::size_t>(kSessions));
 }
 
+TEST_F(SyncResilience, AHugeStringOutsideTurnTextsIsClippedAndTheSessionUploads) {
+  // Too large to redact whole: unclipped, the session would fail on every run.
+  const std::string huge_path = "/" + std::string(1100000, 'p');
+  write_text(claude_file("c-huge"), claude_tool_session("c-huge", app.string(), "Read", {{"file_path", huge_path}}));
+  allow(app);
+  const auto report = sync();
+  EXPECT_EQ(report["uploaded"], 1);
+  EXPECT_EQ(report["failed"], 0);
+  ASSERT_EQ(uploads().size(), 1u);
+  EXPECT_LT(uploads()[0].body.size(), 400000u);
+  EXPECT_NE(uploads()[0].body.find("bytes omitted"), std::string::npos);
+}
+
+TEST(SyncGoneFolder, ARemovedCurrentFolderWithARelativeHomeEndsCleanly) {
+  TempTree gone;
+  std::filesystem::create_directories(gone / "cwd");
+  // The shell leaves the folder it stands in, removed, to the program it becomes.
+  const std::string script = "cd \"$1\" && rmdir \"$1\" && exec \"$2\" logs sync --dry-run";
+  for (const char* home : {"relative-home", "."}) {
+    const auto ran = run_program("/bin/sh", {"-c", script, "sh", (gone / "cwd").string(), VELMORA_BIN},
+                                 {.env = {{"HOME", home}, {"PATH", "/usr/bin:/bin"}, {"VELMORA_NO_KEYCHAIN", "1"}}});
+    EXPECT_EQ(ran.status, 0) << home << ": " << ran.err;
+    EXPECT_EQ(ran.err, "") << home;
+    std::filesystem::create_directories(gone / "cwd");
+  }
+}
+
 }  // namespace
 }  // namespace velmora::testing

@@ -62,6 +62,26 @@ TEST_F(SyncRouting, DefaultSignInMustBelongToTheChosenDefaultWorkspace) {
   EXPECT_EQ(service.requests("GET", "/v1/me").size(), 2u);
 }
 
+TEST_F(SyncRouting, AnUnansweredConfirmationFailsTheSessionsForTheNextRun) {
+  add_claude("c-app", app);
+  allow(app);
+  service.on("GET", "/v1/me", Reply::json(503, R"({"error":"busy"})"));
+
+  const auto ran = velmora({"logs", "sync"}, {{"VELMORA_DEFAULT_WORKSPACE", "ws-1"}});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_EQ(ran.out.find("choose the default workspace again"), std::string::npos) << ran.out;
+  EXPECT_NE(ran.out.find("failed: busy"), std::string::npos) << ran.out;
+
+  const auto failed = sync({}, {{"VELMORA_DEFAULT_WORKSPACE", "ws-1"}}, 1);
+  EXPECT_EQ(failed["failed"], 1);
+  EXPECT_EQ(failed["failures"][0]["reason"], "busy");
+  EXPECT_EQ(failed["skipped_default_mismatch"], nlohmann::json::array());
+  EXPECT_TRUE(uploads().empty());
+
+  service.on("GET", "/v1/me", Reply::json(200, R"({"workspace":{"id":"ws-1"}})"));
+  EXPECT_EQ(sync({}, {{"VELMORA_DEFAULT_WORKSPACE", "ws-1"}})["uploaded"], 1);
+}
+
 TEST_F(SyncRouting, RoutesOnGitRemotesPickTheWorkspace) {
   make_repo(app, {{"origin", "git@github.com:acme/app.git"}});
   make_repo(other, {{"origin", "https://github.com/someone/other"}});

@@ -92,6 +92,44 @@ TEST_F(SyncRun, SecondRunSendsNothingAndAChangeResendsOnlyThat) {
   EXPECT_EQ(ledger_json()["entries"][0]["detail"], "summary");
 }
 
+TEST_F(SyncRun, TrailingSlashesNameTheSameServiceInTheLedger) {
+  add_claude("c-app", app);
+  allow(app);
+  sync();
+  for (const std::string slashes : {"/", "//"}) {
+    const auto ran = run_velmora({"--api-url", service.url() + slashes, "--json", "logs", "sync"}, {.env = env()});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(nlohmann::json::parse(ran.out)["unchanged"], 1) << slashes;
+  }
+  EXPECT_EQ(uploads().size(), 1u);
+  EXPECT_EQ(ledger_json()["entries"][0]["api_url"], service.url());
+}
+
+TEST_F(SyncRun, AnEmptyRootOptsNothingInAndTheFileIsRefused) {
+  add_claude("c-other", other);
+  write_text(home / ".config/velmora/logs-allow.json", R"({"version":1,"allowed":[""]})");
+  const auto ran = velmora({"logs", "sync"});
+  EXPECT_EQ(ran.status, 1);
+  EXPECT_NE(ran.err.find("not a valid opt-in file"), std::string::npos) << ran.err;
+  EXPECT_TRUE(uploads().empty());
+}
+
+TEST_F(SyncRun, TheTextReportNeutralisesControlCharactersFromTranscripts) {
+  std::string session = claude_session("c-esc\x1b[2J", (app / "x\x1b]0;owned\x07").string(), "Hi", "Done.");
+  const std::string model = "claude-sonnet-4-5-20250929";
+  session.replace(session.find(model), model.size(), "m\\u001b[31m\\u009b");
+  write_text(claude_file("c-esc"), session);
+  allow(app);
+  for (const std::vector<std::string> args : {std::vector<std::string>{"logs", "sync", "--dry-run"},
+                                              std::vector<std::string>{"logs", "sync"}}) {
+    const auto ran = velmora(args);
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out.find_first_of("\x1b\x07"), std::string::npos) << ran.out;
+    EXPECT_EQ(ran.out.find("\xC2\x9B"), std::string::npos) << ran.out;
+    EXPECT_NE(ran.out.find("x\xEF\xBF\xBD]0;owned\xEF\xBF\xBD"), std::string::npos) << ran.out;
+  }
+}
+
 TEST_F(SyncRun, DryRunSendsNothingAndWritesNoLedger) {
   add_claude("c-app", app);
   allow(app);

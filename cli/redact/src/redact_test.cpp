@@ -79,6 +79,9 @@ std::vector<Positive> positives() {
       {"  export DB_PASSWORD=\"two words\" # note", "  export DB_PASSWORD=[REDACTED:env_secret] # note"},
       {"x\nGH_AUTH_HEADER = 'v a l'\n", "x\nGH_AUTH_HEADER = [REDACTED:env_secret]\n"},
       {"MY_SECRET=abc#comment", "MY_SECRET=[REDACTED:env_secret]#comment"},
+      // Assignment lines of diffs and patches: removed, added and context lines.
+      {"-DB_PASSWORD=old1\n+DB_PASSWORD=new2", "-DB_PASSWORD=[REDACTED:env_secret]\n+DB_PASSWORD=[REDACTED:env_secret]"},
+      {"@@\n DB_PASSWORD=ctx\n+export API_TOKEN=\"a b\"", "@@\n DB_PASSWORD=[REDACTED:env_secret]\n+export API_TOKEN=[REDACTED:env_secret]"},
       {"postgres://app:s3cr3t@localhost:5432/app", "postgres://app:[REDACTED:database_url]@localhost:5432/app"},
       // The password and host also read as an e-mail address, which takes the rest.
       {"DSN mongodb+srv://u:p%40ss:w@cluster0.example.net/db", "DSN mongodb+srv://u:[REDACTED:database_url][REDACTED:email]/db"},
@@ -119,6 +122,8 @@ TEST(Redact, NearMissesAreLeftAlone) {
       {"TOKEN=abc", Kind::env_secret},       // the name needs a character before the word
       {"my_token=abc", Kind::env_secret},    // the words are upper-case
       {"say MY_TOKEN=abc", Kind::env_secret},  // not at the start of the line
+      {"+-MY_TOKEN=abc", Kind::env_secret},    // one diff mark at most
+      {"*MY_TOKEN=abc", Kind::env_secret},     // no other mark
       {"postgres://app@db/x", Kind::database_url},
       {"/homes/alice", Kind::home_path},
       {"user@localhost", Kind::email},

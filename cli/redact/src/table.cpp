@@ -173,11 +173,12 @@ std::vector<Spec> build() {
                   .kind = Kind::polar_token,
                   .witnesses = {vendor::kPolarCommon}});
   // 17: the name is atomic: it always ends where its word characters do (an "=" or blank
-  // follows), and without backtracking into it a long line stays linear.
+  // follows), and without backtracking into it a long line stays linear. One leading "+"
+  // or "-" lets the row see assignment lines inside diffs and patches too.
   {
     std::string words;
     for (std::string_view word : kSecretNameWords) words += (words.empty() ? "" : "|") + std::string(word);
-    rows.push_back({.pattern = cat({"(?m)^[ \\t]*+(?:export[ \\t]++)?(?>[A-Za-z_][A-Za-z0-9_]*(?:", words,
+    rows.push_back({.pattern = cat({"(?m)^[+-]?[ \\t]*+(?:export[ \\t]++)?(?>[A-Za-z_][A-Za-z0-9_]*(?:", words,
                                     ")[A-Za-z0-9_]*)[ \\t]*+=[ \\t]*+(\"[^\"\\n]*\"|'[^'\\n]*'|[^\\s#]+)"}),
                     .kind = Kind::env_secret,
                     .group = true,

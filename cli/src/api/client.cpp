@@ -1,7 +1,5 @@
 #include "api/client.hpp"
 
-#include <arpa/inet.h>
-#include <curl/curl.h>
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -15,49 +13,7 @@ namespace {
 
 constexpr char kJsonType[] = "application/json; charset=utf-8";
 
-std::string lower_ascii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
-
-bool is_loopback_host(std::string host) {
-  host = lower_ascii(std::move(host));
-  if (host == "localhost" || host == "[::1]") return true;
-  in_addr v4{};
-  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
-  return false;
-}
-
-struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
-  char* value = nullptr;
-  if (curl_url_get(url, part, &value, 0) != CURLUE_OK || value == nullptr) return std::nullopt;
-  std::string result(value);
-  curl_free(value);
-  return result;
-}
-
 }  // namespace
-
-bool token_may_go_to(std::string_view url) {
-  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
-  const std::string text(url);
-  // Parsed the way the transfer will read it: an address without a scheme is taken as http.
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
-                              CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return false;
-  }
-  const auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
-  const auto host = url_part(parsed.get(), CURLUPART_HOST);
-  if (!scheme || !host) return false;
-  const std::string s = lower_ascii(*scheme);
-  return s == "https" || (s == "http" && is_loopback_host(*host));
-}
 
 Request& Request::param(std::string_view name, std::string_view value) {
   query.emplace_back(std::string(name), std::string(value));
@@ -71,8 +27,7 @@ Request& Request::json(const nlohmann::json& value) {
 }
 
 Client::Client(std::string_view api_url, Settings settings) : settings_(std::move(settings)) {
-  while (!api_url.empty() && api_url.back() == '/') api_url.remove_suffix(1);
-  base_ = std::string(api_url);
+  base_ = std::string(without_trailing_slashes(api_url));
   agent_ = std::make_shared<const http::Agent>(settings_.timeout);
 }
 
@@ -95,7 +50,7 @@ Result<std::expected<http::Response, http::Failure>> Client::attempt(const Reque
       return std::unexpected(CliError::other(fmt::format(
           "refusing to send the sign-in token to {} over an unencrypted connection — use an https:// address "
           "for --api-url (plain http is allowed only for a loopback address)",
-          base_)));
+          without_userinfo(base_))));
     }
     wire.headers.push_back("Authorization: Bearer " + *token_);
   }

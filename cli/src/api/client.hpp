@@ -15,6 +15,7 @@
 
 #include "api/clock.hpp"
 #include "api/http.hpp"
+#include "api/url.hpp"
 #include "error.hpp"
 
 namespace velmora::api {
@@ -121,8 +122,5 @@ class Client {
 
 // `body` with its "project" member set when a project is given.
 nlohmann::json with_project(nlohmann::json body, const std::optional<std::string>& project);
-
-// Whether a bearer token may travel to `url`: https, or http to a loopback host.
-bool token_may_go_to(std::string_view url);
 
 }  // namespace velmora::api

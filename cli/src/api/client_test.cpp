@@ -194,7 +194,7 @@ TEST(TokenSafety, PlainHttpElsewhereFailsBeforeSending) {
   EXPECT_EQ(result.error().message().find("secret-token"), std::string::npos);
 }
 
-TEST(TokenSafety, RedirectToAnotherOriginDropsTheToken) {
+TEST(TokenSafety, RedirectToAnotherOriginIsAFailureAndWithinItKeepsTheToken) {
   FakeService elsewhere;
   elsewhere.on("GET", "/landing", Reply::json(200, R"({"landed":true})"));
   FakeService service;
@@ -204,9 +204,10 @@ TEST(TokenSafety, RedirectToAnotherOriginDropsTheToken) {
   Client client(service.url());
   client.set_token("tok");
 
-  ASSERT_EQ(client.me().value()["landed"], true);
-  ASSERT_EQ(elsewhere.requests().size(), 1u);
-  EXPECT_FALSE(elsewhere.requests()[0].has_header("Authorization"));
+  const auto away = client.me();
+  ASSERT_FALSE(away);
+  EXPECT_EQ(away.error().message(), "could not reach the API: the server redirected the request to another origin");
+  EXPECT_TRUE(elsewhere.requests().empty());
 
   ASSERT_EQ(client.send_json("GET", "/v1/here", std::nullopt).value()["same"], true);
   EXPECT_EQ(service.requests("GET", "/v1/target").at(0).header("Authorization"), "Bearer tok");

@@ -2,11 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
+#include "api/url.hpp"
 
 namespace velmora::api::http {
 namespace {
@@ -93,6 +96,9 @@ Failure classify(CURLcode code, const char* detail, bool too_large) {
   }
 }
 
+constexpr int kMaxRedirects = 5;
+
+// A redirect answer with somewhere to go.
 bool is_followed_redirect(const Transfer& t) {
   if (t.status < 300 || t.status > 399) return false;
   for (const auto& [name, value] : t.headers) {
@@ -186,19 +192,17 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
   Transfer transfer;
   char detail[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(c, CURLOPT_SHARE, shared_->handle);
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
   curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout_.count()));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  // libcurl drops a custom Authorization header when a redirect leaves the origin
-  // (host, port or scheme), so the token never follows a redirect elsewhere.
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+  // Redirects are followed here, and only within the request's origin: libcurl would
+  // send a body again to any origin, plain http included.
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  // A proxy would see a plain-http request, token included, in clear text.
+  if (is_plain_loopback(request.url)) curl_easy_setopt(c, CURLOPT_PROXY, "");
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
   curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
   curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
@@ -213,16 +217,44 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 
-  const CURLcode code = curl_easy_perform(c);
-  if (code != CURLE_OK && (!transfer.head_complete || is_followed_redirect(transfer))) {
-    return std::unexpected(classify(code, detail, transfer.too_large));
+  const std::optional<Origin> origin = origin_of(request.url);
+  const auto deadline = std::chrono::steady_clock::now() + timeout_;
+  std::string url = request.url;
+  bool sends_body = request.method == "POST";
+  for (int redirects = 0;; ++redirects) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    transfer = Transfer{};
+    const CURLcode code = curl_easy_perform(c);
+    if (code != CURLE_OK && (!transfer.head_complete || is_followed_redirect(transfer))) {
+      return std::unexpected(classify(code, detail, transfer.too_large));
+    }
+    const char* location = nullptr;
+    if (is_followed_redirect(transfer) && curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+        location != nullptr) {
+      if (origin_of(location) != origin || !origin) {
+        return std::unexpected(Failure{Failure::Kind::Fatal, "the server redirected the request to another origin"});
+      }
+      if (redirects == kMaxRedirects) {
+        return std::unexpected(Failure{Failure::Kind::Fatal, "the server redirected the request too many times"});
+      }
+      url = location;
+      // As browsers do: 303 always, and 301 or 302 after a POST, go on as GET without the body.
+      if (transfer.status == 303 || (sends_body && (transfer.status == 301 || transfer.status == 302))) {
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        sends_body = false;
+      }
+      continue;
+    }
+    Response response;
+    response.status = transfer.status;
+    response.headers = std::move(transfer.headers);
+    response.body = std::move(transfer.body);
+    if (code != CURLE_OK) response.body_failure = classify(code, detail, transfer.too_large);
+    return response;
   }
-  Response response;
-  response.status = transfer.status;
-  response.headers = std::move(transfer.headers);
-  response.body = std::move(transfer.body);
-  if (code != CURLE_OK) response.body_failure = classify(code, detail, transfer.too_large);
-  return response;
 }
 
 }  // namespace velmora::api::http

@@ -116,7 +116,7 @@ Result<> login(std::string_view api_url, const Out& out, TokenStore& store, api:
     return err(fmt::format(
         "refusing to sign in to {} over an unencrypted connection — use an https:// address for --api-url "
         "(plain http is allowed only for a loopback address)",
-        client.base()));
+        api::without_userinfo(client.base())));
   }
   if (auto ready = store.reachable(); !ready) return ready;
   auto reply = client.device_authorize();

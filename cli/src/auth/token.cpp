@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "api/url.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::auth {
@@ -13,10 +14,7 @@ bool keychain_off(const Env& env) { return env(kNoKeychainVar) == std::optional<
 
 }  // namespace
 
-std::string user_key(std::string_view api_url) {
-  while (!api_url.empty() && api_url.back() == '/') api_url.remove_suffix(1);
-  return std::string(api_url);
-}
+std::string user_key(std::string_view api_url) { return std::string(api::without_trailing_slashes(api_url)); }
 
 std::string workspace_env_var(std::string_view workspace) {
   std::string name = "VELMORA_TOKEN_";

@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
+#include <expected>
+
+#include "fs/replace_file.hpp"
 
 namespace velmora {
 namespace {
@@ -26,25 +31,42 @@ std::string resolved_target(const std::string& target) {
   return resolved;
 }
 
-// Writes every byte to a fresh `.part`; a symbolic link already sitting there is not followed.
-Result<> write_part(const std::string& part, std::string_view bytes) {
-  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return err(fmt::format("could not write {}: {}", part, os_error(errno)));
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int code = errno;
-      ::close(fd);
-      return err(fmt::format("could not write {}: {}", part, os_error(code)));
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+struct Part {
+  std::string path;
+  int fd = -1;
+};
+
+std::uint64_t random_word() {
+  std::uint64_t word = 0;
+  if (::getrandom(&word, sizeof word, 0) != static_cast<ssize_t>(sizeof word)) word ^= static_cast<std::uint64_t>(::getpid());
+  return word;
+}
+
+// Creates the temporary file, never opening one that is already there (a leftover, or a
+// file or link someone else put in a shared folder, who would then own the archive):
+// "<target>.part", or when that name is taken a fresh "<target>.<random>.part".
+std::expected<Part, CliError> create_part(const std::string& target) {
+  std::string path = target + ".part";
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return Part{path, fd};
+    if (errno != EEXIST || attempt == 16) return err(fmt::format("could not write {}: {}", path, os_error(errno)));
+    path = fmt::format("{}.{:016x}.part", target, random_word());
+  }
+}
+
+// Writes every byte to the fresh part and closes it.
+Result<> write_part(const Part& part, std::string_view bytes) {
+  if (!fs::write_all(part.fd, bytes)) {
+    const int code = errno;
+    ::close(part.fd);
+    return err(fmt::format("could not write {}: {}", part.path, os_error(code)));
   }
   // The descriptor is closed whether or not the flush to disk worked.
-  const int synced = ::fsync(fd) == 0 ? 0 : errno;
-  const int closed = ::close(fd) == 0 ? 0 : errno;
+  const int synced = ::fsync(part.fd) == 0 ? 0 : errno;
+  const int closed = ::close(part.fd) == 0 ? 0 : errno;
   if (const int code = synced != 0 ? synced : closed; code != 0) {
-    return err(fmt::format("could not write {}: {}", part, os_error(code)));
+    return err(fmt::format("could not write {}: {}", part.path, os_error(code)));
   }
   return {};
 }
@@ -67,12 +89,17 @@ Result<> write_export(const std::string& given_target, std::string_view bytes, b
     return err(fmt::format("{} already exists — pass --force to overwrite", given_target));
   }
   const std::string target = force ? resolved_target(given_target) : given_target;
-  const std::string part = target + ".part";
-  if (auto written = write_part(part, bytes); !written) return written;
+  auto part = create_part(target);
+  if (!part) return std::unexpected(part.error());
+  if (auto written = write_part(*part, bytes); !written) {
+    ::unlink(part->path.c_str());
+    return written;
+  }
 
-  const int code = force ? (::rename(part.c_str(), target.c_str()) == 0 ? 0 : errno) : rename_no_replace(part, target);
+  const std::string& from = part->path;
+  const int code = force ? (::rename(from.c_str(), target.c_str()) == 0 ? 0 : errno) : rename_no_replace(from, target);
   if (code != 0) {
-    ::unlink(part.c_str());
+    ::unlink(from.c_str());
     return err(fmt::format("could not write {}: {}", given_target, os_error(code)));
   }
   return {};

@@ -40,17 +40,27 @@ TEST(WriteExport, WritesThroughPartAndRefusesToOverwrite) {
   EXPECT_EQ(slurp(target), "PK-two");
 }
 
-TEST(WriteExport, NeverFollowsALinkAtThePartPath) {
-  TempDir dir;
-  const fs::path target = fs::path(dir.path) / "brain.zip";
-  const fs::path victim = fs::path(dir.path) / "victim";
-  put(victim, "keep me");
-  fs::create_symlink(victim, target.string() + ".part");
-  auto result = write_export(target.string(), "PK", false);
-  ASSERT_FALSE(result);
-  EXPECT_TRUE(result.error().message().starts_with("could not write " + target.string() + ".part: "));
-  EXPECT_EQ(slurp(victim), "keep me");
-  EXPECT_FALSE(fs::exists(target));
+TEST(WriteExport, NeverOpensWhatAlreadySitsAtThePartPath) {
+  // A link to someone's file, or a file left there: neither is followed, written or removed.
+  for (const bool link : {true, false}) {
+    TempDir dir;
+    const fs::path target = fs::path(dir.path) / "brain.zip";
+    const fs::path part = target.string() + ".part";
+    const fs::path victim = fs::path(dir.path) / "victim";
+    put(victim, "keep me");
+    if (link) {
+      fs::create_symlink(victim, part);
+    } else {
+      put(part, "keep me");
+    }
+    ASSERT_TRUE(write_export(target.string(), "PK", false)) << link;
+    EXPECT_EQ(slurp(target), "PK");
+    EXPECT_EQ(slurp(victim), "keep me");
+    EXPECT_EQ(slurp(part), "keep me");
+    EXPECT_EQ(fs::is_symlink(part), link);
+    // Only the target and what was there before remain.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path), fs::directory_iterator()), 3);
+  }
 }
 
 TEST(WriteExport, ForcedWriteKeepsALinkPointingWhereItDid) {

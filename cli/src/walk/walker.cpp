@@ -92,8 +92,13 @@ class Walk {
   }
 
   void load_parents() {
+    // A relative root below a current folder that is gone has no folders above it to
+    // read; the walk then reports the root itself as not listable.
+    std::error_code ec;
+    const stdfs::path root = stdfs::absolute(root_, ec);
+    if (ec) return;
     std::vector<stdfs::path> parents;
-    for (stdfs::path dir = stdfs::absolute(root_).parent_path();; dir = dir.parent_path()) {
+    for (stdfs::path dir = root.parent_path();; dir = dir.parent_path()) {
       parents.push_back(dir);
       if (dir == dir.parent_path()) break;
     }
@@ -119,8 +124,8 @@ class Walk {
       saw_git = saw_git || frame.has_git;
     };
     for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) consult(*it, path);
-    if (!above_.empty()) {
-      const stdfs::path absolute_path = stdfs::absolute(path);
+    std::error_code ec;
+    if (const stdfs::path absolute_path = stdfs::absolute(path, ec); !above_.empty() && !ec) {
       for (const auto& frame : above_) consult(frame, absolute_path);
     }
     for (Verdict v : {dot, git, exclude}) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "logs/cap/reduce.hpp"
+#include "logs/clean/clip.hpp"
 #include "logs/record/serialise.hpp"
 
 namespace velmora::logs {
@@ -256,6 +257,25 @@ TEST(ClipTurns, ClipsOnlyAboveTheLimit) {
   EXPECT_NE(turns[1].text.find("\n\u2026 1 bytes omitted \u2026\n"), std::string::npos);
   EXPECT_EQ(turns[1].tool_calls[0].output->size(), 300000u);
   EXPECT_NE(turns[1].tool_calls[0].subagent->turns[0].text.find("1 bytes omitted"), std::string::npos);
+}
+
+TEST(ClipRecord, StringsNoOtherClipReachesGetTheTurnTextBudget) {
+  const std::string huge(1100000, 'p');
+  SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
+  record.repo = huge;
+  record.branch = huge;
+  record.turns.push_back(text_turn(10));
+  record.turns[0].tool_calls.push_back(ToolCall{.name = "Task", .path = huge});
+  record.turns[0].tool_calls[0].subagent = subagent_of({});
+  record.turns[0].tool_calls[0].subagent->description = huge;
+  record.turns[0].tool_calls.push_back(ToolCall{.name = "Read", .path = std::string(262144, 'q')});
+  clip_record(record);
+  const std::string clipped = clean::clip(huge, kTurnTextClip);
+  EXPECT_EQ(record.repo, clipped);
+  EXPECT_EQ(record.branch, clipped);
+  EXPECT_EQ(record.turns[0].tool_calls[0].path, clipped);
+  EXPECT_EQ(record.turns[0].tool_calls[0].subagent->description, clipped);
+  EXPECT_EQ(record.turns[0].tool_calls[1].path->size(), 262144u);
 }
 
 }  // namespace

@@ -36,13 +36,31 @@ void detail_turns(std::vector<Turn>& turns, Detail detail) {
 
 void truncate_text(Turn& turn) { cut_to_summary(turn.text); }
 
+namespace {
+
+void clip_long(std::string& text) {
+  if (text.size() > kTurnTextClip) text = clean::clip(text, kTurnTextClip);
+}
+
+}  // namespace
+
 void clip_turns(std::vector<Turn>& turns) {
   for (Turn& turn : turns) {
-    if (turn.text.size() > kTurnTextClip) turn.text = clean::clip(turn.text, kTurnTextClip);
+    clip_long(turn.text);
     for (ToolCall& call : turn.tool_calls) {
-      if (call.subagent) clip_turns(call.subagent->turns);
+      if (call.path) clip_long(*call.path);
+      if (call.subagent) {
+        if (call.subagent->description) clip_long(*call.subagent->description);
+        clip_turns(call.subagent->turns);
+      }
     }
   }
+}
+
+void clip_record(SessionRecord& record) {
+  clip_long(record.repo);
+  if (record.branch) clip_long(*record.branch);
+  clip_turns(record.turns);
 }
 
 }  // namespace velmora::logs

@@ -20,7 +20,11 @@ void detail_turns(std::vector<Turn>& turns, Detail detail);
 // Cuts the turn's text to its first 2000 characters.
 void truncate_text(Turn& turn);
 
-// Clips every turn text over 256 KiB, subagents included.
+// Clips every turn text over 256 KiB, subagents included, and so every tool path and
+// subagent description, which no other clip reaches: one string too large to redact
+// would keep the session from ever uploading.
 void clip_turns(std::vector<Turn>& turns);
+// The same for the record's repository and branch, then its turns.
+void clip_record(SessionRecord& record);
 
 }  // namespace velmora::logs

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <system_error>
 
 #include <simdjson.h>
@@ -40,24 +41,55 @@ ChildMeta read_meta(const std::filesystem::path& path) {
   };
 }
 
+// Subagents nest at most this many levels below the session: far deeper than any real
+// session, and shallow enough for every walk over the record to stay on the stack.
+constexpr std::size_t kMaxNesting = 64;
+
 struct Node {
   SessionRecord record;
   ChildMeta meta;
+  std::size_t height = 0;  // levels of subagents hung inside the record so far
 };
 
 using Nodes = std::map<std::string, Node, std::less<>>;
 
-// Parent links above a node; a walk longer than the map is a cycle and stops there.
-std::size_t depth_of(const Nodes& nodes, const Node& node) {
-  if (!node.meta.parent_agent_id) return 0;
-  std::size_t depth = 1;
-  std::string_view parent = *node.meta.parent_agent_id;
-  for (;;) {
-    const auto found = nodes.find(parent);
-    if (found == nodes.end() || !found->second.meta.parent_agent_id) break;
-    ++depth;
-    if (depth > nodes.size()) break;
-    parent = *found->second.meta.parent_agent_id;
+// Parent links above each node. Each chain is walked once, up to the first node whose
+// depth is known; a chain that runs into itself (a parent cycle) counts as deeper than
+// any real one, as a walk stopped after more steps than there are nodes would.
+std::map<std::string_view, std::size_t> depths(const Nodes& nodes) {
+  const std::size_t cycle = nodes.size() + 1;
+  std::map<std::string_view, std::size_t> depth;
+  std::vector<std::string_view> chain;
+  std::set<std::string_view> on_chain;
+  for (const auto& [id, node] : nodes) {
+    chain.clear();
+    on_chain.clear();
+    std::string_view at = id;
+    std::size_t base = 0;
+    for (;;) {
+      if (const auto known = depth.find(at); known != depth.end()) {
+        base = known->second;
+        break;
+      }
+      if (on_chain.contains(at)) {
+        base = cycle;
+        break;
+      }
+      const Node& here = nodes.find(at)->second;
+      if (!here.meta.parent_agent_id) {
+        depth.emplace(at, 0);
+        break;
+      }
+      chain.push_back(at);
+      on_chain.insert(at);
+      const auto parent = nodes.find(*here.meta.parent_agent_id);
+      if (parent == nodes.end()) break;
+      at = parent->first;
+    }
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      base = std::min(cycle, base + 1);
+      depth.insert_or_assign(*link, base);
+    }
   }
   return depth;
 }
@@ -106,16 +138,21 @@ void attach(SessionRecord& session, const std::vector<Child>& children) {
 
   // Deepest first, so a subagent's own subagents are inside its record when it is hung.
   std::vector<std::pair<std::size_t, std::string>> order;
-  for (const auto& [id, node] : nodes) order.emplace_back(depth_of(nodes, node), id);
+  for (const auto& [id, depth] : depths(nodes)) order.emplace_back(depth, std::string(id));
   std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
 
+  std::size_t session_height = 0;
   for (const auto& [depth, id] : order) {
     Node node = std::move(nodes.extract(id).mapped());
     SessionRecord* target = &session;
+    std::size_t* target_height = &session_height;
     if (node.meta.parent_agent_id) {
-      if (const auto parent = nodes.find(*node.meta.parent_agent_id); parent != nodes.end()) target = &parent->second.record;
+      if (const auto parent = nodes.find(*node.meta.parent_agent_id); parent != nodes.end()) {
+        target = &parent->second.record;
+        target_height = &parent->second.height;
+      }
     }
     std::optional<std::string> tool_use_id = node.meta.tool_use_id;
     if (!tool_use_id) {
@@ -128,8 +165,12 @@ void attach(SessionRecord& session, const std::vector<Child>& children) {
     if (const auto reported = target->task_status.find(*tool_use_id); reported != target->task_status.end()) {
       status = reported->second;
     }
-    ToolCall* call = call_by_id(target->turns, *tool_use_id);
+    std::size_t nesting = 0;
+    ToolCall* call = call_by_id(target->turns, *tool_use_id, &nesting);
     if (!call) continue;
+    const std::size_t height = nesting + 1 + node.height;
+    if (height > kMaxNesting) continue;
+    *target_height = std::max(*target_height, height);
     attach_subagent(*call, Subagent::from_record(std::move(node.record), id, node.meta.agent_type, node.meta.description),
                     status);
   }

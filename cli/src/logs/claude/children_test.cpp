@@ -116,6 +116,29 @@ TEST_F(ClaudeChildren, ParentCyclesEnd) {
   EXPECT_FALSE(b.turns[0].tool_calls[0].subagent);  // b launched "ca", not a's "cb"
 }
 
+TEST_F(ClaudeChildren, DeepChainsAndLongCyclesNestAtMostSixtyFourLevels) {
+  // Every walk over the record recurses through subagents: nesting must stay shallow.
+  constexpr int kLinks = 300;
+  const auto id = [](int i) { return "n" + std::to_string(1000 + i); };
+  for (int i = 0; i < kLinks; ++i) {
+    agent("agent-" + id(i), launch("c" + id(i + 1)) + answer("level"), meta(i == 0 ? "" : id(i - 1), "c" + id(i)));
+  }
+  // And a cycle as long, beside it.
+  for (int i = 0; i < kLinks; ++i) {
+    const std::string name = "r" + std::to_string(1000 + i);
+    const std::string parent = "r" + std::to_string(1000 + (i + 1) % kLinks);
+    agent("agent-" + name, launch("c" + name + "x") + answer("round"), meta(parent, "c" + parent + "x"));
+  }
+  const SessionRecord record = session(launch("c" + id(0)) + launch("cr1000x"));
+  for (const ToolCall* top : {&record.turns[0].tool_calls[0], &record.turns[1].tool_calls[0]}) {
+    int levels = 0;
+    for (const ToolCall* call = top; call->subagent; call = &call->subagent->turns[0].tool_calls[0]) ++levels;
+    EXPECT_LE(levels, 64);
+  }
+  ASSERT_TRUE(record.turns[0].tool_calls[0].subagent);
+  EXPECT_EQ(record.turns[0].tool_calls[0].subagent->id, id(0));
+}
+
 TEST_F(ClaudeChildren, SameIdLaterNameWinsAndOddEntriesAreSkipped) {
   agent("agent-agent-x", answer("first"), meta("", "c1"));
   agent("agent-x", answer("second"), meta("", "c1"));

@@ -219,6 +219,14 @@ TEST(ClaudeCollect, LinesWithIntegersBeyond64BitsAreRead) {
   EXPECT_EQ(record.totals.cost_usd, 0.25);
 }
 
+TEST(ClaudeCollect, LinesCutInTheMiddleOfAnEmojiAreRead) {
+  const SessionRecord record = collected(user(R"("look \ud83d")") + user(
+      R"([{"type":"tool_result","tool_use_id":"c","content":"\ude00 half"}])"));
+  ASSERT_EQ(record.turns.size(), 1u);
+  EXPECT_EQ(record.turns[0].text, "look \xEF\xBF\xBD");
+  EXPECT_EQ(collected(user(R"("ok \ud83d\ude00")")).turns[0].text, "ok \xF0\x9F\x98\x80");
+}
+
 TEST(ClaudeCollect, WrongTypesCountAsAbsent) {
   const std::string text =
       R"({"type":"user","sessionId":"s","cwd":5,"gitBranch":[],"timestamp":1,"message":{"content":"hi"},"isMeta":"yes"})" "\n";

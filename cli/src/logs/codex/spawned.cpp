@@ -119,14 +119,19 @@ CodexSpawns CodexSpawns::index(const std::filesystem::path& sessions) {
   return spawns;
 }
 
-void CodexSpawns::attach(SessionRecord& record, std::uint32_t depth) const {
+void CodexSpawns::attach(SessionRecord& record) const {
+  std::set<std::string, std::less<>> hung{record.session_id};
+  attach(record, 0, hung);
+}
+
+void CodexSpawns::attach(SessionRecord& record, std::uint32_t depth, std::set<std::string, std::less<>>& hung) const {
   if (depth > kMaxDepth) return;
   const auto found = by_parent_.find(record.session_id);
   if (found == by_parent_.end()) return;
   for (const auto& [path, spawned] : found->second) {
     std::expected<SessionRecord, jsonl::ReadFailure> child = codex::read(path);
-    if (!child) continue;
-    attach(*child, depth + 1);
+    if (!child || !hung.insert(child->session_id).second) continue;
+    attach(*child, depth + 1, hung);
     codex::attach(record, std::move(*child), spawned);
   }
 }

@@ -43,13 +43,17 @@ class CodexSpawns {
   static CodexSpawns index(const std::filesystem::path& sessions);
 
   // Reads and hangs the record's child threads, theirs inside them, down to a fixed depth.
-  void attach(SessionRecord& record, std::uint32_t depth = 0) const;
+  // Each thread is hung once: one that is already on the way down, or already hung
+  // elsewhere (a child rollout that names itself or an ancestor), is left out.
+  void attach(SessionRecord& record) const;
 
   const std::map<std::string, std::vector<Entry>, std::less<>>& by_parent() const { return by_parent_; }
   // The child rollouts; they reach the upload inside their parent, never on their own.
   const std::set<std::filesystem::path>& children() const { return children_; }
 
  private:
+  void attach(SessionRecord& record, std::uint32_t depth, std::set<std::string, std::less<>>& hung) const;
+
   std::map<std::string, std::vector<Entry>, std::less<>> by_parent_;
   std::set<std::filesystem::path> children_;
 };

@@ -158,7 +158,23 @@ TEST_F(CodexSpawnsTree, SelfParentIsBounded) {
   std::expected<SessionRecord, jsonl::ReadFailure> record = codex::read(path("self.jsonl"));
   ASSERT_TRUE(record);
   spawns.attach(*record);
-  EXPECT_EQ(record->turns.size(), 1u);
+  EXPECT_TRUE(record->turns.empty());  // a thread is never hung under itself
+}
+
+TEST_F(CodexSpawnsTree, ChildrenNamingTheirParentsThreadAreLeftOut) {
+  // Each such child would otherwise be hung again at every level below it.
+  write("a-parent.jsonl", meta_line("p") + spawn_call("c1", "one"));
+  for (int i = 0; i < 6; ++i) write("b-copy" + std::to_string(i) + ".jsonl", meta_line("p", "p", "/root/copy"));
+  write("c-one.jsonl", meta_line("k1", "p", "/root/one") + answer("one done", "t8"));
+  const CodexSpawns spawns = CodexSpawns::index(root_);
+  std::expected<SessionRecord, jsonl::ReadFailure> parent = codex::read(path("a-parent.jsonl"));
+  ASSERT_TRUE(parent);
+  spawns.attach(*parent);
+  ASSERT_EQ(parent->turns.size(), 1u);
+  ASSERT_EQ(parent->turns[0].tool_calls.size(), 1u);
+  ASSERT_TRUE(parent->turns[0].tool_calls[0].subagent);
+  EXPECT_EQ(parent->turns[0].tool_calls[0].subagent->id, "k1");
+  EXPECT_TRUE(parent->turns[0].tool_calls[0].subagent->turns[0].tool_calls.empty());
 }
 
 }  // namespace

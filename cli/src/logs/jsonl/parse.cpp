@@ -57,13 +57,68 @@ std::optional<std::string> widen_big_integers(std::string_view text) {
   return out;
 }
 
+std::optional<std::string> replace_lone_surrogates(std::string_view text) {
+  const auto unit_at = [&](std::size_t at) -> std::optional<unsigned> {
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u') return std::nullopt;
+    unsigned unit = 0;
+    const auto [end, ec] = std::from_chars(text.data() + at + 2, text.data() + at + 6, unit, 16);
+    if (ec != std::errc() || end != text.data() + at + 6) return std::nullopt;
+    return unit;
+  };
+  const auto is_high = [](unsigned u) { return u >= 0xD800 && u <= 0xDBFF; };
+  const auto is_low = [](unsigned u) { return u >= 0xDC00 && u <= 0xDFFF; };
+  std::string out;
+  std::size_t copied = 0;  // text before this offset is already in `out`
+  bool changed = false;
+  // Backslashes only occur inside strings, two bytes per escape.
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') continue;
+    const std::optional<unsigned> unit = unit_at(i);
+    if (!unit) {
+      ++i;
+      continue;
+    }
+    if (is_high(*unit)) {
+      if (const auto next = unit_at(i + 6); next && is_low(*next)) {
+        i += 11;  // a proper pair
+        continue;
+      }
+    } else if (!is_low(*unit)) {
+      i += 5;
+      continue;
+    }
+    out.append(text.substr(copied, i - copied));
+    out.append("\\ufffd");
+    copied = i + 6;
+    changed = true;
+    i += 5;
+  }
+  if (!changed) return std::nullopt;
+  out.append(text.substr(copied));
+  return out;
+}
+
 std::optional<simdjson::dom::element> parse_value(simdjson::dom::parser& parser, std::string_view text, bool padded) {
   simdjson::dom::element value;
-  const simdjson::error_code error = parser.parse(text.data(), text.size(), !padded).get(value);
-  if (error == simdjson::SUCCESS) return value;
-  if (error != simdjson::NUMBER_ERROR) return std::nullopt;
-  const std::optional<std::string> widened = widen_big_integers(text);
-  if (!widened || parser.parse(*widened).get(value) != simdjson::SUCCESS) return std::nullopt;
+  simdjson::error_code error = parser.parse(text.data(), text.size(), !padded).get(value);
+  // JSON the parser refuses: each repair is made once, when the parser names its cause.
+  std::optional<std::string> repaired;
+  bool widened = false;
+  bool surrogates = false;
+  while (error != simdjson::SUCCESS) {
+    const std::string_view current = repaired ? std::string_view(*repaired) : text;
+    std::optional<std::string> next;
+    if (error == simdjson::NUMBER_ERROR && !widened) {
+      widened = true;
+      next = widen_big_integers(current);
+    } else if (error == simdjson::STRING_ERROR && !surrogates) {
+      surrogates = true;
+      next = replace_lone_surrogates(current);
+    }
+    if (!next) return std::nullopt;
+    repaired = std::move(next);
+    error = parser.parse(*repaired).get(value);
+  }
   return value;
 }
 

@@ -33,5 +33,27 @@ TEST(ParseValue, BigIntegersReadAsNumbersAndBrokenTextStaysBroken) {
   EXPECT_FALSE(parse_value(parser, R"({"n":123456789012345678901234567890)", false));
 }
 
+TEST(ReplaceLoneSurrogates, OnlyUnpairedSurrogateEscapes) {
+  const struct {
+    std::string text;
+    std::optional<std::string> replaced;
+  } cases[] = {
+      {R"({"t":"cut \ud83d"})", R"({"t":"cut \ufffd"})"},
+      {R"({"t":"\ude00 \ud83d\ude00 \ud83dx"})", R"({"t":"\ufffd \ud83d\ude00 \ufffdx"})"},
+      {R"({"t":"\ud83d\ud83d\ude00"})", R"({"t":"\ufffd\ud83d\ude00"})"},
+      {R"({"t":"\\ud83d \u00e9"})", std::nullopt},  // an escaped backslash, then a plain escape
+      {R"({"t":"\ud83d\ude00"})", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(replace_lone_surrogates(c.text), c.replaced) << c.text;
+}
+
+TEST(ParseValue, LoneSurrogateLinesAreKeptWithAReplacementCharacter) {
+  simdjson::dom::parser parser;
+  const std::optional<element> value = parse_value(parser, R"({"text":"emoji \ud83d","n":123456789012345678901234567890})", false);
+  ASSERT_TRUE(value);
+  EXPECT_EQ(str_field(*value, "text"), "emoji \xEF\xBF\xBD");
+  EXPECT_TRUE(number_member(*value, "n"));
+}
+
 }  // namespace
 }  // namespace velmora::logs::jsonl

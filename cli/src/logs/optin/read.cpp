@@ -11,6 +11,7 @@
 
 #include "fs/path_text.hpp"
 #include "fs/read_file.hpp"
+#include "logs/hivemoor/root.hpp"
 #include "logs/optin/config_dir.hpp"
 
 namespace velmora::logs {
@@ -93,7 +94,12 @@ class Decoder {
     if (!allowed->is_array()) return "`allowed` must be an array of strings";
     for (const auto& root : *allowed) {
       if (!root.is_string()) return "`allowed` must be an array of strings";
-      file.allowed.insert(root.get<std::string>());
+      // Anything else would match no folder, or, like "", every folder.
+      const auto& text = root.get_ref<const std::string&>();
+      if (!text.starts_with('/') && !hivemoor::root_of(text)) {
+        return "every root in `allowed` must be an absolute path or a hivemoor:// root";
+      }
+      file.allowed.insert(text);
     }
     if (auto problem = decode_detail(file)) return problem;
     if (auto problem = decode_workspace(file)) return problem;

@@ -20,6 +20,9 @@ TEST(ParseAllowlist, RefusesWhatItCannotRead) {
   const std::string version_one_names =
       "/c/logs-allow.json: opt-in file version 1 cannot name workspaces or routes; it needs version 2 (upgrade "
       "the CLI or fix the file)";
+  const std::string bad_root =
+      "/c/logs-allow.json: not a valid opt-in file (every root in `allowed` must be an absolute path or a "
+      "hivemoor:// root); fix or remove it";
   struct Case {
     std::string_view bytes;
     std::string message;
@@ -78,6 +81,10 @@ TEST(ParseAllowlist, RefusesWhatItCannotRead) {
       {R"({"version":2,"allowed":[],"default_workspace":"a b"})",
        "/c/logs-allow.json: default_workspace: `a b` is not a workspace id (letters, digits, `-`, `_`, `.`; at "
        "most 128 characters; `auto` is reserved)"},
+      // A root that is neither a folder path nor a colony root would match every folder or none.
+      {R"({"version":1,"allowed":["/a",""]})", bad_root},
+      {R"({"version":1,"allowed":["relative/dir"]})", bad_root},
+      {R"({"version":1,"allowed":["hivemoor://"]})", bad_root},
   };
   for (const auto& c : cases) EXPECT_EQ(failure(c.bytes), c.message) << c.bytes;
 }

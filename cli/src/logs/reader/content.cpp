@@ -72,9 +72,12 @@ std::vector<std::string> home_patterns(const std::string& home, const std::strin
   return patterns;
 }
 
-void elide_home(SessionRecord& record, const std::string& home) {
+void elide_home(SessionRecord& record, const std::string& given_home) {
+  // "/home/a/" names the folder "/home/a": paths inside it become "~/…", never "~…".
+  std::string_view home = given_home;
+  while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
   if (home.size() < 2) return;
-  const auto patterns = home_patterns(home, record.repo);
+  const auto patterns = home_patterns(std::string(home), record.repo);
   for_each_content_string(record, [&](std::string& text) {
     for (const auto& pattern : patterns) replace_all(text, pattern);
   });

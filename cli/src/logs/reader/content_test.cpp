@@ -12,6 +12,21 @@ TEST(HomePatterns, LongestFirstWithTheDashedRepositoryFolders) {
   EXPECT_EQ(home_patterns("/Users/a", "/Users/ab"), (std::vector<std::string>{"/Users/a"}));
 }
 
+TEST(ElideHome, TrailingSlashesOfTheHomeFolderDoNotCount) {
+  for (const std::string home : {"/Users/a/", "/Users/a//"}) {
+    SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
+    record.repo = "/Users/a/x";
+    record.turns.push_back(Turn::make(Role::User, "", "open /Users/a/x/f and /Users/a/.claude/projects/-Users-a-x/s"));
+    elide_home(record, home);
+    EXPECT_EQ(record.repo, "~/x") << home;
+    EXPECT_EQ(record.turns[0].text, "open ~/x/f and ~/.claude/projects/~/s") << home;
+  }
+  SessionRecord root = SessionRecord::make(kClaudeCodeAgent);
+  root.repo = "/x";
+  elide_home(root, "//");
+  EXPECT_EQ(root.repo, "/x");
+}
+
 TEST(ElideHome, ReplacesPlainTextInContentStringsOnly) {
   SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
   record.repo = "/Users/a/x/y";

@@ -14,6 +14,7 @@
 #include "logs/match/roots.hpp"
 #include "logs/reader/body.hpp"
 #include "logs/reader/content.hpp"
+#include "logs/reader/json_input.hpp"
 #include "logs/record/build.hpp"
 #include "logs/route/resolve.hpp"
 
@@ -35,7 +36,9 @@ Collected collect(const CodexSpawns& spawns, Agent agent, const std::filesystem:
 
 // The first redaction pass, string by string; the number of findings or the error.
 std::expected<std::uint64_t, std::string> redact_strings(SessionRecord& record) {
-  std::uint64_t findings = 0;
+  auto json_findings = redact_json_inputs(record.turns);
+  if (!json_findings) return json_findings;
+  std::uint64_t findings = *json_findings;
   std::optional<std::string> failure;
   for_each_content_string(record, [&](std::string& text) {
     if (failure || text.empty()) return;
@@ -78,7 +81,7 @@ Result<Reader::Outcome> Reader::read(route::Repos& repos, Agent agent, const std
   record.detail = p.detail;
   if (p.detail != Detail::Full) detail_turns(record.turns, p.detail);
   if (home) elide_home(record, *home);
-  clip_turns(record.turns);
+  clip_record(record);
 
   const bool redact = p.opted_in || force;
   auto fail = [&](const std::string& message) { return err(fmt::format("{}: {}", fs::path_text(path), message)); };

@@ -101,12 +101,18 @@ void push_event(SessionRecord& record, std::string_view at, std::string_view tex
   record.turns.push_back(Turn::make(Role::Event, at, std::string(text)));
 }
 
-ToolCall* call_by_id(std::vector<Turn>& turns, std::string_view id) {
+ToolCall* call_by_id(std::vector<Turn>& turns, std::string_view id, std::size_t* nesting) {
   for (Turn& turn : turns) {
     for (ToolCall& call : turn.tool_calls) {
-      if (call.id && *call.id == id) return &call;
+      if (call.id && *call.id == id) {
+        if (nesting) *nesting = 0;
+        return &call;
+      }
       if (call.subagent) {
-        if (ToolCall* found = call_by_id(call.subagent->turns, id)) return found;
+        if (ToolCall* found = call_by_id(call.subagent->turns, id, nesting)) {
+          if (nesting) ++*nesting;
+          return found;
+        }
       }
     }
   }

@@ -19,7 +19,8 @@ void note_time(SessionRecord& record, std::string_view time);
 void push_event(SessionRecord& record, std::string_view at, std::string_view text);
 
 // The first call with this id, depth first through the subagents hung under calls.
-ToolCall* call_by_id(std::vector<Turn>& turns, std::string_view id);
+// `nesting`, when given, receives how many subagents down the call was found.
+ToolCall* call_by_id(std::vector<Turn>& turns, std::string_view id, std::size_t* nesting = nullptr);
 
 // Bytes of a subagent's final answer that stand in for its call's output.
 inline constexpr std::size_t kAnswerClip = 4096;

@@ -2,12 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/errors.hpp"
 #include "auth/token.hpp"
 #include "logs/sync/row.hpp"
 
 namespace velmora::logs {
 
-bool default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token) {
+Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token) {
   switch (expected.kind) {
     case ExpectedDefault::Kind::None:
       return false;
@@ -18,7 +19,13 @@ bool default_unconfirmed(const ExpectedDefault& expected, std::string_view api_u
   }
   api::Client client(api_url);
   client.set_token(std::string(token));
-  const auto me = client.me();
+  const auto response = client.send(client.get("/v1/me"));
+  if (!response) return std::unexpected(response.error());
+  if (response->body_failure) return std::unexpected(api::unreachable(response->body_failure->description));
+  if (response->status >= 500 || response->status == 429) {
+    return std::unexpected(api::api_error(response->status, response->body));
+  }
+  const auto me = api::read_json(*response);
   if (!me || !me->is_object()) return true;
   const auto workspace = me->find("workspace");
   if (workspace == me->end() || !workspace->is_object()) return true;
@@ -54,7 +61,9 @@ Result<Clients::Entry> Clients::make(const route::Destination& destination) cons
       return Entry(std::string(kSkippedNoToken));
     }
     token = std::move(*found);
-    if (default_unconfirmed(expected_, api_url_, token)) return Entry(std::string(kSkippedDefaultMismatch));
+    const auto unconfirmed = default_unconfirmed(expected_, api_url_, token);
+    if (!unconfirmed) return Entry(Failed{unconfirmed.error().message()});
+    if (*unconfirmed) return Entry(std::string(kSkippedDefaultMismatch));
   }
   api::Client client(api_url_);
   client.set_token(std::move(token));

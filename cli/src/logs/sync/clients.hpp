@@ -13,15 +13,22 @@
 
 namespace velmora::logs {
 
-// True when the default sign-in cannot be confirmed as the expected default workspace.
-bool default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token);
+// True when the default sign-in is not the expected default workspace (another one, or an
+// answer that names none). A call the service could not answer (no connection, a timeout,
+// a busy or failing service) tells neither: that is the error.
+Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token);
 
 // One API client per destination workspace, each with that workspace's token, made on
 // first use and kept for the run; a destination without a usable sign-in keeps the
 // reason its sessions are held instead.
 class Clients {
  public:
-  using Entry = std::variant<api::Client, std::string>;
+  // Why every session of the destination fails this run, to go again on the next.
+  struct Failed {
+    std::string reason;
+  };
+  // A client, the held reason of the destination's sessions, or their failure.
+  using Entry = std::variant<api::Client, std::string, Failed>;
 
   Clients(std::string api_url, ExpectedDefault expected, auth::Sources sources = auth::system_sources());
 

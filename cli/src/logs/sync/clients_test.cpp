@@ -32,6 +32,7 @@ struct World {
 std::string held(const Result<const Clients::Entry*>& entry) {
   if (!entry) return "error: " + entry.error().message();
   if (const auto* reason = std::get_if<std::string>(*entry)) return *reason;
+  if (const auto* failed = std::get_if<Clients::Failed>(*entry)) return "failed: " + failed->reason;
   return "client with " + std::get<api::Client>(**entry).token().value_or("no token");
 }
 
@@ -74,24 +75,52 @@ TEST(SyncClients, DefaultSignInIsConfirmedAgainstTheExpectedWorkspace) {
   testing::FakeService service;
   service.on("GET", "/v1/me", testing::Reply::json(200, R"({"workspace":{"id":"ws-1"}})"));
   using Kind = ExpectedDefault::Kind;
-  EXPECT_FALSE(default_unconfirmed({}, service.url(), "t"));
-  EXPECT_TRUE(default_unconfirmed({Kind::Conflicting, ""}, service.url(), "t"));
+  EXPECT_EQ(default_unconfirmed({}, service.url(), "t"), false);
+  EXPECT_EQ(default_unconfirmed({Kind::Conflicting, ""}, service.url(), "t"), true);
   EXPECT_EQ(service.requests().size(), 0u);
-  EXPECT_FALSE(default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t"));
-  EXPECT_TRUE(default_unconfirmed({Kind::Id, "ws-2"}, service.url(), "t"));
+  EXPECT_EQ(default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t"), false);
+  EXPECT_EQ(default_unconfirmed({Kind::Id, "ws-2"}, service.url(), "t"), true);
   EXPECT_EQ(service.requests("GET", "/v1/me").back().header("Authorization"), "Bearer t");
 
   for (const char* answer : {R"({"workspace":{"id":1}})", R"({"workspace":"ws-1"})", R"([])", "not json"}) {
     service.on("GET", "/v1/me", testing::Reply::json(200, answer));
-    EXPECT_TRUE(default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t")) << answer;
+    EXPECT_EQ(default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t"), true) << answer;
   }
   service.on("GET", "/v1/me", testing::Reply::json(401, R"({"error":"expired"})"));
-  EXPECT_TRUE(default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t"));
+  EXPECT_EQ(default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t"), true);
 
   World w;
   w.vars = {{"VELMORA_TOKEN", "tok"}};
   Clients clients(service.url(), {Kind::Id, "ws-1"}, w.sources());
   EXPECT_EQ(held(clients.entry_for(Destination::default_workspace())), kSkippedDefaultMismatch);
+}
+
+TEST(SyncClients, AnUnansweredConfirmationIsAFailureNotAMismatch) {
+  using Kind = ExpectedDefault::Kind;
+  testing::FakeService service;
+  const struct {
+    testing::Reply reply;
+    std::string reason;
+  } cases[] = {
+      {testing::Reply::json(503, R"({"error":"busy"})"), "busy"},
+      {testing::Reply::json(429, ""), "the API answered HTTP 429"},
+      {testing::Reply::json(500, ""), "the API answered HTTP 500"},
+  };
+  for (const auto& c : cases) {
+    service.on("GET", "/v1/me", c.reply);
+    const auto unconfirmed = default_unconfirmed({Kind::Id, "ws-1"}, service.url(), "t");
+    ASSERT_FALSE(unconfirmed) << c.reason;
+    EXPECT_EQ(unconfirmed.error().message(), c.reason);
+
+    World w;
+    w.vars = {{"VELMORA_TOKEN", "tok"}};
+    Clients clients(service.url(), {Kind::Id, "ws-1"}, w.sources());
+    EXPECT_EQ(held(clients.entry_for(Destination::default_workspace())), "failed: " + c.reason);
+  }
+  const std::string closed = "http://127.0.0.1:" + std::to_string(testing::closed_port());
+  const auto unreachable = default_unconfirmed({Kind::Id, "ws-1"}, closed, "t");
+  ASSERT_FALSE(unreachable);
+  EXPECT_TRUE(unreachable.error().message().starts_with("could not reach the API: ")) << unreachable.error().message();
 }
 
 }  // namespace

@@ -176,6 +176,45 @@ Json held_array(std::span<const Held> held, std::string_view reason) {
   return list;
 }
 
+// Transcripts name the folders, models and ids the text shows: control characters in
+// them must not reach the terminal.
+std::string report_text(const ReportInput& in, const Tallies& t, const std::vector<std::string>& lines) {
+  std::string text;
+  if (in.sessions.empty()) {
+    return printable(
+        fmt::format("No agent sessions under {} or {}.\n", fs::path_text(in.claude_dir), fs::path_text(in.codex_dir)));
+  }
+  for (const auto& line : lines) text += fmt::format("  {}\n", line);
+  text += summary(t, in.counters, in.dry_run) + ".\n";
+  for (const auto& h : in.held) text += held_line(h);
+  if (in.counters.waiting != 0) {
+    text += fmt::format("  {} session(s) left for a later run: --max-sessions reached (not read this run).\n",
+                        in.counters.waiting);
+  }
+  if (!t.notes.empty()) {
+    std::vector<std::string> parts;
+    for (const auto& [key, n] : t.notes) {
+      std::string word = key;
+      std::replace(word.begin(), word.end(), '_', ' ');
+      parts.push_back(fmt::format("{} {}", n, word));
+    }
+    text += fmt::format("Notes (searchable with --project <repo>): {}.\n", fmt::join(parts, ", "));
+  }
+  for (const auto& row : in.sessions) {
+    if (!row.note) continue;
+    if (const auto* failed = std::get_if<note::Failed>(&row.note->outcome)) {
+      text += fmt::format("  note {} not written: {}\n", row.note->slug, printable(failed->error));
+    }
+  }
+  if (in.dry_run) {
+    for (const auto& [label, by_project] : t.projects) {
+      for (const auto& [project, n] : by_project) text += fmt::format("  {} / {}: {} session(s)\n", label, project, n);
+    }
+    text += "Dry run: nothing was sent.\n";
+  }
+  return printable(text);
+}
+
 }  // namespace
 
 Report build_report(const ReportInput& in) {
@@ -230,41 +269,10 @@ Report build_report(const ReportInput& in) {
       {"uploaded", t.uploaded},
   };
 
-  std::string& text = report.text;
-  if (in.sessions.empty()) {
-    text = fmt::format("No agent sessions under {} or {}.\n", fs::path_text(in.claude_dir), fs::path_text(in.codex_dir));
-    return report;
-  }
-  for (const auto& line : lines) text += fmt::format("  {}\n", line);
-  text += summary(t, in.counters, in.dry_run) + ".\n";
-  for (const auto& h : in.held) text += held_line(h);
-  if (in.counters.waiting != 0) {
-    text += fmt::format("  {} session(s) left for a later run: --max-sessions reached (not read this run).\n",
-                        in.counters.waiting);
-  }
-  if (!t.notes.empty()) {
-    std::vector<std::string> parts;
-    for (const auto& [key, n] : t.notes) {
-      std::string word = key;
-      std::replace(word.begin(), word.end(), '_', ' ');
-      parts.push_back(fmt::format("{} {}", n, word));
-    }
-    text += fmt::format("Notes (searchable with --project <repo>): {}.\n", fmt::join(parts, ", "));
-  }
-  for (const auto& row : in.sessions) {
-    if (!row.note) continue;
-    if (const auto* failed = std::get_if<note::Failed>(&row.note->outcome)) {
-      text += fmt::format("  note {} not written: {}\n", row.note->slug, printable(failed->error));
-    }
-  }
-  if (in.dry_run) {
-    for (const auto& [label, by_project] : t.projects) {
-      for (const auto& [project, n] : by_project) text += fmt::format("  {} / {}: {} session(s)\n", label, project, n);
-    }
-    text += "Dry run: nothing was sent.\n";
-  }
+  report.text = report_text(in, t, lines);
   return report;
 }
+
 
 void report(const ReportInput& input, const Out& out) {
   const Report built = build_report(input);

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "api/url.hpp"
 #include "fs/path_text.hpp"
 #include "json/member.hpp"
 #include "logs/discovery/dirs.hpp"
@@ -145,6 +146,10 @@ Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& 
                          const std::optional<FileStamp>& stamp) {
   auto entry = clients_.entry_for(prepared.destination);
   if (!entry) return std::unexpected(entry.error());
+  if (const auto* failed = std::get_if<Clients::Failed>(*entry)) {
+    row.failure = failed->reason;
+    return {};
+  }
   const auto* client = std::get_if<api::Client>(*entry);
   if (client == nullptr) {
     const std::string& reason = std::get<std::string>(**entry);
@@ -209,7 +214,8 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   const auto config = config_dir();
   Ledger ledger = Ledger::load(config ? std::optional(*config / "logs-synced.json") : std::nullopt);
 
-  SyncRun pass(options, std::string(api_url), *allowlist, std::move(routing), std::move(expected), ledger, reader,
+  // The ledger keys entries by the address: "…/" and "…" are one service.
+  SyncRun pass(options, std::string(api::without_trailing_slashes(api_url)), *allowlist, std::move(routing), std::move(expected), ledger, reader,
                std::move(named));
   for (const auto& file : *files) {
     if (auto handled = pass.handle(file); !handled) {
