@@ -5,12 +5,25 @@
 namespace velmora::logs {
 
 // Two sessions per worker keep every worker busy while the main thread uploads one.
-ReadAhead::ReadAhead(const Reader& reader, std::size_t workers)
-    : reader_(reader), window_(workers > 1 ? 2 * workers : 0), pool_(workers) {}
+ReadAhead::ReadAhead(ReadFile read, std::size_t workers)
+    : read_(std::move(read)), window_(workers > 1 ? 2 * workers : 0), pool_(workers) {}
+
+bool ReadAhead::must_wait(std::uint64_t size) const {
+  return !pending_.empty() && (pending_.size() >= window_ || reading_bytes_ + size > kReadingBytes);
+}
 
 void ReadAhead::add(ListedFile file, std::optional<FileStamp> stamp, std::string key, bool read_early) {
   Pending pending{std::move(file), stamp, std::move(key), std::nullopt};
-  if (read_early) pending.read = pool_.submit([this, listed = pending.file] { return read(listed); });
+  if (read_early) {
+    // A file without a stamp counts as empty: that is rare, and the window still bounds it.
+    const std::uint64_t size = stamp ? stamp->size : 0;
+    reading_bytes_ += size;
+    pending.read = pool_.submit([this, listed = pending.file, size] {
+      auto outcome = read(listed);
+      reading_bytes_ -= size;
+      return outcome;
+    });
+  }
   pending_.push_back(std::move(pending));
 }
 
@@ -18,10 +31,6 @@ ReadAhead::Pending ReadAhead::next() {
   Pending first = std::move(pending_.front());
   pending_.pop_front();
   return first;
-}
-
-ReadAhead::Read ReadAhead::read(const ListedFile& file) {
-  return reader_.read(repos_, file.agent, file.path, file.colony);
 }
 
 }  // namespace velmora::logs

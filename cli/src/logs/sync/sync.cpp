@@ -73,14 +73,15 @@ class SyncRun {
         named_(std::move(named)),
         clients_(api_url_, std::move(expected)),
         unchanged_(allowlist, routing_),
-        reads_(reader, workers) {}
+        reads_([this](const ListedFile& file) { return reader_.read(repos_, file.agent, file.path, file.colony); },
+               workers) {}
 
   // Handles every listed file, in order; stops at the first error that ends the run.
   Result<> handle_all(const std::vector<ListedFile>& files);
   Run& run() { return run_; }
 
  private:
-  // Queues one listed file, handling the earliest queued ones once the window is full.
+  // Queues one listed file, first handling the earliest queued ones while the window is full.
   Result<> add(const ListedFile& file);
   bool skipped(const ListedFile& file) const;
   bool unchanged(const std::optional<FileStamp>& stamp, const std::string& key);
@@ -98,6 +99,7 @@ class SyncRun {
   Clients clients_;
   UnchangedTest unchanged_;
   Run run_;
+  route::Repos repos_;  // shared by the workers; it locks itself
   ReadAhead reads_;  // last: its workers stop before what they use goes
 };
 
@@ -125,10 +127,10 @@ Result<> SyncRun::add(const ListedFile& file) {
   // (an earlier upload of the same file, colony uploads that reach the limit), so its
   // handler asks again; a file that turns out not to need its early read drops it.
   const bool read_early = !unchanged(stamp, key) && !waiting(file);
-  reads_.add(file, stamp, std::move(key), read_early);
-  while (reads_.full()) {
+  while (reads_.must_wait(read_early && stamp ? stamp->size : 0)) {
     if (auto handled = handle(reads_.next()); !handled) return handled;
   }
+  reads_.add(file, stamp, std::move(key), read_early);
   return {};
 }
 
