@@ -4,14 +4,17 @@
 # real sync against a loopback stand-in of the service and the re-run that finds nothing changed.
 # Prints wall time, throughput and peak resident memory of each, and the dry run's speed-up.
 #
-#   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)]
+#   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)] [corpus options…]
+#
+# Corpus options go to gen_corpus.py; e.g. `--sessions 267 --small-kib 1200 --large-mib 20` gives
+# about 400 MB in few, larger sessions.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-build}" && pwd)/cli/velmora
 corpus=${2:-/tmp/velmora-sync-corpus}
 
-python3 "$here/gen_corpus.py" "$corpus"
+python3 "$here/gen_corpus.py" "$corpus" "${@:3}"
 bytes=$(find "$corpus/home" -name '*.jsonl' -printf '%s\n' | awk '{s += $1} END {print s}')
 sessions=$(find "$corpus/home" -name '*.jsonl' | wc -l)
 

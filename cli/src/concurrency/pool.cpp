@@ -14,7 +14,7 @@ WorkerPool::~WorkerPool() {
     stopping_ = true;
     jobs_.clear();
   }
-  wake_.notify_all();
+  ready_.release(static_cast<std::ptrdiff_t>(threads_.size()));
   for (std::thread& thread : threads_) thread.join();
 }
 
@@ -23,15 +23,15 @@ void WorkerPool::enqueue(std::move_only_function<void()> job) {
     std::lock_guard lock(mutex_);
     jobs_.push_back(std::move(job));
   }
-  wake_.notify_one();
+  ready_.release();
 }
 
 void WorkerPool::work() {
   for (;;) {
     std::move_only_function<void()> job;
+    ready_.acquire();
     {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      std::lock_guard lock(mutex_);
       if (stopping_) return;
       job = std::move(jobs_.front());
       jobs_.pop_front();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <semaphore>
 #include <thread>
 #include <type_traits>
 #include <utility>
@@ -43,7 +43,10 @@ class WorkerPool {
   void work();
 
   std::mutex mutex_;
-  std::condition_variable wake_;
+  // One count per queued job, and one per thread when the pool closes. A semaphore, not a
+  // condition variable: glibc's signal can wait for a woken thread that is not yet running,
+  // which on a busy machine stalls the caller that queues the jobs.
+  std::counting_semaphore<> ready_{0};
   std::deque<std::move_only_function<void()>> jobs_;
   bool stopping_ = false;
   std::vector<std::thread> threads_;

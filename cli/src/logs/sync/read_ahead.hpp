@@ -17,13 +17,17 @@
 
 namespace velmora::logs {
 
-// Session files waiting to be handled in list order, the next few already being read on
-// worker threads. Holds at most a small window of sessions, and has at most a fixed number of
-// transcript bytes being read at once (reading a session takes memory in proportion to its
-// file), so memory stays bounded whatever the corpus.
+// Session files waiting to be handled in list order, the files after the first already being
+// read on worker threads, so that one long session does not hold up the rest. Memory stays
+// bounded whatever the corpus: reading a session takes memory in proportion to its file, a
+// read session at most that of a capped one, and the files read ahead are charged so.
 class ReadAhead {
  public:
-  static constexpr std::uint64_t kReadingBytes = 384ull << 20;
+  // What the sessions read ahead may take at once.
+  static constexpr std::uint64_t kAheadBytes = 256ull << 20;
+  // What one read session takes at most: a record cut to the upload cap, and its body.
+  static constexpr std::uint64_t kReadSessionBytes = 4ull << 20;
+
   using Read = Result<Reader::Outcome>;
   // Reads one file; called on the worker threads, so it must be safe to call from several.
   using ReadFile = std::function<Read(const ListedFile&)>;
@@ -39,8 +43,8 @@ class ReadAhead {
   ReadAhead(ReadFile read, std::size_t workers);
 
   // Whether the first queued file must be handled before another is queued, one that would
-  // be read early with `size` bytes: the window is full, or its read would take the bytes
-  // being read over the limit. An empty queue takes any file.
+  // be read early with `size` bytes: the window is full, or reading it would take the charge
+  // of the files read ahead over kAheadBytes. An empty queue takes any file.
   bool must_wait(std::uint64_t size) const;
   // Queues a file; with `read_early` its reading starts now, otherwise the handler reads it
   // (with `read`) should it still need to once its turn comes.
@@ -55,7 +59,9 @@ class ReadAhead {
   const ReadFile read_;
   const std::size_t window_;
   std::deque<Pending> pending_;
-  std::atomic<std::uint64_t> reading_bytes_ = 0;  // the sizes of the files read early, until read
+  // A file read early is charged its size while it is read, then what its session keeps,
+  // until it is taken.
+  std::atomic<std::uint64_t> charged_bytes_ = 0;
   concurrency::WorkerPool pool_;  // last, so its threads stop before the rest goes
 };
 

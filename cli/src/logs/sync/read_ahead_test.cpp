@@ -88,23 +88,23 @@ TEST_F(ReadAheadTest, OneWorkerReadsEachFileOnlyWhenItsResultIsAskedFor) {
   EXPECT_EQ(reads, 2);
 }
 
-TEST_F(ReadAheadTest, TheWindowHoldsTwoFilesPerWorkerAndNoneWithOne) {
+TEST_F(ReadAheadTest, TheWindowHoldsThirtyTwoFilesPerWorkerAndNoneWithOne) {
   ReadAhead one(read_file(), 1);
   EXPECT_FALSE(one.must_wait(3));
   one.add(file("0"), sized(3), "0", true);
   EXPECT_TRUE(one.must_wait(0));
 
-  ReadAhead four(read_file(), 4);
-  for (int i = 0; i < 8; ++i) {
-    EXPECT_FALSE(four.must_wait(0)) << i;
-    four.add(file(std::to_string(i)), sized(3), "", false);
+  ReadAhead two(read_file(), 2);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_FALSE(two.must_wait(0)) << i;
+    two.add(file(std::to_string(i)), sized(3), "", false);
   }
-  EXPECT_TRUE(four.must_wait(0));
-  (void)four.next();
-  EXPECT_FALSE(four.must_wait(0));
+  EXPECT_TRUE(two.must_wait(0));
+  (void)two.next();
+  EXPECT_FALSE(two.must_wait(0));
 }
 
-TEST_F(ReadAheadTest, BytesBeingReadAreBoundedUntilTheirReadsFinish) {
+TEST_F(ReadAheadTest, FilesReadAheadAreChargedTheirSizeWhileReadThenWhatTheirSessionKeeps) {
   hold("a");
   hold("c");
   ReadAhead ahead(read_file(), 4);
@@ -115,17 +115,28 @@ TEST_F(ReadAheadTest, BytesBeingReadAreBoundedUntilTheirReadsFinish) {
   };
   add("a", 200 * kMiB, true);
   add("b", 500 * kMiB, false);  // read on its turn, so it takes nothing meanwhile
-  add("c", 184 * kMiB, true);   // exactly the limit
+  add("c", 56 * kMiB, true);    // exactly the limit
   EXPECT_TRUE(ahead.must_wait(1));
   EXPECT_FALSE(ahead.must_wait(0));
 
+  // Taken, but still being read: only what its session would keep is let go.
   auto first = ahead.next();
   EXPECT_EQ(first.key, "a");
-  EXPECT_TRUE(ahead.must_wait(1));  // taken, but still being read
+  EXPECT_FALSE(ahead.must_wait(ReadAhead::kReadSessionBytes));
+  EXPECT_TRUE(ahead.must_wait(ReadAhead::kReadSessionBytes + 1));
   release("a");
   (void)first.read->get();
   EXPECT_FALSE(ahead.must_wait(200 * kMiB));
   EXPECT_TRUE(ahead.must_wait(200 * kMiB + 1));
+
+  // Read but not yet taken: charged what its session keeps.
+  (void)ahead.next();
+  release("c");
+  ReadAhead other(read_file(), 4);
+  other.add(file("d"), sized(100 * kMiB), "d", true);
+  other.add(file("e"), sized(1), "e", false);
+  while (other.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes)) std::this_thread::yield();
+  EXPECT_TRUE(other.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes + 1));
 }
 
 TEST_F(ReadAheadTest, AFileOverTheLimitIsStillReadWhenTheQueueIsEmpty) {
