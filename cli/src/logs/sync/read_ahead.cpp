@@ -1,5 +1,7 @@
 #include "logs/sync/read_ahead.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -8,6 +10,10 @@ namespace {
 
 // A file without a stamp counts as empty: that is rare, and the window still bounds it.
 std::uint64_t file_bytes(const ReadAhead::Pending& pending) { return pending.stamp ? pending.stamp->size : 0; }
+
+// Reading a file this long leaves its worker's heap large, and each worker has a heap of its
+// own; the memory goes back to the system at once rather than stay with that heap.
+constexpr std::uint64_t kTrimAfterBytes = 16ull << 20;
 
 std::uint64_t kept_bytes(std::uint64_t file) { return std::min(file, ReadAhead::kReadSessionBytes); }
 
@@ -28,6 +34,7 @@ void ReadAhead::add(ListedFile file, std::optional<FileStamp> stamp, std::string
     charged_bytes_ += size;
     pending.read = pool_.submit([this, listed = pending.file, size] {
       auto outcome = read(listed);
+      if (size >= kTrimAfterBytes) malloc_trim(0);
       charged_bytes_ -= size - kept_bytes(size);
       return outcome;
     });
