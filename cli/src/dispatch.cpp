@@ -2,13 +2,16 @@
 
 #include "auth/client.hpp"
 #include "auth/sign_in.hpp"
+#include "import/run.hpp"
 #include "knowledge/knowledge.hpp"
 #include "logs/run.hpp"
 #include "mcp/serve.hpp"
 #include "not_available.hpp"
 #include "overloaded.hpp"
+#include "view/run.hpp"
 
 namespace velmora {
+
 Result<> run(const Cli& cli, const Out& out) {
   const std::string_view api_url = cli.api_url;
   const auto knowledge = [&](const auto&) { return knowledge::run(cli.command, api_url, out); };
@@ -26,7 +29,7 @@ Result<> run(const Cli& cli, const Out& out) {
             auto c = client(api_url);
             return c ? mcp::serve(*c) : std::unexpected(c.error());
           },
-          [&](const Import&) -> Result<> { return not_available("import"); },
+          [&](const Import& c) { return import::run(c.format, api_url, out); },
           [&](const Sources& c) { return knowledge(c); },
           [&](const Logs& c) { return logs::run(c.command, api_url, out); },
           [&](const Jobs&) -> Result<> { return not_available("jobs"); },
@@ -35,7 +38,7 @@ Result<> run(const Cli& cli, const Out& out) {
           [&](const SecurityPage& c) { return knowledge(c); },
           [&](const Telemetry&) -> Result<> { return not_available("telemetry"); },
           [&](const Status&) -> Result<> { return not_available("status"); },
-          [&](const View&) -> Result<> { return not_available("view"); },
+          [&](const View& c) { return view::run(api_url, c.args, out); },
           [&](const About&) -> Result<> { return not_available("about"); },
       },
       cli.command);

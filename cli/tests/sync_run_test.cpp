@@ -120,8 +120,8 @@ TEST_F(SyncRun, TheTextReportNeutralisesControlCharactersFromTranscripts) {
   session.replace(session.find(model), model.size(), "m\\u001b[31m\\u009b");
   write_text(claude_file("c-esc"), session);
   allow(app);
-  for (const std::vector<std::string> args : {std::vector<std::string>{"logs", "sync", "--dry-run"},
-                                              std::vector<std::string>{"logs", "sync"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"logs", "sync", "--dry-run"},
+                                               std::vector<std::string>{"logs", "sync"}}) {
     const auto ran = velmora(args);
     EXPECT_EQ(ran.status, 0) << ran.err;
     EXPECT_EQ(ran.out.find_first_of("\x1b\x07"), std::string::npos) << ran.out;

@@ -5,15 +5,10 @@
 
 #include <memory>
 
+#include "text/ascii.hpp"
+
 namespace velmora::api {
 namespace {
-
-std::string lower_ascii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return s;
-}
 
 struct UrlFree {
   void operator()(CURLU* u) const { curl_url_cleanup(u); }
@@ -44,7 +39,7 @@ std::optional<Origin> origin_of(std::string_view url) {
 }
 
 bool is_loopback_host(std::string_view given) {
-  const std::string host = lower_ascii(std::string(given));
+  const std::string host = lower_ascii(given);
   if (host == "localhost" || host == "[::1]") return true;
   in_addr v4{};
   if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;

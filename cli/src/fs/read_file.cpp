@@ -13,7 +13,7 @@ std::unexpected<std::error_code> os_error(int code) { return std::unexpected(std
 
 }  // namespace
 
-std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path) {
+std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path, std::size_t spare) {
   // O_NONBLOCK keeps open() from waiting for a writer on a FIFO; it is refused below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return os_error(errno);
@@ -28,7 +28,7 @@ std::expected<std::string, std::error_code> read_file(const std::filesystem::pat
     return os_error(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
   }
   std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  bytes.reserve(static_cast<std::size_t>(info.st_size) + spare);
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);

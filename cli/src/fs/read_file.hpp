@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <filesystem>
 #include <string>
@@ -8,7 +9,8 @@
 namespace velmora::fs {
 
 // The whole content of a regular file. A FIFO, device or folder is refused without
-// being read (EINVAL, or EISDIR for a folder), so a reader never blocks on one.
-std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path);
+// being read (EINVAL, or EISDIR for a folder), so a reader never blocks on one. The text
+// gets room for `spare` more bytes, for readers that need padding after the content.
+std::expected<std::string, std::error_code> read_file(const std::filesystem::path& path, std::size_t spare = 0);
 
 }  // namespace velmora::fs

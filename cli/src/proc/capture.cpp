@@ -1,5 +1,8 @@
 #include "proc/capture.hpp"
 
+#include "fs/unique_fd.hpp"
+#include "proc/spawn.hpp"
+
 #include <cerrno>
 #include <algorithm>
 #include <csignal>
@@ -7,7 +10,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,59 +21,7 @@ using Clock = std::chrono::steady_clock;
 // The 10 ms between two looks at the child, when it prints nothing meanwhile.
 constexpr int kPollMs = 10;
 
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  ~Fd() { reset(); }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-std::vector<char*> pointers(const std::vector<std::string>& texts) {
-  std::vector<char*> out;
-  out.reserve(texts.size() + 1);
-  for (const auto& text : texts) out.push_back(const_cast<char*>(text.c_str()));
-  out.push_back(nullptr);
-  return out;
-}
-
-pid_t start(const Capture& spec, int stdout_write) {
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attributes;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, stdout_write, STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-  // An own process group lets the deadline's kill reach grandchildren too; the program
-  // itself ignores SIGPIPE, the child gets the default back.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigset_t no_mask;
-  sigemptyset(&no_mask);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setsigmask(&attributes, &no_mask);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
-  auto argv = pointers(spec.argv);
-  auto envp = pointers(spec.environment);
-  pid_t pid = -1;
-  const int rc = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  return rc == 0 ? pid : -1;
-}
+using Fd = fs::UniqueFd;
 
 void kill_and_reap(pid_t pid) {
   ::kill(-pid, SIGKILL);
@@ -90,7 +40,7 @@ std::expected<Exit, CaptureError> capture(const Capture& spec) {
   Fd read_end(fds[0]);
   Fd write_end(fds[1]);
 
-  const pid_t pid = start(spec, write_end.get());
+  const pid_t pid = spawn(spec.argv, spec.environment, write_end.get());
   write_end.reset();
   if (pid < 0) return std::unexpected(CaptureError::NotStarted);
 

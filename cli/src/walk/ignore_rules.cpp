@@ -17,7 +17,7 @@ IgnoreRules IgnoreRules::parse(std::string_view text, std::vector<std::string>* 
   return rules;
 }
 
-std::optional<std::string> IgnoreRules::add(std::string_view line) {
+std::optional<std::string> IgnoreRules::add(std::string_view line, Glob::Syntax syntax) {
   if (line.ends_with('\r')) line.remove_suffix(1);
   if (line.empty() || line.starts_with('#')) return std::nullopt;
   // Trailing spaces go unless a backslash keeps the last one.
@@ -40,7 +40,7 @@ std::optional<std::string> IgnoreRules::add(std::string_view line) {
   if (line.starts_with('/')) line.remove_prefix(1);
   if (line.empty()) return std::nullopt;
 
-  auto glob = Glob::compile(line);
+  auto glob = Glob::compile(line, syntax);
   if (!glob) return "`" + std::string(line) + "`: " + glob.error();
   patterns_.push_back({std::move(*glob), negated, dir_only, !anchored});
   return std::nullopt;

@@ -19,8 +19,9 @@ class IgnoreRules {
   // Parses the file's text; malformed patterns are left out and described in `problems`.
   static IgnoreRules parse(std::string_view text, std::vector<std::string>* problems = nullptr);
 
-  // Adds one pattern; the description of the problem when it is malformed.
-  std::optional<std::string> add(std::string_view line);
+  // Adds one pattern; the description of the problem when it is malformed. Ignore files
+  // have no brace groups; overrides may ask for them.
+  std::optional<std::string> add(std::string_view line, Glob::Syntax syntax = Glob::Syntax::Plain);
 
   Verdict match(std::string_view relative_path, bool is_dir) const;
   bool empty() const { return patterns_.empty(); }

@@ -230,7 +230,7 @@ std::optional<std::string> Overrides::add(std::string_view glob) {
   if (!glob.starts_with('!')) has_include_ = true;
   // Stored inverted: a plain glob is a "keep" rule, a "!" glob a "leave out" rule.
   const std::string line = glob.starts_with('!') ? std::string(glob.substr(1)) : "!" + std::string(glob);
-  return rules_.add(line);
+  return rules_.add(line, Glob::Syntax::Braces);
 }
 
 Verdict Overrides::match(std::string_view relative_path, bool is_dir) const {

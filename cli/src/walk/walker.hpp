@@ -16,7 +16,7 @@ namespace velmora::walk {
 
 // Globs in gitignore syntax over paths relative to the walk's root that take precedence
 // over every ignore file: "G" forces a match in (and, when any such glob exists, leaves
-// out files that match none), "!G" leaves a match out.
+// out files that match none), "!G" leaves a match out. Globs may hold brace groups.
 class Overrides {
  public:
   // Nothing, or why the glob is malformed.

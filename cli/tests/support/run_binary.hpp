@@ -1,5 +1,7 @@
 #pragma once
 
+#include <spawn.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +23,10 @@ struct RunOptions {
   // Standard input is a pseudo-terminal that receives nothing (`input` is then unused).
   bool terminal_input = false;
 };
+
+// Starts `program` (an absolute path) with `args` and exactly `env`; posix_spawn's result.
+int spawn_program(pid_t& pid, const std::string& program, const std::vector<std::string>& args,
+                  const std::map<std::string, std::string>& env, const posix_spawn_file_actions_t& actions);
 
 // Runs the built `velmora` binary with `args` and waits for it.
 RunResult run_velmora(const std::vector<std::string>& args, const RunOptions& options = {});

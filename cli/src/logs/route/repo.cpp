@@ -8,6 +8,7 @@
 
 #include "fs/path_text.hpp"
 #include "logs/route/git.hpp"
+#include "text/ascii.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::logs::route {
@@ -15,13 +16,6 @@ namespace {
 
 constexpr std::size_t kMaxNestedCheckouts = 200;
 constexpr int kNestedDepth = 3;
-
-std::string lower_ascii(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](unsigned char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c); });
-  return out;
-}
 
 std::vector<std::string> remote_names(std::string_view listing) {
   std::vector<std::string> names;
