@@ -1,4 +1,4 @@
-// The command line: the input is the argument list, one argument per NUL-separated piece.
+// The command line: the input is the argument list, its arguments separated by NUL bytes.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
