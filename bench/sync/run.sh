@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# Times `velmora logs sync` on one core over a generated corpus of about 1 GB and 10,000 sessions:
-# a cold dry run, a real sync against a loopback stand-in of the service, and the re-run that
-# finds nothing changed. Prints wall time, throughput and peak resident memory of each.
+# Times `velmora logs sync` over a generated corpus of about 1 GB and 10,000 sessions: a cold dry
+# run with one worker (pinned to one core) and with a worker on every core, then on every core a
+# real sync against a loopback stand-in of the service and the re-run that finds nothing changed.
+# Prints wall time, throughput and peak resident memory of each, and the dry run's speed-up.
 #
-#   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)]
+#   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)] [corpus options…]
+#
+# Corpus options go to gen_corpus.py; e.g. `--sessions 267 --small-kib 1200 --large-mib 20` gives
+# about 400 MB in few, larger sessions.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-build}" && pwd)/cli/velmora
 corpus=${2:-/tmp/velmora-sync-corpus}
 
-python3 "$here/gen_corpus.py" "$corpus"
+python3 "$here/gen_corpus.py" "$corpus" "${@:3}"
 bytes=$(find "$corpus/home" -name '*.jsonl' -printf '%s\n' | awk '{s += $1} END {print s}')
 sessions=$(find "$corpus/home" -name '*.jsonl' | wc -l)
 
@@ -31,17 +35,24 @@ trap 'kill $service 2> /dev/null' EXIT
 until [[ -s $corpus/service.url ]]; do sleep 0.1; done
 api=$(head -1 "$corpus/service.url")
 
-measure() {  # label, then the command's arguments
-  local label=$1 out=$corpus/report.json
-  shift
-  /usr/bin/time -f '%e %M' -o "$corpus/time" taskset -c 0 "$bin" --json --api-url "$api" "$@" > "$out" || true
+measure() {  # label, the cores to run on ("all" or a taskset list), then the command's arguments
+  local label=$1 cores=$2 out=$corpus/report.json
+  shift 2
+  local pin=()
+  [[ $cores == all ]] || pin=(taskset -c "$cores")
+  /usr/bin/time -f '%e %M' -o "$corpus/time" "${pin[@]}" "$bin" --json --api-url "$api" "$@" > "$out" || true
   # A failing run makes time(1) write a status line first; the figures are the last line.
   read -r secs rss_kib < <(tail -1 "$corpus/time")
+  last_secs=$secs
   awk -v l="$label" -v s="$secs" -v b="$bytes" -v r="$rss_kib" -v n="$sessions" \
-    'BEGIN {printf "%-22s %7.2f s  %7.1f MB/s  peak RSS %6.1f MB  (%d files, %.0f MB)\n", l, s, b / 1e6 / s, r / 1024, n, b / 1e6}'
+    'BEGIN {printf "%-26s %7.2f s  %7.1f MB/s  peak RSS %6.1f MB  (%d files, %.0f MB)\n", l, s, b / 1e6 / s, r / 1024, n, b / 1e6}'
   python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print("  " + ", ".join(f"{k} {r[k]}" for k in ("scanned","uploaded","unchanged","skipped","redacted")))' "$out"
 }
 
-measure "cold dry run" logs sync --dry-run
-measure "sync (loopback)" logs sync
-measure "no-change re-run" logs sync
+cores=$(nproc)
+measure "cold dry run, 1 worker" 0 logs sync --dry-run
+one=$last_secs
+measure "cold dry run, $cores workers" all logs sync --dry-run
+awk -v a="$one" -v b="$last_secs" -v n="$cores" 'BEGIN {printf "  %d workers: %.2fx the wall time of one\n", n, a / b}'
+measure "sync (loopback)" all logs sync
+measure "no-change re-run" all logs sync

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -86,6 +87,21 @@ std::size_t address_run_start(std::string_view text, std::size_t floor, std::siz
   return run;
 }
 
+// Whether a redaction marker ends at `end`. A marker stands for text a detector replaced,
+// perhaps the dotted host of an address ("git@host.example:owner/…"), so it counts as one:
+// a second pass then keeps what the first pass kept.
+bool marker_ends_at(std::string_view text, std::size_t end) {
+  constexpr std::string_view kOpen = "[REDACTED:";
+  constexpr std::size_t kLongestMarker = 40;
+  if (end == 0 || text[end - 1] != ']') return false;
+  const std::size_t from = end > kLongestMarker ? end - kLongestMarker : 0;
+  const std::string_view tail = text.substr(from, end - 1 - from);
+  const std::size_t open = tail.rfind(kOpen);
+  if (open == std::string_view::npos) return false;
+  const std::string_view name = tail.substr(open + kOpen.size());
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return (c >= 'a' && c <= 'z') || c == '_'; });
+}
+
 }  // namespace
 
 bool keep_bare_key(std::string_view text, std::size_t start, std::size_t /*end*/) {
@@ -122,6 +138,7 @@ bool keep_interesting_entropy(std::string_view text, std::size_t start, std::siz
   const std::size_t run = address_run_start(text, start > kAddressLookBack ? start - kAddressLookBack : 0, start);
   const std::string_view before = text.substr(run, start - run);
   if (before.find('.') != std::string_view::npos || before.find("://") != std::string_view::npos) return false;
+  if (marker_ends_at(text, run)) return false;
   return entropy_reaches_threshold(span);
 }
 

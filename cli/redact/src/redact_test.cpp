@@ -218,6 +218,9 @@ TEST(Redact, RedactingTwiceFindsNothingNew) {
   std::vector<std::string> texts;
   for (const Positive& c : positives()) texts.push_back(c.input);
   texts.push_back(samples::code_and_tool_output(20000));
+  // The first pass keeps a path of an address and redacts the address before it; the
+  // marker left in its place must keep the path out of the second pass too.
+  texts.push_back("git@github.com:owner/Q7vK2mXe9LpR4tYw8ZbN3cHs6JdF1gUa5iOx-Z8bN3cHs6JdF1gUa5iOxQ7vK2mXe9LpR4tYw");
   for (const char* name : {"claude-code-2.0.29-session.jsonl", "codex-0.40.0-rollout.jsonl"}) {
     texts.push_back(read_file(std::string(VELMORA_TEST_FIXTURES "/transcripts/") + name));
   }

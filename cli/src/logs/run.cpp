@@ -4,19 +4,12 @@
 #include "logs/show/show.hpp"
 #include "logs/status/status.hpp"
 #include "logs/sync/sync.hpp"
+#include "overloaded.hpp"
 
 namespace velmora::logs {
-namespace {
-
-template <class... Handlers>
-struct Dispatch : Handlers... {
-  using Handlers::operator()...;
-};
-
-}  // namespace
 
 Result<> run(const Command& command, std::string_view api_url, const Out& out) {
-  return std::visit(Dispatch{
+  return std::visit(Overloaded{
                         [&](const Allow& c) { return allow(c, out); },
                         [&](const Deny& c) { return deny(c, out); },
                         [&](const Workspace& c) { return set_workspace(c, out); },

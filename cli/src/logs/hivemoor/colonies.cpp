@@ -46,7 +46,8 @@ std::expected<std::vector<Colony>, std::string> colonies(const std::filesystem::
   nlohmann::json parsed;
   try {
     parsed = nlohmann::json::parse(*text);
-  } catch (const nlohmann::json::parse_error& parse_error) {
+  } catch (const nlohmann::json::exception& parse_error) {
+    // A syntax error, or a number too large for a double (which the parser reports as out of range).
     return std::unexpected(fmt::format("{}: not valid JSON ({})", index_path.string(), parse_error.what()));
   }
   Index index;

@@ -52,6 +52,10 @@ TEST_F(HivemoorColonies, MissingAndBrokenIndexes) {
   const auto broken = colonies(root_);
   ASSERT_FALSE(broken);
   EXPECT_TRUE(broken.error().starts_with((root_ / "sessions.json").string() + ": not valid JSON (")) << broken.error();
+  index(R"({"sessions":[{"id":"c1","repo":"acme/web","started":1e400}]})");
+  const auto overflow = colonies(root_);
+  ASSERT_FALSE(overflow);
+  EXPECT_TRUE(overflow.error().starts_with((root_ / "sessions.json").string() + ": not valid JSON (")) << overflow.error();
   std::filesystem::remove(root_ / "sessions.json");
   std::filesystem::create_directory(root_ / "sessions.json");
   const auto folder = colonies(root_);

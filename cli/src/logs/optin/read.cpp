@@ -27,8 +27,9 @@ std::string invalid(std::string_view description) {
   return fmt::format("not a valid opt-in file ({}); fix or remove it", description);
 }
 
-// The parser's own text without its exception tag: "parse error at line 1, column 1: …".
-std::string parse_description(const nlohmann::json::parse_error& error) {
+// The parser's own text without its exception tag: "parse error at line 1, column 1: …",
+// "number overflow parsing '1e400'".
+std::string parse_description(const nlohmann::json::exception& error) {
   std::string_view what = error.what();
   if (auto end = what.find("] "); what.starts_with("[json.exception") && end != what.npos) {
     what.remove_prefix(end + 2);
@@ -215,7 +216,8 @@ Result<AllowlistFile> parse_allowlist(std::string_view bytes, std::string_view p
   Parser parser(value);
   try {
     Json::sax_parse(bytes, &parser);
-  } catch (const nlohmann::json::parse_error& error) {
+  } catch (const nlohmann::json::exception& error) {
+    // A syntax error, or a number too large for a double (which the parser reports as out of range).
     return err(fmt::format("{}: {}", path_text, invalid(parse_description(error))));
   }
   AllowlistFile file;

@@ -98,6 +98,14 @@ TEST(ParseAllowlist, SyntaxErrorsNameTheParserDescription) {
   }
 }
 
+TEST(ParseAllowlist, ANumberTooLargeForADoubleIsRefusedNotThrown) {
+  for (std::string_view bytes : {R"({"version":2,"allowed":[],"x":1e400})", R"({"version":-1e999})", "[1E99999]"}) {
+    const std::string message = failure(bytes);
+    EXPECT_TRUE(message.starts_with("/c/logs-allow.json: not a valid opt-in file (number overflow parsing '")) << message;
+    EXPECT_TRUE(message.ends_with("'); fix or remove it")) << message;
+  }
+}
+
 TEST(ParseAllowlist, AcceptsVersionOneWithEmptyNamesAndTheLastDuplicateKey) {
   auto file = parse_allowlist(
       R"({"version":1,"allowed":["/b","/a","/a"],"workspace":{},"routes":[],"default_workspace":"team",)"

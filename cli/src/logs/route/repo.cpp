@@ -32,6 +32,7 @@ std::vector<std::string> remote_names(std::string_view listing) {
 }  // namespace
 
 RepoAnswer Repos::of(std::string_view folder) {
+  std::lock_guard lock(mutex_);
   if (auto it = by_dir_.find(folder); it != by_dir_.end()) return it->second;
 
   RepoAnswer answer = fmt::format("{} is not a readable git checkout", folder);

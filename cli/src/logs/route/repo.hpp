@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,12 +31,15 @@ struct Repo {
 using RepoAnswer = std::variant<Repo, std::string>;
 
 // The per-run cache: each folder is asked of git once, each checkout's remote once.
+// Safe to share between threads.
 class Repos {
  public:
   // The facts of the checkout that holds `folder`, or "{} is not a readable git checkout".
   RepoAnswer of(std::string_view folder);
 
  private:
+  // Held while git is asked too, so that two threads never ask about one folder twice.
+  std::mutex mutex_;
   std::map<std::string, RepoAnswer, std::less<>> by_dir_;
   std::map<std::string, Repo, std::less<>> by_top_;
 };

@@ -1,5 +1,6 @@
 #include "logs/sync/sync.hpp"
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -10,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/url.hpp"
+#include "concurrency/cores.hpp"
 #include "fs/path_text.hpp"
 #include "json/member.hpp"
 #include "logs/discovery/dirs.hpp"
@@ -23,11 +25,13 @@
 #include "logs/sync/clients.hpp"
 #include "logs/sync/ledger.hpp"
 #include "logs/sync/project.hpp"
+#include "logs/sync/read_ahead.hpp"
 #include "logs/sync/report.hpp"
 #include "logs/sync/routing.hpp"
 #include "logs/sync/run.hpp"
 #include "logs/sync/stamp.hpp"
 #include "logs/sync/unchanged.hpp"
+#include "logs/sync/workers.hpp"
 
 namespace velmora::logs {
 namespace {
@@ -43,15 +47,24 @@ stdfs::path canonical_or_listed(const stdfs::path& path) {
   return ec ? path : canonical;
 }
 
+std::size_t workers() {
+  const char* setting = std::getenv("VELMORA_SYNC_WORKERS");
+  return sync_workers(setting != nullptr ? std::optional<std::string_view>(setting) : std::nullopt,
+                      concurrency::usable_cores());
+}
+
 bool is_workspace_bound(const route::Destination& destination) {
   return destination.kind == route::Destination::Kind::Default || destination.kind == route::Destination::Kind::Named;
 }
 
-// One pass over the listed files.
+// One pass over the listed files. Sessions are read ahead on worker threads; everything
+// whose order shows (counters, report rows, uploads, notes, the ledger) happens here, on
+// the calling thread, in list order.
 class SyncRun {
  public:
   SyncRun(const Sync& options, std::string api_url, const AllowlistFile& allowlist, std::string routing,
-          ExpectedDefault expected, Ledger& ledger, const Reader& reader, std::optional<std::set<stdfs::path>> named)
+          ExpectedDefault expected, Ledger& ledger, const Reader& reader, std::optional<std::set<stdfs::path>> named,
+          std::size_t workers)
       : options_(options),
         api_url_(std::move(api_url)),
         routing_(std::move(routing)),
@@ -59,12 +72,21 @@ class SyncRun {
         reader_(reader),
         named_(std::move(named)),
         clients_(api_url_, std::move(expected)),
-        unchanged_(allowlist, routing_) {}
+        unchanged_(allowlist, routing_),
+        reads_([this](const ListedFile& file) { return reader_.read(repos_, file.agent, file.path, file.colony); },
+               workers) {}
 
-  Result<> handle(const ListedFile& file);
+  // Handles every listed file, in order; stops at the first error that ends the run.
+  Result<> handle_all(const std::vector<ListedFile>& files);
   Run& run() { return run_; }
 
  private:
+  // Queues one listed file, first handling the earliest queued ones while the window is full.
+  Result<> add(const ListedFile& file);
+  bool skipped(const ListedFile& file) const;
+  bool unchanged(const std::optional<FileStamp>& stamp, const std::string& key);
+  bool waiting(const ListedFile& file) const;
+  Result<> handle(ReadAhead::Pending pending);
   // Uploads one opted-in session and, when that worked, writes its note and ledger entry.
   Result<> upload(Prepared& prepared, SessionRow& row, const ListedFile& file, const std::optional<FileStamp>& stamp);
 
@@ -76,31 +98,65 @@ class SyncRun {
   const std::optional<std::set<stdfs::path>> named_;
   Clients clients_;
   UnchangedTest unchanged_;
-  route::Repos repos_;
   Run run_;
+  route::Repos repos_;  // shared by the workers; it locks itself
+  ReadAhead reads_;  // last: its workers stop before what they use goes
 };
 
-Result<> SyncRun::handle(const ListedFile& file) {
-  if (named_) {
-    if (!named_->contains(canonical_or_listed(file.path))) return {};
-  } else if (file.agent == Agent::Codex && reader_.spawns.children().contains(file.path)) {
-    return {};  // its transcript is read with its parent session
-  }
+bool SyncRun::skipped(const ListedFile& file) const {
+  if (named_) return !named_->contains(canonical_or_listed(file.path));
+  // A Codex child thread's transcript is read with its parent session.
+  return file.agent == Agent::Codex && reader_.spawns.children().contains(file.path);
+}
 
-  const std::optional<FileStamp> stamp = stamp_of(file.path);
-  if (stamp && !options_.resync) {
-    const LedgerEntry* entry = ledger_.find(api_url_, canonical_text(file.path));
-    if (entry && unchanged_(*entry, *stamp)) {
-      ++run_.counters.unchanged;
-      return {};
-    }
+bool SyncRun::unchanged(const std::optional<FileStamp>& stamp, const std::string& key) {
+  if (!stamp || options_.resync) return false;
+  const LedgerEntry* entry = ledger_.find(api_url_, key);
+  return entry != nullptr && unchanged_(*entry, *stamp);
+}
+
+bool SyncRun::waiting(const ListedFile& file) const {
+  return file.colony && options_.max_sessions && run_.colony_uploads >= *options_.max_sessions;
+}
+
+Result<> SyncRun::add(const ListedFile& file) {
+  if (skipped(file)) return {};
+  std::optional<FileStamp> stamp = stamp_of(file.path);
+  std::string key = stamp && !options_.resync ? canonical_text(file.path) : std::string();
+  // What the ledger and the upload count say now may still change before the file's turn
+  // (an earlier upload of the same file, colony uploads that reach the limit), so its
+  // handler asks again; a file that turns out not to need its early read drops it.
+  const bool read_early = !unchanged(stamp, key) && !waiting(file);
+  while (reads_.must_wait(read_early && stamp ? stamp->size : 0)) {
+    if (auto handled = handle(reads_.next()); !handled) return handled;
   }
-  if (file.colony && options_.max_sessions && run_.colony_uploads >= *options_.max_sessions) {
+  reads_.add(file, stamp, std::move(key), read_early);
+  return {};
+}
+
+Result<> SyncRun::handle_all(const std::vector<ListedFile>& files) {
+  for (const ListedFile& file : files) {
+    if (auto added = add(file); !added) return added;
+  }
+  while (!reads_.empty()) {
+    if (auto handled = handle(reads_.next()); !handled) return handled;
+  }
+  return {};
+}
+
+Result<> SyncRun::handle(ReadAhead::Pending pending) {
+  const ListedFile& file = pending.file;
+  const std::optional<FileStamp>& stamp = pending.stamp;
+  if (unchanged(stamp, pending.key)) {
+    ++run_.counters.unchanged;
+    return {};
+  }
+  if (waiting(file)) {
     ++run_.counters.waiting;
     return {};
   }
 
-  auto outcome = reader_.read(repos_, file.agent, file.path, file.colony);
+  auto outcome = pending.read ? pending.read->get() : reads_.read(file);
   if (!outcome) {
     // A session that cannot be redacted is that session's failure, not the run's: the
     // rest still sync, and it stays out of the ledger so the next run tries it again.
@@ -216,13 +272,12 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
 
   // The ledger keys entries by the address: "…/" and "…" are one service.
   SyncRun pass(options, std::string(api::without_trailing_slashes(api_url)), *allowlist, std::move(routing), std::move(expected), ledger, reader,
-               std::move(named));
-  for (const auto& file : *files) {
-    if (auto handled = pass.handle(file); !handled) {
-      // Keep what was uploaded so far; the error that stopped the run is the one to report.
-      (void)ledger.flush(options.dry_run);
-      return handled;
-    }
+               std::move(named), workers());
+  auto handled = pass.handle_all(*files);
+  if (!handled) {
+    // Keep what was uploaded so far; the error that stopped the run is the one to report.
+    (void)ledger.flush(options.dry_run);
+    return handled;
   }
   const auto flushed = ledger.flush(options.dry_run);
   const Run& run = pass.run();

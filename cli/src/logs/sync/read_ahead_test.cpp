@@ -1,0 +1,155 @@
+#include "logs/sync/read_ahead.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <variant>
+
+namespace velmora::logs {
+namespace {
+
+constexpr std::uint64_t kMiB = 1 << 20;
+
+// Reads that report which file they read, and that wait while their file is held.
+class ReadAheadTest : public ::testing::Test {
+ protected:
+  std::mutex mutex;
+  std::set<std::string> held;
+  std::atomic<int> reads = 0;
+
+  ReadAhead::ReadFile read_file() {
+    return [this](const ListedFile& file) -> ReadAhead::Read {
+      const std::string name = file.path.filename().string();
+      for (;;) {
+        {
+          std::lock_guard lock(mutex);
+          if (!held.contains(name)) break;
+        }
+        std::this_thread::yield();
+      }
+      ++reads;
+      // Odd numbers are unreadable, so each answer shows whose it is.
+      if (!name.empty() && (name.back() - '0') % 2 == 1) return Reader::Outcome(Reader::Unreadable{});
+      return Reader::Outcome(Reader::NotSession{});
+    };
+  }
+  void hold(const std::string& name) {
+    std::lock_guard lock(mutex);
+    held.insert(name);
+  }
+  void release(const std::string& name) {
+    std::lock_guard lock(mutex);
+    held.erase(name);
+  }
+  // Releases every held file when it goes, before the reads that wait on them are joined.
+  struct ReleaseAll {
+    ReadAheadTest& test;
+    ~ReleaseAll() {
+      std::lock_guard lock(test.mutex);
+      test.held.clear();
+    }
+  };
+  static ListedFile file(const std::string& name) { return ListedFile{Agent::ClaudeCode, name, std::nullopt}; }
+  static std::optional<FileStamp> sized(std::uint64_t size) { return FileStamp{size, 1, 0}; }
+};
+
+TEST_F(ReadAheadTest, HandsBackEachFilesOwnReadInTheOrderAdded) {
+  for (const std::size_t workers : {1u, 4u}) {
+    ReadAhead ahead(read_file(), workers);
+    for (int n = 0; n < 100; ++n) ahead.add(file(std::to_string(n)), sized(3), std::to_string(n), true);
+    for (int n = 0; n < 100; ++n) {
+      ASSERT_FALSE(ahead.empty());
+      auto pending = ahead.next();
+      EXPECT_EQ(pending.key, std::to_string(n));
+      ASSERT_TRUE(pending.read);
+      const auto outcome = pending.read->get();
+      ASSERT_TRUE(outcome.has_value());
+      EXPECT_EQ(std::holds_alternative<Reader::Unreadable>(*outcome), n % 2 == 1) << workers << " workers, file " << n;
+    }
+    EXPECT_TRUE(ahead.empty());
+  }
+}
+
+TEST_F(ReadAheadTest, OneWorkerReadsEachFileOnlyWhenItsResultIsAskedFor) {
+  ReadAhead ahead(read_file(), 1);
+  ahead.add(file("0"), sized(3), "0", true);
+  ahead.add(file("1"), sized(3), "1", false);
+  EXPECT_EQ(reads, 0);
+  auto first = ahead.next();
+  (void)first.read->get();
+  EXPECT_EQ(reads, 1);
+  const auto second = ahead.next();
+  EXPECT_FALSE(second.read);
+  EXPECT_TRUE(std::holds_alternative<Reader::Unreadable>(*ahead.read(second.file)));
+  EXPECT_EQ(reads, 2);
+}
+
+TEST_F(ReadAheadTest, TheWindowHoldsThirtyTwoFilesPerWorkerAndNoneWithOne) {
+  ReadAhead one(read_file(), 1);
+  EXPECT_FALSE(one.must_wait(3));
+  one.add(file("0"), sized(3), "0", true);
+  EXPECT_TRUE(one.must_wait(0));
+
+  ReadAhead two(read_file(), 2);
+  for (int i = 0; i < 64; ++i) {
+    EXPECT_FALSE(two.must_wait(0)) << i;
+    two.add(file(std::to_string(i)), sized(3), "", false);
+  }
+  EXPECT_TRUE(two.must_wait(0));
+  (void)two.next();
+  EXPECT_FALSE(two.must_wait(0));
+}
+
+TEST_F(ReadAheadTest, FilesReadAheadAreChargedTheirSizeWhileReadThenWhatTheirSessionKeeps) {
+  hold("a");
+  hold("c");
+  ReadAhead ahead(read_file(), 4);
+  const ReleaseAll release_all{*this};
+  const auto add = [&](const std::string& name, std::uint64_t size, bool early) {
+    ASSERT_FALSE(ahead.must_wait(early ? size : 0)) << name;
+    ahead.add(file(name), sized(size), name, early);
+  };
+  add("a", 200 * kMiB, true);
+  add("b", 500 * kMiB, false);  // read on its turn, so it takes nothing meanwhile
+  add("c", 56 * kMiB, true);    // exactly the limit
+  EXPECT_TRUE(ahead.must_wait(1));
+  EXPECT_FALSE(ahead.must_wait(0));
+
+  // Taken, but still being read: only what its session would keep is let go.
+  auto first = ahead.next();
+  EXPECT_EQ(first.key, "a");
+  EXPECT_FALSE(ahead.must_wait(ReadAhead::kReadSessionBytes));
+  EXPECT_TRUE(ahead.must_wait(ReadAhead::kReadSessionBytes + 1));
+  release("a");
+  (void)first.read->get();
+  EXPECT_FALSE(ahead.must_wait(200 * kMiB));
+  EXPECT_TRUE(ahead.must_wait(200 * kMiB + 1));
+
+  // Read but not yet taken: charged what its session keeps.
+  (void)ahead.next();
+  release("c");
+  ReadAhead other(read_file(), 4);
+  other.add(file("d"), sized(100 * kMiB), "d", true);
+  other.add(file("e"), sized(1), "e", false);
+  while (other.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes)) std::this_thread::yield();
+  EXPECT_TRUE(other.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes + 1));
+}
+
+TEST_F(ReadAheadTest, AFileOverTheLimitIsStillReadWhenTheQueueIsEmpty) {
+  ReadAhead ahead(read_file(), 4);
+  EXPECT_FALSE(ahead.must_wait(2048 * kMiB));
+  ahead.add(file("huge"), sized(2048 * kMiB), "huge", true);
+  EXPECT_TRUE(ahead.must_wait(0));
+  auto huge = ahead.next();
+  ASSERT_TRUE(huge.read);
+  EXPECT_TRUE(huge.read->get().has_value());
+  EXPECT_TRUE(ahead.empty());
+  EXPECT_FALSE(ahead.must_wait(2048 * kMiB));
+}
+
+}  // namespace
+}  // namespace velmora::logs

@@ -1,0 +1,7 @@
+// A Codex rollout file (one line or many) through the whole reading road.
+#include "transcript_file.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  velmora::fuzz::read_transcript(data, size, velmora::logs::Agent::Codex);
+  return 0;
+}
