@@ -78,7 +78,8 @@ std::expected<void, CLIRunError> RunnerProcess::start(const QString& executable,
       },
       [gate](int status) { gate->exited(status); },
   };
-  auto child = ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks));
+  auto child = ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks),
+                                   ChildGroup::Own);
   if (!child) return std::unexpected(CLIRunError::launch(child.error()));
   handle_->attach(*child);
   return {};
