@@ -16,7 +16,8 @@ namespace velmora::kit {
 // What the handlers keep; they hold it weakly, so a released instance keeps nothing.
 struct RunnerProcess::Output {
   std::mutex lock;
-  LineSplitter splitter;
+  // An event line is small; a runaway line must not grow memory without bound.
+  LineSplitter splitter{qsizetype{1} << 20};
   std::optional<QString> lastStderr;
 };
 

@@ -126,6 +126,18 @@ TEST(RunnerProcessStop, WhileRunningSendsTerm) {
   EXPECT_FALSE(process.isRunning());
 }
 
+TEST(RunnerProcessStart, DropsAnOutputLineOverOneMebibyte) {
+  RunnerProcess process;
+  Recorder recorder;
+  ASSERT_TRUE(startShell(process, recorder,
+                         QStringLiteral("head -c 1048577 /dev/zero | tr '\\0' a; printf '\\nok\\n'; "
+                                        "head -c 1048576 /dev/zero | tr '\\0' b")));
+  ASSERT_TRUE(recorder.waitForExit());
+  ASSERT_EQ(recorder.lines.size(), 2);
+  EXPECT_EQ(recorder.lines.first(), u"ok");
+  EXPECT_EQ(recorder.lines.last().size(), 1048576);
+}
+
 // Alive unless gone or a zombie waiting for a parent that is no longer ours.
 bool isAlive(const QString& pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
