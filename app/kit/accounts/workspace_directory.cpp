@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "kit/accounts/keychain_token_store.hpp"
-#include "kit/json/read_map.hpp"
 #include "kit/json/write.hpp"
 
 namespace velmora::kit {
@@ -43,12 +42,19 @@ std::unique_ptr<TokenStore> WorkspaceDirectory::workspaceStore(const QString& wo
 std::unique_ptr<TokenStore> WorkspaceDirectory::unlabelledStore() const { return tokenStore_(server_); }
 
 std::vector<SavedWorkspace> WorkspaceDirectory::workspaces() const {
-  const QByteArray data = settings_.value(key("workspaces.")).toByteArray();
-  auto decoded = json::decodeDocument<std::vector<SavedWorkspace>>(data);
-  return decoded ? std::move(*decoded) : std::vector<SavedWorkspace>();
+  return SavedWorkspaceList::decode(settings_.value(key("workspaces.")).toByteArray()).valid;
+}
+
+void WorkspaceDirectory::keepUnreadableList() {
+  const QByteArray stored = settings_.value(key("workspaces.")).toByteArray();
+  if (SavedWorkspaceList::decode(stored).intact) return;
+  settings_.setValue(key("workspaces.corrupt."), stored);
+  qWarning("velmora: the saved workspaces of %s could not all be read; the stored value is kept under %s",
+           qPrintable(server_), qPrintable(key("workspaces.corrupt.")));
 }
 
 void WorkspaceDirectory::setWorkspaces(const std::vector<SavedWorkspace>& list) {
+  keepUnreadableList();
   nlohmann::json array = nlohmann::json::array();
   for (const SavedWorkspace& w : list) array.push_back({{"id", json::wireText(w.id)}, {"name", json::wireText(w.name)}});
   try {

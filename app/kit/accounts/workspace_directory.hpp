@@ -57,6 +57,8 @@ class WorkspaceDirectory {
 
  private:
   QString key(const char* prefix) const;
+  // Before the stored list is replaced: an unreadable one is copied aside and logged.
+  void keepUnreadableList();
   std::unique_ptr<TokenStore> workspaceStore(const QString& workspaceId) const;
   std::unique_ptr<TokenStore> unlabelledStore() const;
   std::optional<QString> optionalText(const char* prefix) const;

@@ -167,6 +167,28 @@ TEST_F(WorkspaceDirectoryTest, AnUnreadableListReadsEmptyAndIsReplacedOnWrite) {
   }
   ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
   EXPECT_EQ(d.workspaces(), std::vector<SavedWorkspace>{B});
+  EXPECT_EQ(settings.value(QStringLiteral("workspaces.corrupt.") + QUrl::toPercentEncoding(kKey)).toByteArray(),
+            "[{\"id\":1,\"name\":\"x\"}]");
+}
+
+TEST_F(WorkspaceDirectoryTest, KeepsTheReadableEntriesAndCopiesTheStoredValueAsideBeforeTheFirstWrite) {
+  const QString key = QStringLiteral("workspaces.") + QUrl::toPercentEncoding(kKey);
+  const QString corrupt = QStringLiteral("workspaces.corrupt.") + QUrl::toPercentEncoding(kKey);
+  const QByteArray stored = R"([{"id":"A","name":"Alpha"},{"id":1},"x",{"name":"Beta","id":"B","extra":2}])";
+  settings.setValue(key, stored);
+  auto d = directory();
+  EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{A, B}));
+  EXPECT_FALSE(settings.contains(corrupt));  // reading alone keeps everything as it was
+  ASSERT_TRUE(d.save(QStringLiteral("tc"), C, false));
+  EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{A, B, C}));
+  EXPECT_EQ(settings.value(corrupt).toByteArray(), stored);
+  d.rename({A.id, QStringLiteral("New")});  // an intact list is not copied again
+  EXPECT_EQ(settings.value(corrupt).toByteArray(), stored);
+
+  settings.remove(corrupt);
+  settings.remove(key);
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));  // nothing stored is nothing to keep
+  EXPECT_FALSE(settings.contains(corrupt));
 }
 
 TEST_F(WorkspaceDirectoryTest, AddressesDifferingOnlyInTrailingSlashesShareOneDirectory) {
