@@ -183,21 +183,35 @@ std::optional<QString> WorkspaceDirectory::activateFirstWithToken(const std::vec
   return std::nullopt;
 }
 
-std::optional<QString> WorkspaceDirectory::remove(const QString& workspaceId) {
-  (void)workspaceStore(workspaceId)->remove();  // a failure leaves an orphan item, not a sign-in
+namespace {
+
+std::optional<KeychainError> failureOf(const TokenResult<void>& result) {
+  if (result) return std::nullopt;
+  return result.error();
+}
+
+}  // namespace
+
+SignOut WorkspaceDirectory::remove(const QString& workspaceId) {
+  const auto notRemoved = failureOf(workspaceStore(workspaceId)->remove());
   std::vector<SavedWorkspace> list = workspaces();
   std::erase_if(list, [&](const SavedWorkspace& w) { return w.id == workspaceId; });
   setWorkspaces(list);
   if (defaultId() == workspaceId) setDefaultId(std::nullopt);
   const auto active = activeId();
-  if (active != workspaceId) return active;
-  return activateFirstWithToken(list);
+  if (active != workspaceId) return {active, notRemoved};
+  return {activateFirstWithToken(list), notRemoved};
 }
 
-std::optional<QString> WorkspaceDirectory::removeActive() {
-  if (const auto id = activeId(); id && token(*id)) return remove(*id);
-  (void)unlabelledStore()->remove();
-  return activateFirstWithToken(workspaces());
+SignOut WorkspaceDirectory::removeActive() {
+  std::optional<KeychainError> unreadable;
+  if (const auto id = activeId()) {
+    auto read = workspaceStore(*id)->read();
+    if (read && *read) return remove(*id);
+    if (!read) unreadable = read.error();  // its item stays: the caller must say so
+  }
+  const auto notRemoved = failureOf(unlabelledStore()->remove());
+  return {activateFirstWithToken(workspaces()), unreadable ? unreadable : notRemoved};
 }
 
 }  // namespace velmora::kit
