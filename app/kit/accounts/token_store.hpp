@@ -11,12 +11,18 @@
 namespace velmora::kit {
 
 struct KeychainError {
-  enum class Kind { Unavailable, Failed };
+  enum class Kind {
+    Unavailable,  // no keyring could be reached
+    Locked,       // the keyring stayed locked
+    Failed,       // the keyring answered but failed the operation
+  };
   Kind kind = Kind::Failed;
   QString message;  // the keyring layer's own words; never holds a secret
 
-  // "Keychain: " and the keyring's message.
-  QString description() const { return QStringLiteral("Keychain: ") + message; }
+  // "Keyring: " and the keyring's message.
+  QString description() const { return QStringLiteral("Keyring: ") + message; }
+  // The user (or the session) kept the keyring closed, rather than something breaking.
+  bool isRefusal() const { return kind == Kind::Locked || kind == Kind::Unavailable; }
   bool operator==(const KeychainError&) const = default;
 };
 

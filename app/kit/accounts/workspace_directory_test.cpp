@@ -56,7 +56,7 @@ TEST_F(WorkspaceDirectoryTest, AFailedTokenWriteChangesNothing) {
   stores.failingWrites.insert(account(A));
   const auto saved = d.save(QStringLiteral("ta"), A, true);
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().description(), u"Keychain: refused");
+  EXPECT_EQ(saved.error().description(), u"Keyring: refused");
   EXPECT_TRUE(d.workspaces().empty());
   EXPECT_EQ(d.activeId(), std::nullopt);
 }
