@@ -33,6 +33,14 @@ TEST(CLIEnvironmentWorkspaceVariable, UpperCasesLettersAndReplacesTheRest) {
   for (const auto& c : cases) EXPECT_EQ(CLIEnvironment::workspaceVariable(c.id), QString::fromLatin1(c.name));
 }
 
+TEST(CLIEnvironmentDefaultAPIURL, IsTheCLIsHTTPSOrigin) {
+  const QUrl url(CLIEnvironment::defaultAPIURL(), QUrl::StrictMode);
+  EXPECT_TRUE(url.isValid());
+  EXPECT_EQ(url.scheme(), u"https");
+  EXPECT_EQ(url.path(), QString());
+  EXPECT_EQ(CLIEnvironment::defaultAPIURL(), QStringLiteral(VELMORA_CLI_DEFAULT_API_URL));
+}
+
 TEST(CLITokenHandoffVariables, DefaultAndWorkspaceTokens) {
   EXPECT_EQ(handoff(QString(), QStringLiteral("acme")).variables(), Environment{});
   EXPECT_EQ(handoff(QStringLiteral("t0"), std::nullopt).variables(), (Environment{{"VELMORA_TOKEN", "t0"}}));
