@@ -2,6 +2,7 @@
 #include "support/secret_service.hpp"
 
 #include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/testing/memory_token_store.hpp"
 
 #include <gtest/gtest.h>
 
