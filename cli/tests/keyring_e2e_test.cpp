@@ -60,7 +60,7 @@ TEST(KeyringLocked, ARefusedKeyringIsAFailureNotAMissingToken) {
 
   auto read = velmora_keyring::lookup("app.velmora.cli", service.url());
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().kind, velmora_keyring::Failure::Kind::Failed);
+  EXPECT_EQ(read.error().kind, velmora_keyring::Failure::Kind::Locked);
 
   TempDir home;
   RunOptions options{bus_env()};

@@ -10,8 +10,11 @@ static_assert(std::string_view(KeychainTokenStore::appService) == velmora_token_
 static_assert(std::string_view(KeychainTokenStore::cliService) == velmora_token_vars::kCliService);
 
 KeychainError errorOf(const velmora_keyring::Failure& failure) {
-  const auto kind = failure.kind == velmora_keyring::Failure::Kind::Unavailable ? KeychainError::Kind::Unavailable
-                                                                                 : KeychainError::Kind::Failed;
+  using From = velmora_keyring::Failure::Kind;
+  using To = KeychainError::Kind;
+  const To kind = failure.kind == From::Unavailable ? To::Unavailable
+                  : failure.kind == From::Locked    ? To::Locked
+                                                    : To::Failed;
   return KeychainError{kind, QString::fromStdString(failure.message)};
 }
 
@@ -22,10 +25,11 @@ QString KeychainTokenStore::account(const QUrl& serverURL) {
 }
 
 TokenResult<std::optional<QString>> KeychainTokenStore::read() {
-  auto found = velmora_keyring::lookup(service_.toStdString(), account_.toStdString());
+  // Bytes, so that a secret another program stored as non-text still reads (with U+FFFD).
+  auto found = velmora_keyring::lookup_bytes(service_.toStdString(), account_.toStdString());
   if (!found) return std::unexpected(errorOf(found.error()));
   if (!*found || (*found)->empty()) return std::optional<QString>();
-  return std::optional<QString>(QString::fromStdString(**found));
+  return std::optional<QString>(QString::fromUtf8((*found)->data(), static_cast<qsizetype>((*found)->size())));
 }
 
 TokenResult<void> KeychainTokenStore::write(const QString& token) {

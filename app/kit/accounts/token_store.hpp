@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <expected>
-#include <mutex>
 #include <optional>
 
 // One bearer token of the service. Operations block; callers choose the thread (the
@@ -11,12 +10,18 @@
 namespace velmora::kit {
 
 struct KeychainError {
-  enum class Kind { Unavailable, Failed };
+  enum class Kind {
+    Unavailable,  // no keyring could be reached
+    Locked,       // the keyring stayed locked
+    Failed,       // the keyring answered but failed the operation
+  };
   Kind kind = Kind::Failed;
   QString message;  // the keyring layer's own words; never holds a secret
 
-  // "Keychain: " and the keyring's message.
-  QString description() const { return QStringLiteral("Keychain: ") + message; }
+  // "Keyring: " and the keyring's message.
+  QString description() const { return QStringLiteral("Keyring: ") + message; }
+  // The user (or the session) kept the keyring closed, rather than something breaking.
+  bool isRefusal() const { return kind == Kind::Locked || kind == Kind::Unavailable; }
   bool operator==(const KeychainError&) const = default;
 };
 
@@ -30,20 +35,6 @@ class TokenStore {
   virtual TokenResult<void> write(const QString& token) = 0;
   // Removing a missing token succeeds.
   virtual TokenResult<void> remove() = 0;
-};
-
-// Keeps the token in memory, for code that must not touch the keyring. Never fails;
-// an empty token stays an empty token.
-class MemoryTokenStore final : public TokenStore {
- public:
-  explicit MemoryTokenStore(std::optional<QString> token = std::nullopt) : token_(std::move(token)) {}
-  TokenResult<std::optional<QString>> read() override;
-  TokenResult<void> write(const QString& token) override;
-  TokenResult<void> remove() override;
-
- private:
-  std::mutex lock_;
-  std::optional<QString> token_;
 };
 
 }  // namespace velmora::kit

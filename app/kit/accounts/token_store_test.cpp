@@ -2,10 +2,15 @@
 #include "support/secret_service.hpp"
 
 #include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/testing/memory_token_store.hpp"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <cstdlib>
+
+#include <QProcess>
 
 #include <velmora_keyring/keyring.hpp>
 
@@ -33,6 +38,19 @@ TEST(KeychainTokenStoreAccount, DropsEveryTrailingSlashOnly) {
                {"http://127.0.0.1:8080/v/", "http://127.0.0.1:8080/v"}};
   for (const auto& c : cases) {
     EXPECT_EQ(KeychainTokenStore::account(QUrl(QString::fromLatin1(c.address))), QString::fromLatin1(c.account));
+  }
+}
+
+TEST(KeychainErrorKinds, LockedAndUnavailableAreRefusals) {
+  const struct {
+    KeychainError::Kind kind;
+    bool refusal;
+  } cases[] = {{KeychainError::Kind::Unavailable, true}, {KeychainError::Kind::Locked, true},
+               {KeychainError::Kind::Failed, false}};
+  for (const auto& c : cases) {
+    const KeychainError error{c.kind, QStringLiteral("why")};
+    EXPECT_EQ(error.isRefusal(), c.refusal);
+    EXPECT_EQ(error.description(), u"Keyring: why");
   }
 }
 
@@ -92,6 +110,55 @@ TEST(KeychainRealTokenStore, ItemsItCreatesAreLabelledAndOthersKeepTheirLabel) {
   EXPECT_EQ(labelOf("app.velmora.mac", foreign), theirLabel);
   ASSERT_TRUE(mine.remove());
   ASSERT_TRUE(other.remove());
+}
+
+// What `secret-tool search --all` prints for the items of (service, account).
+QString searchItems(const char* service, const std::string& account) {
+  QProcess tool;
+  tool.start(QStringLiteral("secret-tool"), {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("service"),
+                                             QString::fromLatin1(service), QStringLiteral("account"),
+                                             QString::fromStdString(account)});
+  tool.waitForFinished(30000);
+  return QString::fromUtf8(tool.readAllStandardOutput() + tool.readAllStandardError());
+}
+
+TEST(KeychainRealTokenStore, TwoWritesLeaveOneItemWithItsCreationLabel) {
+  VELMORA_NEED_SECRET_SERVICE();
+  const std::string account = "https://kit.test#twice@" + std::to_string(::getpid());
+  KeychainTokenStore store(QString::fromLatin1(KeychainTokenStore::appService), QString::fromStdString(account));
+  ASSERT_TRUE(store.write(QStringLiteral("one")));
+  ASSERT_TRUE(store.write(QStringLiteral("two")));
+  const QString found = searchItems("app.velmora.mac", account);
+  EXPECT_EQ(found.count(QStringLiteral("label = ")), 1) << found.toStdString();
+  EXPECT_TRUE(found.contains(QStringLiteral("label = Velmora (%1)").arg(QString::fromStdString(account))))
+      << found.toStdString();
+  EXPECT_EQ(store.read().value(), std::optional<QString>(QStringLiteral("two")));
+  ASSERT_TRUE(store.remove());
+}
+
+TEST(KeychainRealTokenStore, ASecretThatIsNotTextReadsWithReplacementCharacters) {
+  VELMORA_NEED_SECRET_SERVICE();
+  const std::string account = "https://kit.test#bytes@" + std::to_string(::getpid());
+  ASSERT_TRUE(velmora_keyring::store("app.velmora.mac", account, "a\xff" "b"));
+  KeychainTokenStore store(QString::fromLatin1(KeychainTokenStore::appService), QString::fromStdString(account));
+  EXPECT_EQ(store.read().value(), std::optional<QString>(QStringLiteral("a") + QChar(0xFFFD) + u'b'));
+  EXPECT_EQ(velmora_keyring::lookup("app.velmora.mac", account).error().kind, velmora_keyring::Failure::Kind::Failed);
+  ASSERT_TRUE(store.remove());
+}
+
+// Only under kit_keyring_locked: nothing unlocks its keyring again without a prompt.
+TEST(KeychainLockedTokenStore, ALockedCollectionIsLocked) {
+  VELMORA_NEED_SECRET_SERVICE();
+  if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only kit_keyring_locked may lock";
+  const std::string account = "https://kit.test#locked@" + std::to_string(::getpid());
+  KeychainTokenStore store(QString::fromLatin1(KeychainTokenStore::appService), QString::fromStdString(account));
+  ASSERT_TRUE(store.write(QStringLiteral("kept")));
+  ASSERT_TRUE(velmora::testing::lock_keyring());
+  const auto read = store.read();
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error().kind, KeychainError::Kind::Locked);
+  EXPECT_TRUE(read.error().isRefusal());
+  EXPECT_EQ(read.error().description(), u"Keyring: the keyring is locked");
 }
 
 }  // namespace

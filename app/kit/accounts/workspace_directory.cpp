@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "kit/accounts/keychain_token_store.hpp"
-#include "kit/json/read_map.hpp"
 #include "kit/json/write.hpp"
 
 namespace velmora::kit {
@@ -43,12 +42,19 @@ std::unique_ptr<TokenStore> WorkspaceDirectory::workspaceStore(const QString& wo
 std::unique_ptr<TokenStore> WorkspaceDirectory::unlabelledStore() const { return tokenStore_(server_); }
 
 std::vector<SavedWorkspace> WorkspaceDirectory::workspaces() const {
-  const QByteArray data = settings_.value(key("workspaces.")).toByteArray();
-  auto decoded = json::decodeDocument<std::vector<SavedWorkspace>>(data);
-  return decoded ? std::move(*decoded) : std::vector<SavedWorkspace>();
+  return SavedWorkspaceList::decode(settings_.value(key("workspaces.")).toByteArray()).valid;
+}
+
+void WorkspaceDirectory::keepUnreadableList() {
+  const QByteArray stored = settings_.value(key("workspaces.")).toByteArray();
+  if (SavedWorkspaceList::decode(stored).intact) return;
+  settings_.setValue(key("workspaces.corrupt."), stored);
+  qWarning("velmora: the saved workspaces of %s could not all be read; the stored value is kept under %s",
+           qPrintable(server_), qPrintable(key("workspaces.corrupt.")));
 }
 
 void WorkspaceDirectory::setWorkspaces(const std::vector<SavedWorkspace>& list) {
+  keepUnreadableList();
   nlohmann::json array = nlohmann::json::array();
   for (const SavedWorkspace& w : list) array.push_back({{"id", json::wireText(w.id)}, {"name", json::wireText(w.name)}});
   try {
@@ -177,21 +183,35 @@ std::optional<QString> WorkspaceDirectory::activateFirstWithToken(const std::vec
   return std::nullopt;
 }
 
-std::optional<QString> WorkspaceDirectory::remove(const QString& workspaceId) {
-  (void)workspaceStore(workspaceId)->remove();  // a failure leaves an orphan item, not a sign-in
+namespace {
+
+std::optional<KeychainError> failureOf(const TokenResult<void>& result) {
+  if (result) return std::nullopt;
+  return result.error();
+}
+
+}  // namespace
+
+SignOut WorkspaceDirectory::remove(const QString& workspaceId) {
+  const auto notRemoved = failureOf(workspaceStore(workspaceId)->remove());
   std::vector<SavedWorkspace> list = workspaces();
   std::erase_if(list, [&](const SavedWorkspace& w) { return w.id == workspaceId; });
   setWorkspaces(list);
   if (defaultId() == workspaceId) setDefaultId(std::nullopt);
   const auto active = activeId();
-  if (active != workspaceId) return active;
-  return activateFirstWithToken(list);
+  if (active != workspaceId) return {active, notRemoved};
+  return {activateFirstWithToken(list), notRemoved};
 }
 
-std::optional<QString> WorkspaceDirectory::removeActive() {
-  if (const auto id = activeId(); id && token(*id)) return remove(*id);
-  (void)unlabelledStore()->remove();
-  return activateFirstWithToken(workspaces());
+SignOut WorkspaceDirectory::removeActive() {
+  std::optional<KeychainError> unreadable;
+  if (const auto id = activeId()) {
+    auto read = workspaceStore(*id)->read();
+    if (read && *read) return remove(*id);
+    if (!read) unreadable = read.error();  // its item stays: the caller must say so
+  }
+  const auto notRemoved = failureOf(unlabelledStore()->remove());
+  return {activateFirstWithToken(workspaces()), unreadable ? unreadable : notRemoved};
 }
 
 }  // namespace velmora::kit

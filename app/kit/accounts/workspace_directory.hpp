@@ -19,6 +19,14 @@ namespace velmora::kit {
 // flag values in the settings, one token per workspace (and one unlabelled token) in
 // token stores. Keeps nothing in memory: make a fresh one for each operation. Blocks
 // on the token stores, so it runs where the keyring may be called.
+// What a sign-out left: the workspace active afterwards, and why the saved sign-in could
+// not be removed from the keyring, if it could not.
+struct SignOut {
+  std::optional<QString> activeId;
+  std::optional<KeychainError> notRemoved;
+  bool operator==(const SignOut&) const = default;
+};
+
 class WorkspaceDirectory {
  public:
   using TokenStoreFactory = std::function<std::unique_ptr<TokenStore>(const QString& account)>;
@@ -52,11 +60,14 @@ class WorkspaceDirectory {
   TokenResult<void> label(const SavedWorkspace& workspace);
   void rename(const SavedWorkspace& workspace);
   bool activate(const QString& workspaceId);
-  std::optional<QString> removeActive();
-  std::optional<QString> remove(const QString& workspaceId);
+  // Sign-outs: the lists and ids change whatever the keyring says.
+  SignOut removeActive();
+  SignOut remove(const QString& workspaceId);
 
  private:
   QString key(const char* prefix) const;
+  // Before the stored list is replaced: an unreadable one is copied aside and logged.
+  void keepUnreadableList();
   std::unique_ptr<TokenStore> workspaceStore(const QString& workspaceId) const;
   std::unique_ptr<TokenStore> unlabelledStore() const;
   std::optional<QString> optionalText(const char* prefix) const;

@@ -56,7 +56,7 @@ TEST_F(WorkspaceDirectoryTest, AFailedTokenWriteChangesNothing) {
   stores.failingWrites.insert(account(A));
   const auto saved = d.save(QStringLiteral("ta"), A, true);
   ASSERT_FALSE(saved);
-  EXPECT_EQ(saved.error().description(), u"Keychain: refused");
+  EXPECT_EQ(saved.error().description(), u"Keyring: refused");
   EXPECT_TRUE(d.workspaces().empty());
   EXPECT_EQ(d.activeId(), std::nullopt);
 }
@@ -104,27 +104,56 @@ TEST_F(WorkspaceDirectoryTest, RemovingTheActiveWorkspaceMovesToTheNextWithAToke
   stores.tokens.erase(account(B));
   d.setDefaultId(A.id);
   d.setDefaultWasChosen(true);
-  EXPECT_EQ(d.remove(A.id), C.id);
+  EXPECT_EQ(d.remove(A.id).activeId, C.id);
   EXPECT_EQ(d.activeId(), C.id);
   EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{B, C}));
   EXPECT_EQ(d.defaultId(), std::nullopt);
   EXPECT_TRUE(d.defaultWasChosen());
-  EXPECT_EQ(d.remove(B.id), C.id);  // not active: unchanged
-  EXPECT_EQ(d.remove(C.id), std::nullopt);
+  EXPECT_EQ(d.remove(B.id).activeId, C.id);  // not active: unchanged
+  EXPECT_EQ(d.remove(C.id).activeId, std::nullopt);
   EXPECT_EQ(d.activeId(), std::nullopt);
 }
 
 TEST_F(WorkspaceDirectoryTest, RemoveActiveOfTheUnlabelledSignInSignsOut) {
   auto d = directory();
   ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
-  EXPECT_EQ(d.removeActive(), std::nullopt);
+  EXPECT_EQ(d.removeActive().activeId, std::nullopt);
   EXPECT_EQ(d.activeToken(), std::nullopt);
   ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
   d.setActiveId(A.id);  // an active id without a token
-  EXPECT_EQ(d.removeActive(), B.id);
+  EXPECT_EQ(d.removeActive().activeId, B.id);
   ASSERT_TRUE(d.save(QStringLiteral("ta"), A, true));
-  EXPECT_EQ(d.removeActive(), B.id);
+  EXPECT_EQ(d.removeActive().activeId, B.id);
   EXPECT_FALSE(stores.tokens.contains(account(A)));
+}
+
+TEST_F(WorkspaceDirectoryTest, ASignOutReportsWhatTheKeyringKept) {
+  auto d = directory();
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, true));
+  ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+  d.setDefaultId(A.id);
+  stores.failingRemoves.insert(account(A));
+  const SignOut removed = d.remove(A.id);
+  EXPECT_EQ(removed.activeId, B.id);  // the list, active and default change all the same
+  ASSERT_TRUE(removed.notRemoved);
+  EXPECT_EQ(d.workspaces(), std::vector<SavedWorkspace>{B});
+  EXPECT_EQ(d.defaultId(), std::nullopt);
+  EXPECT_EQ(d.remove(B.id).notRemoved, std::nullopt);
+
+  ASSERT_TRUE(d.save(QStringLiteral("tc"), C, true));
+  stores.failingReads.insert(account(C));
+  const SignOut unread = d.removeActive();
+  ASSERT_TRUE(unread.notRemoved);  // the active token could not be read, so it was not removed
+  EXPECT_EQ(d.workspaces(), std::vector<SavedWorkspace>{C});
+
+  stores.failingReads.clear();
+  ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
+  stores.failingRemoves.insert(kKey);
+  const SignOut kept = d.removeActive();
+  EXPECT_TRUE(kept.notRemoved);
+  EXPECT_EQ(kept.activeId, C.id);
+  stores.failingRemoves.clear();
+  EXPECT_TRUE(d.removeActive() == (SignOut{std::nullopt, std::nullopt}));
 }
 
 TEST_F(WorkspaceDirectoryTest, ActivateNeedsAToken) {
@@ -167,6 +196,28 @@ TEST_F(WorkspaceDirectoryTest, AnUnreadableListReadsEmptyAndIsReplacedOnWrite) {
   }
   ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
   EXPECT_EQ(d.workspaces(), std::vector<SavedWorkspace>{B});
+  EXPECT_EQ(settings.value(QStringLiteral("workspaces.corrupt.") + QUrl::toPercentEncoding(kKey)).toByteArray(),
+            "[{\"id\":1,\"name\":\"x\"}]");
+}
+
+TEST_F(WorkspaceDirectoryTest, KeepsTheReadableEntriesAndCopiesTheStoredValueAsideBeforeTheFirstWrite) {
+  const QString key = QStringLiteral("workspaces.") + QUrl::toPercentEncoding(kKey);
+  const QString corrupt = QStringLiteral("workspaces.corrupt.") + QUrl::toPercentEncoding(kKey);
+  const QByteArray stored = R"([{"id":"A","name":"Alpha"},{"id":1},"x",{"name":"Beta","id":"B","extra":2}])";
+  settings.setValue(key, stored);
+  auto d = directory();
+  EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{A, B}));
+  EXPECT_FALSE(settings.contains(corrupt));  // reading alone keeps everything as it was
+  ASSERT_TRUE(d.save(QStringLiteral("tc"), C, false));
+  EXPECT_EQ(d.workspaces(), (std::vector<SavedWorkspace>{A, B, C}));
+  EXPECT_EQ(settings.value(corrupt).toByteArray(), stored);
+  d.rename({A.id, QStringLiteral("New")});  // an intact list is not copied again
+  EXPECT_EQ(settings.value(corrupt).toByteArray(), stored);
+
+  settings.remove(corrupt);
+  settings.remove(key);
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));  // nothing stored is nothing to keep
+  EXPECT_FALSE(settings.contains(corrupt));
 }
 
 TEST_F(WorkspaceDirectoryTest, AddressesDifferingOnlyInTrailingSlashesShareOneDirectory) {

@@ -117,7 +117,8 @@ namespace AllowlistLocation {
 
 QString path(const std::map<QString, QString>& environment, const QString& home) {
   const auto xdg = environment.find(QStringLiteral("XDG_CONFIG_HOME"));
-  if (xdg != environment.end() && !xdg->second.isEmpty()) {
+  // A relative value is ignored, as the CLI ignores it: otherwise the two would read different files.
+  if (xdg != environment.end() && xdg->second.startsWith(u'/')) {
     return joinPath(xdg->second, QStringLiteral("velmora/logs-allow.json"));
   }
   return joinPath(home, QStringLiteral(".config/velmora/logs-allow.json"));

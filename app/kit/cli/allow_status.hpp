@@ -96,7 +96,7 @@ struct AllowlistReadError {
 };
 
 namespace AllowlistLocation {
-// $XDG_CONFIG_HOME/velmora/logs-allow.json when that is set and not empty, else under ~/.config.
+// $XDG_CONFIG_HOME/velmora/logs-allow.json when that is an absolute path, else under ~/.config.
 QString path(const std::map<QString, QString>& environment, const QString& home);
 // The opted-in roots as the file lists them; a missing file lists none.
 std::expected<std::vector<QString>, AllowlistReadError> read(const QString& path);

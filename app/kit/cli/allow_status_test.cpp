@@ -80,14 +80,16 @@ TEST(SyncedProjectPaths, PinActionDisplayPathAndName) {
   EXPECT_EQ(SyncedProject::rootOnly(QStringLiteral("/home/meg/app")).displayPath(home), u"/home/meg/app");
 }
 
-TEST(AllowlistLocationPath, UsesXdgConfigHomeWhenSet) {
+TEST(AllowlistLocationPath, UsesXdgConfigHomeWhenAbsolute) {
   const QString home = QStringLiteral("/home/me");
   EXPECT_EQ(AllowlistLocation::path({{QStringLiteral("XDG_CONFIG_HOME"), QString()}}, home),
             u"/home/me/.config/velmora/logs-allow.json");
   EXPECT_EQ(AllowlistLocation::path({{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("/x/")}}, home),
             u"/x/velmora/logs-allow.json");
   EXPECT_EQ(AllowlistLocation::path({{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("rel")}}, home),
-            u"rel/velmora/logs-allow.json");
+            u"/home/me/.config/velmora/logs-allow.json");  // a relative value is ignored, as the CLI does
+  EXPECT_EQ(AllowlistLocation::path({{QStringLiteral("XDG_CONFIG_HOME"), QStringLiteral("./x")}}, home),
+            u"/home/me/.config/velmora/logs-allow.json");
   EXPECT_EQ(AllowlistLocation::path({}, home), u"/home/me/.config/velmora/logs-allow.json");
 }
 

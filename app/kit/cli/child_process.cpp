@@ -51,7 +51,8 @@ std::expected<std::shared_ptr<ChildProcess>, QString> ChildProcess::start(const 
                                                                            const QStringList& arguments,
                                                                            const Environment& environment,
                                                                            const QString& workingFolder,
-                                                                           ChildCallbacks callbacks) {
+                                                                           ChildCallbacks callbacks,
+                                                                           ChildGroup group) {
   auto out = makePipe();
   if (!out) return std::unexpected(reason(out.error()));
   auto err = makePipe();
@@ -87,7 +88,12 @@ std::expected<std::shared_ptr<ChildProcess>, QString> ChildProcess::start(const 
   sigemptyset(&empty);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &empty);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  short flags = POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK;
+  if (group == ChildGroup::Own) {
+    posix_spawnattr_setpgroup(&attributes, 0);
+    flags |= POSIX_SPAWN_SETPGROUP;
+  }
+  posix_spawnattr_setflags(&attributes, flags);
 
   pid_t pid = -1;
   const int spawned = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), envp.data());
@@ -103,6 +109,7 @@ std::expected<std::shared_ptr<ChildProcess>, QString> ChildProcess::start(const 
 
   std::shared_ptr<ChildProcess> child(new ChildProcess());
   child->pid_ = pid;
+  child->leadsGroup_ = group == ChildGroup::Own;
   std::thread(drain, out->read, 0, callbacks).detach();
   std::thread(drain, err->read, 1, callbacks).detach();
   std::thread([child, callbacks] { child->awaitExit(callbacks); }).detach();
@@ -132,7 +139,8 @@ bool ChildProcess::isRunning() const {
 
 void ChildProcess::terminate() {
   const std::lock_guard guard(lock_);
-  if (!exited_) ::kill(pid_, SIGTERM);
+  // The unreaped leader keeps its group id from being reused.
+  if (!exited_) ::kill(leadsGroup_ ? -pid_ : pid_, SIGTERM);
 }
 
 }  // namespace velmora::kit

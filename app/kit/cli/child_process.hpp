@@ -26,6 +26,9 @@ struct ChildCallbacks {
   std::function<void(int status)> onExit;
 };
 
+// Whether the child leads a process group of its own, so that stopping it reaches what it started.
+enum class ChildGroup { Inherited, Own };
+
 class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
  public:
   // The system's reason when the child cannot be started; no callback comes then.
@@ -33,12 +36,13 @@ class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
                                                                      const QStringList& arguments,
                                                                      const Environment& environment,
                                                                      const QString& workingFolder,
-                                                                     ChildCallbacks callbacks);
+                                                                     ChildCallbacks callbacks,
+                                                                     ChildGroup group = ChildGroup::Inherited);
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   bool isRunning() const;
-  // SIGTERM while the child has not been reaped; nothing afterwards.
+  // SIGTERM (to its whole group when it leads one) while the child has not been reaped; nothing afterwards.
   void terminate();
 
  private:
@@ -48,6 +52,7 @@ class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
   mutable std::mutex lock_;
   pid_t pid_ = -1;
   bool exited_ = false;
+  bool leadsGroup_ = false;
 };
 
 }  // namespace velmora::kit

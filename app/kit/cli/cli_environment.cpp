@@ -1,5 +1,6 @@
 #include "kit/cli/cli_environment.hpp"
 
+#include <QDir>
 #include <QProcessEnvironment>
 #include <QUrl>
 
@@ -25,10 +26,11 @@ CLITokenHandoff handoffOf(const WorkspaceDirectory& directory, bool withWorkspac
 }
 
 // The folders agent programs are usually installed in, searched after the inherited PATH.
-const QStringList& standardFolders() {
-  static const QStringList folders{QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
-                                   QStringLiteral("/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
-  return folders;
+QStringList standardFolders(const Environment& base) {
+  const auto inherited = base.find(QStringLiteral("HOME"));
+  const QString home = inherited == base.end() || inherited->second.isEmpty() ? QDir::homePath() : inherited->second;
+  return {home + QStringLiteral("/.local/bin"), QStringLiteral("/usr/local/bin"), QStringLiteral("/usr/bin"),
+          QStringLiteral("/bin"), QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")};
 }
 
 }  // namespace
@@ -93,7 +95,7 @@ Environment make(const Environment& base, const QString& apiURL, const std::opti
   const auto inherited = environment.find(QStringLiteral("PATH"));
   QStringList path = inherited == environment.end() ? QStringList()
                                                     : inherited->second.split(u':', Qt::SkipEmptyParts);
-  for (const QString& folder : standardFolders()) {
+  for (const QString& folder : standardFolders(base)) {
     if (!path.contains(folder)) path << folder;
   }
   environment[QStringLiteral("PATH")] = path.join(u':');

@@ -1,5 +1,6 @@
 #include "kit/cli/cli_environment.hpp"
 
+#include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -13,7 +14,7 @@ namespace velmora::kit {
 namespace {
 
 const QString kApi = QStringLiteral("https://api.test");
-const QString kDefaultPath = QStringLiteral("/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
+const QString kDefaultPath = QStringLiteral("/h/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
 
 CLITokenHandoff handoff(std::optional<QString> token, std::optional<QString> id, std::vector<CLIWorkspaceToken> list = {}) {
   return CLITokenHandoff{std::move(token), std::move(id), std::move(list), std::nullopt};
@@ -30,6 +31,14 @@ TEST(CLIEnvironmentWorkspaceVariable, UpperCasesLettersAndReplacesTheRest) {
       {QString::fromUtf8("a\U0001F600b"), "VELMORA_TOKEN_A_B"},
   };
   for (const auto& c : cases) EXPECT_EQ(CLIEnvironment::workspaceVariable(c.id), QString::fromLatin1(c.name));
+}
+
+TEST(CLIEnvironmentDefaultAPIURL, IsTheCLIsHTTPSOrigin) {
+  const QUrl url(CLIEnvironment::defaultAPIURL(), QUrl::StrictMode);
+  EXPECT_TRUE(url.isValid());
+  EXPECT_EQ(url.scheme(), u"https");
+  EXPECT_EQ(url.path(), QString());
+  EXPECT_EQ(CLIEnvironment::defaultAPIURL(), QStringLiteral(VELMORA_CLI_DEFAULT_API_URL));
 }
 
 TEST(CLITokenHandoffVariables, DefaultAndWorkspaceTokens) {
@@ -85,10 +94,13 @@ TEST(CLIEnvironmentMake, WithoutAHandoffKeepsWhatItInherits) {
 }
 
 TEST(CLIEnvironmentMake, AppendsTheStandardFoldersToPath) {
-  EXPECT_EQ(CLIEnvironment::make({{"PATH", "/usr/bin::/custom"}}, kApi, std::nullopt).at("PATH"),
-            u"/usr/bin:/custom:/usr/local/bin:/bin:/usr/sbin:/sbin");
-  EXPECT_EQ(CLIEnvironment::make({{"PATH", "/bin/:"}}, kApi, std::nullopt).at("PATH"), QStringLiteral("/bin/:") + kDefaultPath);
-  EXPECT_EQ(CLIEnvironment::make({}, kApi, std::nullopt).at("PATH"), kDefaultPath);
+  EXPECT_EQ(CLIEnvironment::make({{"PATH", "/usr/bin::/custom"}, {"HOME", "/h"}}, kApi, std::nullopt).at("PATH"),
+            u"/usr/bin:/custom:/h/.local/bin:/usr/local/bin:/bin:/usr/sbin:/sbin");
+  EXPECT_EQ(CLIEnvironment::make({{"PATH", "/bin/:"}, {"HOME", "/h"}}, kApi, std::nullopt).at("PATH"),
+            QStringLiteral("/bin/:") + kDefaultPath);
+  EXPECT_EQ(CLIEnvironment::make({{"HOME", "/h"}}, kApi, std::nullopt).at("PATH"), kDefaultPath);
+  // Without HOME the user's own home folder stands in.
+  EXPECT_TRUE(CLIEnvironment::make({}, kApi, std::nullopt).at("PATH").startsWith(QDir::homePath() + QStringLiteral("/.local/bin:")));
 }
 
 TEST(CLITokenHandoffFromDirectory, TakesTheDirectorysSignIns) {

@@ -21,8 +21,8 @@ bool isExecutableFile(const QString& path) {
 }
 
 QStringList candidates(const QString& home) {
-  return {joinPath(home, QStringLiteral("bin/velmora")), joinPath(home, QStringLiteral(".local/bin/velmora")),
-          QStringLiteral("/usr/local/bin/velmora")};
+  return {joinPath(home, QStringLiteral(".local/bin/velmora")), joinPath(home, QStringLiteral("bin/velmora")),
+          QStringLiteral("/usr/local/bin/velmora"), QStringLiteral("/usr/bin/velmora")};
 }
 
 std::optional<QString> defaultPath(const QString& home, const IsExecutable& isExecutable) {
@@ -32,9 +32,9 @@ std::optional<QString> defaultPath(const QString& home, const IsExecutable& isEx
   return std::nullopt;
 }
 
-std::optional<QString> bundledPath(const QString& bundleFolder) {
-  if (bundleFolder.isEmpty()) return std::nullopt;
-  return joinPath(bundleFolder, QStringLiteral("libexec/velmora/velmora"));
+std::optional<QString> bundledPath(const QString& appFolder) {
+  if (appFolder.isEmpty()) return std::nullopt;
+  return joinPath(appFolder, QStringLiteral("../libexec/velmora/velmora"));
 }
 
 std::optional<QString> resolve(const std::optional<QString>& configured, const QString& home,

@@ -6,19 +6,19 @@
 #include <functional>
 #include <optional>
 
-// Where the app looks for the velmora program: the configured path, the copy inside the
-// installed bundle, then the standard install folders.
+// Where the app looks for the velmora program: the configured path, the copy installed
+// beside the app, then the standard install folders.
 namespace velmora::kit::CLILocator {
 
 using IsExecutable = std::function<bool(const QString&)>;
 
 // An executable regular file at the path.
 bool isExecutableFile(const QString& path);
-// ~/bin/velmora, ~/.local/bin/velmora, /usr/local/bin/velmora.
+// ~/.local/bin/velmora, ~/bin/velmora, /usr/local/bin/velmora, /usr/bin/velmora.
 QStringList candidates(const QString& home);
 std::optional<QString> defaultPath(const QString& home, const IsExecutable& isExecutable);
-// The bundle's copy: <bundle>/libexec/velmora/velmora (not tested for existence).
-std::optional<QString> bundledPath(const QString& bundleFolder);
+// The copy installed with the app: <app folder>/../libexec/velmora/velmora (not tested for existence).
+std::optional<QString> bundledPath(const QString& appFolder);
 std::optional<QString> resolve(const std::optional<QString>& configured, const QString& home,
                                const std::optional<QString>& bundled,
                                const IsExecutable& isExecutable = isExecutableFile);

@@ -35,6 +35,9 @@ TEST(CLILocatorResolve, ConfiguredThenBundledThenDefaults) {
       {QStringLiteral("~/tools/velmora"), {local}, local},
       {QString(), {bundled}, bundled},
       {std::nullopt, {QStringLiteral("/home/me/.local/bin/velmora"), local}, QStringLiteral("/home/me/.local/bin/velmora")},
+      {std::nullopt, {QStringLiteral("/home/me/bin/velmora"), QStringLiteral("/home/me/.local/bin/velmora")},
+       QStringLiteral("/home/me/.local/bin/velmora")},
+      {std::nullopt, {QStringLiteral("/usr/bin/velmora")}, QStringLiteral("/usr/bin/velmora")},
       {std::nullopt, {}, std::nullopt},
   };
   for (const auto& c : cases) {
@@ -47,11 +50,13 @@ TEST(CLILocatorResolve, AnEmptyConfiguredPathIsNeverTested) {
   QStringList asked;
   (void)CLILocator::resolve(QString(), kHome, std::nullopt, executables({}, &asked));
   EXPECT_EQ(asked, CLILocator::candidates(kHome));
-  EXPECT_EQ(asked, (QStringList{"/home/me/bin/velmora", "/home/me/.local/bin/velmora", "/usr/local/bin/velmora"}));
+  EXPECT_EQ(asked, (QStringList{"/home/me/.local/bin/velmora", "/home/me/bin/velmora", "/usr/local/bin/velmora",
+                                "/usr/bin/velmora"}));
 }
 
-TEST(CLILocatorBundledPath, InsideTheBundleFolder) {
-  EXPECT_EQ(CLILocator::bundledPath(QStringLiteral("/opt/Velmora")), QStringLiteral("/opt/Velmora/libexec/velmora/velmora"));
+TEST(CLILocatorBundledPath, BesideTheAppFolder) {
+  EXPECT_EQ(CLILocator::bundledPath(QStringLiteral("/opt/Velmora/bin")),
+            QStringLiteral("/opt/Velmora/bin/../libexec/velmora/velmora"));
   EXPECT_EQ(CLILocator::bundledPath(QString()), std::nullopt);
 }
 

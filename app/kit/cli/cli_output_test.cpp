@@ -131,5 +131,25 @@ TEST(LoginPromptParse, AnAddressThatIsNotAURLOpensNothing) {
   EXPECT_EQ(prompt.openURL(), std::nullopt);
 }
 
+TEST(LoginPromptParse, OpensOnlyHttpsOrHttpToALocalHost) {
+  struct Case {
+    const char* address;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"https://x.test/device", true},     {"HTTPS://x.test/device", true},
+      {"http://localhost:8080/d", true},   {"http://127.0.0.1/d", true},
+      {"http://[::1]:3000/d", true},       {"http://x.test/device", false},
+      {"file:///etc/passwd", false},       {"javascript:alert(1)", false},
+      {"ftp://localhost/d", false},        {"velmora://localhost/d", false},
+  };
+  for (const auto& c : cases) {
+    LoginPrompt prompt{QStringLiteral("A"), QString::fromUtf8(c.address), std::nullopt};
+    EXPECT_EQ(prompt.openURL().has_value(), c.opens) << c.address;
+  }
+  LoginPrompt mixed{QStringLiteral("A"), QStringLiteral("https://x.test/d"), QStringLiteral("http://x.test/d?c=A")};
+  EXPECT_EQ(mixed.openURL(), std::nullopt);
+}
+
 }  // namespace
 }  // namespace velmora::kit

@@ -3,14 +3,26 @@
 namespace velmora::kit {
 
 QStringList LineSplitter::feed(const QByteArray& chunk) {
-  pending_ += chunk;
-  QStringList lines;
   qsizetype start = 0;
+  if (dropping_) {
+    const qsizetype newline = chunk.indexOf('\n');
+    if (newline < 0) return {};
+    dropping_ = false;
+    start = newline + 1;
+  }
+  pending_.append(chunk.constData() + start, chunk.size() - start);
+  QStringList lines;
+  start = 0;
   for (qsizetype newline = pending_.indexOf('\n'); newline >= 0; newline = pending_.indexOf('\n', start)) {
-    lines << QString::fromUtf8(pending_.constData() + start, newline - start);
+    const qsizetype length = newline - start;
+    if (!longest_ || length <= *longest_) lines << QString::fromUtf8(pending_.constData() + start, length);
     start = newline + 1;
   }
   pending_.remove(0, start);
+  if (longest_ && pending_.size() > *longest_) {
+    pending_.clear();
+    dropping_ = true;
+  }
   return lines;
 }
 
@@ -18,6 +30,7 @@ QStringList LineSplitter::finish() {
   QStringList rest;
   if (!pending_.isEmpty()) rest << QString::fromUtf8(pending_);
   pending_.clear();
+  dropping_ = false;
   return rest;
 }
 

@@ -1,5 +1,6 @@
 #include "kit/cli/login_prompt.hpp"
 
+#include "kit/api/api_client.hpp"
 #include "kit/json/read_map.hpp"
 
 namespace velmora::kit {
@@ -24,7 +25,11 @@ std::optional<LoginPrompt> LoginPrompt::parse(const QString& line) {
 std::optional<QUrl> LoginPrompt::openURL() const {
   const QUrl url(verificationUriComplete.value_or(verificationUri), QUrl::StrictMode);
   if (!url.isValid() || url.isEmpty()) return std::nullopt;
-  return url;
+  // The browser gets the address only where the sign-in could not be read on the way.
+  const QString scheme = url.scheme().toLower();
+  if (scheme == u"https") return url;
+  if (scheme == u"http" && APIClient::mayCarryToken(url)) return url;
+  return std::nullopt;
 }
 
 }  // namespace velmora::kit

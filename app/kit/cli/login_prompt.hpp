@@ -17,7 +17,8 @@ struct LoginPrompt {
   QString verificationUri;
   std::optional<QString> verificationUriComplete;
 
-  // The complete address when given, else the verification address; none when not a URL.
+  // The complete address when given, else the verification address; none when not a URL, and
+  // none unless https or http to a local host.
   std::optional<QUrl> openURL() const;
 
   // One line of standard error; none unless it is a prompt object.

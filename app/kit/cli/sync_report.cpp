@@ -24,7 +24,7 @@ QString HeldSessions::message() const {
   const QString sessionsText = count(sessions, " session", " sessions");
   if (denied) {
     return QStringLiteral("Velmora could not read the sign-in for ") + workspace +
-           QStringLiteral(" from the Keychain; ") + sessionsText + QStringLiteral(" held.");
+           QStringLiteral(" from the keyring; ") + sessionsText + QStringLiteral(" held.");
   }
   return QStringLiteral("Sign in to ") + workspace + QStringLiteral(" to sync ") + sessionsText;
 }

@@ -66,7 +66,7 @@ TEST(SyncReportHeld, ListsNoTokenGroupsBeforeDeniedOnesAndMarksDenied) {
   EXPECT_EQ(held[0].message(), u"Sign in to team-a to sync 1 session");
   EXPECT_EQ(held[1].message(), u"Sign in to team-b to sync 0 sessions");
   EXPECT_TRUE(held[2].denied);
-  EXPECT_EQ(held[2].message(), u"Velmora could not read the sign-in for team-a from the Keychain; 2 sessions held.");
+  EXPECT_EQ(held[2].message(), u"Velmora could not read the sign-in for team-a from the keyring; 2 sessions held.");
 }
 
 TEST(SyncedSessionValues, ProjectNameOptInAndTokens) {

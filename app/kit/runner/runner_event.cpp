@@ -12,6 +12,7 @@
 namespace velmora::kit {
 namespace {
 
+// Texts that reach the user's screen pass the scrub: an agent may echo a credential.
 // Member rules of event lines: a text only from a string, a number from any number or
 // a boolean, anything else counts as missing.
 class Members {
@@ -74,14 +75,14 @@ std::optional<RunnerEvent> parseRunnerEvent(const QString& line) {
   using namespace runner_events;
   if (*name == u"started") return Started{m.stringList("agents")};
   if (*name == u"claimed") {
-    return Claimed{m.text("job", {}), m.text("kind", QStringLiteral("job")), m.optionalText("agent"),
-                   m.optionalText("model")};
+    return Claimed{m.text("job", {}), Scrub::text(m.text("kind", QStringLiteral("job"))), m.optionalText("agent"),
+                   m.optionalText("model").transform(Scrub::text)};
   }
   if (*name == u"done") {
     return Done{m.text("job", {}), m.text("kind", QStringLiteral("job")), m.number("seconds"),
                 m.integer("prompt_tokens"), m.integer("completion_tokens")};
   }
-  if (*name == u"failed") return Failed{m.text("job", {}), m.text("reason", QStringLiteral("failed"))};
+  if (*name == u"failed") return Failed{m.text("job", {}), Scrub::text(m.text("reason", QStringLiteral("failed")))};
   if (*name == u"error") return Error{Scrub::text(m.text("message", QStringLiteral("runner error")))};
   if (*name == u"stopped") return Stopped{};
   return Other{*name};

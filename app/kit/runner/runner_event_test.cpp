@@ -47,5 +47,20 @@ TEST(RunnerEventParse, ScrubsTheErrorMessage) {
   EXPECT_TRUE(message.endsWith(QString::fromUtf8("\u2022\u2022\u2022")));
 }
 
+TEST(RunnerEventParse, ScrubsTheShownTextsOfClaimedAndFailed) {
+  const QString secret = QStringLiteral("Bearer abcdefgh12345678");
+  const auto claimed = parseRunnerEvent(QStringLiteral("{\"event\":\"claimed\",\"kind\":\"%1\",\"model\":\"%1\"}").arg(secret));
+  ASSERT_TRUE(claimed);
+  const auto& claim = std::get<Claimed>(*claimed);
+  EXPECT_FALSE(claim.kind.contains(u"abcdefgh12345678"));
+  ASSERT_TRUE(claim.model);
+  EXPECT_FALSE(claim.model->contains(u"abcdefgh12345678"));
+
+  const auto failed = parseRunnerEvent(QStringLiteral("{\"event\":\"failed\",\"reason\":\"401 %1\"}").arg(secret));
+  ASSERT_TRUE(failed);
+  EXPECT_FALSE(std::get<Failed>(*failed).reason.contains(u"abcdefgh12345678"));
+  EXPECT_TRUE(std::get<Failed>(*failed).reason.startsWith(u"401 Bearer "));
+}
+
 }  // namespace
 }  // namespace velmora::kit

@@ -16,7 +16,8 @@ namespace velmora::kit {
 // What the handlers keep; they hold it weakly, so a released instance keeps nothing.
 struct RunnerProcess::Output {
   std::mutex lock;
-  LineSplitter splitter;
+  // An event line is small; a runaway line must not grow memory without bound.
+  LineSplitter splitter{qsizetype{1} << 20};
   std::optional<QString> lastStderr;
 };
 
@@ -78,7 +79,8 @@ std::expected<void, CLIRunError> RunnerProcess::start(const QString& executable,
       },
       [gate](int status) { gate->exited(status); },
   };
-  auto child = ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks));
+  auto child = ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks),
+                                   ChildGroup::Own);
   if (!child) return std::unexpected(CLIRunError::launch(child.error()));
   handle_->attach(*child);
   return {};

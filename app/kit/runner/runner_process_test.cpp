@@ -5,6 +5,9 @@
 #include <condition_variable>
 #include <mutex>
 #include <signal.h>
+#include <thread>
+
+#include <QFile>
 
 #include "kit/api/testing/printers.hpp"
 
@@ -36,6 +39,17 @@ struct Recorder {
       message = m;
       ended.notify_all();
     };
+  }
+  // The first line, once it has come.
+  std::optional<QString> waitForLine() {
+    std::unique_lock guard(lock);
+    for (int i = 0; i < 2000 && lines.isEmpty(); ++i) {
+      guard.unlock();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      guard.lock();
+    }
+    if (lines.isEmpty()) return std::nullopt;
+    return lines.first();
   }
   bool waitForExit() {
     std::unique_lock guard(lock);
@@ -110,6 +124,41 @@ TEST(RunnerProcessStop, WhileRunningSendsTerm) {
   ASSERT_TRUE(recorder.waitForExit());
   EXPECT_EQ(recorder.status, SIGTERM);
   EXPECT_FALSE(process.isRunning());
+}
+
+TEST(RunnerProcessStart, DropsAnOutputLineOverOneMebibyte) {
+  RunnerProcess process;
+  Recorder recorder;
+  ASSERT_TRUE(startShell(process, recorder,
+                         QStringLiteral("head -c 1048577 /dev/zero | tr '\\0' a; printf '\\nok\\n'; "
+                                        "head -c 1048576 /dev/zero | tr '\\0' b")));
+  ASSERT_TRUE(recorder.waitForExit());
+  ASSERT_EQ(recorder.lines.size(), 2);
+  EXPECT_EQ(recorder.lines.first(), u"ok");
+  EXPECT_EQ(recorder.lines.last().size(), 1048576);
+}
+
+// Alive unless gone or a zombie waiting for a parent that is no longer ours.
+bool isAlive(const QString& pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  const qsizetype close = text.lastIndexOf(')');
+  return close < 0 || text.mid(close + 2, 1) != "Z";
+}
+
+TEST(RunnerProcessStop, EndsWhatTheChildStartedToo) {
+  RunnerProcess process;
+  Recorder recorder;
+  ASSERT_TRUE(startShell(process, recorder, QStringLiteral("sleep 100 & echo $!; wait")));
+  const auto grandchild = recorder.waitForLine();
+  ASSERT_TRUE(grandchild);
+  EXPECT_TRUE(isAlive(*grandchild));
+  process.stop();
+  ASSERT_TRUE(recorder.waitForExit());
+  EXPECT_EQ(recorder.status, SIGTERM);
+  for (int i = 0; i < 500 && isAlive(*grandchild); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(isAlive(*grandchild));
 }
 
 }  // namespace

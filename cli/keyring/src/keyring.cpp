@@ -55,6 +55,16 @@ Outcome<void> probe() {
 }
 
 Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account) {
+  auto found = lookup_bytes(service, account);
+  if (!found || !*found) return found;
+  const std::string& bytes = **found;
+  if (!g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) {
+    return std::unexpected(Failure{Failure::Kind::Failed, "the stored secret is not text"});
+  }
+  return found;
+}
+
+Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::string_view account) {
   auto connection = connect();
   if (!connection) return std::unexpected(connection.error());
   const std::string s(service), a(account);
@@ -72,15 +82,11 @@ Outcome<std::optional<std::string>> lookup(std::string_view service, std::string
     auto* item = static_cast<SecretItem*>(items->data);
     SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
     if (value == nullptr) {
-      result = std::unexpected(Failure{Failure::Kind::Failed, "the keyring is locked"});
+      result = std::unexpected(Failure{Failure::Kind::Locked, "the keyring is locked"});
     } else {
       gsize length = 0;
       const gchar* bytes = secret_value_get(value, &length);
-      if (length == 0 || g_utf8_validate(bytes, static_cast<gssize>(length), nullptr)) {
-        result = std::optional<std::string>(std::string(bytes, length));
-      } else {
-        result = std::unexpected(Failure{Failure::Kind::Failed, "the stored secret is not text"});
-      }
+      result = std::optional<std::string>(std::string(bytes, length));
       secret_value_unref(value);
     }
   }

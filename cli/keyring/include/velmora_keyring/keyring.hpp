@@ -13,6 +13,7 @@ namespace velmora_keyring {
 struct Failure {
   enum class Kind {
     Unavailable,  // no Secret Service could be reached
+    Locked,       // the item or collection stayed locked (its unlock refused or impossible)
     Failed,       // the service answered but refused or failed the operation
   };
   Kind kind;
@@ -28,6 +29,8 @@ Outcome<void> probe();
 // The secret of (service, account), or nullopt when there is no such item.
 // A secret that is not UTF-8 text is a `Failed` failure.
 Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account);
+// The same secret as stored bytes, whatever they hold.
+Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::string_view account);
 
 // Creates the item in the default collection, or replaces the secret of the existing one.
 // A new item is labelled `label_for_new_item`, else "<service> (<account>)"; with a label

@@ -1,4 +1,4 @@
-#include "kit/accounts/token_store.hpp"
+#include "kit/accounts/testing/memory_token_store.hpp"
 
 namespace velmora::kit {
 

@@ -1,0 +1,76 @@
+#include "kit/cli/command_handoff.hpp"
+
+#include <velmora_token_vars/token_vars.hpp>
+
+#include <array>
+
+namespace velmora::kit {
+namespace {
+
+struct Rule {
+  const char* command;
+  const char* subcommand;
+  CLIHandoffKind kind;
+};
+
+// Reading local state or the opt-in file needs no token; syncing and running jobs do.
+constexpr std::array kRules{
+    Rule{"login", nullptr, CLIHandoffKind::Login},
+    Rule{"logs", "status", CLIHandoffKind::NoTokens},
+    Rule{"logs", "show", CLIHandoffKind::NoTokens},
+    Rule{"logs", "allow", CLIHandoffKind::NoTokens},
+    Rule{"logs", "deny", CLIHandoffKind::NoTokens},
+    Rule{"logs", "workspace", CLIHandoffKind::NoTokens},
+    Rule{"logs", "default-workspace", CLIHandoffKind::NoTokens},
+    Rule{"logs", "sync", CLIHandoffKind::AllWorkspaces},
+    Rule{"jobs", "agents", CLIHandoffKind::NoTokens},
+    Rule{"jobs", "run", CLIHandoffKind::DefaultOnly},
+};
+
+QStringList words(const QStringList& arguments) {
+  QStringList result;
+  for (const QString& argument : arguments) {
+    if (argument.startsWith(u'-')) {
+      if (result.isEmpty()) continue;
+      break;
+    }
+    result << argument;
+    if (result.size() == 2) break;
+  }
+  return result;
+}
+
+}  // namespace
+
+namespace CommandHandoff {
+
+CLIHandoffKind kindOf(const QStringList& arguments) {
+  const QStringList command = words(arguments);
+  for (const Rule& rule : kRules) {
+    if (command.value(0) != QLatin1String(rule.command)) continue;
+    if (rule.subcommand == nullptr || command.value(1) == QLatin1String(rule.subcommand)) return rule.kind;
+  }
+  return CLIHandoffKind::AllWorkspaces;
+}
+
+Environment environment(const Environment& base, const QString& apiURL, const WorkspaceDirectory& directory,
+                        const QStringList& arguments) {
+  switch (kindOf(arguments)) {
+    case CLIHandoffKind::Login:
+      return CLIEnvironment::make(base, apiURL, std::nullopt);
+    case CLIHandoffKind::DefaultOnly:
+      return CLIEnvironment::make(base, apiURL, CLITokenHandoff::defaultOnly(directory));
+    case CLIHandoffKind::AllWorkspaces:
+      return CLIEnvironment::make(base, apiURL, CLITokenHandoff::fromDirectory(directory));
+    case CLIHandoffKind::NoTokens:
+      break;
+  }
+  Environment environment = CLIEnvironment::make(base, apiURL, CLITokenHandoff::fromDirectory(directory));
+  std::erase_if(environment, [](const auto& entry) {
+    return velmora_token_vars::is_token_variable(entry.first.toStdString());
+  });
+  return environment;
+}
+
+}  // namespace CommandHandoff
+}  // namespace velmora::kit

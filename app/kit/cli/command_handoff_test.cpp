@@ -1,0 +1,87 @@
+#include "kit/cli/command_handoff.hpp"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "kit/accounts/testing/memory_stores.hpp"
+#include "kit/accounts/workspace_directory.hpp"
+
+namespace velmora::kit {
+namespace {
+
+const QString kApi = QStringLiteral("https://api.test");
+
+QStringList split(const char* text) { return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts); }
+
+TEST(CommandHandoffKind, OnlyTheCommandsThatReachTheServerGetTokens) {
+  const struct {
+    const char* arguments;
+    CLIHandoffKind kind;
+  } cases[] = {
+      {"login", CLIHandoffKind::Login},
+      {"--json login", CLIHandoffKind::Login},
+      {"logs status --json", CLIHandoffKind::NoTokens},
+      {"--json logs show /p", CLIHandoffKind::NoTokens},
+      {"logs allow /p --workspace w", CLIHandoffKind::NoTokens},
+      {"logs deny /p", CLIHandoffKind::NoTokens},
+      {"logs workspace /p w", CLIHandoffKind::NoTokens},
+      {"logs default-workspace w", CLIHandoffKind::NoTokens},
+      {"jobs agents --json", CLIHandoffKind::NoTokens},
+      {"logs sync --json", CLIHandoffKind::AllWorkspaces},
+      {"logs sync --dry-run --json", CLIHandoffKind::AllWorkspaces},
+      {"jobs run --json", CLIHandoffKind::DefaultOnly},
+      {"logs --json status", CLIHandoffKind::AllWorkspaces},  // an option between the words ends the command
+      {"status", CLIHandoffKind::AllWorkspaces},
+      {"", CLIHandoffKind::AllWorkspaces},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandHandoff::kindOf(split(c.arguments)), c.kind) << c.arguments;
+}
+
+class CommandHandoffEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(directory.save(QStringLiteral("ta"), {QStringLiteral("a"), QStringLiteral("A")}, true));
+    ASSERT_TRUE(directory.save(QStringLiteral("tb"), {QStringLiteral("b"), QStringLiteral("B")}, false));
+    directory.setDefaultId(QStringLiteral("b"));
+  }
+  Environment made(const char* arguments) const {
+    return CommandHandoff::environment(base, kApi, directory, split(arguments));
+  }
+
+  QTemporaryDir dir;
+  QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
+  testing::MemoryStores stores;
+  WorkspaceDirectory directory{QUrl(QStringLiteral("https://api.test/")), settings, stores.factory()};
+  const Environment base{{"VELMORA_TOKEN", "own"}, {"VELMORA_TOKEN_OLD", "old"}, {"HOME", "/h"}};
+};
+
+TEST_F(CommandHandoffEnvironment, LocalCommandsKeepTheSwitchesWithoutAnyToken) {
+  const Environment local = made("logs status --json");
+  EXPECT_EQ(local.at("VELMORA_NO_KEYCHAIN"), u"1");
+  EXPECT_EQ(local.at("VELMORA_MULTI_WORKSPACE"), u"1");
+  EXPECT_EQ(local.at("VELMORA_API_URL"), kApi);
+  for (const char* name : {"VELMORA_TOKEN", "VELMORA_TOKEN_OLD", "VELMORA_TOKEN_A", "VELMORA_TOKEN_B"}) {
+    EXPECT_FALSE(local.contains(QString::fromLatin1(name))) << name;
+  }
+}
+
+TEST_F(CommandHandoffEnvironment, SyncGetsEveryTokenAndJobsRunTheDefaultOnly) {
+  const Environment sync = made("logs sync --dry-run --json");
+  EXPECT_EQ(sync.at("VELMORA_TOKEN"), u"tb");
+  EXPECT_EQ(sync.at("VELMORA_TOKEN_A"), u"ta");
+  EXPECT_EQ(sync.at("VELMORA_TOKEN_B"), u"tb");
+
+  const Environment run = made("jobs run --json");
+  EXPECT_EQ(run.at("VELMORA_TOKEN"), u"tb");
+  EXPECT_FALSE(run.contains("VELMORA_TOKEN_A"));
+  EXPECT_FALSE(run.contains("VELMORA_TOKEN_OLD"));
+
+  const Environment login = made("login");
+  EXPECT_EQ(login.at("VELMORA_TOKEN"), u"own");
+  EXPECT_FALSE(login.contains("VELMORA_NO_KEYCHAIN"));
+}
+
+}  // namespace
+}  // namespace velmora::kit
