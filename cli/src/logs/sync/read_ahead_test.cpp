@@ -141,9 +141,12 @@ TEST_F(ReadAheadTest, FilesReadAheadAreChargedTheirSizeWhileReadThenWhatTheirSes
 
 TEST_F(ReadAheadTest, AFileOverTheLimitIsStillReadWhenTheQueueIsEmpty) {
   ReadAhead ahead(read_file(), 4);
+  const ReleaseAll release_all{*this};
   EXPECT_FALSE(ahead.must_wait(2048 * kMiB));
+  hold("huge");  // while it is being read it is charged its whole size
   ahead.add(file("huge"), sized(2048 * kMiB), "huge", true);
   EXPECT_TRUE(ahead.must_wait(0));
+  release("huge");
   auto huge = ahead.next();
   ASSERT_TRUE(huge.read);
   EXPECT_TRUE(huge.read->get().has_value());
