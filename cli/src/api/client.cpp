@@ -1,5 +1,7 @@
 #include "api/client.hpp"
 
+#include <velmora_token_vars/token_vars.hpp>
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -27,7 +29,7 @@ Request& Request::json(const nlohmann::json& value) {
 }
 
 Client::Client(std::string_view api_url, Settings settings) : settings_(std::move(settings)) {
-  base_ = std::string(without_trailing_slashes(api_url));
+  base_ = velmora_token_vars::server_key(api_url);
   agent_ = std::make_shared<const http::Agent>(settings_.timeout);
 }
 

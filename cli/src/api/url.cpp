@@ -56,11 +56,6 @@ bool token_may_go_to(std::string_view url) {
   return origin && (origin->scheme == "https" || is_plain_loopback(url));
 }
 
-std::string_view without_trailing_slashes(std::string_view url) {
-  while (!url.empty() && url.back() == '/') url.remove_suffix(1);
-  return url;
-}
-
 std::string without_userinfo(std::string_view url) {
   const std::size_t scheme_end = url.find("://");
   const std::size_t authority = scheme_end == std::string_view::npos ? 0 : scheme_end + 3;

@@ -29,9 +29,6 @@ bool is_plain_loopback(std::string_view url);
 // Whether a bearer token may travel to `url`: https, or http to a loopback host.
 bool token_may_go_to(std::string_view url);
 
-// The address as every part of the program names it: with every trailing "/" dropped.
-std::string_view without_trailing_slashes(std::string_view url);
-
 // The address with any "user:password@" before its host left out, for messages.
 std::string without_userinfo(std::string_view url);
 

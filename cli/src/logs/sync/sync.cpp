@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <velmora_token_vars/token_vars.hpp>
 
-#include "api/url.hpp"
 #include "concurrency/cores.hpp"
 #include "fs/path_text.hpp"
 #include "json/member.hpp"
@@ -271,7 +271,7 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   Ledger ledger = Ledger::load(config ? std::optional(*config / "logs-synced.json") : std::nullopt);
 
   // The ledger keys entries by the address: "…/" and "…" are one service.
-  SyncRun pass(options, std::string(api::without_trailing_slashes(api_url)), *allowlist, std::move(routing), std::move(expected), ledger, reader,
+  SyncRun pass(options, velmora_token_vars::server_key(api_url), *allowlist, std::move(routing), std::move(expected), ledger, reader,
                std::move(named), workers());
   auto handled = pass.handle_all(*files);
   if (!handled) {
