@@ -12,13 +12,18 @@ struct Expected {
   std::optional<JobOutcome> failure;
 };
 
-void expect(const Reading& reading, const Expected& e, const std::string& name) {
-  EXPECT_EQ(reading.failure, e.failure) << name;
-  ASSERT_EQ(reading.answer.has_value(), e.text.has_value()) << name;
-  if (!e.text) return;
-  EXPECT_EQ(reading.answer->text, *e.text) << name;
-  EXPECT_EQ(reading.answer->prompt_tokens, e.prompt) << name;
-  EXPECT_EQ(reading.answer->completion_tokens, e.completion) << name;
+::testing::AssertionResult reads_as(const Reading& reading, const Expected& e) {
+  if (reading.failure != e.failure) return ::testing::AssertionFailure() << "another failure outcome";
+  if (reading.answer.has_value() != e.text.has_value()) {
+    return ::testing::AssertionFailure() << (e.text ? "no answer" : "an unexpected answer");
+  }
+  if (!e.text) return ::testing::AssertionSuccess();
+  if (reading.answer->text != *e.text) return ::testing::AssertionFailure() << "answer \"" << reading.answer->text << '"';
+  if (reading.answer->prompt_tokens != e.prompt || reading.answer->completion_tokens != e.completion) {
+    return ::testing::AssertionFailure() << "tokens " << reading.answer->prompt_tokens << '/'
+                                         << reading.answer->completion_tokens;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(ReadClaude, ResultObjects) {
@@ -40,7 +45,7 @@ TEST(ReadClaude, ResultObjects) {
       {"empty", "", {}},
       {"two objects", "{}\n{}", {}},
   };
-  for (const auto& c : cases) expect(read_claude(c.output), c.expected, c.name);
+  for (const auto& c : cases) EXPECT_TRUE(reads_as(read_claude(c.output), c.expected)) << c.name;
 }
 
 TEST(ReadCodex, EventLinesAndTheLastMessageFile) {
@@ -65,7 +70,7 @@ TEST(ReadCodex, EventLinesAndTheLastMessageFile) {
       {"turn failed without message", R"({"type":"turn.failed"})", std::nullopt, {{}, 0, 0, JobOutcome::CliError}},
       {"garbage lines", "garbage\r\n{\n", std::nullopt, {}},
   };
-  for (const auto& c : cases) expect(read_codex(c.output, c.last), c.expected, c.name);
+  for (const auto& c : cases) EXPECT_TRUE(reads_as(read_codex(c.output, c.last), c.expected)) << c.name;
 }
 
 TEST(SoundsSignedOut, Phrases) {

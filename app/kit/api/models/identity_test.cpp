@@ -10,18 +10,18 @@
 namespace velmora::kit {
 namespace {
 
-using testing::expectDecodes;
+using testing::decodesAsTabled;
 using testing::decodeJson;
 
 TEST(TokenRecords, DecodeStrictly) {
-  expectDecodes<TokensEnvelope>({
+  EXPECT_TRUE(decodesAsTabled<TokensEnvelope>({
            {R"({"tokens":[{"prefix":"vlm_ab","name":"ci"}]})", true},
            {R"({"tokens":[{"prefix":"vlm_ab","name":"ci","scopes":null,"created_at":null}]})", true},
            {R"({"tokens":[{"prefix":"vlm_ab"}]})", false},
            {R"({"tokens":[{"prefix":null,"name":"ci"}]})", false},
            {R"({"tokens":[{"prefix":"p","name":"n","scopes":"read"}]})", false},
            {R"({})", false},
-  });
+  }));
 }
 
 TEST(TokenRecords, ScopeLabelAndDate) {
@@ -37,11 +37,11 @@ TEST(TokenRecords, ScopeLabelAndDate) {
 }
 
 TEST(DeviceAuthorizationRecord, DecodesAndChoosesWhatToOpen) {
-  expectDecodes<DeviceAuthorization>({
+  EXPECT_TRUE(decodesAsTabled<DeviceAuthorization>({
            {R"({"device_code":"d","user_code":"u","verification_uri":"https://v"})", true},
            {R"({"device_code":"d","verification_uri":"https://v"})", false},
            {R"({"device_code":"d","user_code":"u","verification_uri":"https://v","interval":"5"})", false},
-  });
+  }));
   DeviceAuthorization authorization{.deviceCode = "d", .userCode = "u", .verificationUri = "https://v.test/device"};
   EXPECT_EQ(authorization.openURL(), QUrl("https://v.test/device"));
   authorization.verificationUriComplete = "https://v.test/device?code=u";
@@ -67,7 +67,7 @@ constexpr const char* meJson = R"({
   "credential":{"kind":"token","prefix":"vlm_ab"}})";
 
 TEST(MeRecord, DecodesStrictly) {
-  expectDecodes<Me>({
+  EXPECT_TRUE(decodesAsTabled<Me>({
            {meJson, true},
            {R"({"workspace":{"id":"w","name":"n"},"principal":{"kind":"k","id":"i","name":"n"}})", false},
            {R"({"workspace":{"id":"w","name":"n"},"principal":{"id":"i","name":"n"},"credential":{"kind":"t"}})",
@@ -78,7 +78,7 @@ TEST(MeRecord, DecodesStrictly) {
            {R"({"workspace":{"id":"w","name":"n"},"principal":{"kind":"k","id":"i","name":"n"},
                "credential":{"kind":"t","scopes":"read"}})",
             false},
-  });
+  }));
   EXPECT_EQ(decodeJson<Me>(meJson)->credential.scopes, std::nullopt);
 }
 

@@ -9,11 +9,11 @@
 namespace velmora::kit {
 namespace {
 
-using testing::expectDecodes;
+using testing::decodesAsTabled;
 using testing::decodeJson;
 
 TEST(ModelConnectionRecord, DecodesByItsTable) {
-  expectDecodes<ModelConnection>({
+  EXPECT_TRUE(decodesAsTabled<ModelConnection>({
            {R"({"role":"main"})", true},
            {R"({"role":"main","provider":null,"missing":null})", true},
            {R"({"role":"main","context_size":{}})", true},
@@ -21,7 +21,7 @@ TEST(ModelConnectionRecord, DecodesByItsTable) {
            {R"({"role":null})", false},
            {R"({"role":"main","provider":5})", false},
            {R"({"role":"main","fallback_to_managed":0})", false},
-  });
+  }));
   EXPECT_EQ(*decodeJson<ModelConnection>(R"({"role":"main"})"), (ModelConnection{.role = "main"}));
   EXPECT_FALSE(decodeJson<std::vector<ModelConnection>>(R"([{"role":"main"},{"provider":"x"}])").has_value());
 }
@@ -101,13 +101,13 @@ TEST(ModelConnectRequest, EncodesInDeclaredOrderLeavingAbsentOut) {
 }
 
 TEST(ProviderCatalogRecord, DecodesStrictly) {
-  expectDecodes<ProviderCatalog>({
+  EXPECT_TRUE(decodesAsTabled<ProviderCatalog>({
            {R"({"builtin":[],"providers":[]})", true},
            {R"({"builtin":[{"id":"a","name":"A","variables":[{"name":"region"}]}],"providers":[]})", true},
            {R"({"builtin":[]})", false},
            {R"({"builtin":[{"id":"a"}],"providers":[]})", false},
            {R"({"builtin":[{"id":"a","name":"A","variables":[{"label":"x"}]}],"providers":[]})", false},
-  });
+  }));
 }
 
 TEST(ProviderCatalogRecord, AllListsBuiltInsThenTheRestByNameIgnoringCase) {

@@ -10,11 +10,11 @@
 namespace velmora::kit {
 namespace {
 
-using testing::expectDecodes;
+using testing::decodesAsTabled;
 using testing::decodeJson;
 
 TEST(PageRecords, DecodeByTheirTables) {
-  expectDecodes<Page>({
+  EXPECT_TRUE(decodesAsTabled<Page>({
       {R"({"slug":"a"})", true},
       {R"({"slug":"a","markdown":null,"title":null,"backlinks":null,"citations":null})", true},
       {R"({"slug":"a","unknown":{"x":[1]}})", true},
@@ -28,32 +28,32 @@ TEST(PageRecords, DecodeByTheirTables) {
       {R"({"slug":"a","backlinks":["x",1]})", false},
       {R"({"slug":"a","citations":[{"url":"u"}]})", false},
       {R"(["slug"])", false},
-  });
-  expectDecodes<PageSummary>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<PageSummary>({
       {R"({"slug":"a","version":7,"updated_at":"2024-05-01T10:00:00Z"})", true},
       {R"({"slug":"a","version":"7"})", false},
       {R"({"version":7})", false},
-  });
-  expectDecodes<NoteResult>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<NoteResult>({
       {R"({"id":"notes/a","version":3,"redacted":0,"unchanged":false})", true},
       {R"({"id":"notes/a","version":"3"})", false},
       {R"({"id":"notes/a","unchanged":1})", false},
       {R"({"url":"u"})", false},
-  });
-  expectDecodes<Answer>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<Answer>({
       {R"({})", true},
       {R"({"answer":null,"status":"pending","poll":"/v1/model-jobs/1","retry_after":2})", true},
       {R"({"citations":[{"url":"u"}]})", false},
       {R"({"retry_after":2.5})", false},
-  });
-  expectDecodes<JobState>({{R"({"status":"queued"})", true}, {R"({})", false}, {R"({"status":1})", false}});
-  expectDecodes<PagesEnvelope>({{R"({"pages":[]})", true}, {R"({})", false}, {R"({"pages":[{}]})", false}});
-  expectDecodes<SearchEnvelope>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<JobState>({{R"({"status":"queued"})", true}, {R"({})", false}, {R"({"status":1})", false}}));
+  EXPECT_TRUE(decodesAsTabled<PagesEnvelope>({{R"({"pages":[]})", true}, {R"({})", false}, {R"({"pages":[{}]})", false}}));
+  EXPECT_TRUE(decodesAsTabled<SearchEnvelope>({
       {R"({"results":[]})", true},
       {R"({"results":[{"title":"t","url":"/w/a"}]})", true},
       {R"({})", false},
       {R"({"results":[{"title":"t"}]})", false},
-  });
+  }));
 }
 
 TEST(PageRecords, FillTheirFallbacks) {

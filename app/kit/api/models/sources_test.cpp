@@ -8,34 +8,34 @@
 namespace velmora::kit {
 namespace {
 
-using testing::expectDecodes;
+using testing::decodesAsTabled;
 using testing::decodeJson;
 
 TEST(SourceRecords, DecodeByTheirTables) {
-  expectDecodes<SourceSummary>({
+  EXPECT_TRUE(decodesAsTabled<SourceSummary>({
       {R"({"id":"s","kind":"note","held":true,"created_at":"2024-05-01T10:00:00Z","x":1})", true},
       {R"({"id":"s","kind":"note","held":null,"project":null})", true},
       {R"({"id":"s"})", false},
       {R"({"id":"s","kind":"note","held":1})", false},
-  });
-  expectDecodes<SourcesPage>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<SourcesPage>({
       {R"({"sources":[],"next_cursor":"c2"})", true},
       {R"({"sources":[]})", true},
       {R"({"next_cursor":"c2"})", false},
       {R"({"sources":[{"id":"s"}]})", false},
-  });
-  expectDecodes<SourceProject>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<SourceProject>({
       {R"({"project":"acme","sources":12})", true},
       {R"({"project":"acme"})", false},
       {R"({"project":"acme","sources":[]})", false},
       {R"({"project":"acme","sources":"12"})", false},
-  });
-  expectDecodes<SourceProjectsEnvelope>({{R"({"projects":[]})", true}, {R"({})", false}});
-  expectDecodes<SourceDetail>({
+  }));
+  EXPECT_TRUE(decodesAsTabled<SourceProjectsEnvelope>({{R"({"projects":[]})", true}, {R"({})", false}}));
+  EXPECT_TRUE(decodesAsTabled<SourceDetail>({
       {R"({"id":"s","kind":"agent_log","body":"{}"})", true},
       {R"({"id":"s","kind":"agent_log"})", false},
       {R"({"id":"s","kind":"agent_log","body":{}})", false},
-  });
+  }));
   EXPECT_EQ(decodeJson<SourceProject>(R"({"project":"acme","sources":12})")->sources, 12);
 }
 

@@ -9,11 +9,11 @@
 namespace velmora::kit {
 namespace {
 
-using testing::expectDecodes;
+using testing::decodesAsTabled;
 using testing::decodeJson;
 
 TEST(UsageRecord, IsStrict) {
-  expectDecodes<Usage>({
+  EXPECT_TRUE(decodesAsTabled<Usage>({
            {R"({"days":[]})", true},
            {R"({"days":[{"day":"2024-02-29"}],"totals":{"model_usd_micros":5},"status":"over"})", true},
            {R"({"days":[{"day":"2024-02-29","model_requests":null}]})", true},
@@ -25,7 +25,7 @@ TEST(UsageRecord, IsStrict) {
            {R"({"days":[],"workspace_id":{}})", false},
            {R"({"days":[],"totals":{"emails_sent":"2"}})", false},
            {R"({"days":[],"budget_cents":9223372036854775808})", false},
-  });
+  }));
   const auto day = decodeJson<Usage>(R"({"days":[{"day":"2024-02-29"}]})")->days.at(0);
   EXPECT_EQ(day, (Usage::Day{.day = "2024-02-29"}));
 }

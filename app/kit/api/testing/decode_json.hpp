@@ -23,10 +23,16 @@ struct DecodeCase {
   bool decodes;
 };
 
-// Checks every row of a decoding table.
+// Whether every row of a decoding table decodes as it says; the rows that do not are named.
 template <class T>
-void expectDecodes(const std::vector<DecodeCase>& cases) {
-  for (const DecodeCase& c : cases) EXPECT_EQ(decodeJson<T>(c.json).has_value(), c.decodes) << c.json;
+::testing::AssertionResult decodesAsTabled(const std::vector<DecodeCase>& cases) {
+  ::testing::AssertionResult result = ::testing::AssertionSuccess();
+  for (const DecodeCase& c : cases) {
+    if (decodeJson<T>(c.json).has_value() == c.decodes) continue;
+    if (result) result = ::testing::AssertionFailure();
+    result << "\n  " << (c.decodes ? "should decode: " : "should not decode: ") << c.json;
+  }
+  return result;
 }
 
 }  // namespace velmora::kit::testing
