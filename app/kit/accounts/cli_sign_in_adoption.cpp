@@ -4,7 +4,7 @@
 
 #include <QCoro/QCoroFuture>
 
-namespace velmora::kit::CLISignInAdoption {
+namespace velmora::kit::accounts::CLISignInAdoption {
 namespace {
 
 // Saves the sign-in, then decides the default unless the user chose one.
@@ -20,7 +20,7 @@ std::expected<Adoption, KeychainError> store(const QString& token, WorkspaceDire
 
 QCoro::Task<AdoptionResult> adopt(QString token, WorkspaceDirectory& directory, bool activate, WhoAmI whoAmI) {
   auto asked = whoAmI(token);
-  Result<std::optional<SavedWorkspace>> owner = co_await std::move(asked);
+  api::Result<std::optional<SavedWorkspace>> owner = co_await std::move(asked);
   if (!owner) co_return std::unexpected(AdoptionFailure(std::move(owner.error())));
   if (!*owner) co_return std::optional<Adoption>();
   const SavedWorkspace workspace = **owner;
@@ -32,4 +32,4 @@ QCoro::Task<AdoptionResult> adopt(QString token, WorkspaceDirectory& directory, 
   co_return std::optional<Adoption>(std::move(*stored));
 }
 
-}  // namespace velmora::kit::CLISignInAdoption
+}  // namespace velmora::kit::accounts::CLISignInAdoption

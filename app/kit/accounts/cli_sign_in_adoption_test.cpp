@@ -10,19 +10,19 @@
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 namespace {
 
 using CLISignInAdoption::Adoption;
 
 const SavedWorkspace kAcme{QStringLiteral("acme"), QStringLiteral("Acme")};
 
-QCoro::Task<Result<std::optional<SavedWorkspace>>> reply(Result<std::optional<SavedWorkspace>> answer) {
+QCoro::Task<api::Result<std::optional<SavedWorkspace>>> reply(api::Result<std::optional<SavedWorkspace>> answer) {
   co_return answer;
 }
 
 // The captures stay out of the coroutine: the frame holds its own copy of the answer.
-CLISignInAdoption::WhoAmI answering(Result<std::optional<SavedWorkspace>> answer) {
+CLISignInAdoption::WhoAmI answering(api::Result<std::optional<SavedWorkspace>> answer) {
   return [answer](const QString&) { return reply(answer); };
 }
 
@@ -39,9 +39,9 @@ class AdoptionTest : public ::testing::Test {
 };
 
 TEST_F(AdoptionTest, AFailedIdentityStoresNothing) {
-  const auto result = adopt(answering(std::unexpected(Failure(Cancelled{}))));
+  const auto result = adopt(answering(std::unexpected(api::Failure(api::Cancelled{}))));
   ASSERT_FALSE(result);
-  EXPECT_TRUE(std::holds_alternative<Failure>(result.error()));
+  EXPECT_TRUE(std::holds_alternative<api::Failure>(result.error()));
   EXPECT_TRUE(stores.tokens.empty());
   EXPECT_EQ(directory.defaultId(), std::nullopt);
 }
@@ -81,4 +81,4 @@ TEST_F(AdoptionTest, AFailedSaveIsTheFailure) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

@@ -3,7 +3,7 @@
 #include <velmora_keyring/keyring.hpp>
 #include <velmora_token_vars/token_vars.hpp>
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 namespace {
 
 static_assert(std::string_view(KeychainTokenStore::appService) == velmora_token_vars::kAppService);
@@ -45,4 +45,4 @@ TokenResult<void> KeychainTokenStore::remove() {
   return {};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

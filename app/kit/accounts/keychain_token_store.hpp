@@ -5,7 +5,7 @@
 
 #include "kit/accounts/token_store.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 
 // A token kept as one keyring item, addressed by exactly (service, account) and shared
 // with the command-line program. A missing item and an empty secret both read as absent.
@@ -32,4 +32,4 @@ class KeychainTokenStore final : public TokenStore {
   QString account_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

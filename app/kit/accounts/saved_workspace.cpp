@@ -2,7 +2,7 @@
 
 #include "kit/json/parse.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 
 json::Decoded<SavedWorkspace> SavedWorkspace::fromJson(const nlohmann::json& value) {
   json::ObjectReader r(value);
@@ -30,4 +30,4 @@ SavedWorkspaceList SavedWorkspaceList::decode(const QByteArray& data) {
   return list;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

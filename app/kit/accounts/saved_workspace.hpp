@@ -7,7 +7,7 @@
 
 #include "kit/json/read.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 
 // A workspace the app holds a sign-in for, on one server.
 struct SavedWorkspace {
@@ -27,4 +27,4 @@ struct SavedWorkspaceList {
   static SavedWorkspaceList decode(const QByteArray& data);
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

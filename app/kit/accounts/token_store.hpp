@@ -7,7 +7,7 @@
 
 // One bearer token of the service. Operations block; callers choose the thread (the
 // keyring never on the GUI thread).
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 
 struct KeychainError {
   enum class Kind {
@@ -37,4 +37,4 @@ class TokenStore {
   virtual TokenResult<void> remove() = 0;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

@@ -16,11 +16,11 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 namespace {
 
 TEST(MemoryTokenStore, KeepsEmptyTokensAsTheyAre) {
-  MemoryTokenStore store;
+  testing::MemoryTokenStore store;
   EXPECT_EQ(store.read().value(), std::optional<QString>());
   ASSERT_TRUE(store.write(QString()));
   EXPECT_EQ(store.read().value(), std::optional<QString>(QString()));
@@ -162,4 +162,4 @@ TEST(KeychainLockedTokenStore, ALockedCollectionIsLocked) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

@@ -7,7 +7,7 @@
 #include "kit/accounts/keychain_token_store.hpp"
 #include "kit/json/write.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 
 std::optional<QString> tokenOrNone(TokenStore& store) {
   auto read = store.read();
@@ -111,8 +111,8 @@ std::optional<QString> WorkspaceDirectory::defaultToken() const {
   return token(*id);
 }
 
-std::vector<CLIWorkspaceToken> WorkspaceDirectory::signedInTokens() const {
-  std::vector<CLIWorkspaceToken> tokens;
+std::vector<cli::CLIWorkspaceToken> WorkspaceDirectory::signedInTokens() const {
+  std::vector<cli::CLIWorkspaceToken> tokens;
   for (const SavedWorkspace& w : workspaces()) {
     if (auto t = token(w.id)) tokens.push_back({w.id, *t});
   }
@@ -214,4 +214,4 @@ SignOut WorkspaceDirectory::removeActive() {
   return {activateFirstWithToken(workspaces()), unreadable ? unreadable : notRemoved};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

@@ -13,7 +13,7 @@
 #include "kit/accounts/token_store.hpp"
 #include "kit/cli/cli_environment.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 
 // The app's sign-ins on one server: the saved workspaces and the active, default and
 // flag values in the settings, one token per workspace (and one unlabelled token) in
@@ -52,7 +52,7 @@ class WorkspaceDirectory {
 
   TokenResult<void> save(const QString& token, const SavedWorkspace& workspace, bool activate);
   std::optional<QString> defaultToken() const;
-  std::vector<CLIWorkspaceToken> signedInTokens() const;
+  std::vector<cli::CLIWorkspaceToken> signedInTokens() const;
   std::optional<QString> token(const QString& workspaceId) const;
   std::optional<QString> activeToken() const;
   bool activeIsUnlabelled() const;
@@ -84,4 +84,4 @@ class WorkspaceDirectory {
 // A read that fails counts as no token.
 std::optional<QString> tokenOrNone(TokenStore& store);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

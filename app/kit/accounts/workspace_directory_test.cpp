@@ -8,7 +8,7 @@
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::accounts {
 namespace {
 
 const QUrl kServer(QStringLiteral("https://api.test/base"));
@@ -178,7 +178,7 @@ TEST_F(WorkspaceDirectoryTest, TokensAndDefaultsOfTheServer) {
   ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));
   ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
   stores.failingReads.insert(account(B));
-  EXPECT_EQ(d.signedInTokens(), (std::vector<CLIWorkspaceToken>{{"A", "ta"}}));
+  EXPECT_EQ(d.signedInTokens(), (std::vector<cli::CLIWorkspaceToken>{{"A", "ta"}}));
   EXPECT_EQ(d.defaultToken(), std::nullopt);
   d.setDefaultId(A.id);
   EXPECT_EQ(d.defaultToken(), QStringLiteral("ta"));
@@ -230,4 +230,4 @@ TEST_F(WorkspaceDirectoryTest, AddressesDifferingOnlyInTrailingSlashesShareOneDi
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::accounts

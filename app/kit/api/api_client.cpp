@@ -5,7 +5,7 @@
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 APIClient::APIClient(QUrl baseURL, std::optional<QString> token, std::shared_ptr<HTTPTransport> transport)
     : baseURL_(std::move(baseURL)), token_(std::move(token)), transport_(std::move(transport)) {}
@@ -103,7 +103,7 @@ Failure APIClient::transportError(TransportFailure failure) {
                              std::get<NetworkFailure>(failure).description);
 }
 
-QCoro::Task<Result<ReplyBody>> APIClient::send(HTTPRequest request, CancelToken cancel) const {
+QCoro::Task<Result<ReplyBody>> APIClient::send(HTTPRequest request, async::CancelToken cancel) const {
   const std::shared_ptr<HTTPTransport> transport = transport_;
   TransportResult reply = co_await transport->send(std::move(request), std::move(cancel));
   if (!reply) co_return std::unexpected(transportError(std::move(reply.error())));
@@ -111,11 +111,11 @@ QCoro::Task<Result<ReplyBody>> APIClient::send(HTTPRequest request, CancelToken 
   co_return std::unexpected(APIError::from(reply->status, reply->body));
 }
 
-QCoro::Task<Result<void>> sendIgnoringBody(APIClient client, Result<HTTPRequest> request, CancelToken cancel) {
+QCoro::Task<Result<void>> sendIgnoringBody(APIClient client, Result<HTTPRequest> request, async::CancelToken cancel) {
   if (!request) co_return std::unexpected(std::move(request.error()));
   Result<ReplyBody> data = co_await client.send(std::move(*request), std::move(cancel));
   if (!data) co_return std::unexpected(std::move(data.error()));
   co_return Result<void>{};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -6,15 +6,15 @@
 
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
-#include "kit/api/models/answer.hpp"
-#include "kit/api/models/me.hpp"
-#include "kit/api/models/model_connection.hpp"
-#include "kit/api/models/pages.hpp"
-#include "kit/api/models/search.hpp"
+#include "kit/api/records/answer.hpp"
+#include "kit/api/records/me.hpp"
+#include "kit/api/records/model_connection.hpp"
+#include "kit/api/records/pages.hpp"
+#include "kit/api/records/search.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 using testing::ScriptedTransport;
@@ -207,4 +207,4 @@ TEST(APIClientPrinting, NeverShowsASecret) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

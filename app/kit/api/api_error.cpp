@@ -10,7 +10,7 @@
 #include "kit/api/scrub.hpp"
 #include "kit/json/parse.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 constexpr int maxBodyCharacters = 300;
@@ -82,4 +82,4 @@ std::ostream& operator<<(std::ostream& out, const APIError& error) {
   return out << ": " << error.errorDescription().toStdString();
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -5,7 +5,7 @@
 
 #include <iosfwd>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 // The one error of the API client; every case carries a user-facing message.
 class APIError {
@@ -42,4 +42,4 @@ class APIError {
 const char* kindName(APIError::Kind kind);
 std::ostream& operator<<(std::ostream& out, const APIError& error);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

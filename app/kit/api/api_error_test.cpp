@@ -5,7 +5,7 @@
 #include "kit/api/scrub.hpp"
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 const QString bullets = QString::fromUtf8(Scrub::mask);
@@ -112,4 +112,4 @@ TEST(Scrub, MasksSecretsAndKeepsWhatIntroducesThem) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -10,7 +10,7 @@
 
 // The decoding half of the pipeline, for the operations' own files: heavy, so kept
 // out of api_client.hpp.
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 template <class T>
 Result<T> APIClient::decode(const QByteArray& data) {
@@ -32,7 +32,7 @@ Result<List> unwrapped(Result<Envelope> envelope, List Envelope::*member) {
 
 // Sends a built request and decodes a 2xx body as T.
 template <class T>
-QCoro::Task<Result<T>> sendDecoded(APIClient client, Result<HTTPRequest> request, CancelToken cancel) {
+QCoro::Task<Result<T>> sendDecoded(APIClient client, Result<HTTPRequest> request, async::CancelToken cancel) {
   if (!request) co_return std::unexpected(std::move(request.error()));
   Result<ReplyBody> data = co_await client.send(std::move(*request), std::move(cancel));
   if (!data) co_return std::unexpected(std::move(data.error()));
@@ -40,12 +40,12 @@ QCoro::Task<Result<T>> sendDecoded(APIClient client, Result<HTTPRequest> request
 }
 
 // Sends a built request; any 2xx reply is success, whatever its body.
-QCoro::Task<Result<void>> sendIgnoringBody(APIClient client, Result<HTTPRequest> request, CancelToken cancel);
+QCoro::Task<Result<void>> sendIgnoringBody(APIClient client, Result<HTTPRequest> request, async::CancelToken cancel);
 
 template <class T>
-QCoro::Task<Result<T>> APIClient::get(QString path, QueryList query, CancelToken cancel) const {
+QCoro::Task<Result<T>> APIClient::get(QString path, QueryList query, async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await sendDecoded<T>(self, self.makeRequest("GET", path, query, nullptr, nullptr), std::move(cancel));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

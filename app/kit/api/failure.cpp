@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 std::ostream& operator<<(std::ostream& out, const Failure& failure) {
   if (const auto* error = std::get_if<APIError>(&failure)) return out << *error;
@@ -10,4 +10,4 @@ std::ostream& operator<<(std::ostream& out, const Failure& failure) {
   return out << "encode error: " << std::get<EncodeError>(failure).message.toStdString();
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -8,7 +8,7 @@
 
 #include "kit/api/api_error.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 // The call was cancelled through its CancelToken.
 struct Cancelled {
@@ -28,4 +28,4 @@ using Result = std::expected<T, Failure>;
 
 std::ostream& operator<<(std::ostream& out, const Failure& failure);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 FixtureTransport::FixtureTransport(QString directory) : directory_(std::move(directory)) {}
 
@@ -16,7 +16,7 @@ QString FixtureTransport::fileName(const QByteArray& method, const QString& path
   return QString::fromLatin1(method) + u'_' + pieces.join(u'_') + QStringLiteral(".json");
 }
 
-QCoro::Task<TransportResult> FixtureTransport::send(HTTPRequest request, CancelToken cancel) {
+QCoro::Task<TransportResult> FixtureTransport::send(HTTPRequest request, async::CancelToken cancel) {
   if (cancel.isCancelled()) co_return std::unexpected(Cancelled{});
   const QByteArray method = request.method.isEmpty() ? QByteArray("GET") : request.method;
   const QString path = request.url.isEmpty() ? QStringLiteral("/") : request.url.path(QUrl::FullyDecoded);
@@ -29,4 +29,4 @@ QCoro::Task<TransportResult> FixtureTransport::send(HTTPRequest request, CancelT
   co_return HTTPReply{404, QByteArray::fromStdString(missing.dump()), request.url};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -4,7 +4,7 @@
 
 #include "kit/api/http_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 // Replays canned answers from a folder (the --api-fixtures launch option): a request is
 // answered by the file <METHOD>_<path segments>.json, read afresh every time.
@@ -13,10 +13,10 @@ class FixtureTransport final : public HTTPTransport {
   explicit FixtureTransport(QString directory);
 
   static QString fileName(const QByteArray& method, const QString& path);
-  QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) override;
+  QCoro::Task<TransportResult> send(HTTPRequest request, async::CancelToken cancel) override;
 
  private:
   QString directory_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -10,12 +10,12 @@
 #include "kit/api/api_client.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/transport_choice.hpp"
-#include "kit/api/models/me.hpp"
-#include "kit/api/models/pages.hpp"
+#include "kit/api/records/me.hpp"
+#include "kit/api/records/pages.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "support/temp_dir.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 void write(const std::string& folder, const char* name, const QByteArray& bytes) {
@@ -79,4 +79,4 @@ TEST(TransportChoice, TheFixtureOptionPicksTheFolderReplay) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -2,7 +2,7 @@
 
 #include <ostream>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 QByteArray HTTPRequest::header(const QByteArray& name) const {
   for (const auto& [key, value] : headers) {
@@ -20,4 +20,4 @@ std::ostream& operator<<(std::ostream& out, const HTTPRequest& request) {
   return out;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

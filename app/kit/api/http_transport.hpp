@@ -13,10 +13,10 @@
 #include <iosfwd>
 #include <variant>
 
-#include "kit/api/cancel_token.hpp"
+#include "kit/async/cancel_token.hpp"
 #include "kit/api/failure.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 struct HTTPRequest {
   QByteArray method = "GET";
@@ -50,7 +50,7 @@ using TransportResult = std::expected<HTTPReply, TransportFailure>;
 class HTTPTransport {
  public:
   virtual ~HTTPTransport() = default;
-  virtual QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) = 0;
+  virtual QCoro::Task<TransportResult> send(HTTPRequest request, async::CancelToken cancel) = 0;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -2,11 +2,11 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 // A JSON request body; members are written in the order they were added.
 struct JsonBody {
   nlohmann::ordered_json value;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -11,7 +11,7 @@
 
 #include <set>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 class CookieJarKeepingNothing final : public QNetworkCookieJar {
@@ -50,7 +50,7 @@ NetworkTransport::~NetworkTransport() {
   for (QNetworkReply* reply : replies) reply->abort();
 }
 
-QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, CancelToken cancel) {
+QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, async::CancelToken cancel) {
   if (cancel.isCancelled()) co_return std::unexpected(Cancelled{});
   const std::shared_ptr<bool> alive = alive_;
   Network& network = *network_;
@@ -73,7 +73,7 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, CancelToke
     reply->abort();
   });
   limit.start(wire.timeout);
-  CancelToken::Subscription subscription = cancel.onCancel([reply, &cancelled] {
+  async::CancelToken::Subscription subscription = cancel.onCancel([reply, &cancelled] {
     cancelled = true;
     reply->abort();
   });
@@ -96,4 +96,4 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, CancelToke
   co_return HTTPReply{status.toInt(), reply->readAll(), reply->url()};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

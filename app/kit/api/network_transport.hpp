@@ -4,7 +4,7 @@
 
 #include "kit/api/http_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 // Sends over the network through one QNetworkAccessManager, made on the calling (main)
 // thread and shared by every client: no User-Agent of ours (Qt itself always adds its
@@ -17,7 +17,7 @@ class NetworkTransport final : public HTTPTransport {
   NetworkTransport(const NetworkTransport&) = delete;
   NetworkTransport& operator=(const NetworkTransport&) = delete;
 
-  QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) override;
+  QCoro::Task<TransportResult> send(HTTPRequest request, async::CancelToken cancel) override;
 
  private:
   struct Network;  // keeps QtNetwork out of this header
@@ -26,4 +26,4 @@ class NetworkTransport final : public HTTPTransport {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -12,22 +12,22 @@
 #include <memory>
 
 #include "kit/api/api_client.hpp"
-#include "kit/api/models/answer.hpp"
-#include "kit/api/models/budget_settings.hpp"
-#include "kit/api/models/device.hpp"
-#include "kit/api/models/me.hpp"
-#include "kit/api/models/model_connection.hpp"
-#include "kit/api/models/pages.hpp"
-#include "kit/api/models/provider_catalog.hpp"
-#include "kit/api/models/search.hpp"
-#include "kit/api/models/sources.hpp"
-#include "kit/api/models/tokens.hpp"
-#include "kit/api/models/usage.hpp"
+#include "kit/api/records/answer.hpp"
+#include "kit/api/records/budget_settings.hpp"
+#include "kit/api/records/device.hpp"
+#include "kit/api/records/me.hpp"
+#include "kit/api/records/model_connection.hpp"
+#include "kit/api/records/pages.hpp"
+#include "kit/api/records/provider_catalog.hpp"
+#include "kit/api/records/search.hpp"
+#include "kit/api/records/sources.hpp"
+#include "kit/api/records/tokens.hpp"
+#include "kit/api/records/usage.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "support/fake_service.hpp"
 #include "support/temp_dir.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 using velmora::testing::FakeService;
@@ -200,7 +200,7 @@ TEST_F(NetworkTransportTest, AReplyThatIsNotHTTPIsATransportFailure) {
   // A file address reaches the network layer only through a hand-built request.
   HTTPRequest request;
   request.url = QUrl::fromLocalFile(file);
-  const auto reply = QCoro::waitFor(transport->send(request, CancelToken()));
+  const auto reply = QCoro::waitFor(transport->send(request, async::CancelToken()));
   ASSERT_FALSE(reply.has_value());
   EXPECT_TRUE(std::holds_alternative<APIError>(reply.error()));
   EXPECT_EQ(std::get<APIError>(reply.error()), APIError::transport("The server sent a response that is not HTTP"));
@@ -220,7 +220,7 @@ TEST_F(NetworkTransportTest, AReplyPastTheLimitIsATransportFailureNotACancel) {
 TEST_F(NetworkTransportTest, ACancelMidRequestGivesCancelled) {
   service.on("GET", "/v1/me", Reply{200, "{}", "application/json", {}, std::chrono::milliseconds(1000)});
   const APIClient client = clientFor(service.url(), transport);
-  const CancelToken cancel;
+  const async::CancelToken cancel;
   QTimer::singleShot(100, [cancel] { cancel.cancel(); });
   const Result<Me> result = QCoro::waitFor(client.me(cancel));
   ASSERT_FALSE(result.has_value());
@@ -232,7 +232,7 @@ TEST_F(NetworkTransportTest, GoingAwayEndsTheRequestsInFlight) {
   auto owned = std::make_unique<NetworkTransport>();
   HTTPRequest request;
   request.url = QUrl(QString::fromStdString(service.url() + "/v1/me"));
-  QCoro::Task<TransportResult> task = owned->send(request, CancelToken());
+  QCoro::Task<TransportResult> task = owned->send(request, async::CancelToken());
   QTimer::singleShot(50, [&owned] { owned.reset(); });
   const TransportResult result = QCoro::waitFor(task);
   ASSERT_FALSE(result.has_value());
@@ -275,4 +275,4 @@ TEST_F(NetworkTransportTest, ARequestWithoutATokenKeepsTheDefaultRedirects) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

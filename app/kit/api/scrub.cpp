@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 struct Pattern {
@@ -48,4 +48,4 @@ QString Scrub::text(const QString& text) {
   return result;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -3,7 +3,7 @@
 #include "kit/api/fixture_transport.hpp"
 #include "kit/api/network_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments) {
   const qsizetype option = arguments.indexOf(QStringLiteral("--api-fixtures"));
@@ -11,4 +11,4 @@ std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments) {
   return std::make_shared<NetworkTransport>();
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -6,10 +6,10 @@
 
 #include "kit/api/http_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 // The transport every client of the app shares: the fixture replay over the folder that
 // follows the launch option --api-fixtures, else the network. Made once, on the main thread.
 std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

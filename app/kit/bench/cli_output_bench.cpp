@@ -31,7 +31,7 @@ QByteArray syncOutput(int sessions) {
 void BM_SyncReportFromOutput(benchmark::State& state) {
   const QByteArray output = syncOutput(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    auto report = CLIOutput::decodeResult<SyncReport>(output);
+    auto report = cli::CLIOutput::decodeResult<cli::SyncReport>(output);
     benchmark::DoNotOptimize(report);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * output.size());
@@ -47,8 +47,8 @@ void BM_RunnerEventLines(benchmark::State& state) {
              R"(","kind":"answer","prompt_tokens":1200,"seconds":2.5})" "\n";
   }
   for (auto _ : state) {
-    LineSplitter splitter;
-    for (const QString& line : splitter.feed(chunk)) benchmark::DoNotOptimize(parseRunnerEvent(line));
+    cli::LineSplitter splitter;
+    for (const QString& line : splitter.feed(chunk)) benchmark::DoNotOptimize(runner::parseRunnerEvent(line));
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 2000);
 }

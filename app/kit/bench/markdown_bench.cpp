@@ -33,14 +33,14 @@ QString page(qsizetype bytes) {
 
 void Blocks(benchmark::State& state) {
   const QString text = page(state.range(0) << 20);
-  for (auto _ : state) benchmark::DoNotOptimize(velmora::kit::Markdown::blocks(text));
+  for (auto _ : state) benchmark::DoNotOptimize(velmora::kit::markdown::Markdown::blocks(text));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(Blocks)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void LinkWikilinks(benchmark::State& state) {
   const QString text = page(state.range(0) << 20);
-  for (auto _ : state) benchmark::DoNotOptimize(velmora::kit::Markdown::linkWikilinks(text));
+  for (auto _ : state) benchmark::DoNotOptimize(velmora::kit::markdown::Markdown::linkWikilinks(text));
   state.SetBytesProcessed(state.iterations() * text.size());
   state.counters["links"] = static_cast<double>(text.count(QStringLiteral("[[")));
 }

@@ -6,12 +6,12 @@
 
 #include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
-#include "kit/api/models/sources.hpp"
+#include "kit/api/records/sources.hpp"
 
 namespace {
 
-using velmora::kit::APIClient;
-using velmora::kit::SourceDetail;
+using velmora::kit::api::APIClient;
+using velmora::kit::api::SourceDetail;
 
 // A session record of about `bytes` bytes; with `windowsPaths`, every turn holds a
 // C:\Users path written with single backslashes, so the first reading fails.

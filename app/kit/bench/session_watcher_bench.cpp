@@ -8,7 +8,7 @@
 
 namespace {
 
-using velmora::kit::SessionWatcher;
+using velmora::kit::sync::SessionWatcher;
 
 // Two transcript roots of 2,500 folders each (the root, 49 projects or days, 50 sessions in
 // each): 5,000 folders, as a long-used machine has.

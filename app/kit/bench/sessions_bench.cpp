@@ -35,19 +35,19 @@ bool haveCorpus(benchmark::State& state) {
 
 void Scan(benchmark::State& state) {
   if (!haveCorpus(state)) return;
-  for (auto _ : state) benchmark::DoNotOptimize(SessionFileIndex::scan(claudeRoot(), codexRoot()));
-  state.counters["files"] = static_cast<double>(SessionFileIndex::scan(claudeRoot(), codexRoot()).paths().size());
+  for (auto _ : state) benchmark::DoNotOptimize(sessions::SessionFileIndex::scan(claudeRoot(), codexRoot()));
+  state.counters["files"] = static_cast<double>(sessions::SessionFileIndex::scan(claudeRoot(), codexRoot()).paths().size());
 }
 BENCHMARK(Scan)->Unit(benchmark::kMillisecond);
 
 // One file an iteration, round the whole corpus.
 void ReadMeta(benchmark::State& state) {
   if (!haveCorpus(state)) return;
-  const auto index = SessionFileIndex::scan(claudeRoot(), codexRoot());
+  const auto index = sessions::SessionFileIndex::scan(claudeRoot(), codexRoot());
   std::vector<QString> files(index.paths().cbegin(), index.paths().cend());
   std::size_t next = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(SessionFileMeta::read(files[next], 65536, 65536));
+    benchmark::DoNotOptimize(sessions::SessionFileMeta::read(files[next], 65536, 65536));
     next = (next + 1) % files.size();
   }
 }
@@ -55,13 +55,13 @@ BENCHMARK(ReadMeta)->Unit(benchmark::kMicrosecond);
 
 void Rows(benchmark::State& state) {
   if (!haveCorpus(state)) return;
-  const auto index = SessionFileIndex::scan(claudeRoot(), codexRoot());
-  SyncReport report;
-  SessionLedger ledger;
+  const auto index = sessions::SessionFileIndex::scan(claudeRoot(), codexRoot());
+  cli::SyncReport report;
+  sessions::SessionLedger ledger;
   int n = 0;
   for (auto it = index.paths().cbegin(); it != index.paths().cend(); ++it, ++n) {
     const QString key = it.key();
-    SyncedSession session;
+    cli::SyncedSession session;
     session.agent = key.section(u'/', 0, 0);
     session.sessionId = key.section(u'/', 1);
     session.repo = corpus() + QStringLiteral("/work/repo-%1").arg(n % 20, 2, 10, QLatin1Char('0'));
@@ -70,13 +70,13 @@ void Rows(benchmark::State& state) {
     session.branch = QStringLiteral("main");
     report.sessions.push_back(std::move(session));
   }
-  SyncReport synced = report;
+  cli::SyncReport synced = report;
   synced.sessions.resize(synced.sessions.size() / 2);
   ledger.record(synced, QDateTime::currentDateTimeUtc());
-  const auto noMeta = [](const QString&) { return SessionFileMeta{}; };
+  const auto noMeta = [](const QString&) { return sessions::SessionFileMeta{}; };
   for (auto _ : state) {
     benchmark::DoNotOptimize(
-        SessionRow::rows(report, ledger, index, noMeta, QDir::homePath(), RepoName::hasGitEntry, {}));
+        sessions::SessionRow::rows(report, ledger, index, noMeta, QDir::homePath(), sessions::RepoName::hasGitEntry, {}));
   }
   state.counters["sessions"] = static_cast<double>(report.sessions.size());
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-namespace velmora::kit {
+namespace velmora::kit::brain {
 namespace {
 
 bool isReadMethod(QStringView method) {
@@ -89,4 +89,4 @@ bool BrainWeb::passesHeader(QStringView name) {
   return std::ranges::find(kDropped, QStringView(lowered)) == kDropped.end();
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::brain

@@ -9,7 +9,7 @@
 
 // How the brain page's requests reach the server: which are forwarded and with the
 // token, where they go, which navigations stay in the web view. Pure rules, no state.
-namespace velmora::kit {
+namespace velmora::kit::brain {
 
 enum class Upstream { anonymous, bearer, refused };
 
@@ -24,29 +24,29 @@ struct Navigation {
   bool operator==(const Navigation&) const = default;
 };
 
-struct BrainWeb {
-  static constexpr QStringView scheme = u"vlbrain";
-  static constexpr QStringView host = u"velmora";
-  static constexpr QStringView pagePath = u"/brain";
-  static constexpr QStringView graphPath = u"/v1/graph";
-  static constexpr QStringView sessionPath = u"/v1/workspaces/me";
-  static constexpr QStringView bearerIdentityPath = u"/v1/me";
-  // vlbrain://velmora/brain, the page the web view loads first.
-  static QUrl entryURL();
+namespace BrainWeb {
+inline constexpr QStringView scheme = u"vlbrain";
+inline constexpr QStringView host = u"velmora";
+inline constexpr QStringView pagePath = u"/brain";
+inline constexpr QStringView graphPath = u"/v1/graph";
+inline constexpr QStringView sessionPath = u"/v1/workspaces/me";
+inline constexpr QStringView bearerIdentityPath = u"/v1/me";
+// vlbrain://velmora/brain, the page the web view loads first.
+QUrl entryURL();
 
-  // GET and HEAD only. The token goes only with the five reads the page makes (the
-  // viewer's list, path and query judged percent-encoded as they will be sent); other
-  // /v1 paths are refused; everything else is the page's own files, sent without it.
-  static Upstream upstream(QStringView method, QStringView encodedPath, QStringView encodedQuery);
-  // The session read becomes the identity read, which the shim then reshapes.
-  static QString upstreamPath(QStringView method, QStringView path);
-  // The page URL's encoded path and query on the server address (its path prefix kept).
-  static std::optional<QUrl> serverURL(const QUrl& pageURL, const QUrl& server);
-  static Navigation navigation(const QUrl& target, const QUrl& server);
-  static bool sameOrigin(const QUrl& a, const QUrl& b);
-  static bool passesHeader(QStringView name);
-  // The identity answer of a member as the session document the page expects.
-  static std::optional<QByteArray> sessionShim(const QByteArray& meBody);
-};
+// GET and HEAD only. The token goes only with the five reads the page makes (the
+// viewer's list, path and query judged percent-encoded as they will be sent); other
+// /v1 paths are refused; everything else is the page's own files, sent without it.
+Upstream upstream(QStringView method, QStringView encodedPath, QStringView encodedQuery);
+// The session read becomes the identity read, which the shim then reshapes.
+QString upstreamPath(QStringView method, QStringView path);
+// The page URL's encoded path and query on the server address (its path prefix kept).
+std::optional<QUrl> serverURL(const QUrl& pageURL, const QUrl& server);
+Navigation navigation(const QUrl& target, const QUrl& server);
+bool sameOrigin(const QUrl& a, const QUrl& b);
+bool passesHeader(QStringView name);
+// The identity answer of a member as the session document the page expects.
+std::optional<QByteArray> sessionShim(const QByteArray& meBody);
+}  // namespace BrainWeb
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::brain

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::brain {
 namespace {
 
 struct UpstreamCase {
@@ -136,4 +136,4 @@ TEST(BrainWeb, PassesHeader) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::brain

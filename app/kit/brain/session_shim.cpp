@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace velmora::kit {
+namespace velmora::kit::brain {
 
 std::optional<QByteArray> BrainWeb::sessionShim(const QByteArray& meBody) {
   const auto parsed = json::parse(std::string_view(meBody.constData(), static_cast<std::size_t>(meBody.size())));
@@ -27,4 +27,4 @@ std::optional<QByteArray> BrainWeb::sessionShim(const QByteArray& meBody) {
   return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::brain

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::brain {
 namespace {
 
 std::optional<nlohmann::json> shim(const char* body) {
@@ -39,4 +39,4 @@ TEST(BrainSessionShim, NothingWithoutAMemberSession) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::brain

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 QString InvalidWorkspace::description() const {
   return u'`' + id + QStringLiteral("` is not a workspace id this app can use.");
@@ -32,22 +32,22 @@ bool isValidWorkspaceID(const QString& id) {
   });
 }
 
-std::optional<QString> defaultWorkspace(const std::vector<SavedWorkspace>& signedIn) {
+std::optional<QString> defaultWorkspace(const std::vector<accounts::SavedWorkspace>& signedIn) {
   if (signedIn.size() != 1) return std::nullopt;
   return signedIn.front().id;
 }
 
-std::vector<SavedWorkspace> pickerOrder(const std::optional<QString>& active,
-                                        const std::vector<SavedWorkspace>& signedIn) {
+std::vector<accounts::SavedWorkspace> pickerOrder(const std::optional<QString>& active,
+                                        const std::vector<accounts::SavedWorkspace>& signedIn) {
   if (!active) return signedIn;
   const auto found = std::find_if(signedIn.begin(), signedIn.end(),
-                                  [&](const SavedWorkspace& w) { return w.id == *active; });
+                                  [&](const accounts::SavedWorkspace& w) { return w.id == *active; });
   if (found == signedIn.end()) return signedIn;
-  std::vector<SavedWorkspace> ordered{*found};
+  std::vector<accounts::SavedWorkspace> ordered{*found};
   std::copy_if(signedIn.begin(), signedIn.end(), std::back_inserter(ordered),
-               [&](const SavedWorkspace& w) { return w.id != *active; });
+               [&](const accounts::SavedWorkspace& w) { return w.id != *active; });
   return ordered;
 }
 
 }  // namespace AllowCommand
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -11,7 +11,7 @@
 
 // The argument lists that opt a folder in to syncing or out of it, and the choice of
 // workspace the opt-in dialog offers.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 struct InvalidWorkspace {
   QString id;
@@ -27,10 +27,10 @@ QStringList denyArguments(const QString& path);
 // 1–128 bytes of ASCII letters, digits, ".", "_" and "-", and not "auto".
 bool isValidWorkspaceID(const QString& id);
 // The only signed-in workspace's id; none with none or several.
-std::optional<QString> defaultWorkspace(const std::vector<SavedWorkspace>& signedIn);
+std::optional<QString> defaultWorkspace(const std::vector<accounts::SavedWorkspace>& signedIn);
 // The active workspace first, then the others in order.
-std::vector<SavedWorkspace> pickerOrder(const std::optional<QString>& active,
-                                        const std::vector<SavedWorkspace>& signedIn);
+std::vector<accounts::SavedWorkspace> pickerOrder(const std::optional<QString>& active,
+                                        const std::vector<accounts::SavedWorkspace>& signedIn);
 }  // namespace AllowCommand
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

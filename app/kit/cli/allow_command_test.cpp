@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 TEST(AllowCommandArguments, BuildsAllowAndDenyLists) {
@@ -42,7 +42,7 @@ TEST(AllowCommandWorkspaceIds, FollowTheProgramsRules) {
 }
 
 TEST(AllowCommandPicker, DefaultAndOrder) {
-  const SavedWorkspace a{QStringLiteral("a"), QStringLiteral("A")}, b{QStringLiteral("b"), QStringLiteral("B")},
+  const accounts::SavedWorkspace a{QStringLiteral("a"), QStringLiteral("A")}, b{QStringLiteral("b"), QStringLiteral("B")},
       c{QStringLiteral("c"), QStringLiteral("C")};
   EXPECT_EQ(AllowCommand::defaultWorkspace({a}), QStringLiteral("a"));
   EXPECT_EQ(AllowCommand::defaultWorkspace({}), std::nullopt);
@@ -54,4 +54,4 @@ TEST(AllowCommandPicker, DefaultAndOrder) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -5,7 +5,7 @@
 
 #include "kit/cli/path_text.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 template <class Map>
@@ -140,4 +140,4 @@ std::expected<std::vector<QString>, AllowlistReadError> read(const QString& path
 }
 
 }  // namespace AllowlistLocation
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -14,7 +14,7 @@
 
 // Which folders are opted in to syncing and where their sessions go: the answer of
 // `velmora --json logs status`, and the opt-in file itself when the program cannot answer.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 struct NestedRepo {
   static constexpr const char* wireName = "NestedRepo";
@@ -102,4 +102,4 @@ QString path(const std::map<QString, QString>& environment, const QString& home)
 std::expected<std::vector<QString>, AllowlistReadError> read(const QString& path);
 }  // namespace AllowlistLocation
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

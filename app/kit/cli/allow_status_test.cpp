@@ -8,7 +8,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 std::vector<SyncedProject> projects(const char* line) {
@@ -128,4 +128,4 @@ TEST(AllowlistLocationRead, MissingFileListsNoneAndAFolderFails) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

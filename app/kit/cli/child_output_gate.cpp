@@ -2,7 +2,7 @@
 
 #include <thread>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 std::shared_ptr<ChildOutputGate> ChildOutputGate::make(std::function<void(int)> finish) {
   return std::shared_ptr<ChildOutputGate>(new ChildOutputGate(std::move(finish)));
@@ -51,4 +51,4 @@ void ChildOutputGate::finishNow(std::unique_lock<std::mutex>& guard) {
   finish_(status);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -13,7 +13,7 @@
 // Decides when a child's output is complete: once it has exited and both pipes reached
 // end of file, or a grace period after the exit while a pipe is still held open (by a
 // process the child left behind). `finish` runs exactly once, never under the lock.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 class ChildOutputGate : public std::enable_shared_from_this<ChildOutputGate> {
  public:
@@ -40,4 +40,4 @@ class ChildOutputGate : public std::enable_shared_from_this<ChildOutputGate> {
   std::function<void(int)> finish_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

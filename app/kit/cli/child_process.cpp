@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 struct Pipe {
@@ -143,4 +143,4 @@ void ChildProcess::terminate() {
   if (!exited_) ::kill(leadsGroup_ ? -pid_ : pid_, SIGTERM);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

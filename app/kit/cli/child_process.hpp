@@ -17,7 +17,7 @@
 // One started child with its standard output and error drained on helper threads and
 // its end awaited on another. Standard input is the null device; SIGPIPE is back to its
 // default in the child; only the given environment is passed.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 struct ChildCallbacks {
   // A chunk of pipe 0 (standard output) or 1 (standard error); an empty chunk is end of file.
@@ -55,4 +55,4 @@ class ChildProcess : public std::enable_shared_from_this<ChildProcess> {
   bool leadsGroup_ = false;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

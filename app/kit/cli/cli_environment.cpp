@@ -9,19 +9,19 @@
 #include "kit/accounts/keychain_token_store.hpp"
 #include "kit/accounts/workspace_directory.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 namespace names = velmora_token_vars;
 
 QString name(const char* text) { return QString::fromLatin1(text); }
 
-CLITokenHandoff handoffOf(const WorkspaceDirectory& directory, bool withWorkspaces) {
+CLITokenHandoff handoffOf(const accounts::WorkspaceDirectory& directory, bool withWorkspaces) {
   CLITokenHandoff handoff;
   handoff.defaultToken = directory.defaultToken();
   handoff.defaultWorkspaceId = directory.defaultId();
   if (withWorkspaces) handoff.workspaces = directory.signedInTokens();
-  handoff.apiURL = KeychainTokenStore::account(directory.baseURL());
+  handoff.apiURL = accounts::KeychainTokenStore::account(directory.baseURL());
   return handoff;
 }
 
@@ -35,11 +35,11 @@ QStringList standardFolders(const Environment& base) {
 
 }  // namespace
 
-CLITokenHandoff CLITokenHandoff::fromDirectory(const WorkspaceDirectory& directory) {
+CLITokenHandoff CLITokenHandoff::fromDirectory(const accounts::WorkspaceDirectory& directory) {
   return handoffOf(directory, true);
 }
 
-CLITokenHandoff CLITokenHandoff::defaultOnly(const WorkspaceDirectory& directory) {
+CLITokenHandoff CLITokenHandoff::defaultOnly(const accounts::WorkspaceDirectory& directory) {
   return handoffOf(directory, false);
 }
 
@@ -110,4 +110,4 @@ Environment current() {
 }
 
 }  // namespace CLIEnvironment
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -8,9 +8,11 @@
 
 // The environment a velmora child gets: the server address, the tokens of the workspaces
 // the app holds, and the program's own keyring access switched off.
-namespace velmora::kit {
-
+namespace velmora::kit::accounts {
 class WorkspaceDirectory;
+}  // namespace velmora::kit::accounts
+
+namespace velmora::kit::cli {
 
 using Environment = std::map<QString, QString>;
 
@@ -27,9 +29,9 @@ struct CLITokenHandoff {
   std::optional<QString> apiURL;
 
   // Every signed-in workspace of the directory's server (one-shot commands).
-  static CLITokenHandoff fromDirectory(const WorkspaceDirectory& directory);
+  static CLITokenHandoff fromDirectory(const accounts::WorkspaceDirectory& directory);
   // The default workspace only (the long-running `jobs run`).
-  static CLITokenHandoff defaultOnly(const WorkspaceDirectory& directory);
+  static CLITokenHandoff defaultOnly(const accounts::WorkspaceDirectory& directory);
 
   // Variable name to value; workspaces whose names clash, or with empty tokens, give none.
   Environment variables() const;
@@ -47,4 +49,4 @@ Environment make(const Environment& base, const QString& apiURL, const std::opti
 Environment current();
 }  // namespace CLIEnvironment
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

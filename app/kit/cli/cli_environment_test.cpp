@@ -10,7 +10,7 @@
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 const QString kApi = QStringLiteral("https://api.test");
@@ -107,7 +107,7 @@ TEST(CLITokenHandoffFromDirectory, TakesTheDirectorysSignIns) {
   QTemporaryDir dir;
   QSettings settings(dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat);
   testing::MemoryStores stores;
-  WorkspaceDirectory directory(QUrl(QStringLiteral("https://api.test//")), settings, stores.factory());
+  accounts::WorkspaceDirectory directory(QUrl(QStringLiteral("https://api.test//")), settings, stores.factory());
   ASSERT_TRUE(directory.save(QStringLiteral("ta"), {QStringLiteral("a"), QStringLiteral("A")}, true));
   ASSERT_TRUE(directory.save(QStringLiteral("tb"), {QStringLiteral("b"), QStringLiteral("B")}, false));
   directory.setDefaultId(QStringLiteral("b"));
@@ -127,4 +127,4 @@ TEST(CLITokenHandoffFromDirectory, TakesTheDirectorysSignIns) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

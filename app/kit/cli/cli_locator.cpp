@@ -4,7 +4,7 @@
 
 #include "kit/cli/path_text.hpp"
 
-namespace velmora::kit::CLILocator {
+namespace velmora::kit::cli::CLILocator {
 namespace {
 
 QString expandTilde(const QString& path, const QString& home) {
@@ -47,4 +47,4 @@ std::optional<QString> resolve(const std::optional<QString>& configured, const Q
   return defaultPath(home, isExecutable);
 }
 
-}  // namespace velmora::kit::CLILocator
+}  // namespace velmora::kit::cli::CLILocator

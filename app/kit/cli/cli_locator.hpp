@@ -8,7 +8,7 @@
 
 // Where the app looks for the velmora program: the configured path, the copy installed
 // beside the app, then the standard install folders.
-namespace velmora::kit::CLILocator {
+namespace velmora::kit::cli::CLILocator {
 
 using IsExecutable = std::function<bool(const QString&)>;
 
@@ -23,4 +23,4 @@ std::optional<QString> resolve(const std::optional<QString>& configured, const Q
                                const std::optional<QString>& bundled,
                                const IsExecutable& isExecutable = isExecutableFile);
 
-}  // namespace velmora::kit::CLILocator
+}  // namespace velmora::kit::cli::CLILocator

@@ -9,7 +9,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 const QString kHome = QStringLiteral("/home/me");
@@ -73,4 +73,4 @@ TEST(CLILocatorIsExecutableFile, OnlyExecutableRegularFiles) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -3,7 +3,7 @@
 #include "kit/api/scrub.hpp"
 #include "kit/json/parse.hpp"
 
-namespace velmora::kit::CLIOutput {
+namespace velmora::kit::cli::CLIOutput {
 namespace {
 
 bool isLineBreak(QChar c) {
@@ -66,10 +66,10 @@ std::optional<QString> firstErrorLine(const QString& standardError) {
       const std::optional<QString> message = json::asText(*error);
       if (!message) continue;
       const QStringList messageLines = splitLines(*message);
-      return Scrub::text(messageLines.isEmpty() ? *message : messageLines.first());
+      return api::Scrub::text(messageLines.isEmpty() ? *message : messageLines.first());
     }
-    if (line.startsWith(u"error: ")) return Scrub::text(line.mid(7));
-    return Scrub::text(line);
+    if (line.startsWith(u"error: ")) return api::Scrub::text(line.mid(7));
+    return api::Scrub::text(line);
   }
   return std::nullopt;
 }
@@ -94,4 +94,4 @@ std::optional<QString> optInHint(const QString& text) {
   return std::nullopt;
 }
 
-}  // namespace velmora::kit::CLIOutput
+}  // namespace velmora::kit::cli::CLIOutput

@@ -13,7 +13,7 @@
 
 // Reads what the command-line program prints: its one result line on standard output,
 // its first error line on standard error, and the phrases of its known failures.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 struct CLIOutputError {
   enum class Kind {
@@ -54,8 +54,8 @@ CLIOutputResult<T> decodeResult(const QByteArray& standardOutput) {
 }
 
 // The result of `velmora --json logs show <file>`.
-inline CLIOutputResult<SessionShow> sessionShow(const QByteArray& standardOutput) {
-  return decodeResult<SessionShow>(standardOutput);
+inline CLIOutputResult<sessions::SessionShow> sessionShow(const QByteArray& standardOutput) {
+  return decodeResult<sessions::SessionShow>(standardOutput);
 }
 
 // The line of standard error to show, scrubbed; none when there is none.
@@ -69,4 +69,4 @@ bool isNotLoggedIn(const QString& text);
 std::optional<QString> optInHint(const QString& text);
 
 }  // namespace CLIOutput
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -5,7 +5,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/login_prompt.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 struct LastLineCase {
@@ -152,4 +152,4 @@ TEST(LoginPromptParse, OpensOnlyHttpsOrHttpToALocalHost) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

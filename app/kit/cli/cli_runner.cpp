@@ -10,7 +10,7 @@
 #include "kit/cli/child_process.hpp"
 #include "kit/cli/line_splitter.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 QString CLIRunError::description() const {
   if (kind == Kind::NotFound) return QString::fromUtf8("velmora CLI not found \u2014 set its path under Settings");
@@ -114,4 +114,4 @@ QCoro::Task<std::expected<CLIResult, CLIRunError>> run(QString executable, QStri
 }
 
 }  // namespace CLIRunner
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -17,7 +17,7 @@
 // One run of a command-line program: started with a path, arguments and a whole
 // environment; standard error streamed line by line; done when the child has exited and
 // its output is drained (or a grace period after the exit).
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 class ChildProcess;
 
@@ -64,4 +64,4 @@ QCoro::Task<std::expected<CLIResult, CLIRunError>> run(QString executable, QStri
                                                        StderrLineCallback onStderrLine = {});
 }  // namespace CLIRunner
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

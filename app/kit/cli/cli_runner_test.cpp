@@ -12,7 +12,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 const Environment kEnvironment{{"PATH", "/usr/bin:/bin"}};
@@ -95,4 +95,4 @@ TEST(CLIRunnerRun, ABackgroundProcessHoldingTheOutputCostsTheGracePeriod) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

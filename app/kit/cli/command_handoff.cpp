@@ -4,7 +4,7 @@
 
 #include <array>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 struct Rule {
@@ -53,7 +53,7 @@ CLIHandoffKind kindOf(const QStringList& arguments) {
   return CLIHandoffKind::AllWorkspaces;
 }
 
-Environment environment(const Environment& base, const QString& apiURL, const WorkspaceDirectory& directory,
+Environment environment(const Environment& base, const QString& apiURL, const accounts::WorkspaceDirectory& directory,
                         const QStringList& arguments) {
   switch (kindOf(arguments)) {
     case CLIHandoffKind::Login:
@@ -73,4 +73,4 @@ Environment environment(const Environment& base, const QString& apiURL, const Wo
 }
 
 }  // namespace CommandHandoff
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

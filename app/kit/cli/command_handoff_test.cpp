@@ -8,7 +8,7 @@
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/accounts/workspace_directory.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 const QString kApi = QStringLiteral("https://api.test");
@@ -53,7 +53,7 @@ class CommandHandoffEnvironment : public ::testing::Test {
   QTemporaryDir dir;
   QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
   testing::MemoryStores stores;
-  WorkspaceDirectory directory{QUrl(QStringLiteral("https://api.test/")), settings, stores.factory()};
+  accounts::WorkspaceDirectory directory{QUrl(QStringLiteral("https://api.test/")), settings, stores.factory()};
   const Environment base{{"VELMORA_TOKEN", "own"}, {"VELMORA_TOKEN_OLD", "old"}, {"HOME", "/h"}};
 };
 
@@ -84,4 +84,4 @@ TEST_F(CommandHandoffEnvironment, SyncGetsEveryTokenAndJobsRunTheDefaultOnly) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

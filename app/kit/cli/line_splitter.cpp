@@ -1,6 +1,6 @@
 #include "kit/cli/line_splitter.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 QStringList LineSplitter::feed(const QByteArray& chunk) {
   qsizetype start = 0;
@@ -34,4 +34,4 @@ QStringList LineSplitter::finish() {
   return rest;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 // Cuts streamed bytes into lines at each newline byte. Lines are not trimmed (a carriage
 // return stays); a character split across chunks decodes whole because bytes wait here
@@ -25,4 +25,4 @@ class LineSplitter {
   bool dropping_ = false;  // inside a line already found too long
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

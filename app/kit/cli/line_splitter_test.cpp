@@ -6,7 +6,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 TEST(LineSplitterFeed, CutsAtNewlinesAndKeepsTheRest) {
@@ -46,4 +46,4 @@ TEST(LineSplitterFeed, ALineOverTheLimitIsDroppedUpToItsNewline) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

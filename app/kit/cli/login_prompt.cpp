@@ -3,7 +3,7 @@
 #include "kit/api/api_client.hpp"
 #include "kit/json/read_map.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 json::Decoded<LoginPrompt> LoginPrompt::fromJson(const nlohmann::json& value) {
   json::ObjectReader r(value);
@@ -28,8 +28,8 @@ std::optional<QUrl> LoginPrompt::openURL() const {
   // The browser gets the address only where the sign-in could not be read on the way.
   const QString scheme = url.scheme().toLower();
   if (scheme == u"https") return url;
-  if (scheme == u"http" && APIClient::mayCarryToken(url)) return url;
+  if (scheme == u"http" && api::APIClient::mayCarryToken(url)) return url;
   return std::nullopt;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -7,7 +7,7 @@
 
 #include "kit/json/read.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 // The sign-in prompt that `velmora --json login` prints as a JSON line on standard error.
 struct LoginPrompt {
@@ -27,4 +27,4 @@ struct LoginPrompt {
   bool operator==(const LoginPrompt&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -4,7 +4,7 @@
 
 #include <QCoro/QCoroFuture>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 QCoro::Task<std::expected<CLIResult, CLIRunError>> OptInQueue::run(QString executable, QStringList arguments,
                                                                    Environment environment,
@@ -22,4 +22,4 @@ QCoro::Task<std::expected<CLIResult, CLIRunError>> OptInQueue::run(QString execu
   co_return outcome;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

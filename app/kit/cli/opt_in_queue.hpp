@@ -15,7 +15,7 @@
 // The commands that change the opt-in file (`logs allow`, `deny`, `workspace`,
 // `default-workspace`), run one at a time in the order asked: two at once would each
 // rewrite the file from what they read, and one change would be lost.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 class OptInQueue {
  public:
@@ -29,4 +29,4 @@ class OptInQueue {
   std::optional<QFuture<void>> last_;  // ends when the latest run has ended
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 const Environment kEnvironment{{"PATH", "/usr/bin:/bin"}};
@@ -51,4 +51,4 @@ TEST(OptInQueueRun, AFailedStartDoesNotHoldUpTheNext) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -6,7 +6,7 @@
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read_map.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 QString count(std::int64_t n, const char* one, const char* many) {
@@ -15,7 +15,7 @@ QString count(std::int64_t n, const char* one, const char* many) {
 
 std::optional<QDateTime> date(const std::optional<QString>& text) {
   if (!text) return std::nullopt;
-  return ISODate::parse(*text);
+  return dates::ISODate::parse(*text);
 }
 
 }  // namespace
@@ -147,4 +147,4 @@ QString SyncReport::summary() const {
   return parts.join(QString::fromUtf8(" \u00B7 "));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

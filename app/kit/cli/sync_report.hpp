@@ -12,7 +12,7 @@
 
 // The app's reading of the one report line of `velmora --json logs sync`. Every member
 // is optional with a default; a member of the wrong JSON type makes the report unreadable.
-namespace velmora::kit {
+namespace velmora::kit::cli {
 
 struct HeldSessions {
   static constexpr const char* wireName = "HeldSessions";
@@ -104,4 +104,4 @@ struct SyncReport {
   bool operator==(const SyncReport&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

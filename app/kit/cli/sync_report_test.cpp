@@ -5,7 +5,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/cli_output.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::cli {
 namespace {
 
 SyncReport report(const char* line) {
@@ -116,4 +116,4 @@ TEST(SyncedSessionValues, ReadsEveryMemberItNames) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::cli

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QTime>
 
-namespace velmora::kit {
+namespace velmora::kit::dates {
 namespace {
 
 class Cursor {
@@ -93,4 +93,4 @@ std::optional<QDateTime> ISODate::parse(const QString& text) {
   return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::dates

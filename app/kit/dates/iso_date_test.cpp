@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::dates {
 namespace {
 
 QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0) {
@@ -31,4 +31,4 @@ TEST(ISODate, RefusesEverythingElse) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::dates

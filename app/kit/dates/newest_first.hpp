@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::dates {
 
 // Whether `a` sorts before `b` with the newest first, a missing date counting as the
 // distant past; none when the two are equal, so the caller's next key decides.
@@ -14,4 +14,4 @@ inline std::optional<bool> newestFirst(const std::optional<QDateTime>& a, const 
   return *a > *b;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::dates

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
-namespace velmora::kit {
+namespace velmora::kit::files {
 
 QString appDataFolder() {
   QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
@@ -11,4 +11,4 @@ QString appDataFolder() {
   return QDir(base).filePath(QStringLiteral("Velmora"));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::files

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace velmora::kit {
+namespace velmora::kit::files {
 
 std::expected<void, QString> writeAtomically(const QString& path, const QByteArray& bytes) {
   const QString folder = QFileInfo(path).absolutePath();
@@ -16,4 +16,4 @@ std::expected<void, QString> writeAtomically(const QString& path, const QByteArr
   return {};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::files

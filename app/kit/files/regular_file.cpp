@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace velmora::kit {
+namespace velmora::kit::files {
 
 std::expected<std::unique_ptr<QFile>, QString> openRegularFile(const QString& path) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -27,4 +27,4 @@ std::expected<std::unique_ptr<QFile>, QString> openRegularFile(const QString& pa
   return file;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::files

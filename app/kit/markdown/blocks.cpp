@@ -2,7 +2,7 @@
 #include "kit/markdown/markdown.hpp"
 #include "kit/text/trim.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 namespace {
 
 using markdown::listItem;
@@ -151,4 +151,4 @@ std::vector<MarkdownBlock> Markdown::blocks(const QString& text) {
   return BlockReader(body).read();
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 namespace {
 
 struct BlocksCase {
@@ -93,4 +93,4 @@ TEST(MarkdownBlocks, FixturePageMatchesItsGoldenList) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

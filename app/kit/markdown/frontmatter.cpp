@@ -1,7 +1,7 @@
 #include "kit/markdown/markdown.hpp"
 #include "kit/text/trim.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 
 Frontmatter Markdown::splitFrontmatter(const QString& text) {
   QString normalised = text;
@@ -22,4 +22,4 @@ Frontmatter Markdown::splitFrontmatter(const QString& text) {
   return {frontmatter.toString(), text::trimmedLineBreaks(body).toString()};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 namespace {
 
 struct FrontmatterCase {
@@ -38,4 +38,4 @@ TEST(MarkdownFrontmatter, SplitsTheLeadingBlock) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

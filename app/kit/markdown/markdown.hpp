@@ -10,7 +10,7 @@
 // The block structure of wiki pages and answers: a small line-based grammar of our own
 // (not CommonMark: a "---" under a paragraph is a rule, a four-space indent stays
 // paragraph text, nested lists flatten). Inline Markdown is left to the view.
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 
 struct MarkdownHeading {
   int level = 1;
@@ -52,13 +52,13 @@ struct Frontmatter {
 };
 
 // Pure functions: no state, no failure, safe on any thread.
-struct Markdown {
-  // The blocks of the text after its front matter, in document order.
-  static std::vector<MarkdownBlock> blocks(const QString& text);
-  // Every [[slug]] and [[slug|label]] as a link to velmora://page/<slug>.
-  static QString linkWikilinks(const QString& text);
-  // A leading "---" block, never shown, and the rest with CRLF made LF.
-  static Frontmatter splitFrontmatter(const QString& text);
-};
+namespace Markdown {
+// The blocks of the text after its front matter, in document order.
+std::vector<MarkdownBlock> blocks(const QString& text);
+// Every [[slug]] and [[slug|label]] as a link to velmora://page/<slug>.
+QString linkWikilinks(const QString& text);
+// A leading "---" block, never shown, and the rest with CRLF made LF.
+Frontmatter splitFrontmatter(const QString& text);
+}  // namespace Markdown
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

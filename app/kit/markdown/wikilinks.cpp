@@ -4,7 +4,7 @@
 
 #include "kit/text/checked_once.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 
 QString Markdown::linkWikilinks(const QString& text) {
   // Compiled once; QRegularExpression is safe to share between threads.
@@ -30,4 +30,4 @@ QString Markdown::linkWikilinks(const QString& text) {
   return out;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

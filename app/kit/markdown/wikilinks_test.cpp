@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 namespace {
 
 const std::string kLongSlug(128, 'a');
@@ -36,4 +36,4 @@ TEST(MarkdownWikilinks, RewritesEveryLink) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

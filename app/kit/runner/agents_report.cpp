@@ -2,7 +2,7 @@
 
 #include "kit/json/read_map.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 QString AgentStatus::summary() const {
   if (!found) return QStringLiteral("Not installed");
@@ -42,4 +42,4 @@ std::optional<AgentStatus> AgentsReport::status(RunnerAgent agent) const {
   return std::nullopt;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

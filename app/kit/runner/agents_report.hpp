@@ -10,7 +10,7 @@
 #include "kit/runner/runner_agent.hpp"
 
 // The app's reading of `velmora --json jobs agents`: is each agent installed and signed in.
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 struct AgentStatus {
   static constexpr const char* wireName = "AgentStatus";
@@ -40,4 +40,4 @@ struct AgentsReport {
   bool operator==(const AgentsReport&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

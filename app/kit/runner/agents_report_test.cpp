@@ -5,7 +5,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/runner/jobs_command.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
 AgentStatus entry(const char* json) {
@@ -75,4 +75,4 @@ TEST(JobsCommandLists, BuildsSafeListsAndRefusesLooseningWords) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -1,6 +1,6 @@
 #include "kit/runner/jobs_command.hpp"
 
-namespace velmora::kit::JobsCommand {
+namespace velmora::kit::runner::JobsCommand {
 
 const QStringList& forbidden() {
   static const QStringList words{QStringLiteral("dangerously"), QStringLiteral("skip-permissions"),
@@ -27,4 +27,4 @@ bool isSafe(const QStringList& arguments) {
   return true;
 }
 
-}  // namespace velmora::kit::JobsCommand
+}  // namespace velmora::kit::runner::JobsCommand

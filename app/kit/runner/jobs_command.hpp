@@ -6,7 +6,7 @@
 
 // The argument lists of `velmora jobs`, and the guard against lists that would loosen
 // an agent's safety.
-namespace velmora::kit::JobsCommand {
+namespace velmora::kit::runner::JobsCommand {
 
 // "dangerously", "skip-permissions", "bypass", "danger-full-access".
 const QStringList& forbidden();
@@ -16,4 +16,4 @@ QStringList run(RunnerAgent agent, bool once);
 // False when any argument, lower-cased, contains a forbidden word.
 bool isSafe(const QStringList& arguments);
 
-}  // namespace velmora::kit::JobsCommand
+}  // namespace velmora::kit::runner::JobsCommand

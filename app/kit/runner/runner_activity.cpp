@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
 template <class... Handlers>
@@ -87,4 +87,4 @@ double RunnerBackoff::next(double ranForSeconds) {
   return n >= 6 ? 300.0 : std::min(300.0, 5.0 * std::pow(2.0, static_cast<double>(n)));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

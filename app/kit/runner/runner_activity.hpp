@@ -12,7 +12,7 @@
 #include "kit/runner/runner_event.hpp"
 
 // The job runner's state as the menu and settings show it, folded from its events.
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 struct RunnerActivity {
   struct Current {
@@ -56,4 +56,4 @@ struct RunnerBackoff {
   bool operator==(const RunnerBackoff&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

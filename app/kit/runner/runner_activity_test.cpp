@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
 using namespace runner_events;
@@ -96,4 +96,4 @@ TEST(RunnerBackoffNext, DoublesForShortRunsAndRestartsAfterALongOne) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -1,6 +1,6 @@
 #include "kit/runner/runner_agent.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 QString runnerAgentId(RunnerAgent agent) {
   return agent == RunnerAgent::Claude ? QStringLiteral("claude") : QStringLiteral("codex");
@@ -31,4 +31,4 @@ std::optional<RunnerAgent> runnerAgentFromId(const QString& id) {
   return std::nullopt;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -7,7 +7,7 @@
 #include <optional>
 
 // The two agent programs that can answer the brain's model jobs, with their labels and models.
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 enum class RunnerAgent { Claude, Codex };
 
@@ -21,4 +21,4 @@ QString runnerAgentDefaultModel(RunnerAgent agent);
 // Exactly "claude" or "codex".
 std::optional<RunnerAgent> runnerAgentFromId(const QString& id);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -7,7 +7,7 @@
 
 #include "kit/json/read.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 // One registration of a local job runner, as the service keeps it. The times stay texts.
 struct RunnerConnection {
@@ -32,4 +32,4 @@ struct RunnersEnvelope {
   static json::Decoded<RunnersEnvelope> fromJson(const nlohmann::json& value);
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -19,7 +19,7 @@
 #include "kit/runner/runner_process.hpp"
 #include "support/fake_service.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
 const QString kFixtures = QStringLiteral(VELMORA_TEST_FIXTURES);
@@ -37,24 +37,24 @@ struct Bench {
     }
   }
 
-  Environment environment(const Environment& extra = {}) {
-    Environment base{{"HOME", root.filePath("home")},
+  cli::Environment environment(const cli::Environment& extra = {}) {
+    cli::Environment base{{"HOME", root.filePath("home")},
                      {"TMPDIR", root.filePath("tmp")},
                      {"PATH", root.filePath("bin")},
                      {"FAKE_AGENT_LOG", root.filePath("log")},
                      {"VELMORA_TOKEN_STALE", "must-not-pass"}};
     base.insert(extra.begin(), extra.end());
-    const CLITokenHandoff handoff{QStringLiteral("tok"), std::nullopt, {}, std::nullopt};
-    return CLIEnvironment::make(base, QString::fromStdString(service.url()), handoff);
+    const cli::CLITokenHandoff handoff{QStringLiteral("tok"), std::nullopt, {}, std::nullopt};
+    return cli::CLIEnvironment::make(base, QString::fromStdString(service.url()), handoff);
   }
 };
 
 TEST(RunnerContract, TheAgentsReportOfVelmoraDecodes) {
   Bench bench;
-  const Environment environment =
+  const cli::Environment environment =
       bench.environment({{"FAKE_CLAUDE_STATUS", R"({"loggedIn":true,"authMethod":"claude.ai","subscriptionType":"max"})"}});
-  auto result = QCoro::waitFor(CLIRunner::run(QStringLiteral(VELMORA_BIN), JobsCommand::agents(), environment,
-                                              std::make_shared<CLIProcess>()));
+  auto result = QCoro::waitFor(cli::CLIRunner::run(QStringLiteral(VELMORA_BIN), JobsCommand::agents(), environment,
+                                              std::make_shared<cli::CLIProcess>()));
   ASSERT_TRUE(result);
   ASSERT_EQ(result->status, 0) << result->standardError.toStdString();
   const auto report = AgentsReport::parse(result->standardOutput);
@@ -123,4 +123,4 @@ TEST(RunnerContract, EventLinesOfOneJobFoldIntoTheActivity) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -9,7 +9,7 @@
 #include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
 // Texts that reach the user's screen pass the scrub: an agent may echo a credential.
@@ -75,17 +75,17 @@ std::optional<RunnerEvent> parseRunnerEvent(const QString& line) {
   using namespace runner_events;
   if (*name == u"started") return Started{m.stringList("agents")};
   if (*name == u"claimed") {
-    return Claimed{m.text("job", {}), Scrub::text(m.text("kind", QStringLiteral("job"))), m.optionalText("agent"),
-                   m.optionalText("model").transform(Scrub::text)};
+    return Claimed{m.text("job", {}), api::Scrub::text(m.text("kind", QStringLiteral("job"))), m.optionalText("agent"),
+                   m.optionalText("model").transform(api::Scrub::text)};
   }
   if (*name == u"done") {
     return Done{m.text("job", {}), m.text("kind", QStringLiteral("job")), m.number("seconds"),
                 m.integer("prompt_tokens"), m.integer("completion_tokens")};
   }
-  if (*name == u"failed") return Failed{m.text("job", {}), Scrub::text(m.text("reason", QStringLiteral("failed")))};
-  if (*name == u"error") return Error{Scrub::text(m.text("message", QStringLiteral("runner error")))};
+  if (*name == u"failed") return Failed{m.text("job", {}), api::Scrub::text(m.text("reason", QStringLiteral("failed")))};
+  if (*name == u"error") return Error{api::Scrub::text(m.text("message", QStringLiteral("runner error")))};
   if (*name == u"stopped") return Stopped{};
   return Other{*name};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

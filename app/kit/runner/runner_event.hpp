@@ -8,7 +8,7 @@
 #include <variant>
 
 // One event line that `velmora --json jobs run` prints on standard output.
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 namespace runner_events {
 struct Started { QStringList agents; bool operator==(const Started&) const = default; };
@@ -36,4 +36,4 @@ using RunnerEvent = std::variant<runner_events::Started, runner_events::Claimed,
 // None for anything that is not an object with a text "event": stray output is ignored.
 std::optional<RunnerEvent> parseRunnerEvent(const QString& line);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

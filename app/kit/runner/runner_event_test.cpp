@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
 using namespace runner_events;
@@ -63,4 +63,4 @@ TEST(RunnerEventParse, ScrubsTheShownTextsOfClaimedAndFailed) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

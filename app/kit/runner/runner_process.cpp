@@ -11,13 +11,13 @@
 #include "kit/cli/line_splitter.hpp"
 #include "kit/runner/jobs_command.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 // What the handlers keep; they hold it weakly, so a released instance keeps nothing.
 struct RunnerProcess::Output {
   std::mutex lock;
   // An event line is small; a runaway line must not grow memory without bound.
-  LineSplitter splitter{qsizetype{1} << 20};
+  cli::LineSplitter splitter{qsizetype{1} << 20};
   std::optional<QString> lastStderr;
 };
 
@@ -32,19 +32,19 @@ std::optional<QString> lastLineOf(const QByteArray& chunk) {
 
 }  // namespace
 
-RunnerProcess::RunnerProcess() : output_(std::make_shared<Output>()), handle_(std::make_shared<CLIProcess>()) {}
+RunnerProcess::RunnerProcess() : output_(std::make_shared<Output>()), handle_(std::make_shared<cli::CLIProcess>()) {}
 RunnerProcess::~RunnerProcess() = default;
 
 bool RunnerProcess::isRunning() const { return handle_->isRunning(); }
 
-std::expected<void, CLIRunError> RunnerProcess::start(const QString& executable, const QStringList& arguments,
-                                                      const Environment& environment, LineCallback onLine,
+std::expected<void, cli::CLIRunError> RunnerProcess::start(const QString& executable, const QStringList& arguments,
+                                                      const cli::Environment& environment, LineCallback onLine,
                                                       ExitCallback onExit) {
   if (!JobsCommand::isSafe(arguments)) {
-    return std::unexpected(CLIRunError::launch(QStringLiteral("refusing an unsafe runner command")));
+    return std::unexpected(cli::CLIRunError::launch(QStringLiteral("refusing an unsafe runner command")));
   }
   const std::weak_ptr<Output> weak = output_;
-  auto gate = ChildOutputGate::make([weak, onLine, onExit](int status) {
+  auto gate = cli::ChildOutputGate::make([weak, onLine, onExit](int status) {
     QStringList rest;
     std::optional<QString> lastStderr;
     if (const auto output = weak.lock()) {
@@ -53,11 +53,11 @@ std::expected<void, CLIRunError> RunnerProcess::start(const QString& executable,
       lastStderr = output->lastStderr;
     }
     std::optional<QString> message;
-    if (lastStderr) message = Scrub::text(CLIOutput::firstErrorLine(*lastStderr).value_or(*lastStderr));
+    if (lastStderr) message = api::Scrub::text(cli::CLIOutput::firstErrorLine(*lastStderr).value_or(*lastStderr));
     for (const QString& line : rest) onLine(line);
     onExit(status, message);
   });
-  ChildCallbacks callbacks{
+  cli::ChildCallbacks callbacks{
       [gate, weak, onLine](int pipe, const QByteArray& chunk) {
         gate->chunk(pipe, chunk, [&](const QByteArray& bytes) {
           const auto output = weak.lock();
@@ -79,13 +79,13 @@ std::expected<void, CLIRunError> RunnerProcess::start(const QString& executable,
       },
       [gate](int status) { gate->exited(status); },
   };
-  auto child = ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks),
-                                   ChildGroup::Own);
-  if (!child) return std::unexpected(CLIRunError::launch(child.error()));
+  auto child = cli::ChildProcess::start(executable, arguments, environment, QDir::homePath(), std::move(callbacks),
+                                   cli::ChildGroup::Own);
+  if (!child) return std::unexpected(cli::CLIRunError::launch(child.error()));
   handle_->attach(*child);
   return {};
 }
 
 void RunnerProcess::stop() { handle_->terminate(); }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

@@ -15,7 +15,7 @@
 // The long-running job-runner child: each standard-output line handed on as it comes,
 // the last standard-error line kept for the exit message. One instance runs one child;
 // releasing it does not stop the child (call stop() first).
-namespace velmora::kit {
+namespace velmora::kit::runner {
 
 class RunnerProcess {
  public:
@@ -31,15 +31,15 @@ class RunnerProcess {
   bool isRunning() const;
   // Refuses argument lists that would loosen the agent's safety. Callbacks come off the
   // calling thread, `onExit` once and after the last `onLine`.
-  std::expected<void, CLIRunError> start(const QString& executable, const QStringList& arguments,
-                                         const Environment& environment, LineCallback onLine, ExitCallback onExit);
+  std::expected<void, cli::CLIRunError> start(const QString& executable, const QStringList& arguments,
+                                         const cli::Environment& environment, LineCallback onLine, ExitCallback onExit);
   // SIGTERM; before the start, the child is stopped as soon as it has started.
   void stop();
 
  private:
   struct Output;
   std::shared_ptr<Output> output_;
-  std::shared_ptr<CLIProcess> handle_;
+  std::shared_ptr<cli::CLIProcess> handle_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

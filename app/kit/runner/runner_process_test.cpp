@@ -11,10 +11,10 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
-const Environment kEnvironment{{"PATH", "/usr/bin:/bin"}};
+const cli::Environment kEnvironment{{"PATH", "/usr/bin:/bin"}};
 
 // Collects the callbacks, which arrive on helper threads.
 struct Recorder {
@@ -57,7 +57,7 @@ struct Recorder {
   }
 };
 
-std::expected<void, CLIRunError> startShell(RunnerProcess& process, Recorder& recorder, const QString& script) {
+std::expected<void, cli::CLIRunError> startShell(RunnerProcess& process, Recorder& recorder, const QString& script) {
   return process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, kEnvironment, recorder.onLine(),
                        recorder.onExit());
 }
@@ -162,4 +162,4 @@ TEST(RunnerProcessStop, EndsWhatTheChildStartedToo) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

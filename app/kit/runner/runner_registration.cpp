@@ -1,15 +1,17 @@
+#include "kit/runner/runner_registration.hpp"
+
 #include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
-#include "kit/api/models/model_connection.hpp"
+#include "kit/api/records/model_connection.hpp"
 #include "kit/json/write.hpp"
 #include "kit/runner/runner_agent.hpp"
 #include "kit/runner/runner_connection.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::runner {
 namespace {
 
-QString runnerPath(ModelRole role) { return QStringLiteral("/v1/models/mine/") + ModelRoles::rawValue(role); }
+QString runnerPath(api::ModelRole role) { return QStringLiteral("/v1/models/mine/") + api::ModelRoles::rawValue(role); }
 
 }  // namespace
 
@@ -33,27 +35,24 @@ json::Decoded<RunnersEnvelope> RunnersEnvelope::fromJson(const nlohmann::json& v
   return r.finish(std::move(envelope));
 }
 
-QCoro::Task<Result<std::vector<RunnerConnection>>> APIClient::myRunners(CancelToken cancel) const {
-  const APIClient self = *this;
-  co_return unwrapped(co_await self.get<RunnersEnvelope>(QStringLiteral("/v1/models/mine"), {}, cancel),
+QCoro::Task<api::Result<std::vector<RunnerConnection>>> myRunners(api::APIClient self, async::CancelToken cancel) {
+  co_return api::unwrapped(co_await self.get<RunnersEnvelope>(QStringLiteral("/v1/models/mine"), {}, cancel),
                       &RunnersEnvelope::runners);
 }
 
-QCoro::Task<Result<RunnerConnection>> APIClient::setRunner(ModelRole role, RunnerAgent agent, QString model,
-                                                           CancelToken cancel) const {
-  const APIClient self = *this;
-  JsonBody body;
+QCoro::Task<api::Result<RunnerConnection>> setRunner(api::APIClient self, api::ModelRole role, RunnerAgent agent,
+                                                     QString model, async::CancelToken cancel) {
+  api::JsonBody body;
   body.value["kind"] = "local_runner";
   body.value["agent"] = json::wireText(runnerAgentId(agent));
   body.value["model"] = json::wireText(model.trimmed());
   body.value["settings"] = "isolated";
-  co_return co_await sendDecoded<RunnerConnection>(self, self.makeRequest("PUT", runnerPath(role), {}, &body, nullptr),
+  co_return co_await api::sendDecoded<RunnerConnection>(self, self.makeRequest("PUT", runnerPath(role), {}, &body, nullptr),
                                                    cancel);
 }
 
-QCoro::Task<Result<void>> APIClient::removeRunner(ModelRole role, CancelToken cancel) const {
-  const APIClient self = *this;
-  co_return co_await sendIgnoringBody(self, self.makeRequest("DELETE", runnerPath(role), {}, nullptr, nullptr), cancel);
+QCoro::Task<api::Result<void>> removeRunner(api::APIClient self, api::ModelRole role, async::CancelToken cancel) {
+  co_return co_await api::sendIgnoringBody(self, self.makeRequest("DELETE", runnerPath(role), {}, nullptr, nullptr), cancel);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::runner

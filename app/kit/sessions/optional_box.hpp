@@ -2,7 +2,7 @@
 
 #include <memory>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // An optional value held on the heap, so that a type can hold one of itself (a subagent
 // inside a tool call inside a subagent). Copies are deep; equality compares the values.
@@ -35,4 +35,4 @@ class OptionalBox {
   std::unique_ptr<T> value_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 // Without trailing "/" (but "/" itself stays).
@@ -55,4 +55,4 @@ bool RepoName::hasGitEntry(const QString& path) {
   return ::lstat(QFile::encodeName(path + QStringLiteral("/.git")).constData(), &status) == 0;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

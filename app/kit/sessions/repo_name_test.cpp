@@ -9,7 +9,7 @@
 
 #include <set>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 TEST(RepoName, ShortNames) {
@@ -57,4 +57,4 @@ TEST(RepoName, GitEntryAsFolderOrFile) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <map>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 QString RepoSummary::name() const {
   if (path == QDir::homePath()) return QStringLiteral("(home)");
@@ -23,10 +23,10 @@ bool RepoSummary::isInside(const QString& path, const QString& root) {
   return path.startsWith(prefix);
 }
 
-std::vector<RepoSummary> RepoSummary::summarise(const std::vector<SyncedSession>& sessions,
+std::vector<RepoSummary> RepoSummary::summarise(const std::vector<cli::SyncedSession>& sessions,
                                                 const std::vector<QString>& allowed, const QString& home) {
   std::map<QString, RepoSummary> byPath;
-  for (const SyncedSession& session : sessions) {
+  for (const cli::SyncedSession& session : sessions) {
     if (session.repo.isEmpty()) continue;
     const QString path = expand(session.repo, home);
     RepoSummary& summary = byPath.try_emplace(path, RepoSummary{path, 0, false, std::nullopt}).first->second;
@@ -45,10 +45,10 @@ std::vector<RepoSummary> RepoSummary::summarise(const std::vector<SyncedSession>
   }
   std::ranges::sort(summaries, [](const RepoSummary& a, const RepoSummary& b) {
     if (a.optedIn != b.optedIn) return a.optedIn;
-    if (const auto first = newestFirst(a.lastActivity, b.lastActivity)) return *first;
+    if (const auto first = dates::newestFirst(a.lastActivity, b.lastActivity)) return *first;
     return a.name() < b.name();
   });
   return summaries;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

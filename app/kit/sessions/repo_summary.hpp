@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // One repository of the projects page: its local session count, whether it is opted in
 // and when it was last active.
@@ -25,7 +25,7 @@ struct RepoSummary {
 
   // One summary per session repository (expanded) and per opted-in root; opted-in first,
   // then newest activity, then name.
-  static std::vector<RepoSummary> summarise(const std::vector<SyncedSession>& sessions, const std::vector<QString>& allowed,
+  static std::vector<RepoSummary> summarise(const std::vector<cli::SyncedSession>& sessions, const std::vector<QString>& allowed,
                                             const QString& home);
   static QString expand(const QString& path, const QString& home);
   // `path` is `root` or lies below it; compared exactly.
@@ -34,4 +34,4 @@ struct RepoSummary {
   bool operator==(const RepoSummary&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

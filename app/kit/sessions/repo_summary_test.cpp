@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 const QString kHome = u"/Users/me"_qs;
 
-SyncedSession in(const char* repo, std::optional<const char*> endedAt = std::nullopt) {
-  SyncedSession s;
+cli::SyncedSession in(const char* repo, std::optional<const char*> endedAt = std::nullopt) {
+  cli::SyncedSession s;
   s.agent = u"codex"_qs;
   s.sessionId = u"x"_qs;
   s.repo = QString::fromUtf8(repo);
@@ -39,7 +39,7 @@ std::vector<Line> lines(const std::vector<RepoSummary>& summaries) {
 TEST(RepoSummary, Summarises) {
   const struct {
     const char* name;
-    std::vector<SyncedSession> sessions;
+    std::vector<cli::SyncedSession> sessions;
     std::vector<QString> allowed;
     std::vector<Line> expected;
   } cases[] = {
@@ -82,4 +82,4 @@ TEST(RepoSummary, NamesAndPaths) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 constexpr std::string_view kJsonl = ".jsonl";
@@ -108,4 +108,4 @@ std::optional<QString> SessionFileIndex::path(const QString& agent, const QStrin
   return *found;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // Where each local transcript lies, by the key a sync report gives its session
 // ("claude_code/<id>", "codex/<id>"). Built from names alone: no transcript is opened.
@@ -26,4 +26,4 @@ class SessionFileIndex {
   QHash<QString, QString> paths_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

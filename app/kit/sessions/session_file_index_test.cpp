@@ -10,7 +10,7 @@
 
 #include <map>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 constexpr char kUuid[] = "0196a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
@@ -108,4 +108,4 @@ TEST(SessionFileIndex, SetPathReplaces) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

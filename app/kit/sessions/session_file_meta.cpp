@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 // Compiled once on first use (thread-safe static initialisation), then only read.
@@ -52,7 +52,7 @@ SessionFileMeta parseText(QStringView tail, QRegularExpression::MatchOptions opt
   SessionFileMeta meta;
   for (auto matches = timestampPattern().globalMatch(tail, 0, QRegularExpression::NormalMatch, options);
        matches.hasNext();) {
-    const auto date = ISODate::parse(matches.next().captured(1));
+    const auto date = dates::ISODate::parse(matches.next().captured(1));
     if (date && (!meta.lastActivity || *date > *meta.lastActivity)) meta.lastActivity = date;
   }
   for (auto matches = branchPattern().globalMatch(tail, 0, QRegularExpression::NormalMatch, options);
@@ -75,7 +75,7 @@ SessionFileMeta SessionFileMeta::parse(QStringView tail) { return parseText(tail
 std::optional<QString> SessionFileMeta::firstBranch(QStringView text) { return firstBranchOf(text, text::checkedOnce(text)); }
 
 SessionFileMeta SessionFileMeta::read(const QString& path, qint64 tailBytes, qint64 headBytes) {
-  auto opened = openRegularFile(path);
+  auto opened = files::openRegularFile(path);
   if (!opened) return {};
   QFile& file = **opened;
   const QString head = QString::fromUtf8(file.read(std::max<qint64>(headBytes, 0)));
@@ -91,4 +91,4 @@ SessionFileMeta SessionFileMeta::read(const QString& path, qint64 tailBytes, qin
   return meta;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

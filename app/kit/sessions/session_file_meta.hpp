@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // What the sessions table shows of a transcript without reading it whole: the last
 // activity and the git branch, from a window at its start and one at its end.
@@ -24,4 +24,4 @@ struct SessionFileMeta {
   bool operator==(const SessionFileMeta&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

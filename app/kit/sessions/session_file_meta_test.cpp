@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 QDateTime utc(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
@@ -128,4 +128,4 @@ TEST_F(SessionFileMetaRead, AFifoGivesNothingAtOnce) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

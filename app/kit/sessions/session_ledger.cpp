@@ -5,25 +5,25 @@
 
 #include <QDir>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
-QString SessionLedger::key(const SyncedSession& session) {
+QString SessionLedger::key(const cli::SyncedSession& session) {
   QString key = session.agent + u'/' + session.sessionId;
   if (session.workspace && *session.workspace != u"default") key += u'@' + *session.workspace;
   return key;
 }
 
-QString SessionLedger::defaultPath() { return QDir(appDataFolder()).filePath(QStringLiteral("sessions-ledger.json")); }
+QString SessionLedger::defaultPath() { return QDir(files::appDataFolder()).filePath(QStringLiteral("sessions-ledger.json")); }
 
-std::optional<SessionLedger::Entry> SessionLedger::entry(const SyncedSession& session) const {
+std::optional<SessionLedger::Entry> SessionLedger::entry(const cli::SyncedSession& session) const {
   const auto found = entries_.find(key(session));
   if (found == entries_.end()) return std::nullopt;
   return found->second;
 }
 
-void SessionLedger::record(const SyncReport& report, const QDateTime& at) {
+void SessionLedger::record(const cli::SyncReport& report, const QDateTime& at) {
   if (report.dryRun) return;
-  for (const SyncedSession& session : report.sessions) {
+  for (const cli::SyncedSession& session : report.sessions) {
     if (session.status != u"uploaded" && session.status != u"unchanged") continue;
     Entry& entry = entries_[key(session)];
     entry.syncedAt = at;
@@ -35,4 +35,4 @@ void SessionLedger::record(const SyncReport& report, const QDateTime& at) {
   }
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // The app's memory of which sessions reached the service, per destination workspace:
 // when a sync last confirmed each, its source id and its note. Serves the views only.
@@ -24,15 +24,15 @@ class SessionLedger {
   };
 
   // "<agent>/<sessionId>", then "@<workspace>" unless the workspace is absent or "default".
-  static QString key(const SyncedSession& session);
+  static QString key(const cli::SyncedSession& session);
   // `sessions-ledger.json` in the app's data folder.
   static QString defaultPath();
 
   const std::map<QString, Entry>& entries() const { return entries_; }
-  std::optional<Entry> entry(const SyncedSession& session) const;
+  std::optional<Entry> entry(const cli::SyncedSession& session) const;
 
   // Notes each uploaded or unchanged session of a real run as synced at `at`.
-  void record(const SyncReport& report, const QDateTime& at);
+  void record(const cli::SyncReport& report, const QDateTime& at);
 
   // Never fails: a missing or unreadable file gives an empty ledger. Entries are read
   // one by one; a file that does not parse or lost an entry is first copied beside
@@ -46,4 +46,4 @@ class SessionLedger {
   std::map<QString, Entry> entries_;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -13,7 +13,7 @@
 
 // The ledger's file: compact JSON, keys sorted, camelCase members, whole-second UTC
 // dates and "/" written as "\/" — the byte format the file has always had.
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 std::optional<SessionLedger::Entry> readEntry(const nlohmann::json& value) {
@@ -26,7 +26,7 @@ std::optional<SessionLedger::Entry> readEntry(const nlohmann::json& value) {
       .noteURL = r.optional<QString>("noteURL"),
   };
   if (!r.ok() || syncedAtText.contains(u'.')) return std::nullopt;
-  const auto syncedAt = ISODate::parse(syncedAtText);
+  const auto syncedAt = dates::ISODate::parse(syncedAtText);
   if (!syncedAt) return std::nullopt;
   entry.syncedAt = *syncedAt;
   return entry;
@@ -84,7 +84,7 @@ void keepAside(const QString& path) {
 }  // namespace
 
 SessionLedger SessionLedger::load(const QString& path) {
-  auto file = openRegularFile(path);
+  auto file = files::openRegularFile(path);
   if (!file) return {};
   const QByteArray bytes = (*file)->readAll();
   if ((*file)->error() != QFileDevice::NoError) return {};
@@ -97,7 +97,7 @@ SessionLedger SessionLedger::load(const QString& path) {
 }
 
 std::expected<void, QString> SessionLedger::save(const QString& path) const {
-  return writeAtomically(path, writeLedger(entries_));
+  return files::writeAtomically(path, writeLedger(entries_));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -12,13 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
 
-SyncedSession session(const char* id, const char* status, std::optional<QString> workspace = std::nullopt) {
-  SyncedSession s;
+cli::SyncedSession session(const char* id, const char* status, std::optional<QString> workspace = std::nullopt) {
+  cli::SyncedSession s;
   s.agent = u"claude_code"_qs;
   s.sessionId = QString::fromLatin1(id);
   s.status = QString::fromLatin1(status);
@@ -26,8 +26,8 @@ SyncedSession session(const char* id, const char* status, std::optional<QString>
   return s;
 }
 
-SyncReport report(std::vector<SyncedSession> sessions, bool dryRun = false) {
-  SyncReport r;
+cli::SyncReport report(std::vector<cli::SyncedSession> sessions, bool dryRun = false) {
+  cli::SyncReport r;
   r.dryRun = dryRun;
   r.sessions = std::move(sessions);
   return r;
@@ -54,9 +54,9 @@ TEST(SessionLedger, Keys) {
 
 TEST(SessionLedger, RecordsUploadedAndUnchangedSessionsOfRealRuns) {
   SessionLedger ledger;
-  SyncedSession uploaded = session("a", "uploaded");
+  cli::SyncedSession uploaded = session("a", "uploaded");
   uploaded.id = u"src-a"_qs;
-  uploaded.note = SyncedSession::Note{.slug = u"note-a"_qs, .project = {}, .status = {}, .url = u"https://n/a"_qs, .error = {}};
+  uploaded.note = cli::SyncedSession::Note{.slug = u"note-a"_qs, .project = {}, .status = {}, .url = u"https://n/a"_qs, .error = {}};
   ledger.record(report({uploaded}, true), at("2026-01-01T00:00:00Z"));
   EXPECT_TRUE(ledger.entries().empty());
 
@@ -65,23 +65,23 @@ TEST(SessionLedger, RecordsUploadedAndUnchangedSessionsOfRealRuns) {
   EXPECT_EQ(ledger.entry(uploaded),
             (SessionLedger::Entry{at("2026-01-01T00:00:00Z"), u"src-a"_qs, u"note-a"_qs, u"https://n/a"_qs}));
 
-  SyncedSession unchanged = session("a", "unchanged");  // no id, no note
+  cli::SyncedSession unchanged = session("a", "unchanged");  // no id, no note
   ledger.record(report({unchanged}), at("2026-01-02T00:00:00Z"));
   EXPECT_EQ(ledger.entry(unchanged),
             (SessionLedger::Entry{at("2026-01-02T00:00:00Z"), u"src-a"_qs, u"note-a"_qs, u"https://n/a"_qs}));
 
-  SyncedSession urlOnly = session("a", "uploaded");
-  urlOnly.note = SyncedSession::Note{.slug = {}, .project = {}, .status = {}, .url = u"https://n/a2"_qs, .error = {}};
+  cli::SyncedSession urlOnly = session("a", "uploaded");
+  urlOnly.note = cli::SyncedSession::Note{.slug = {}, .project = {}, .status = {}, .url = u"https://n/a2"_qs, .error = {}};
   ledger.record(report({urlOnly}), at("2026-01-03T00:00:00Z"));
   EXPECT_EQ(ledger.entry(urlOnly)->noteSlug, u"note-a"_qs);
   EXPECT_EQ(ledger.entry(urlOnly)->noteURL, u"https://n/a2"_qs);
 }
 
 TEST(SessionLedger, TheLaterOfTwoSessionsWithOneKeyWins) {
-  SyncedSession first = session("a", "uploaded", u"default"_qs);
+  cli::SyncedSession first = session("a", "uploaded", u"default"_qs);
   first.id = u"one"_qs;
-  SyncedSession second = session("a", "unchanged");
-  second.note = SyncedSession::Note{.slug = u"s"_qs, .project = {}, .status = {}, .url = {}, .error = {}};
+  cli::SyncedSession second = session("a", "unchanged");
+  second.note = cli::SyncedSession::Note{.slug = u"s"_qs, .project = {}, .status = {}, .url = {}, .error = {}};
   SessionLedger ledger;
   ledger.record(report({first, second}), at("2026-01-01T00:00:00Z"));
   ASSERT_EQ(ledger.entries().size(), 1u);
@@ -99,10 +99,10 @@ class SessionLedgerFile : public testing::Test {
 
 TEST_F(SessionLedgerFile, SavesGoldenBytesAndReloadsWholeSeconds) {
   SessionLedger ledger;
-  SyncedSession a = session("abc", "uploaded");
+  cli::SyncedSession a = session("abc", "uploaded");
   a.id = u"s1"_qs;
-  a.note = SyncedSession::Note{.slug = u"a"_qs, .project = {}, .status = {}, .url = u"https://x/n/a"_qs, .error = {}};
-  SyncedSession b = session("x", "unchanged", u"team"_qs);
+  a.note = cli::SyncedSession::Note{.slug = u"a"_qs, .project = {}, .status = {}, .url = u"https://x/n/a"_qs, .error = {}};
+  cli::SyncedSession b = session("x", "unchanged", u"team"_qs);
   b.agent = u"codex"_qs;
   ledger.record(report({b, a}), at("2026-12-15T07:16:55.789+01:00"));
   ASSERT_TRUE(ledger.save(path_));
@@ -212,4 +212,4 @@ TEST(SessionLedger, LivesInTheAppDataFolder) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -3,7 +3,7 @@
 #include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 using json::ObjectReader;
 
@@ -105,4 +105,4 @@ std::optional<SessionRecord> SessionRecord::decode(const QByteArray& utf8) {
   return std::move(*record);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -11,7 +11,7 @@
 #include "kit/json/decoded.hpp"
 #include "kit/sessions/optional_box.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // The app's reading of one uploaded agent session. Every key may be missing or null and
 // then takes its default; a present value of another JSON type fails the record.
@@ -124,4 +124,4 @@ struct SessionRecord {
   friend bool operator==(const SessionRecord&, const SessionRecord&) = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

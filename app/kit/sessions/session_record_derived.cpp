@@ -7,7 +7,7 @@
 #include <limits>
 
 // The values the session views derive from a record.
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 std::int64_t saturatingSum(std::initializer_list<std::int64_t> values) {
@@ -81,8 +81,8 @@ QString SessionRecord::Subagent::header() const {
   QStringList parts{name};
   if (!models.empty()) parts << QStringList(models.begin(), models.end()).join(QStringLiteral(", "));
   if (startedAt && endedAt) {
-    if (const auto started = ISODate::parse(*startedAt)) {
-      if (const auto ended = ISODate::parse(*endedAt)) {
+    if (const auto started = dates::ISODate::parse(*startedAt)) {
+      if (const auto ended = dates::ISODate::parse(*endedAt)) {
         const double seconds = static_cast<double>(started->msecsTo(*ended)) / 1000.0;
         if (const auto text = SubagentFormat::duration(seconds)) parts << *text;
       }
@@ -114,4 +114,4 @@ std::map<std::int64_t, QString> SessionRecord::modelBadges(const std::vector<Tur
   return badges;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 SessionRecord record(const char* json) {
@@ -138,4 +138,4 @@ TEST(SessionRecordDerived, TotalsSaturate) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

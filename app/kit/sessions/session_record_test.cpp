@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 std::optional<SessionRecord> decode(const char* json) { return SessionRecord::decode(QByteArray(json)); }
@@ -86,4 +86,4 @@ TEST(SessionRecordDecoding, KeepsCostsAndTexts) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 QString queryItem(const char* key, const QString& value) {
@@ -17,13 +17,13 @@ QString queryItem(const char* key, const QString& value) {
 
 // Newest first, then by id.
 bool newerFirst(const SessionRow& a, const SessionRow& b) {
-  if (const auto first = newestFirst(a.lastActivity, b.lastActivity)) return *first;
+  if (const auto first = dates::newestFirst(a.lastActivity, b.lastActivity)) return *first;
   return a.id() < b.id();
 }
 
 }  // namespace
 
-SessionRow SessionRow::make(SyncedSession session, std::optional<SessionLedger::Entry> ledger, std::optional<QString> file,
+SessionRow SessionRow::make(cli::SyncedSession session, std::optional<SessionLedger::Entry> ledger, std::optional<QString> file,
                             std::optional<QDateTime> lastActivity, std::optional<QString> branch,
                             std::optional<QString> repoName, std::optional<QString> error) {
   SessionRow row;
@@ -69,13 +69,13 @@ QUrl SessionRow::webURL(const QUrl& base) const {
   return url;
 }
 
-std::vector<SessionRow> SessionRow::rows(const SyncReport& report, const SessionLedger& ledger,
+std::vector<SessionRow> SessionRow::rows(const cli::SyncReport& report, const SessionLedger& ledger,
                                          const SessionFileIndex& index, const MetaReader& meta, const QString& home,
                                          const RepoRootTest& isRepoRoot, const std::map<QString, QString>& errors) {
   QHash<QString, QString> repoNames;
   std::vector<SessionRow> rows;
   rows.reserve(report.sessions.size());
-  for (const SyncedSession& session : report.sessions) {
+  for (const cli::SyncedSession& session : report.sessions) {
     const std::optional<QString> file = session.file ? session.file : index.path(session.agent, session.sessionId);
     SessionFileMeta found;
     if (file && (!session.endedAt || !session.branch)) found = meta(*file);
@@ -96,4 +96,4 @@ std::vector<SessionRow> SessionRow::rows(const SyncReport& report, const Session
   return rows;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

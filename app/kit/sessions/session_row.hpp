@@ -15,7 +15,7 @@
 #include <variant>
 #include <vector>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // One line of the recent-sessions table: the report's session joined with the app's
 // ledger, the local transcript and the last sync errors.
@@ -39,7 +39,7 @@ struct SessionRow {
   using MetaReader = std::function<SessionFileMeta(const QString& path)>;
   using RepoRootTest = std::function<bool(const QString& folder)>;
 
-  SyncedSession session;
+  cli::SyncedSession session;
   std::optional<SessionLedger::Entry> ledger;
   std::optional<QString> file;
   std::optional<QDateTime> lastActivity;
@@ -48,7 +48,7 @@ struct SessionRow {
   std::optional<QString> error;
 
   // Absent values are taken from the session (file, end time, branch, project name).
-  static SessionRow make(SyncedSession session, std::optional<SessionLedger::Entry> ledger, std::optional<QString> file,
+  static SessionRow make(cli::SyncedSession session, std::optional<SessionLedger::Entry> ledger, std::optional<QString> file,
                          std::optional<QDateTime> lastActivity, std::optional<QString> branch,
                          std::optional<QString> repoName, std::optional<QString> error);
 
@@ -60,11 +60,11 @@ struct SessionRow {
 
   // One row per report session, newest activity first, then by id. A transcript is read
   // only when the report lacks the session's end time or branch.
-  static std::vector<SessionRow> rows(const SyncReport& report, const SessionLedger& ledger, const SessionFileIndex& index,
+  static std::vector<SessionRow> rows(const cli::SyncReport& report, const SessionLedger& ledger, const SessionFileIndex& index,
                                       const MetaReader& meta, const QString& home, const RepoRootTest& isRepoRoot,
                                       const std::map<QString, QString>& errors);
 
   bool operator==(const SessionRow&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
 
-SyncedSession session(const char* agent, const char* id, const char* status = "uploaded") {
-  SyncedSession s;
+cli::SyncedSession session(const char* agent, const char* id, const char* status = "uploaded") {
+  cli::SyncedSession s;
   s.agent = QString::fromLatin1(agent);
   s.sessionId = QString::fromLatin1(id);
   s.status = QString::fromLatin1(status);
@@ -21,7 +21,7 @@ SyncedSession session(const char* agent, const char* id, const char* status = "u
 }
 
 struct Fixture {
-  SyncReport report;
+  cli::SyncReport report;
   SessionLedger ledger;
   SessionFileIndex index;
   std::map<QString, QString> errors;
@@ -46,7 +46,7 @@ struct Fixture {
 
 TEST(SessionRows, FilesFromTheReportThenTheIndex) {
   Fixture f;
-  SyncedSession withFile = session("claude_code", "a");
+  cli::SyncedSession withFile = session("claude_code", "a");
   withFile.file = u"/report/a.jsonl"_qs;
   f.index.setPath(u"/index/a.jsonl"_qs, u"claude_code/a"_qs);
   f.index.setPath(u"/index/b.jsonl"_qs, u"claude_code/b"_qs);
@@ -68,14 +68,14 @@ TEST(SessionRows, FilesFromTheReportThenTheIndex) {
 
 TEST(SessionRows, MetadataOnlyWhenTheReportLeavesAGap) {
   Fixture f;
-  SyncedSession complete = session("claude_code", "a");
+  cli::SyncedSession complete = session("claude_code", "a");
   complete.file = u"/a"_qs;
   complete.endedAt = u"2026-01-02T03:04:05.678Z"_qs;
   complete.branch = u""_qs;
-  SyncedSession branchOnly = session("claude_code", "b");
+  cli::SyncedSession branchOnly = session("claude_code", "b");
   branchOnly.file = u"/b"_qs;
   branchOnly.branch = u"report-branch"_qs;
-  SyncedSession badDate = session("claude_code", "c");
+  cli::SyncedSession badDate = session("claude_code", "c");
   badDate.file = u"/c"_qs;
   badDate.endedAt = u"yesterday"_qs;
   badDate.branch = u"x"_qs;
@@ -116,10 +116,10 @@ TEST(SessionRows, StatusPrecedence) {
 TEST(SessionRows, LedgerKeysIncludeTheWorkspace) {
   Fixture f;
   SessionLedger::Entry entry{at("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt};
-  SyncReport real;
+  cli::SyncReport real;
   real.sessions = {session("claude_code", "a", "uploaded")};
   f.ledger.record(real, at("2026-01-01T00:00:00Z"));
-  SyncedSession team = session("claude_code", "a");
+  cli::SyncedSession team = session("claude_code", "a");
   team.workspace = u"team-a"_qs;
   f.report.sessions = {team};
   EXPECT_EQ(f.rows()[0].statusLabel(), u"Pending");
@@ -130,7 +130,7 @@ TEST(SessionRows, LedgerKeysIncludeTheWorkspace) {
 TEST(SessionRows, SortedNewestFirstThenById) {
   Fixture f;
   const auto ended = [](const char* agent, const char* id, std::optional<const char*> end) {
-    SyncedSession s = session(agent, id);
+    cli::SyncedSession s = session(agent, id);
     s.branch = u"b"_qs;
     if (end) s.endedAt = QString::fromLatin1(*end);
     return s;
@@ -145,9 +145,9 @@ TEST(SessionRows, SortedNewestFirstThenById) {
 
 TEST(SessionRows, OneRepositoryWalkPerRepoText) {
   Fixture f;
-  SyncedSession a = session("codex", "a");
+  cli::SyncedSession a = session("codex", "a");
   a.repo = u"~/code/app/pkg"_qs;
-  SyncedSession b = session("codex", "b");
+  cli::SyncedSession b = session("codex", "b");
   b.repo = u"~/code/app/pkg"_qs;
   f.report.sessions = {a, b};
   const auto rows = f.rows();
@@ -159,9 +159,9 @@ TEST(SessionRows, OneRepositoryWalkPerRepoText) {
 TEST(SessionRows, WebURL) {
   const QUrl base(u"https://brain.example"_qs);
   const auto url = [&](std::optional<const char*> ledgerSlug, bool ledger, std::optional<const char*> noteSlug, const char* repo) {
-    SyncedSession s = session("codex", "a");
+    cli::SyncedSession s = session("codex", "a");
     s.repo = QString::fromUtf8(repo);
-    if (noteSlug) s.note = SyncedSession::Note{QString::fromLatin1(*noteSlug), {}, {}, {}, {}};
+    if (noteSlug) s.note = cli::SyncedSession::Note{QString::fromLatin1(*noteSlug), {}, {}, {}, {}};
     std::optional<SessionLedger::Entry> entry;
     if (ledger) entry = SessionLedger::Entry{at("2026-01-01T00:00:00Z"), {}, ledgerSlug ? std::optional(QString::fromLatin1(*ledgerSlug)) : std::nullopt, {}};
     return SessionRow::make(s, entry, {}, {}, {}, {}, {}).webURL(base).toString(QUrl::FullyEncoded);
@@ -177,4 +177,4 @@ TEST(SessionRows, WebURL) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

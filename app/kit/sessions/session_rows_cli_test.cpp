@@ -21,7 +21,7 @@
 
 #include "support/fake_service.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 using velmora::testing::Recorded;
@@ -57,28 +57,28 @@ class SessionRowsFromTheProgram : public ::testing::Test {
     file.write(from.readAll().replace(cwd.toUtf8(), repo_.toUtf8()));
   }
 
-  CLIResult velmora(QStringList arguments) {
+  cli::CLIResult velmora(QStringList arguments) {
     arguments.prepend(QString::fromStdString(service_.url()));
     arguments.prepend(u"--api-url"_qs);
-    const Environment environment{{u"HOME"_qs, home_.path()},
+    const cli::Environment environment{{u"HOME"_qs, home_.path()},
                                   {u"PATH"_qs, u"/usr/bin:/bin"_qs},
                                   {u"VELMORA_NO_KEYCHAIN"_qs, u"1"_qs},
                                   {u"VELMORA_TOKEN"_qs, u"tok"_qs}};
     auto result = QCoro::waitFor(
-        CLIRunner::run(QStringLiteral(VELMORA_BIN), arguments, environment, std::make_shared<CLIProcess>()));
+        cli::CLIRunner::run(QStringLiteral(VELMORA_BIN), arguments, environment, std::make_shared<cli::CLIProcess>()));
     EXPECT_TRUE(result);
-    return result.value_or(CLIResult{});
+    return result.value_or(cli::CLIResult{});
   }
 
-  SyncReport sync(QStringList options) {
-    const CLIResult result = velmora(QStringList{u"--json"_qs, u"logs"_qs, u"sync"_qs} + options);
+  cli::SyncReport sync(QStringList options) {
+    const cli::CLIResult result = velmora(QStringList{u"--json"_qs, u"logs"_qs, u"sync"_qs} + options);
     EXPECT_EQ(result.status, 0) << result.standardError.toStdString();
-    const auto report = CLIOutput::decodeResult<SyncReport>(result.standardOutput);
+    const auto report = cli::CLIOutput::decodeResult<cli::SyncReport>(result.standardOutput);
     EXPECT_TRUE(report) << result.standardOutput.toStdString();
-    return report.value_or(SyncReport{});
+    return report.value_or(cli::SyncReport{});
   }
 
-  std::vector<SessionRow> rows(const SyncReport& report, const SessionLedger& ledger) {
+  std::vector<SessionRow> rows(const cli::SyncReport& report, const SessionLedger& ledger) {
     const auto index = SessionFileIndex::scan(home_.filePath(u".claude/projects"_qs), home_.filePath(u".codex/sessions"_qs));
     return SessionRow::rows(
         report, ledger, index, [](const QString& path) { return SessionFileMeta::read(path, 65536, 65536); }, home_.path(),
@@ -93,7 +93,7 @@ class SessionRowsFromTheProgram : public ::testing::Test {
 };
 
 TEST_F(SessionRowsFromTheProgram, ADryRunGivesPendingRowsAndOneSummary) {
-  const SyncReport report = sync({u"--dry-run"_qs});
+  const cli::SyncReport report = sync({u"--dry-run"_qs});
   ASSERT_EQ(report.sessions.size(), 2u);
   const auto table = rows(report, SessionLedger{});
   ASSERT_EQ(table.size(), 2u);
@@ -114,7 +114,7 @@ TEST_F(SessionRowsFromTheProgram, ADryRunGivesPendingRowsAndOneSummary) {
 }
 
 TEST_F(SessionRowsFromTheProgram, ARealSyncRecordedInTheLedgerShowsSyncedRowsWithTheirNotes) {
-  const SyncReport report = sync({});
+  const cli::SyncReport report = sync({});
   ASSERT_EQ(report.sessions.size(), 2u);
   SessionLedger ledger;
   const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -132,4 +132,4 @@ TEST_F(SessionRowsFromTheProgram, ARealSyncRecordedInTheLedgerShowsSyncedRowsWit
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 // Compiled once, on first use; only read afterwards, so every thread may share it.
@@ -42,4 +42,4 @@ json::Decoded<SessionShow> SessionShow::fromJson(const nlohmann::json& value) {
   });
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

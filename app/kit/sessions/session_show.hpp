@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 // The app's reading of `velmora --json logs show <file>`: the record `logs sync` would
 // upload, parsed and as text. A missing key and null both give the default.
@@ -29,4 +29,4 @@ struct SessionShow {
   bool operator==(const SessionShow&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 const QString kTranscripts = QStringLiteral(VELMORA_TEST_FIXTURES "/transcripts/");
@@ -28,15 +28,15 @@ QString place(const QString& from, const QString& to) {
 
 class LogsShowThroughTheRunner : public testing::Test {
  protected:
-  CLIOutputResult<SessionShow> show(const QString& executable, const QString& file) {
-    const Environment environment{{u"HOME"_qs, home_.path()}, {u"PATH"_qs, u"/usr/bin:/bin"_qs},
+  cli::CLIOutputResult<SessionShow> show(const QString& executable, const QString& file) {
+    const cli::Environment environment{{u"HOME"_qs, home_.path()}, {u"PATH"_qs, u"/usr/bin:/bin"_qs},
                                   {u"VELMORA_NO_KEYCHAIN"_qs, u"1"_qs}};
-    auto result = QCoro::waitFor(CLIRunner::run(executable, {u"--json"_qs, u"logs"_qs, u"show"_qs, file}, environment,
-                                                std::make_shared<CLIProcess>()));
+    auto result = QCoro::waitFor(cli::CLIRunner::run(executable, {u"--json"_qs, u"logs"_qs, u"show"_qs, file}, environment,
+                                                std::make_shared<cli::CLIProcess>()));
     EXPECT_TRUE(result);
-    if (!result) return std::unexpected(CLIOutputError::empty());
+    if (!result) return std::unexpected(cli::CLIOutputError::empty());
     EXPECT_EQ(result->status, 0) << result->standardError.toStdString();
-    return CLIOutput::sessionShow(result->standardOutput);
+    return cli::CLIOutput::sessionShow(result->standardOutput);
   }
 
   // The record as parsed by the program, and the one the app decodes from the repaired body.
@@ -105,4 +105,4 @@ printf '%s\n' '{"file":"/x.jsonl","opted_in":true,"redacted":2,"record":null,"bo
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

@@ -5,7 +5,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 namespace {
 
 TEST(RepairEscapes, DoublesOnlyStrayBackslashes) {
@@ -68,4 +68,4 @@ TEST(SessionShowResult, DisplayRecord) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

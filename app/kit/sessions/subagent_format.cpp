@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 std::optional<QString> SubagentFormat::duration(double seconds) {
   if (!std::isfinite(seconds) || seconds < 0) return std::nullopt;
@@ -26,4 +26,4 @@ QString SubagentFormat::grouped(std::int64_t n) {
   return out;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

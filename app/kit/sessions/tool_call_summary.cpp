@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace velmora::kit {
+namespace velmora::kit::sessions {
 
 std::optional<QString> ToolCallSummary::outcome(const SessionRecord::ToolCall& call) {
   QStringList parts;
@@ -23,4 +23,4 @@ std::int64_t ToolCallSummary::lineCount(const QString& text) {
   return rest.count(u'\n') + 1;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sessions

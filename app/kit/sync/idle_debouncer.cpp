@@ -5,7 +5,7 @@
 
 #include "kit/sync/seconds_between.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 bool IdleDebouncer::isSessionLog(const QString& path) { return path.toLower().endsWith(u".jsonl"); }
 
 void IdleDebouncer::touch(const QString& path, const QDateTime& at) {
@@ -35,4 +35,4 @@ std::optional<QDateTime> IdleDebouncer::nextDue() const {
   return earliest->second.addMSecs(static_cast<qint64>(idle * 1000));
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

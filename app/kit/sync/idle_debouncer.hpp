@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 
 // The two transcript folders, as SessionWatcher::defaultRoots gives them.
 struct TranscriptRoots {
@@ -37,4 +37,4 @@ struct IdleDebouncer {
   bool operator==(const IdleDebouncer&) const = default;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -2,7 +2,7 @@
 
 #include "kit/sync/seconds_between.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 
 bool NotificationThrottle::withinInterval(Kind kind, const QDateTime& now) const {
   const auto sent = lastSent.find(kind);
@@ -28,4 +28,4 @@ bool NotificationThrottle::error(const QString& message, const QDateTime& now) {
   return true;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

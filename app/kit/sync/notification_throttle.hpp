@@ -7,7 +7,7 @@
 #include <map>
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 
 // Holds back upload and failure notifications inside their minimum intervals.
 struct NotificationThrottle {
@@ -32,4 +32,4 @@ struct NotificationThrottle {
   bool withinInterval(Kind kind, const QDateTime& now) const;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -3,7 +3,7 @@
 
 #include "kit/sync/idle_debouncer.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 namespace {
 
 // The folders and file name below `root`, or none when `path` is not inside it.
@@ -37,4 +37,4 @@ std::optional<QString> IdleDebouncer::sessionFile(const QString& path, const Tra
   return std::nullopt;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -7,7 +7,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/sync/idle_debouncer.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 namespace {
 
 TEST(IdleDebouncerSessionFile, TheLiveSyncPathTable) {
@@ -58,4 +58,4 @@ TEST(IdleDebouncerSessionFile, TheLiveSyncPathTable) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -11,7 +11,7 @@
 
 #include "kit/cli/path_text.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 namespace {
 
 constexpr std::uint32_t kFileEvents =
@@ -28,7 +28,7 @@ SessionWatcher::SessionWatcher(ChangeCallback onChange, QObject* parent)
 SessionWatcher::~SessionWatcher() { stop(); }
 
 QStringList SessionWatcher::defaultRoots(const QString& home) {
-  return {joinPath(home, QStringLiteral(".claude/projects")), joinPath(home, QStringLiteral(".codex/sessions"))};
+  return {cli::joinPath(home, QStringLiteral(".claude/projects")), cli::joinPath(home, QStringLiteral(".codex/sessions"))};
 }
 
 QStringList SessionWatcher::start(const QStringList& roots, double latencySeconds) {
@@ -82,7 +82,7 @@ void SessionWatcher::readEvents() {
       offset += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
       const auto folder = folders_.constFind(event->wd);
       if (folder == folders_.constEnd() || event->len == 0) continue;
-      const QString path = joinPath(*folder, QFile::decodeName(event->name));
+      const QString path = cli::joinPath(*folder, QFile::decodeName(event->name));
       if (event->mask & IN_ISDIR) {
         // A new folder is watched too; folder events themselves are not reported.
         if (event->mask & (IN_CREATE | IN_MOVED_TO)) watchTree(path);
@@ -108,4 +108,4 @@ void SessionWatcher::deliver() {
   for (const QString& path : paths) onChange_(path);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -13,7 +13,7 @@
 
 class QSocketNotifier;
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 
 // Watches the agents' transcript folders (recursively, through inotify) and reports each
 // changed file. The first change after a quiet spell is reported at once; later ones are
@@ -49,4 +49,4 @@ class SessionWatcher : public QObject {
   int latencyMs_ = 0;
 };
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -10,7 +10,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 namespace {
 
 void write(const QString& path, const QByteArray& bytes) {
@@ -71,4 +71,4 @@ TEST(SessionWatcherEvents, ReportsFilesInNewAndOldSubfoldersButNotFoldersOrLinks
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

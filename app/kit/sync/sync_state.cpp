@@ -7,7 +7,7 @@
 #include "kit/cli/cli_output.hpp"
 #include "kit/sync/seconds_between.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 
 bool SyncState::begin() {
   if (isSyncing()) return false;
@@ -15,7 +15,7 @@ bool SyncState::begin() {
   return true;
 }
 
-void SyncState::succeed(const SyncReport& report, const QDateTime& at) {
+void SyncState::succeed(const cli::SyncReport& report, const QDateTime& at) {
   phase = SyncPhase::idle();
   lastReport = report;
   lastSyncAt = at;
@@ -24,12 +24,12 @@ void SyncState::succeed(const SyncReport& report, const QDateTime& at) {
 
 void SyncState::fail(const QString& standardError, std::int32_t status) {
   const QString text =
-      CLIOutput::firstErrorLine(standardError).value_or(QStringLiteral("velmora exited with status ") + QString::number(status));
-  if (CLIOutput::isNotLoggedIn(text)) needsSignIn = true;
+      cli::CLIOutput::firstErrorLine(standardError).value_or(QStringLiteral("velmora exited with status ") + QString::number(status));
+  if (cli::CLIOutput::isNotLoggedIn(text)) needsSignIn = true;
   phase = SyncPhase::error(text);
 }
 
-void SyncState::fail(const QString& message) { phase = SyncPhase::error(Scrub::text(message)); }
+void SyncState::fail(const QString& message) { phase = SyncPhase::error(api::Scrub::text(message)); }
 
 void SyncState::signedIn() {
   needsSignIn = false;
@@ -43,7 +43,7 @@ std::optional<QString> SyncState::errorMessage() const {
 
 std::optional<QString> SyncState::errorHint() const {
   if (phase.kind != SyncPhase::Kind::Error) return std::nullopt;
-  return CLIOutput::optInHint(phase.message);
+  return cli::CLIOutput::optInHint(phase.message);
 }
 
 QString SyncState::lastSyncLine(const QDateTime& now, const QLocale& locale) const {
@@ -85,4 +85,4 @@ bool isDue(const std::optional<QDateTime>& lastSyncAt, const QDateTime& now, dou
 }
 
 }  // namespace AutoSync
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

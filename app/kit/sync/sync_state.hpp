@@ -11,7 +11,7 @@
 
 // Where syncing stands: running, failed and why, the last successful report, and whether
 // the user has to sign in first. Changed only through its transitions, on one thread.
-namespace velmora::kit {
+namespace velmora::kit::sync {
 
 struct SyncPhase {
   enum class Kind { Idle, Syncing, Error };
@@ -27,12 +27,12 @@ struct SyncPhase {
 struct SyncState {
   SyncPhase phase;
   std::optional<QDateTime> lastSyncAt;
-  std::optional<SyncReport> lastReport;
+  std::optional<cli::SyncReport> lastReport;
   bool needsSignIn = false;
 
   // False, and no change, while a run is going on.
   bool begin();
-  void succeed(const SyncReport& report, const QDateTime& at);
+  void succeed(const cli::SyncReport& report, const QDateTime& at);
   // The program's first error line, else "velmora exited with status N".
   void fail(const QString& standardError, std::int32_t status);
   // A failure to run the program or read its report; the message is scrubbed.
@@ -58,4 +58,4 @@ bool isDue(const std::optional<QDateTime>& lastSyncAt, const QDateTime& now, dou
 // "5 minutes ago", "1 hour ago", "in 2 days": whole units, counted down to the largest.
 QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::sync {
 namespace {
 
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
@@ -21,7 +21,7 @@ TEST(SyncStateTransitions, BeginSucceedAndFail) {
   EXPECT_FALSE(s.needsSignIn);
   EXPECT_TRUE(s.begin());
 
-  SyncReport report;
+  cli::SyncReport report;
   report.uploaded = 3;
   s.succeed(report, t0);
   EXPECT_EQ(s.phase, SyncPhase::idle());
@@ -43,7 +43,7 @@ TEST(SyncStateTransitions, NotLoggedInNeedsSignInUntilSuccessOrSignIn) {
   }
   SyncState s;
   s.requireSignIn();
-  s.succeed(SyncReport{}, t0);
+  s.succeed(cli::SyncReport{}, t0);
   EXPECT_FALSE(s.needsSignIn);
 }
 
@@ -68,7 +68,7 @@ TEST(SyncStateValues, ErrorHintForOptInFileErrors) {
 TEST(SyncStateValues, LastSyncLine) {
   SyncState s;
   EXPECT_EQ(s.lastSyncLine(t0, kEnglish), u"Not synced yet");
-  s.succeed(SyncReport{}, t0);
+  s.succeed(cli::SyncReport{}, t0);
   const struct {
     qint64 seconds;
     const char* line;
@@ -84,4 +84,4 @@ TEST(AutoSyncIsDue, FromFiveSecondsBeforeTheInterval) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::sync

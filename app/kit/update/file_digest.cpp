@@ -4,11 +4,11 @@
 
 #include <QCryptographicHash>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 
 std::expected<QString, QString> sha256(const QString& filePath) {
   constexpr qint64 kPiece = 1 << 20;
-  auto file = openRegularFile(filePath);
+  auto file = files::openRegularFile(filePath);
   if (!file) return std::unexpected(file.error());
   QCryptographicHash hash(QCryptographicHash::Sha256);
   QByteArray piece(kPiece, Qt::Uninitialized);
@@ -21,4 +21,4 @@ std::expected<QString, QString> sha256(const QString& filePath) {
   return QString::fromLatin1(hash.result().toHex());
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

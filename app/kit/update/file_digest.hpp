@@ -4,10 +4,10 @@
 
 #include <expected>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 
 // The file's SHA-256 as 64 lower-case hexadecimal digits, read in 1 MiB pieces so a
 // payload of any size is never held whole. Fails when the file cannot be opened or read.
 std::expected<QString, QString> sha256(const QString& filePath);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

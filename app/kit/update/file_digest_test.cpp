@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 // The system's own tool is the oracle.
@@ -48,4 +48,4 @@ TEST(FileDigest, FailsOnWhatIsNotARegularFile) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

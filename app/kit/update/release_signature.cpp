@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 bool signedBy(const QByteArray& key, const QByteArray& message, const QByteArray& signature) {
@@ -51,4 +51,4 @@ std::expected<QString, PayloadRefusal> ReleaseSignature::verifiedDigest(const QS
   return *actual;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

@@ -6,22 +6,22 @@
 #include <expected>
 #include <vector>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 
 // Why a downloaded payload is not installed. A checksum from the release itself only
 // shows corruption; only a signature by one of the app's own keys shows origin.
 enum class PayloadRefusal { noKey, badSignature, badChecksumFile, unreadable, digestMismatch };
 
-struct ReleaseSignature {
-  // The raw 32-byte Ed25519 public keys built into this app (two slots for rotation);
-  // none when the build was made without a key, and such a build never installs in place.
-  static std::vector<QByteArray> builtInKeys();
+namespace ReleaseSignature {
+// The raw 32-byte Ed25519 public keys built into this app (two slots for rotation);
+// none when the build was made without a key, and such a build never installs in place.
+std::vector<QByteArray> builtInKeys();
 
-  // The payload's SHA-256 when the signature over the checksum file's bytes checks
-  // against one of `keys`, the file names a digest, and the payload hashes to it.
-  static std::expected<QString, PayloadRefusal> verifiedDigest(const QString& payloadPath, const QByteArray& checksumFile,
-                                                                const QByteArray& signature,
-                                                                const std::vector<QByteArray>& keys);
-};
+// The payload's SHA-256 when the signature over the checksum file's bytes checks
+// against one of `keys`, the file names a digest, and the payload hashes to it.
+std::expected<QString, PayloadRefusal> verifiedDigest(const QString& payloadPath, const QByteArray& checksumFile,
+                                                      const QByteArray& signature,
+                                                      const std::vector<QByteArray>& keys);
+}  // namespace ReleaseSignature
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 // A throw-away Ed25519 key standing in for the release key built into the app.
@@ -87,4 +87,4 @@ TEST_F(ReleaseSignatureTest, RefusesEachWayOfFailing) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

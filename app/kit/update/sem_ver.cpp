@@ -8,7 +8,7 @@
 #include <charconv>
 #include <string>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 // Decimal digits only, no sign, within int64.
@@ -94,4 +94,4 @@ bool operator<(const SemVer& a, const SemVer& b) {
   return prereleaseBefore(*a.prerelease, *b.prerelease);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

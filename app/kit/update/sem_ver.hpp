@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 
 // A release version: major.minor.patch with an optional pre-release; build metadata
 // is read and dropped.
@@ -28,4 +28,4 @@ inline bool operator>(const SemVer& a, const SemVer& b) { return b < a; }
 inline bool operator<=(const SemVer& a, const SemVer& b) { return !(b < a); }
 inline bool operator>=(const SemVer& a, const SemVer& b) { return !(a < b); }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 struct ParseCase {
@@ -63,4 +63,4 @@ TEST(SemVer, Orders) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

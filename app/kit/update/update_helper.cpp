@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 
 UpdateHelper::Paths UpdateHelper::paths(const QString& installed, const QString& id) {
   const QFileInfo bundle(QDir::cleanPath(installed));
@@ -48,4 +48,4 @@ QStringList UpdateHelper::arguments(const QString& scriptPath, qint64 pid, const
           paths.backup, workFolder,          opener.toString(), stagedDigest};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

@@ -16,7 +16,7 @@
 #include <csignal>
 #include <functional>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 int modeOf(const QString& path) {
@@ -232,4 +232,4 @@ TEST_F(UpdateScriptTest, PathGuards) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

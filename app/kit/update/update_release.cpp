@@ -11,7 +11,7 @@
 
 #include <vector>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 struct FeedAsset {
@@ -82,7 +82,7 @@ std::optional<Release> qualifying(const FeedRelease& feed) {
       .sha256URL = std::move(*checksum),
       .signatureURL = assetURL(feed, UpdateRelease::signatureName),
       .notes = feed.body.value_or(QString()),
-      .publishedAt = feed.publishedAt ? ISODate::parse(*feed.publishedAt) : std::nullopt,
+      .publishedAt = feed.publishedAt ? dates::ISODate::parse(*feed.publishedAt) : std::nullopt,
       .htmlURL = std::move(*html),
   };
 }
@@ -152,4 +152,4 @@ QString releaseNotesPreview(const QString& notes, int lines) {
   return pieces.join(u'\n');
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

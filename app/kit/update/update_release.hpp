@@ -10,24 +10,25 @@
 
 #include <optional>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 
 // The published releases of the app: a signed tarball per release (the payload, named
 // `dmgName` after its role), its SHA-256 file and an Ed25519 signature of that file.
-struct UpdateRelease {
-  static constexpr QStringView tagPrefix = u"linux-v";
-  static constexpr QStringView dmgName = u"Velmora-linux-x86_64.tar.gz";
-  static constexpr QStringView checksumName = u"Velmora-linux-x86_64.tar.gz.sha256";
-  static constexpr QStringView signatureName = u"Velmora-linux-x86_64.tar.gz.sha256.sig";
-  // Deployment settings (CMake): the list-releases address, one page of up to 100,
-  // and the releases web page the updater opens in the browser.
-  static QUrl releasesURL();
-  static QUrl releasePageURL();
-};
+namespace UpdateRelease {
+inline constexpr QStringView tagPrefix = u"linux-v";
+// Named after the disk image it stands in for: the payload here is the signed tarball.
+inline constexpr QStringView dmgName = u"Velmora-linux-x86_64.tar.gz";
+inline constexpr QStringView checksumName = u"Velmora-linux-x86_64.tar.gz.sha256";
+inline constexpr QStringView signatureName = u"Velmora-linux-x86_64.tar.gz.sha256.sig";
+// Deployment settings (CMake): the list-releases address, one page of up to 100,
+// and the releases web page the updater opens in the browser.
+QUrl releasesURL();
+QUrl releasePageURL();
+}  // namespace UpdateRelease
 
 struct Release {
   SemVer version;
-  QUrl dmgURL;
+  QUrl dmgURL;  // the signed tarball's address (named after the disk image it stands in for)
   QUrl sha256URL;
   std::optional<QUrl> signatureURL;  // without it, nothing is installed in place
   QString notes;
@@ -50,4 +51,4 @@ std::optional<QString> parseChecksum(const QString& text);
 // The first `lines` lines, each trimmed, without blank lines at the end.
 QString releaseNotesPreview(const QString& notes, int lines);
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit {
+namespace velmora::kit::update {
 namespace {
 
 using nlohmann::json;
@@ -153,4 +153,4 @@ TEST(ReleaseFeed, NotesPreview) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::update

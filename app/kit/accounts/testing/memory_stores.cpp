@@ -3,22 +3,22 @@
 namespace velmora::kit::testing {
 namespace {
 
-const KeychainError kRefused{KeychainError::Kind::Failed, QStringLiteral("refused")};
+const accounts::KeychainError kRefused{accounts::KeychainError::Kind::Failed, QStringLiteral("refused")};
 
-class Store final : public TokenStore {
+class Store final : public accounts::TokenStore {
  public:
   Store(MemoryStores& all, QString account) : all_(all), account_(std::move(account)) {}
-  TokenResult<std::optional<QString>> read() override {
+  accounts::TokenResult<std::optional<QString>> read() override {
     if (all_.failingReads.contains(account_)) return std::unexpected(kRefused);
     const auto it = all_.tokens.find(account_);
     return it == all_.tokens.end() ? std::nullopt : it->second;
   }
-  TokenResult<void> write(const QString& token) override {
+  accounts::TokenResult<void> write(const QString& token) override {
     if (all_.failingWrites.contains(account_)) return std::unexpected(kRefused);
     all_.tokens[account_] = token;
     return {};
   }
-  TokenResult<void> remove() override {
+  accounts::TokenResult<void> remove() override {
     if (all_.failingRemoves.contains(account_)) return std::unexpected(kRefused);
     all_.tokens.erase(account_);
     return {};
@@ -31,8 +31,8 @@ class Store final : public TokenStore {
 
 }  // namespace
 
-WorkspaceDirectory::TokenStoreFactory MemoryStores::factory() {
-  return [this](const QString& account) -> std::unique_ptr<TokenStore> { return std::make_unique<Store>(*this, account); };
+accounts::WorkspaceDirectory::TokenStoreFactory MemoryStores::factory() {
+  return [this](const QString& account) -> std::unique_ptr<accounts::TokenStore> { return std::make_unique<Store>(*this, account); };
 }
 
 }  // namespace velmora::kit::testing

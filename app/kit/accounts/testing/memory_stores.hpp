@@ -15,7 +15,7 @@ namespace velmora::kit::testing {
 // Token stores per account in memory, with accounts that can be made to fail.
 class MemoryStores {
  public:
-  WorkspaceDirectory::TokenStoreFactory factory();
+  accounts::WorkspaceDirectory::TokenStoreFactory factory();
 
   std::map<QString, std::optional<QString>> tokens;  // account → token
   std::set<QString> failingReads;

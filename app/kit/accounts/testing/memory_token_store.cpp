@@ -1,22 +1,22 @@
 #include "kit/accounts/testing/memory_token_store.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::testing {
 
-TokenResult<std::optional<QString>> MemoryTokenStore::read() {
+accounts::TokenResult<std::optional<QString>> MemoryTokenStore::read() {
   const std::lock_guard guard(lock_);
   return token_;
 }
 
-TokenResult<void> MemoryTokenStore::write(const QString& token) {
+accounts::TokenResult<void> MemoryTokenStore::write(const QString& token) {
   const std::lock_guard guard(lock_);
   token_ = token;
   return {};
 }
 
-TokenResult<void> MemoryTokenStore::remove() {
+accounts::TokenResult<void> MemoryTokenStore::remove() {
   const std::lock_guard guard(lock_);
   token_.reset();
   return {};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::testing

@@ -3,16 +3,16 @@
 #include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
-#include "kit/api/models/budget_settings.hpp"
-#include "kit/api/models/me.hpp"
-#include "kit/api/models/model_connection.hpp"
-#include "kit/api/models/provider_catalog.hpp"
-#include "kit/api/models/tokens.hpp"
-#include "kit/api/models/usage.hpp"
+#include "kit/api/records/budget_settings.hpp"
+#include "kit/api/records/me.hpp"
+#include "kit/api/records/model_connection.hpp"
+#include "kit/api/records/provider_catalog.hpp"
+#include "kit/api/records/tokens.hpp"
+#include "kit/api/records/usage.hpp"
 #include "kit/json/read.hpp"
 #include "kit/json/write.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 // The reply of model discovery.
@@ -48,38 +48,38 @@ QString modelPath(ModelRole role) { return QStringLiteral("/v1/models/") + Model
 
 }  // namespace
 
-QCoro::Task<Result<Usage>> APIClient::usage(std::int64_t days, CancelToken cancel) const {
+QCoro::Task<Result<Usage>> APIClient::usage(std::int64_t days, async::CancelToken cancel) const {
   const APIClient self = *this;
   const std::int64_t clamped = std::clamp<std::int64_t>(days, 1, 31);
   const QueryList query{{QStringLiteral("days"), QString::number(clamped)}};
   co_return co_await self.get<Usage>(QStringLiteral("/v1/usage/daily"), query, cancel);
 }
 
-QCoro::Task<Result<BudgetSettings>> APIClient::budgets(CancelToken cancel) const {
+QCoro::Task<Result<BudgetSettings>> APIClient::budgets(async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await self.get<BudgetSettings>(QStringLiteral("/v1/settings/budgets"), {}, cancel);
 }
 
-QCoro::Task<Result<std::vector<ModelConnection>>> APIClient::models(CancelToken cancel) const {
+QCoro::Task<Result<std::vector<ModelConnection>>> APIClient::models(async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await self.get<std::vector<ModelConnection>>(QStringLiteral("/v1/models"), {}, cancel);
 }
 
 QCoro::Task<Result<ModelConnection>> APIClient::connectModel(ModelRole role, ModelConnectRequest request,
-                                                             CancelToken cancel) const {
+                                                             async::CancelToken cancel) const {
   const APIClient self = *this;
   const JsonBody body{request.toJson()};
   co_return co_await sendDecoded<ModelConnection>(self, self.makeRequest("PUT", modelPath(role), {}, &body, nullptr),
                                                   cancel);
 }
 
-QCoro::Task<Result<void>> APIClient::disconnectModel(ModelRole role, CancelToken cancel) const {
+QCoro::Task<Result<void>> APIClient::disconnectModel(ModelRole role, async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await sendIgnoringBody(self, self.makeRequest("DELETE", modelPath(role), {}, nullptr, nullptr), cancel);
 }
 
 QCoro::Task<Result<std::vector<QString>>> APIClient::discoverModels(ModelConnectRequest request,
-                                                                    CancelToken cancel) const {
+                                                                    async::CancelToken cancel) const {
   const APIClient self = *this;
   const JsonBody body = discoveryBody(request);
   Result<Envelope> envelope = co_await sendDecoded<Envelope>(
@@ -87,7 +87,7 @@ QCoro::Task<Result<std::vector<QString>>> APIClient::discoverModels(ModelConnect
   co_return unwrapped(std::move(envelope), &Envelope::models);
 }
 
-QCoro::Task<Result<ProviderCatalog>> APIClient::providerCatalog(CancelToken cancel) const {
+QCoro::Task<Result<ProviderCatalog>> APIClient::providerCatalog(async::CancelToken cancel) const {
   const APIClient self = *this;
   // Public: never with a token, whatever the address.
   co_return co_await sendDecoded<ProviderCatalog>(
@@ -95,29 +95,29 @@ QCoro::Task<Result<ProviderCatalog>> APIClient::providerCatalog(CancelToken canc
       cancel);
 }
 
-QCoro::Task<Result<Me>> APIClient::me(CancelToken cancel) const {
+QCoro::Task<Result<Me>> APIClient::me(async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await self.get<Me>(QStringLiteral("/v1/me"), {}, cancel);
 }
 
-QCoro::Task<Result<std::vector<TokenSummary>>> APIClient::tokens(CancelToken cancel) const {
+QCoro::Task<Result<std::vector<TokenSummary>>> APIClient::tokens(async::CancelToken cancel) const {
   const APIClient self = *this;
   Result<TokensEnvelope> envelope = co_await self.get<TokensEnvelope>(QStringLiteral("/v1/tokens"), {}, cancel);
   co_return unwrapped(std::move(envelope), &TokensEnvelope::tokens);
 }
 
-QCoro::Task<Result<void>> APIClient::revokeToken(QString prefix, CancelToken cancel) const {
+QCoro::Task<Result<void>> APIClient::revokeToken(QString prefix, async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await sendIgnoringBody(
       self, self.makeRequest("DELETE", QStringLiteral("/v1/tokens/") + pathSegment(prefix), {}, nullptr, nullptr),
       cancel);
 }
 
-QCoro::Task<Result<void>> APIClient::graphProbe(CancelToken cancel) const {
+QCoro::Task<Result<void>> APIClient::graphProbe(async::CancelToken cancel) const {
   const APIClient self = *this;
   Result<Probe> probe = co_await self.get<Probe>(QStringLiteral("/v1/graph"), {}, cancel);
   if (!probe) co_return std::unexpected(std::move(probe.error()));
   co_return Result<void>{};
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -4,20 +4,20 @@
 #include <cmath>
 
 #include "kit/api/api_client.hpp"
-#include "kit/api/cancellable_sleep.hpp"
+#include "kit/async/cancellable_sleep.hpp"
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
-#include "kit/api/models/answer.hpp"
+#include "kit/api/records/answer.hpp"
 #include "kit/json/write.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 const QString jobPrefix = QStringLiteral("/v1/model-jobs/");
 
 APIError noJob() { return APIError::decoding(QStringLiteral("The server named no job to wait for.")); }
 
-QCoro::Task<Result<Answer>> askOnce(APIClient client, JsonBody body, CancelToken cancel) {
+QCoro::Task<Result<Answer>> askOnce(APIClient client, JsonBody body, async::CancelToken cancel) {
   co_return co_await sendDecoded<Answer>(client, client.makeRequest("POST", QStringLiteral("/v1/ask"), {}, &body, nullptr),
                                          cancel);
 }
@@ -59,7 +59,7 @@ std::chrono::milliseconds APIClient::askWaitInterval(std::optional<double> pollI
 
 QCoro::Task<Result<Answer>> APIClient::ask(QString question, std::optional<QString> project,
                                            std::function<void()> onWait, double maxWaitSeconds,
-                                           std::optional<double> pollIntervalSeconds, CancelToken cancel) const {
+                                           std::optional<double> pollIntervalSeconds, async::CancelToken cancel) const {
   const APIClient self = *this;
   JsonBody body;
   body.value["question"] = json::wireText(question);
@@ -79,7 +79,7 @@ QCoro::Task<Result<Answer>> APIClient::ask(QString question, std::optional<QStri
       co_return std::unexpected(APIError::transport(QStringLiteral(
           "Your device did not answer in time \u2014 is \u201CRun Brain Jobs with My Subscription\u201D on?")));
     }
-    const bool slept = co_await sleepUnlessCancelled(interval, cancel);
+    const bool slept = co_await async::sleepUnlessCancelled(interval, cancel);
     if (!slept) co_return std::unexpected(Cancelled{});
     Result<JobState> job = co_await self.get<JobState>(jobPath, {}, cancel);
     if (!job) {
@@ -95,4 +95,4 @@ QCoro::Task<Result<Answer>> APIClient::ask(QString question, std::optional<QStri
   }
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -4,11 +4,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "kit/api/api_client.hpp"
-#include "kit/api/models/answer.hpp"
+#include "kit/api/records/answer.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 using testing::Scripted;
@@ -26,7 +26,7 @@ class AskTest : public ::testing::Test {
   int waits = 0;
   std::function<void()> onWait = [this] { ++waits; };
 
-  Result<Answer> ask(double maxWait = 5, std::optional<double> interval = 0.001, CancelToken cancel = {}) {
+  Result<Answer> ask(double maxWait = 5, std::optional<double> interval = 0.001, async::CancelToken cancel = {}) {
     return QCoro::waitFor(client.ask("why?", std::nullopt, onWait, maxWait, interval, cancel));
   }
 };
@@ -111,7 +111,7 @@ TEST_F(AskTest, GivesUpAfterTheDeadline) {
 
 TEST_F(AskTest, ACancelDuringTheSleepSendsNothingMore) {
   transport->on("POST", "/v1/ask", {Scripted::json(200, pending)});
-  const CancelToken cancel;
+  const async::CancelToken cancel;
   QTimer::singleShot(50, [cancel] { cancel.cancel(); });
   const auto answer = ask(300, 10, cancel);
   ASSERT_FALSE(answer.has_value());
@@ -140,4 +140,4 @@ TEST(AskJobPath, OnlyAPlainPathUnderTheJobPrefixIsPolled) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -3,10 +3,10 @@
 #include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
-#include "kit/api/models/device.hpp"
+#include "kit/api/records/device.hpp"
 #include "kit/json/parse.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 // The issued token would cross the network in the clear: refused before anything is sent.
@@ -46,7 +46,7 @@ Result<DevicePoll> pollOutcome(const HTTPReply& reply) {
 
 }  // namespace
 
-QCoro::Task<Result<DeviceAuthorization>> APIClient::deviceAuthorize(CancelToken cancel) const {
+QCoro::Task<Result<DeviceAuthorization>> APIClient::deviceAuthorize(async::CancelToken cancel) const {
   const APIClient self = *this;
   JsonBody body;
   body.value["client_id"] = deviceClientId;
@@ -56,7 +56,7 @@ QCoro::Task<Result<DeviceAuthorization>> APIClient::deviceAuthorize(CancelToken 
   co_return co_await sendDecoded<DeviceAuthorization>(self, std::move(request), cancel);
 }
 
-QCoro::Task<Result<DevicePoll>> APIClient::devicePoll(QString deviceCode, CancelToken cancel) const {
+QCoro::Task<Result<DevicePoll>> APIClient::devicePoll(QString deviceCode, async::CancelToken cancel) const {
   const APIClient self = *this;
   const FormList form{{QStringLiteral("grant_type"), "urn:ietf:params:oauth:grant-type:device_code"},
                       {QStringLiteral("device_code"), deviceCode},
@@ -76,4 +76,4 @@ std::int64_t APIClient::pollInterval(std::optional<std::int64_t> interval) {
   return interval && *interval >= 5 ? *interval : 5;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -2,11 +2,11 @@
 #include <qcoro/qcorotask.h>
 
 #include "kit/api/api_client.hpp"
-#include "kit/api/models/device.hpp"
+#include "kit/api/records/device.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 using testing::Scripted;
@@ -82,4 +82,4 @@ TEST(DeviceSignIn, PollIntervalIsAtLeastFiveSeconds) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -2,16 +2,16 @@
 #include <qcoro/qcorotask.h>
 
 #include "kit/api/api_client.hpp"
-#include "kit/api/models/answer.hpp"
-#include "kit/api/models/model_connection.hpp"
-#include "kit/api/models/pages.hpp"
-#include "kit/api/models/search.hpp"
-#include "kit/api/models/sources.hpp"
-#include "kit/api/models/tokens.hpp"
+#include "kit/api/records/answer.hpp"
+#include "kit/api/records/model_connection.hpp"
+#include "kit/api/records/pages.hpp"
+#include "kit/api/records/search.hpp"
+#include "kit/api/records/sources.hpp"
+#include "kit/api/records/tokens.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 using testing::Scripted;
@@ -94,4 +94,4 @@ TEST_F(OperationReplies, BodiesAndQueriesCarryWhatTheCallerGave) {
 }
 
 }  // namespace
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -1,12 +1,12 @@
 #include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
-#include "kit/api/models/answer.hpp"
-#include "kit/api/models/pages.hpp"
-#include "kit/api/models/search.hpp"
+#include "kit/api/records/answer.hpp"
+#include "kit/api/records/pages.hpp"
+#include "kit/api/records/search.hpp"
 #include "kit/json/write.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 namespace {
 
 std::optional<QString> nonEmpty(std::optional<QString> text) {
@@ -16,20 +16,20 @@ std::optional<QString> nonEmpty(std::optional<QString> text) {
 
 }  // namespace
 
-QCoro::Task<Result<std::vector<PageSummary>>> APIClient::pages(std::int64_t limit, CancelToken cancel) const {
+QCoro::Task<Result<std::vector<PageSummary>>> APIClient::pages(std::int64_t limit, async::CancelToken cancel) const {
   const APIClient self = *this;
   const QueryList query{{QStringLiteral("limit"), QString::number(limit)}};
   Result<PagesEnvelope> envelope = co_await self.get<PagesEnvelope>(QStringLiteral("/v1/pages"), query, cancel);
   co_return unwrapped(std::move(envelope), &PagesEnvelope::pages);
 }
 
-QCoro::Task<Result<Page>> APIClient::page(QString slug, CancelToken cancel) const {
+QCoro::Task<Result<Page>> APIClient::page(QString slug, async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await self.get<Page>(QStringLiteral("/v1/pages/") + pathSegment(slug), {}, cancel);
 }
 
 QCoro::Task<Result<Page>> APIClient::savePage(QString slug, QString markdown, std::optional<std::int64_t> baseVersion,
-                                              std::optional<QString> title, CancelToken cancel) const {
+                                              std::optional<QString> title, async::CancelToken cancel) const {
   const APIClient self = *this;
   JsonBody body;
   body.value["markdown"] = json::wireText(markdown);
@@ -40,7 +40,7 @@ QCoro::Task<Result<Page>> APIClient::savePage(QString slug, QString markdown, st
 }
 
 QCoro::Task<Result<std::vector<SearchResult>>> APIClient::search(QString query, std::optional<QString> project,
-                                                                 std::int64_t limit, CancelToken cancel) const {
+                                                                 std::int64_t limit, async::CancelToken cancel) const {
   const APIClient self = *this;
   const QueryList parameters{{QStringLiteral("q"), query}, {QStringLiteral("project"), nonEmpty(project)}, {QStringLiteral("limit"), QString::number(limit)}};
   Result<SearchEnvelope> envelope = co_await self.get<SearchEnvelope>(QStringLiteral("/v1/search"), parameters, cancel);
@@ -49,7 +49,7 @@ QCoro::Task<Result<std::vector<SearchResult>>> APIClient::search(QString query, 
 
 QCoro::Task<Result<NoteResult>> APIClient::createNote(QString body, std::optional<QString> title,
                                                       std::optional<QString> project, std::optional<QString> slug,
-                                                      CancelToken cancel) const {
+                                                      async::CancelToken cancel) const {
   const APIClient self = *this;
   JsonBody json;
   json.value["body"] = json::wireText(body);
@@ -60,4 +60,4 @@ QCoro::Task<Result<NoteResult>> APIClient::createNote(QString body, std::optiona
       self, self.makeRequest("POST", QStringLiteral("/v1/notes"), {}, &json, nullptr), cancel);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

@@ -1,12 +1,12 @@
 #include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
-#include "kit/api/models/sources.hpp"
+#include "kit/api/records/sources.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::api {
 
 QCoro::Task<Result<SourcesPage>> APIClient::sources(std::optional<QString> kind, std::optional<QString> project,
                                                     std::int64_t limit, std::optional<QString> cursor,
-                                                    CancelToken cancel) const {
+                                                    async::CancelToken cancel) const {
   const APIClient self = *this;
   if (project && project->isEmpty()) project.reset();
   const QueryList parameters{{QStringLiteral("kind"), kind}, {QStringLiteral("project"), project}, {QStringLiteral("limit"), QString::number(limit)}, {QStringLiteral("cursor"), cursor}};
@@ -14,7 +14,7 @@ QCoro::Task<Result<SourcesPage>> APIClient::sources(std::optional<QString> kind,
 }
 
 QCoro::Task<Result<std::vector<SourceProject>>> APIClient::sourceProjects(std::optional<QString> kind,
-                                                                          CancelToken cancel) const {
+                                                                          async::CancelToken cancel) const {
   const APIClient self = *this;
   const QueryList query{{QStringLiteral("kind"), kind}};
   Result<SourceProjectsEnvelope> envelope =
@@ -22,9 +22,9 @@ QCoro::Task<Result<std::vector<SourceProject>>> APIClient::sourceProjects(std::o
   co_return unwrapped(std::move(envelope), &SourceProjectsEnvelope::projects);
 }
 
-QCoro::Task<Result<SourceDetail>> APIClient::source(QString id, CancelToken cancel) const {
+QCoro::Task<Result<SourceDetail>> APIClient::source(QString id, async::CancelToken cancel) const {
   const APIClient self = *this;
   co_return co_await self.get<SourceDetail>(QStringLiteral("/v1/sources/") + pathSegment(id), {}, cancel);
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::api

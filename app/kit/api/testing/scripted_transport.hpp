@@ -23,12 +23,12 @@ struct Scripted {
 
 // Answers in process, by (method, decoded path); the last reply of a script repeats.
 // Unscripted requests get 404 {"error":"no route"}. Every request is recorded.
-class ScriptedTransport final : public HTTPTransport {
+class ScriptedTransport final : public api::HTTPTransport {
  public:
   void on(const QByteArray& method, const QString& path, std::vector<Scripted> script);
-  QCoro::Task<TransportResult> send(HTTPRequest request, CancelToken cancel) override;
+  QCoro::Task<api::TransportResult> send(api::HTTPRequest request, async::CancelToken cancel) override;
 
-  const std::vector<HTTPRequest>& requests() const { return requests_; }
+  const std::vector<api::HTTPRequest>& requests() const { return requests_; }
   std::size_t count(const QByteArray& method, const QString& path) const;
 
  private:
@@ -37,7 +37,7 @@ class ScriptedTransport final : public HTTPTransport {
     std::size_t next = 0;
   };
   std::map<std::pair<QByteArray, QString>, Route> routes_;
-  std::vector<HTTPRequest> requests_;
+  std::vector<api::HTTPRequest> requests_;
 };
 
 }  // namespace velmora::kit::testing

@@ -1,6 +1,6 @@
 #include "kit/markdown/testing/describe_blocks.hpp"
 
-namespace velmora::kit {
+namespace velmora::kit::markdown {
 namespace {
 
 std::string shown(const QString& text) { return text.toStdString(); }
@@ -47,4 +47,4 @@ std::string describe(const std::vector<MarkdownBlock>& blocks) {
   return out;
 }
 
-}  // namespace velmora::kit
+}  // namespace velmora::kit::markdown

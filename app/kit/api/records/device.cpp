@@ -1,0 +1,42 @@
+#include "kit/api/records/device.hpp"
+
+#include <ostream>
+
+#include "kit/json/read.hpp"
+
+namespace velmora::kit::api {
+
+using json::ObjectReader;
+
+std::optional<QUrl> DeviceAuthorization::openURL() const {
+  const QString& chosen = verificationUriComplete ? *verificationUriComplete : verificationUri;
+  if (chosen.isEmpty()) return std::nullopt;
+  QUrl url(chosen, QUrl::StrictMode);
+  if (!url.isValid()) return std::nullopt;
+  return url;
+}
+
+json::Decoded<DeviceAuthorization> DeviceAuthorization::fromJson(const nlohmann::json& value) {
+  ObjectReader r(value);
+  return r.finish(DeviceAuthorization{
+      .deviceCode = r.required<QString>("device_code"),
+      .userCode = r.required<QString>("user_code"),
+      .verificationUri = r.required<QString>("verification_uri"),
+      .verificationUriComplete = r.optional<QString>("verification_uri_complete"),
+      .interval = r.optional<std::int64_t>("interval"),
+      .expiresIn = r.optional<std::int64_t>("expires_in"),
+  });
+}
+
+QString DevicePoll::description() const {
+  switch (kind_) {
+    case Kind::issued: return QStringLiteral("issued(<redacted>)");
+    case Kind::pending: return QStringLiteral("pending");
+    case Kind::slowDown: return QStringLiteral("slow_down");
+  }
+  return {};
+}
+
+std::ostream& operator<<(std::ostream& out, const DevicePoll& poll) { return out << poll.description().toStdString(); }
+
+}  // namespace velmora::kit::api
