@@ -1,4 +1,5 @@
 #include "kit/accounts/saved_workspace.hpp"
+#include "kit/json/read.hpp"
 
 #include "kit/json/parse.hpp"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
 #include <QString>
 
 #include <expected>
@@ -10,11 +11,15 @@
 namespace velmora::kit::accounts {
 
 struct KeychainError {
+  Q_GADGET
+
+ public:
   enum class Kind {
     Unavailable,  // no keyring could be reached
     Locked,       // the keyring stayed locked
     Failed,       // the keyring answered but failed the operation
   };
+  Q_ENUM(Kind)
   Kind kind = Kind::Failed;
   QString message;  // the keyring layer's own words; never holds a secret
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/log.hpp"
 #include "kit/json/write.hpp"
 
 namespace velmora::kit::accounts {
@@ -49,8 +50,8 @@ void WorkspaceDirectory::keepUnreadableList() {
   const QByteArray stored = settings_.value(key("workspaces.")).toByteArray();
   if (SavedWorkspaceList::decode(stored).intact) return;
   settings_.setValue(key("workspaces.corrupt."), stored);
-  qWarning("velmora: the saved workspaces of %s could not all be read; the stored value is kept under %s",
-           qPrintable(server_), qPrintable(key("workspaces.corrupt.")));
+  qCWarning(lcAccounts, "the saved workspaces of %s could not all be read; the stored value is kept under %s",
+            qPrintable(server_), qPrintable(key("workspaces.corrupt.")));
 }
 
 void WorkspaceDirectory::setWorkspaces(const std::vector<SavedWorkspace>& list) {

@@ -103,19 +103,18 @@ Failure APIClient::transportError(TransportFailure failure) {
                              std::get<NetworkFailure>(failure).description);
 }
 
-QCoro::Task<Result<ReplyBody>> APIClient::send(HTTPRequest request, async::CancelToken cancel) const {
+QCoro::Task<Result<ReplyBody>> APIClient::send(Result<HTTPRequest> request, async::CancelToken cancel) const {
+  if (!request) co_return std::unexpected(std::move(request.error()));
   const std::shared_ptr<HTTPTransport> transport = transport_;
-  TransportResult reply = co_await transport->send(std::move(request), std::move(cancel));
+  TransportResult reply = co_await transport->send(std::move(*request), std::move(cancel));
   if (!reply) co_return std::unexpected(transportError(std::move(reply.error())));
   if (reply->status >= 200 && reply->status <= 299) co_return ReplyBody{std::move(reply->body)};
   co_return std::unexpected(APIError::from(reply->status, reply->body));
 }
 
-QCoro::Task<Result<void>> sendIgnoringBody(APIClient client, Result<HTTPRequest> request, async::CancelToken cancel) {
-  if (!request) co_return std::unexpected(std::move(request.error()));
-  Result<ReplyBody> data = co_await client.send(std::move(*request), std::move(cancel));
-  if (!data) co_return std::unexpected(std::move(data.error()));
-  co_return Result<void>{};
+Result<void> succeeded(Result<ReplyBody> reply) {
+  if (!reply) return std::unexpected(std::move(reply.error()));
+  return {};
 }
 
 }  // namespace velmora::kit::api

@@ -38,7 +38,10 @@ struct ModelConnectRequest;
 struct ProviderCatalog;
 struct Me;
 struct TokenSummary;
+namespace ModelRoles {
 enum class ModelRole : int;
+}
+using ModelRoles::ModelRole;
 
 // The bytes of a 2xx reply. A struct, not a bare QByteArray: GCC 12 cannot compile a
 // QCoro task of std::expected<T, …> when T converts from nullptr.
@@ -66,16 +69,19 @@ class APIClient {
   // The base address with `path` (already percent-encoded) appended and the present pairs as query.
   QUrl url(const QString& path, const QueryList& query = {}) const;
   static bool mayCarryToken(const std::optional<QUrl>& url);
-  Result<HTTPRequest> makeRequest(const QByteArray& method, const QString& path, const QueryList& query,
-                                  const JsonBody* json, const FormList* form, bool authorized = true) const;
+  Result<HTTPRequest> makeRequest(const QByteArray& method, const QString& path, const QueryList& query = {},
+                                  const JsonBody* json = nullptr, const FormList* form = nullptr,
+                                  bool authorized = true) const;
   static QString formEncode(const FormList& pairs);
-  // The body of a 2xx reply; every other status becomes APIError::from.
-  QCoro::Task<Result<ReplyBody>> send(HTTPRequest request, async::CancelToken cancel = {}) const;
+  // The body of a 2xx reply; every other status becomes APIError::from, and a request that
+  // could not be built fails unsent. The one coroutine of the pipeline: operations decode
+  // its result with `decoded<T>` after the co_await.
+  QCoro::Task<Result<ReplyBody>> send(Result<HTTPRequest> request, async::CancelToken cancel = {}) const;
   static Failure transportError(TransportFailure failure);
+  // A body decoded as T. Defined in kit/api/decode.hpp, which only .cpp files include: each
+  // record's own, to instantiate it for that record.
   template <class T>
-  static Result<T> decode(const QByteArray& data);  // kit/api/decode.hpp
-  template <class T>
-  QCoro::Task<Result<T>> get(QString path, QueryList query, async::CancelToken cancel = {}) const;  // kit/api/decode.hpp
+  static Result<T> decode(const QByteArray& data);
 
   // Pages, search and notes.
   QCoro::Task<Result<std::vector<PageSummary>>> pages(std::int64_t limit, async::CancelToken cancel = {}) const;
@@ -130,6 +136,23 @@ class APIClient {
   std::optional<QString> token_;  // never printed: this type has no stream or debug operator
   std::shared_ptr<HTTPTransport> transport_;
 };
+
+// The reply decoded as T, or the reply's failure.
+template <class T>
+Result<T> decoded(Result<ReplyBody> reply) {
+  if (!reply) return std::unexpected(std::move(reply.error()));
+  return APIClient::decode<T>(reply->bytes);
+}
+
+// Any 2xx reply is success, whatever its body.
+Result<void> succeeded(Result<ReplyBody> reply);
+
+// The list an envelope carries, or the envelope's failure.
+template <class Envelope, class List>
+Result<List> unwrapped(Result<Envelope> envelope, List Envelope::*member) {
+  if (!envelope) return std::unexpected(std::move(envelope.error()));
+  return std::move((*envelope).*member);
+}
 
 // One URL path segment: ASCII letters, digits and "-._~" kept, every other byte as %XX.
 QString pathSegment(const QString& text);

@@ -11,6 +11,7 @@
 #include "kit/api/records/model_connection.hpp"
 #include "kit/api/records/pages.hpp"
 #include "kit/api/records/search.hpp"
+#include "kit/api/records/usage.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 
@@ -182,6 +183,34 @@ TEST(APIClientDecode, NamesTheTypeItExpected) {
   EXPECT_TRUE(APIClient::decode<std::vector<ModelConnection>>(R"([{"role":"main"}])").has_value());
 }
 
+// Every message logged while it lives.
+class LogCapture {
+ public:
+  LogCapture() : previous_(qInstallMessageHandler(&LogCapture::handle)) { text().clear(); }
+  ~LogCapture() { qInstallMessageHandler(previous_); }
+  static QString& text() {
+    static QString captured;
+    return captured;
+  }
+
+ private:
+  static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    text() += QString::fromUtf8(context.category) + u' ' + message + u'\n';
+  }
+  QtMessageHandler previous_;
+};
+
+TEST(APIClientDecode, LogsWhereAReplyFailedNeverItsValues) {
+  const LogCapture log;
+  const auto usage = APIClient::decode<Usage>(
+      R"({"days":[{"day":"2024-05-01","model_requests":1,"prompt_tokens":2,"completion_tokens":3,"d1_queries":4,)"
+      R"("emails_sent":5},{"day":"vlm_0123456789abcdef","model_requests":"vlm_0123456789abcdef"}]})");
+  EXPECT_FALSE(usage.has_value());
+  EXPECT_TRUE(log.text().contains(u"velmora.kit.api")) << log.text();
+  EXPECT_TRUE(log.text().contains(u"Usage at .days[1].model_requests")) << log.text();
+  EXPECT_FALSE(log.text().contains(u"vlm_")) << log.text();
+}
+
 TEST(APIClientOperations, WithoutATokenNothingIsSent) {
   const auto transport = std::make_shared<ScriptedTransport>();
   const APIClient client = clientAt("https://brain.test", std::nullopt, transport);
@@ -192,7 +221,7 @@ TEST(APIClientOperations, WithoutATokenNothingIsSent) {
   EXPECT_EQ(QCoro::waitFor(client.search("q", std::nullopt, 5)).error(), unauthorized);
   EXPECT_EQ(QCoro::waitFor(client.createNote("b", std::nullopt, std::nullopt, std::nullopt)).error(), unauthorized);
   EXPECT_EQ(QCoro::waitFor(client.me()).error(), unauthorized);
-  EXPECT_EQ(QCoro::waitFor(client.disconnectModel(ModelRole::main)).error(), unauthorized);
+  EXPECT_EQ(QCoro::waitFor(client.disconnectModel(ModelRole::Main)).error(), unauthorized);
   EXPECT_TRUE(transport->requests().empty());
 }
 

@@ -65,20 +65,27 @@ APIError APIError::from(int status, const QByteArray& body) {
 
 const char* kindName(APIError::Kind kind) {
   switch (kind) {
-    case APIError::Kind::unauthorized: return "unauthorized";
-    case APIError::Kind::forbidden: return "forbidden";
-    case APIError::Kind::notFound: return "notFound";
-    case APIError::Kind::conflict: return "conflict";
-    case APIError::Kind::http: return "http";
-    case APIError::Kind::transport: return "transport";
-    case APIError::Kind::decoding: return "decoding";
+    case APIError::Kind::Unauthorized:
+      return "unauthorized";
+    case APIError::Kind::Forbidden:
+      return "forbidden";
+    case APIError::Kind::NotFound:
+      return "notFound";
+    case APIError::Kind::Conflict:
+      return "conflict";
+    case APIError::Kind::Http:
+      return "http";
+    case APIError::Kind::Transport:
+      return "transport";
+    case APIError::Kind::Decoding:
+      return "decoding";
   }
   return "?";
 }
 
 std::ostream& operator<<(std::ostream& out, const APIError& error) {
   out << kindName(error.kind());
-  if (error.kind() == APIError::Kind::http) out << '(' << error.status() << ')';
+  if (error.kind() == APIError::Kind::Http) out << '(' << error.status() << ')';
   return out << ": " << error.errorDescription().toStdString();
 }
 

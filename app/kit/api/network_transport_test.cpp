@@ -72,10 +72,10 @@ std::vector<OperationCase> operationCases() {
        "POST", "/v1/notes", R"({"body":"text","slug":"x"})", json},
       {"ask", [](C c) { return ran(c.ask("why?", QStringLiteral("acme"), {}, 1, 0.01)); }, "POST", "/v1/ask",
        R"({"question":"why?","project":"acme"})", json},
-      {"sources", [](C c) { return ran(c.sources(QStringLiteral("agent_log"), QString(), 50, std::nullopt)); },
-       "GET", "/v1/sources?kind=agent_log&limit=50", "", ""},
-      {"sourceProjects", [](C c) { return ran(c.sourceProjects(std::nullopt)); }, "GET", "/v1/sources/projects",
-       "", ""},
+      {"sources", [](C c) { return ran(c.sources(QStringLiteral("agent_log"), QString(), 50, std::nullopt)); }, "GET",
+       "/v1/sources?kind=agent_log&limit=50", "", ""},
+      {"sourceProjects", [](C c) { return ran(c.sourceProjects(std::nullopt)); }, "GET", "/v1/sources/projects", "",
+       ""},
       {"source", [](C c) { return ran(c.source("a/b c")); }, "GET", "/v1/sources/a%2Fb%20c", "", ""},
       {"deviceAuthorize", [](C c) { return ran(c.deviceAuthorize()); }, "POST", "/v1/device-auth/code",
        R"({"client_id":"velmora-cli"})", json, false},
@@ -85,15 +85,14 @@ std::vector<OperationCase> operationCases() {
       {"usage", [](C c) { return ran(c.usage(90)); }, "GET", "/v1/usage/daily?days=31", "", ""},
       {"budgets", [](C c) { return ran(c.budgets()); }, "GET", "/v1/settings/budgets", "", ""},
       {"models", [](C c) { return ran(c.models()); }, "GET", "/v1/models", "", ""},
-      {"connectModel", [](C c) { return ran(c.connectModel(ModelRole::triage, openAIRequest())); }, "PUT",
+      {"connectModel", [](C c) { return ran(c.connectModel(ModelRole::Triage, openAIRequest())); }, "PUT",
        "/v1/models/triage", R"({"provider":"openai","model":"gpt","api_key":"sk-1","fallback_to_managed":false})",
        json},
-      {"disconnectModel", [](C c) { return ran(c.disconnectModel(ModelRole::main)); }, "DELETE", "/v1/models/main",
-       "", ""},
+      {"disconnectModel", [](C c) { return ran(c.disconnectModel(ModelRole::Main)); }, "DELETE", "/v1/models/main", "",
+       ""},
       {"discoverModels", [](C c) { return ran(c.discoverModels(openAIRequest())); }, "POST", "/v1/models/discover",
        R"({"provider":"openai","api_key":"sk-1"})", json},
-      {"providerCatalog", [](C c) { return ran(c.providerCatalog()); }, "GET", "/assets/providers.json", "", "",
-       false},
+      {"providerCatalog", [](C c) { return ran(c.providerCatalog()); }, "GET", "/assets/providers.json", "", "", false},
       {"me", [](C c) { return ran(c.me()); }, "GET", "/v1/me", "", ""},
       {"tokens", [](C c) { return ran(c.tokens()); }, "GET", "/v1/tokens", "", ""},
       {"revokeToken", [](C c) { return ran(c.revokeToken("vlm ab")); }, "DELETE", "/v1/tokens/vlm%20ab", "", ""},
@@ -185,7 +184,7 @@ TEST_F(NetworkTransportTest, AClosedPortIsATransportFailure) {
   ASSERT_FALSE(result.has_value());
   const auto* error = std::get_if<APIError>(&result.error());
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->kind(), APIError::Kind::transport);
+  EXPECT_EQ(error->kind(), APIError::Kind::Transport);
   EXPECT_TRUE(error->errorDescription().startsWith("Could not reach Velmora: ")) << error->errorDescription();
 }
 
@@ -250,7 +249,7 @@ TEST_F(NetworkTransportTest, ATokenNeverFollowsARedirectToAnotherOrigin) {
   ASSERT_FALSE(result.has_value());
   const auto* error = std::get_if<APIError>(&result.error());
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->kind(), APIError::Kind::http);
+  EXPECT_EQ(error->kind(), APIError::Kind::Http);
   EXPECT_EQ(error->status(), 302);
 }
 

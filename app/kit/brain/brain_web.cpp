@@ -35,11 +35,11 @@ QUrl BrainWeb::entryURL() {
 }
 
 Upstream BrainWeb::upstream(QStringView method, QStringView encodedPath, QStringView encodedQuery) {
-  if (!isReadMethod(method)) return Upstream::refused;
-  if (encodedPath != u"/v1" && !encodedPath.startsWith(u"/v1/")) return Upstream::anonymous;
+  if (!isReadMethod(method)) return Upstream::Refused;
+  if (encodedPath != u"/v1" && !encodedPath.startsWith(u"/v1/")) return Upstream::Anonymous;
   const std::string path = encodedPath.toUtf8().toStdString();
   const std::string query = encodedQuery.toUtf8().toStdString();
-  return velmora_brain_reads::may_forward(path, query) ? Upstream::bearer : Upstream::refused;
+  return velmora_brain_reads::may_forward(path, query) ? Upstream::Bearer : Upstream::Refused;
 }
 
 QString BrainWeb::upstreamPath(QStringView method, QStringView path) {

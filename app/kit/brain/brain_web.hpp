@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -11,16 +12,20 @@
 // token, where they go, which navigations stay in the web view. Pure rules, no state.
 namespace velmora::kit::brain {
 
-enum class Upstream { anonymous, bearer, refused };
+enum class Upstream { Anonymous, Bearer, Refused };
 
 struct Navigation {
-  enum class Kind { browser, allow, cancel };
-  Kind kind = Kind::cancel;
+  Q_GADGET
+
+ public:
+  enum class Kind { Browser, Allow, Cancel };
+  Q_ENUM(Kind)
+  Kind kind = Kind::Cancel;
   QUrl url;  // only for browser: what the system opens outside the app
 
-  static Navigation browser(QUrl target) { return {Kind::browser, std::move(target)}; }
-  static Navigation allow() { return {Kind::allow, {}}; }
-  static Navigation cancel() { return {Kind::cancel, {}}; }
+  static Navigation browser(QUrl target) { return {Kind::Browser, std::move(target)}; }
+  static Navigation allow() { return {Kind::Allow, {}}; }
+  static Navigation cancel() { return {Kind::Cancel, {}}; }
   bool operator==(const Navigation&) const = default;
 };
 

@@ -14,34 +14,34 @@ struct UpstreamCase {
 };
 
 const UpstreamCase kUpstreamCases[] = {
-    {"POST", "/v1/graph", "", Upstream::refused},
-    {"PUT", "/brain", "", Upstream::refused},
-    {"DELETE", "/v1/search", "", Upstream::refused},
-    {"get", "/v1/graph", "", Upstream::bearer},
-    {"head", "/v1/graph", "", Upstream::bearer},
-    {"GET", "/v1/graph", "project=app&kind=page&limit=2000", Upstream::bearer},
-    {"GET", "/v1/search", "q=brain%20web&limit=5", Upstream::bearer},
-    {"GET", "/v1/graph/activity", "since=2026-01-01", Upstream::bearer},
-    {"GET", "/v1/workspaces/me", "", Upstream::bearer},
-    {"GET", "/v1/pages/onboarding-2", "", Upstream::bearer},
-    {"GET", "/v1/pages/caf%C3%A9", "", Upstream::bearer},
+    {"POST", "/v1/graph", "", Upstream::Refused},
+    {"PUT", "/brain", "", Upstream::Refused},
+    {"DELETE", "/v1/search", "", Upstream::Refused},
+    {"get", "/v1/graph", "", Upstream::Bearer},
+    {"head", "/v1/graph", "", Upstream::Bearer},
+    {"GET", "/v1/graph", "project=app&kind=page&limit=2000", Upstream::Bearer},
+    {"GET", "/v1/search", "q=brain%20web&limit=5", Upstream::Bearer},
+    {"GET", "/v1/graph/activity", "since=2026-01-01", Upstream::Bearer},
+    {"GET", "/v1/workspaces/me", "", Upstream::Bearer},
+    {"GET", "/v1/pages/onboarding-2", "", Upstream::Bearer},
+    {"GET", "/v1/pages/caf%C3%A9", "", Upstream::Bearer},
     // Outside the five reads: refused rather than sent without the token.
-    {"GET", "/v1", "", Upstream::refused},
-    {"GET", "/v1/me", "", Upstream::refused},
-    {"GET", "/v1/tokens", "", Upstream::refused},
-    {"GET", "/v1/graph", "token=x", Upstream::refused},
-    {"GET", "/v1/search", "q=a%22b&q=<", Upstream::refused},
-    {"GET", "/v1/workspaces/me", "x=1", Upstream::refused},
-    {"GET", "/v1/pages/a%2Fb", "", Upstream::refused},
-    {"GET", "/v1/pages/%2e%2e", "", Upstream::refused},
-    {"GET", "/v1/pages/a", "x=1", Upstream::refused},
-    {"GET", "/v1/grap%68", "", Upstream::refused},
-    {"GET", "/v1/workspaces/me/", "", Upstream::refused},
+    {"GET", "/v1", "", Upstream::Refused},
+    {"GET", "/v1/me", "", Upstream::Refused},
+    {"GET", "/v1/tokens", "", Upstream::Refused},
+    {"GET", "/v1/graph", "token=x", Upstream::Refused},
+    {"GET", "/v1/search", "q=a%22b&q=<", Upstream::Refused},
+    {"GET", "/v1/workspaces/me", "x=1", Upstream::Refused},
+    {"GET", "/v1/pages/a%2Fb", "", Upstream::Refused},
+    {"GET", "/v1/pages/%2e%2e", "", Upstream::Refused},
+    {"GET", "/v1/pages/a", "x=1", Upstream::Refused},
+    {"GET", "/v1/grap%68", "", Upstream::Refused},
+    {"GET", "/v1/workspaces/me/", "", Upstream::Refused},
     // The page's own files.
-    {"GET", "/v1x", "", Upstream::anonymous},
-    {"GET", "/v10/graph", "", Upstream::anonymous},
-    {"GET", "/brain", "", Upstream::anonymous},
-    {"HEAD", "/assets/app.js", "v=3", Upstream::anonymous},
+    {"GET", "/v1x", "", Upstream::Anonymous},
+    {"GET", "/v10/graph", "", Upstream::Anonymous},
+    {"GET", "/brain", "", Upstream::Anonymous},
+    {"HEAD", "/assets/app.js", "v=3", Upstream::Anonymous},
 };
 
 TEST(BrainWeb, UpstreamOfEachRequest) {
@@ -94,7 +94,7 @@ TEST(BrainWeb, ServerURLOfAPageURL) {
 TEST(BrainWeb, UpstreamAndServerURLJudgeTheSameEncodedPath) {
   const QUrl page(QStringLiteral("vlbrain://velmora/v1/pages/a%2Fb"));
   const QString encoded = page.path(QUrl::FullyEncoded);
-  EXPECT_EQ(BrainWeb::upstream(u"GET", encoded, page.query(QUrl::FullyEncoded)), Upstream::refused);
+  EXPECT_EQ(BrainWeb::upstream(u"GET", encoded, page.query(QUrl::FullyEncoded)), Upstream::Refused);
   EXPECT_TRUE(BrainWeb::serverURL(page, QUrl(QStringLiteral("https://b.example")))->path(QUrl::FullyEncoded).endsWith(encoded));
 }
 

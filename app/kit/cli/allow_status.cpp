@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "kit/cli/decode_result.hpp"
 #include "kit/cli/path_text.hpp"
 
 namespace velmora::kit::cli {
@@ -140,4 +141,7 @@ std::expected<std::vector<QString>, AllowlistReadError> read(const QString& path
 }
 
 }  // namespace AllowlistLocation
+// The result lines these records come in.
+template CLIOutputResult<AllowStatus> CLIOutput::decodeResult<AllowStatus>(const QByteArray&);
+
 }  // namespace velmora::kit::cli

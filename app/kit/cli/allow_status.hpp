@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
 #include <QByteArray>
 #include <QString>
 
@@ -26,11 +27,15 @@ struct NestedRepo {
 };
 
 struct SyncedProject {
+  Q_GADGET
+
+ public:
   static constexpr const char* defaultWorkspace = "default";
   // Clears a root's own workspace entry so that its routes decide again; never an id.
   static constexpr const char* automaticWorkspace = "auto";
 
   enum class PinAction { AllowedRoot, NestedCheckout, Refused };
+  Q_ENUM(PinAction)
 
   QString path;
   std::optional<QString> explicitWorkspace;

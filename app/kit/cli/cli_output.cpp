@@ -1,7 +1,10 @@
 #include "kit/cli/cli_output.hpp"
 
 #include "kit/api/scrub.hpp"
+#include "kit/cli/decode_result.hpp"
+#include "kit/cli/log.hpp"
 #include "kit/json/parse.hpp"
+#include "kit/sessions/session_show.hpp"
 
 namespace velmora::kit::cli::CLIOutput {
 namespace {
@@ -92,6 +95,15 @@ std::optional<QString> optInHint(const QString& text) {
         "then Sync Now.");
   }
   return std::nullopt;
+}
+
+void logDecodingFailure(const std::string& recordName, const json::DecodeFailure& failure) {
+  qCWarning(lcCli, "the program's result did not decode as %s at %s", recordName.c_str(),
+            failure.path.empty() ? "its top level" : failure.path.c_str());
+}
+
+CLIOutputResult<sessions::SessionShow> sessionShow(const QByteArray& standardOutput) {
+  return decodeResult<sessions::SessionShow>(standardOutput);
 }
 
 }  // namespace velmora::kit::cli::CLIOutput

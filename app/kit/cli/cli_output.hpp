@@ -8,8 +8,11 @@
 #include <expected>
 #include <optional>
 
-#include "kit/json/read_map.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/json/decoded.hpp"
+
+namespace velmora::kit::sessions {
+struct SessionShow;
+}  // namespace velmora::kit::sessions
 
 // Reads what the command-line program prints: its one result line on standard output,
 // its first error line on standard error, and the phrases of its known failures.
@@ -43,20 +46,13 @@ QString trimmed(const QString& line);
 // The last line of standard output that begins with "{", trimmed, as UTF-8.
 CLIOutputResult<QByteArray> lastJSONLine(const QByteArray& standardOutput);
 
-// The result line decoded as T.
+// The result line decoded as T. Defined in kit/cli/decode_result.hpp, which only .cpp files
+// include: each record's own, to instantiate it for that record.
 template <class T>
-CLIOutputResult<T> decodeResult(const QByteArray& standardOutput) {
-  auto line = lastJSONLine(standardOutput);
-  if (!line) return std::unexpected(line.error());
-  auto decoded = json::decodeDocument<T>(*line);
-  if (!decoded) return std::unexpected(CLIOutputError::decoding());
-  return std::move(*decoded);
-}
+CLIOutputResult<T> decodeResult(const QByteArray& standardOutput);
 
 // The result of `velmora --json logs show <file>`.
-inline CLIOutputResult<sessions::SessionShow> sessionShow(const QByteArray& standardOutput) {
-  return decodeResult<sessions::SessionShow>(standardOutput);
-}
+CLIOutputResult<sessions::SessionShow> sessionShow(const QByteArray& standardOutput);
 
 // The line of standard error to show, scrubbed; none when there is none.
 std::optional<QString> firstErrorLine(const QString& standardError);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/api/testing/printers.hpp"
+#include "kit/cli/decode_result.hpp"
 #include "kit/cli/login_prompt.hpp"
 
 namespace velmora::kit::cli {

@@ -1,4 +1,5 @@
 #include "kit/cli/login_prompt.hpp"
+#include "kit/json/read.hpp"
 
 #include "kit/api/api_client.hpp"
 #include "kit/json/read_map.hpp"

@@ -1,6 +1,8 @@
 #include "kit/cli/sync_report.hpp"
+#include "kit/json/read.hpp"
 
 #include <algorithm>
+#include "kit/cli/decode_result.hpp"
 
 #include "kit/cli/path_text.hpp"
 #include "kit/dates/iso_date.hpp"
@@ -146,5 +148,8 @@ QString SyncReport::summary() const {
   parts << count(notesWritten(), " note", " notes") + QStringLiteral(" written");
   return parts.join(QString::fromUtf8(" \u00B7 "));
 }
+
+// The result lines these records come in.
+template CLIOutputResult<SyncReport> CLIOutput::decodeResult<SyncReport>(const QByteArray&);
 
 }  // namespace velmora::kit::cli

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "kit/json/read.hpp"
+#include "kit/json/decoded.hpp"
 
 // The app's reading of the one report line of `velmora --json logs sync`. Every member
 // is optional with a default; a member of the wrong JSON type makes the report unreadable.

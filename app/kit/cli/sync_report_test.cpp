@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/api/testing/decode_json.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/cli_output.hpp"
 
@@ -12,6 +13,20 @@ SyncReport report(const char* line) {
   auto decoded = CLIOutput::decodeResult<SyncReport>(QByteArray(line) + "\n");
   EXPECT_TRUE(decoded.has_value()) << line;
   return decoded.value_or(SyncReport{});
+}
+
+TEST(SyncReportDecode, AFailureNamesItsKeyPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"([])", ""},
+      {R"({"scanned":"3"})", ".scanned"},
+      {R"({"sessions":[{},{"agent":5}]})", ".sessions[1].agent"},
+      {R"({"notes":{"acme":"x"}})", ".notes{}"},
+  };
+  for (const auto& [line, path] : cases) {
+    const auto decoded = testing::decodeJson<SyncReport>(line);
+    ASSERT_FALSE(decoded.has_value()) << line;
+    EXPECT_EQ(decoded.error().path, path) << line;
+  }
 }
 
 TEST(SyncReportDecode, AnEmptyObjectIsAllDefaults) {

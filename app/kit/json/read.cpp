@@ -43,6 +43,24 @@ Decoded<double> Wire<double>::decode(const nlohmann::json& value) {
   return value.get<double>();
 }
 
+DecodeFailure atIndex(std::size_t index, const DecodeFailure& inner) {
+  return {'[' + std::to_string(index) + ']' + inner.path};
+}
+
+DecodeFailure inMap(const DecodeFailure& inner) { return {"{}" + inner.path}; }
+
+DecodeFailure atKey(const char* key, const DecodeFailure& inner) {
+  std::string path = ".";
+  path += key;
+  path += inner.path;
+  return {std::move(path)};
+}
+
+void ObjectReader::noteFailure(const char* key, const DecodeFailure& inner) {
+  if (!failed_) failure_ = atKey(key, inner);
+  failed_ = true;
+}
+
 ObjectReader::ObjectReader(const nlohmann::json& value) {
   if (value.is_object()) {
     object_ = &value;

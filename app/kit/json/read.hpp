@@ -22,6 +22,11 @@ std::optional<QString> asText(const nlohmann::json& value);
 std::optional<std::int64_t> asInteger(const nlohmann::json& value);
 std::optional<bool> asBoolean(const nlohmann::json& value);
 
+// The failure of a list's element, of a map's value, and of an object's member.
+DecodeFailure atIndex(std::size_t index, const DecodeFailure& inner);
+DecodeFailure inMap(const DecodeFailure& inner);
+DecodeFailure atKey(const char* key, const DecodeFailure& inner);
+
 // How a type is named in the decoding message and read from one JSON value.
 template <class T>
 struct Wire {
@@ -44,7 +49,7 @@ struct Wire<std::vector<T>> {
     list.reserve(value.size());
     for (const auto& element : value) {
       auto decoded = Wire<T>::decode(element);
-      if (!decoded) return std::unexpected(DecodeFailure{});
+      if (!decoded) return std::unexpected(atIndex(list.size(), decoded.error()));
       list.push_back(std::move(*decoded));
     }
     return list;
@@ -77,7 +82,7 @@ class ObjectReader {
   bool ok() const { return !failed_; }
   template <class T>
   Decoded<T> finish(T value) const {
-    if (failed_) return std::unexpected(DecodeFailure{});
+    if (failed_) return std::unexpected(failure_);
     return value;
   }
 
@@ -88,39 +93,42 @@ class ObjectReader {
   template <class T>
   T required(const char* key) {
     const nlohmann::json* value = member(key);
-    if (value == nullptr) return fail<T>();
-    return read<T>(*value);
+    if (value == nullptr) return fail<T>(key, {});
+    return read<T>(key, *value);
   }
   // Optional: missing or null gives none.
   template <class T>
   std::optional<T> optional(const char* key) {
     const nlohmann::json* value = member(key);
     if (value == nullptr) return std::nullopt;
-    return read<T>(*value);
+    return read<T>(key, *value);
   }
   // Defaulted: missing or null gives the fallback.
   template <class T>
   T valueOr(const char* key, T fallback) {
     const nlohmann::json* value = member(key);
     if (value == nullptr) return fallback;
-    return read<T>(*value);
+    return read<T>(key, *value);
   }
 
  private:
+  // The first failure is the one reported.
   template <class T>
-  T fail() {
-    failed_ = true;
+  T fail(const char* key, const DecodeFailure& inner) {
+    noteFailure(key, inner);
     return T{};
   }
+  void noteFailure(const char* key, const DecodeFailure& inner);
   template <class T>
-  T read(const nlohmann::json& value) {
+  T read(const char* key, const nlohmann::json& value) {
     auto decoded = Wire<T>::decode(value);
-    if (!decoded) return fail<T>();
+    if (!decoded) return fail<T>(key, decoded.error());
     return std::move(*decoded);
   }
 
   const nlohmann::json* object_ = nullptr;
   bool failed_ = false;
+  DecodeFailure failure_;
 };
 
 }  // namespace velmora::kit::json

@@ -19,7 +19,7 @@ struct Wire<std::optional<T>> {
   static Decoded<std::optional<T>> decode(const nlohmann::json& value) {
     if (value.is_null()) return std::optional<T>();
     auto decoded = Wire<T>::decode(value);
-    if (!decoded) return std::unexpected(DecodeFailure{});
+    if (!decoded) return std::unexpected(std::move(decoded.error()));
     return std::optional<T>(std::move(*decoded));
   }
 };
@@ -32,7 +32,7 @@ struct Wire<std::map<QString, T>> {
     std::map<QString, T> map;
     for (const auto& [key, element] : value.items()) {
       auto decoded = Wire<T>::decode(element);
-      if (!decoded) return std::unexpected(DecodeFailure{});
+      if (!decoded) return std::unexpected(inMap(decoded.error()));
       map.insert_or_assign(QString::fromStdString(key), std::move(*decoded));
     }
     return map;

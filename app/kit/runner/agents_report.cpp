@@ -1,4 +1,5 @@
 #include "kit/runner/agents_report.hpp"
+#include "kit/json/read.hpp"
 
 #include "kit/json/read_map.hpp"
 

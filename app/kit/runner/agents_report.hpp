@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "kit/json/read.hpp"
+#include "kit/json/decoded.hpp"
 #include "kit/runner/runner_agent.hpp"
 
 // The app's reading of `velmora --json jobs agents`: is each agent installed and signed in.

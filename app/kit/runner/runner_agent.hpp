@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,15 @@
 // The two agent programs that can answer the brain's model jobs, with their labels and models.
 namespace velmora::kit::runner {
 
+// Its own namespace carries the enum's meta-object (QML reads RunnerAgent.Claude).
+namespace RunnerAgents {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(RunnerAgent)
+
 enum class RunnerAgent { Claude, Codex };
+Q_ENUM_NS(RunnerAgent)
+}  // namespace RunnerAgents
+using RunnerAgents::RunnerAgent;
 
 inline constexpr std::array<RunnerAgent, 2> allRunnerAgents{RunnerAgent::Claude, RunnerAgent::Codex};
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "kit/json/read.hpp"
+#include "kit/json/decoded.hpp"
 
 namespace velmora::kit::runner {
 

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <condition_variable>
 #include <mutex>

@@ -36,8 +36,9 @@ json::Decoded<RunnersEnvelope> RunnersEnvelope::fromJson(const nlohmann::json& v
 }
 
 QCoro::Task<api::Result<std::vector<RunnerConnection>>> myRunners(api::APIClient self, async::CancelToken cancel) {
-  co_return api::unwrapped(co_await self.get<RunnersEnvelope>(QStringLiteral("/v1/models/mine"), {}, cancel),
-                      &RunnersEnvelope::runners);
+  api::Result<api::ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/models/mine")), cancel);
+  co_return api::unwrapped(api::decoded<RunnersEnvelope>(std::move(reply)), &RunnersEnvelope::runners);
 }
 
 QCoro::Task<api::Result<RunnerConnection>> setRunner(api::APIClient self, api::ModelRole role, RunnerAgent agent,
@@ -47,12 +48,15 @@ QCoro::Task<api::Result<RunnerConnection>> setRunner(api::APIClient self, api::M
   body.value["agent"] = json::wireText(runnerAgentId(agent));
   body.value["model"] = json::wireText(model.trimmed());
   body.value["settings"] = "isolated";
-  co_return co_await api::sendDecoded<RunnerConnection>(self, self.makeRequest("PUT", runnerPath(role), {}, &body, nullptr),
-                                                   cancel);
+  api::Result<api::ReplyBody> reply =
+      co_await self.send(self.makeRequest("PUT", runnerPath(role), {}, &body, nullptr), cancel);
+  co_return api::decoded<RunnerConnection>(std::move(reply));
 }
 
 QCoro::Task<api::Result<void>> removeRunner(api::APIClient self, api::ModelRole role, async::CancelToken cancel) {
-  co_return co_await api::sendIgnoringBody(self, self.makeRequest("DELETE", runnerPath(role), {}, nullptr, nullptr), cancel);
+  api::Result<api::ReplyBody> reply =
+      co_await self.send(self.makeRequest("DELETE", runnerPath(role), {}, nullptr, nullptr), cancel);
+  co_return api::succeeded(std::move(reply));
 }
 
 }  // namespace velmora::kit::runner

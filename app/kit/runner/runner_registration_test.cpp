@@ -24,7 +24,7 @@ struct Fixture {
 TEST(RunnerRegistration, SetRunnerPutsTheTrimmedModelAsAnIsolatedLocalRunner) {
   Fixture f;
   f.transport->on("PUT", "/v1/models/mine/main", {Scripted::json(200, R"({"role":"main"})")});
-  const auto connection = QCoro::waitFor(setRunner(f.client, api::ModelRole::main, RunnerAgent::Codex, "gpt-5.5\n"));
+  const auto connection = QCoro::waitFor(setRunner(f.client, api::ModelRole::Main, RunnerAgent::Codex, "gpt-5.5\n"));
   ASSERT_TRUE(connection);
   EXPECT_EQ(*connection, (RunnerConnection{QStringLiteral("main")}));
   ASSERT_EQ(f.transport->requests().size(), 1u);
@@ -39,8 +39,9 @@ TEST(RunnerRegistration, RepliesOfTheWrongShapeNameTheirType) {
   Fixture f;
   f.transport->on("PUT", "/v1/models/mine/triage", {Scripted::json(200, R"({"kind":"x"})")});
   f.transport->on("GET", "/v1/models/mine", {Scripted::json(200, R"({"items":[]})")});
-  EXPECT_EQ(QCoro::waitFor(setRunner(f.client, api::ModelRole::triage, RunnerAgent::Claude, " ")).error(),
-            api::Failure(api::APIError::decoding("The server's response was not what this app expected (RunnerConnection).")));
+  EXPECT_EQ(QCoro::waitFor(setRunner(f.client, api::ModelRole::Triage, RunnerAgent::Claude, " ")).error(),
+            api::Failure(
+                api::APIError::decoding("The server's response was not what this app expected (RunnerConnection).")));
   EXPECT_EQ(QCoro::waitFor(myRunners(f.client)).error(),
             api::Failure(api::APIError::decoding("The server's response was not what this app expected (RunnersEnvelope).")));
   EXPECT_EQ(f.transport->requests()[0].body, R"({"kind":"local_runner","agent":"claude","model":"","settings":"isolated"})");
@@ -66,10 +67,10 @@ TEST(RunnerRegistration, ListsRunnersInTheServicesOrder) {
 TEST(RunnerRegistration, RemoveAcceptsAny2xxBodyAndReportsNotFound) {
   Fixture f;
   f.transport->on("DELETE", "/v1/models/mine/research", {Scripted::json(204, "not json"), Scripted::json(404, "{}")});
-  EXPECT_TRUE(QCoro::waitFor(removeRunner(f.client, api::ModelRole::research)).has_value());
-  const auto missing = QCoro::waitFor(removeRunner(f.client, api::ModelRole::research));
+  EXPECT_TRUE(QCoro::waitFor(removeRunner(f.client, api::ModelRole::Research)).has_value());
+  const auto missing = QCoro::waitFor(removeRunner(f.client, api::ModelRole::Research));
   ASSERT_FALSE(missing);
-  EXPECT_EQ(std::get<api::APIError>(missing.error()).kind(), api::APIError::Kind::notFound);
+  EXPECT_EQ(std::get<api::APIError>(missing.error()).kind(), api::APIError::Kind::NotFound);
 }
 
 TEST(RunnerRegistration, NothingIsSentWithoutASignIn) {
@@ -77,8 +78,9 @@ TEST(RunnerRegistration, NothingIsSentWithoutASignIn) {
   const api::APIClient client(QUrl("https://brain.test"), std::nullopt, transport);
   const api::Failure unauthorized = api::APIError::unauthorized("Sign in to Velmora first.");
   EXPECT_EQ(QCoro::waitFor(myRunners(client)).error(), unauthorized);
-  EXPECT_EQ(QCoro::waitFor(setRunner(client, api::ModelRole::main, RunnerAgent::Claude, "sonnet")).error(), unauthorized);
-  EXPECT_EQ(QCoro::waitFor(removeRunner(client, api::ModelRole::main)).error(), unauthorized);
+  EXPECT_EQ(QCoro::waitFor(setRunner(client, api::ModelRole::Main, RunnerAgent::Claude, "sonnet")).error(),
+            unauthorized);
+  EXPECT_EQ(QCoro::waitFor(removeRunner(client, api::ModelRole::Main)).error(), unauthorized);
   EXPECT_TRUE(transport->requests().empty());
 }
 

@@ -97,10 +97,14 @@ json::Decoded<SessionRecord> SessionRecord::fromJson(const nlohmann::json& value
   });
 }
 
-std::optional<SessionRecord> SessionRecord::decode(const QByteArray& utf8) {
+json::Decoded<SessionRecord> SessionRecord::fromText(const QByteArray& utf8) {
   const std::optional<nlohmann::json> parsed = json::parse(std::string_view(utf8.constData(), utf8.size()));
-  if (!parsed) return std::nullopt;
-  auto record = fromJson(*parsed);
+  if (!parsed) return std::unexpected(json::DecodeFailure{});
+  return fromJson(*parsed);
+}
+
+std::optional<SessionRecord> SessionRecord::decode(const QByteArray& utf8) {
+  auto record = fromText(utf8);
   if (!record) return std::nullopt;
   return std::move(*record);
 }

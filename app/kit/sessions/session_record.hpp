@@ -121,6 +121,8 @@ struct SessionRecord {
   static json::Decoded<SessionRecord> fromJson(const nlohmann::json& value);
   // From JSON text: fails when it is not JSON, not an object, or holds a wrong type.
   static std::optional<SessionRecord> decode(const QByteArray& utf8);
+  // The same, saying where it failed (an empty path: not JSON, or not an object).
+  static json::Decoded<SessionRecord> fromText(const QByteArray& utf8);
   friend bool operator==(const SessionRecord&, const SessionRecord&) = default;
 };
 

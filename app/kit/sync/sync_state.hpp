@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -14,7 +15,11 @@
 namespace velmora::kit::sync {
 
 struct SyncPhase {
+  Q_GADGET
+
+ public:
   enum class Kind { Idle, Syncing, Error };
+  Q_ENUM(Kind)
   Kind kind = Kind::Idle;
   QString message;  // for Error
 

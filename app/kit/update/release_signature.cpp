@@ -40,14 +40,14 @@ std::expected<QString, PayloadRefusal> ReleaseSignature::verifiedDigest(const QS
                                                                         const QByteArray& checksumFile,
                                                                         const QByteArray& signature,
                                                                         const std::vector<QByteArray>& keys) {
-  if (keys.empty()) return std::unexpected(PayloadRefusal::noKey);
+  if (keys.empty()) return std::unexpected(PayloadRefusal::NoKey);
   const bool signedByUs = std::ranges::any_of(keys, [&](const QByteArray& key) { return signedBy(key, checksumFile, signature); });
-  if (!signedByUs) return std::unexpected(PayloadRefusal::badSignature);
+  if (!signedByUs) return std::unexpected(PayloadRefusal::BadSignature);
   const auto expected = parseChecksum(QString::fromUtf8(checksumFile));
-  if (!expected) return std::unexpected(PayloadRefusal::badChecksumFile);
+  if (!expected) return std::unexpected(PayloadRefusal::BadChecksumFile);
   const auto actual = sha256(payloadPath);
-  if (!actual) return std::unexpected(PayloadRefusal::unreadable);
-  if (*actual != *expected) return std::unexpected(PayloadRefusal::digestMismatch);
+  if (!actual) return std::unexpected(PayloadRefusal::Unreadable);
+  if (*actual != *expected) return std::unexpected(PayloadRefusal::DigestMismatch);
   return *actual;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QByteArray>
 #include <QString>
 
@@ -8,11 +10,15 @@
 
 namespace velmora::kit::update {
 
+namespace ReleaseSignature {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(PayloadRefusal)
+
 // Why a downloaded payload is not installed. A checksum from the release itself only
 // shows corruption; only a signature by one of the app's own keys shows origin.
-enum class PayloadRefusal { noKey, badSignature, badChecksumFile, unreadable, digestMismatch };
+enum class PayloadRefusal { NoKey, BadSignature, BadChecksumFile, Unreadable, DigestMismatch };
+Q_ENUM_NS(PayloadRefusal)
 
-namespace ReleaseSignature {
 // The raw 32-byte Ed25519 public keys built into this app (two slots for rotation);
 // none when the build was made without a key, and such a build never installs in place.
 std::vector<QByteArray> builtInKeys();
@@ -23,5 +29,6 @@ std::expected<QString, PayloadRefusal> verifiedDigest(const QString& payloadPath
                                                       const QByteArray& signature,
                                                       const std::vector<QByteArray>& keys);
 }  // namespace ReleaseSignature
+using ReleaseSignature::PayloadRefusal;
 
 }  // namespace velmora::kit::update

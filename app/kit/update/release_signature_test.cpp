@@ -73,17 +73,17 @@ TEST_F(ReleaseSignatureTest, RefusesEachWayOfFailing) {
   const auto refusal = [&](const QByteArray& checksum, const QByteArray& signature, const std::vector<QByteArray>& with) {
     return ReleaseSignature::verifiedDigest(payload_, checksum, signature, with).error();
   };
-  EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), {}), PayloadRefusal::noKey);
-  EXPECT_EQ(refusal(checksum_, other_.sign(checksum_), keys), PayloadRefusal::badSignature);
-  EXPECT_EQ(refusal(checksum_ + " ", key_.sign(checksum_), keys), PayloadRefusal::badSignature);
-  EXPECT_EQ(refusal(checksum_, QByteArray(), keys), PayloadRefusal::badSignature);
-  EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), {QByteArray(31, 'k')}), PayloadRefusal::badSignature);
+  EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), {}), PayloadRefusal::NoKey);
+  EXPECT_EQ(refusal(checksum_, other_.sign(checksum_), keys), PayloadRefusal::BadSignature);
+  EXPECT_EQ(refusal(checksum_ + " ", key_.sign(checksum_), keys), PayloadRefusal::BadSignature);
+  EXPECT_EQ(refusal(checksum_, QByteArray(), keys), PayloadRefusal::BadSignature);
+  EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), {QByteArray(31, 'k')}), PayloadRefusal::BadSignature);
   const QByteArray notADigest("not a digest\n");
-  EXPECT_EQ(refusal(notADigest, key_.sign(notADigest), keys), PayloadRefusal::badChecksumFile);
+  EXPECT_EQ(refusal(notADigest, key_.sign(notADigest), keys), PayloadRefusal::BadChecksumFile);
   const QByteArray otherDigest = QByteArray(64, 'a') + "\n";
-  EXPECT_EQ(refusal(otherDigest, key_.sign(otherDigest), keys), PayloadRefusal::digestMismatch);
+  EXPECT_EQ(refusal(otherDigest, key_.sign(otherDigest), keys), PayloadRefusal::DigestMismatch);
   QFile::remove(payload_);
-  EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), keys), PayloadRefusal::unreadable);
+  EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), keys), PayloadRefusal::Unreadable);
 }
 
 }  // namespace

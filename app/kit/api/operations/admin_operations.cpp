@@ -52,70 +52,81 @@ QCoro::Task<Result<Usage>> APIClient::usage(std::int64_t days, async::CancelToke
   const APIClient self = *this;
   const std::int64_t clamped = std::clamp<std::int64_t>(days, 1, 31);
   const QueryList query{{QStringLiteral("days"), QString::number(clamped)}};
-  co_return co_await self.get<Usage>(QStringLiteral("/v1/usage/daily"), query, cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/usage/daily"), query), cancel);
+  co_return decoded<Usage>(std::move(reply));
 }
 
 QCoro::Task<Result<BudgetSettings>> APIClient::budgets(async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await self.get<BudgetSettings>(QStringLiteral("/v1/settings/budgets"), {}, cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/settings/budgets")), cancel);
+  co_return decoded<BudgetSettings>(std::move(reply));
 }
 
 QCoro::Task<Result<std::vector<ModelConnection>>> APIClient::models(async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await self.get<std::vector<ModelConnection>>(QStringLiteral("/v1/models"), {}, cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/models")), cancel);
+  co_return decoded<std::vector<ModelConnection>>(std::move(reply));
 }
 
 QCoro::Task<Result<ModelConnection>> APIClient::connectModel(ModelRole role, ModelConnectRequest request,
                                                              async::CancelToken cancel) const {
   const APIClient self = *this;
   const JsonBody body{request.toJson()};
-  co_return co_await sendDecoded<ModelConnection>(self, self.makeRequest("PUT", modelPath(role), {}, &body, nullptr),
-                                                  cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("PUT", modelPath(role), {}, &body, nullptr), cancel);
+  co_return decoded<ModelConnection>(std::move(reply));
 }
 
 QCoro::Task<Result<void>> APIClient::disconnectModel(ModelRole role, async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await sendIgnoringBody(self, self.makeRequest("DELETE", modelPath(role), {}, nullptr, nullptr), cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("DELETE", modelPath(role), {}, nullptr, nullptr), cancel);
+  co_return succeeded(std::move(reply));
 }
 
 QCoro::Task<Result<std::vector<QString>>> APIClient::discoverModels(ModelConnectRequest request,
                                                                     async::CancelToken cancel) const {
   const APIClient self = *this;
   const JsonBody body = discoveryBody(request);
-  Result<Envelope> envelope = co_await sendDecoded<Envelope>(
-      self, self.makeRequest("POST", QStringLiteral("/v1/models/discover"), {}, &body, nullptr), cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("POST", QStringLiteral("/v1/models/discover"), {}, &body, nullptr), cancel);
+  Result<Envelope> envelope = decoded<Envelope>(std::move(reply));
   co_return unwrapped(std::move(envelope), &Envelope::models);
 }
 
 QCoro::Task<Result<ProviderCatalog>> APIClient::providerCatalog(async::CancelToken cancel) const {
   const APIClient self = *this;
   // Public: never with a token, whatever the address.
-  co_return co_await sendDecoded<ProviderCatalog>(
-      self, self.makeRequest("GET", QStringLiteral("/assets/providers.json"), {}, nullptr, nullptr, /*authorized=*/false),
+  Result<ReplyBody> reply = co_await self.send(
+      self.makeRequest("GET", QStringLiteral("/assets/providers.json"), {}, nullptr, nullptr, /*authorized=*/false),
       cancel);
+  co_return decoded<ProviderCatalog>(std::move(reply));
 }
 
 QCoro::Task<Result<Me>> APIClient::me(async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await self.get<Me>(QStringLiteral("/v1/me"), {}, cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/me")), cancel);
+  co_return decoded<Me>(std::move(reply));
 }
 
 QCoro::Task<Result<std::vector<TokenSummary>>> APIClient::tokens(async::CancelToken cancel) const {
   const APIClient self = *this;
-  Result<TokensEnvelope> envelope = co_await self.get<TokensEnvelope>(QStringLiteral("/v1/tokens"), {}, cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/tokens")), cancel);
+  Result<TokensEnvelope> envelope = decoded<TokensEnvelope>(std::move(reply));
   co_return unwrapped(std::move(envelope), &TokensEnvelope::tokens);
 }
 
 QCoro::Task<Result<void>> APIClient::revokeToken(QString prefix, async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await sendIgnoringBody(
-      self, self.makeRequest("DELETE", QStringLiteral("/v1/tokens/") + pathSegment(prefix), {}, nullptr, nullptr),
-      cancel);
+  Result<ReplyBody> reply = co_await self.send(
+      self.makeRequest("DELETE", QStringLiteral("/v1/tokens/") + pathSegment(prefix), {}, nullptr, nullptr), cancel);
+  co_return succeeded(std::move(reply));
 }
 
 QCoro::Task<Result<void>> APIClient::graphProbe(async::CancelToken cancel) const {
   const APIClient self = *this;
-  Result<Probe> probe = co_await self.get<Probe>(QStringLiteral("/v1/graph"), {}, cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/graph")), cancel);
+  Result<Probe> probe = decoded<Probe>(std::move(reply));
   if (!probe) co_return std::unexpected(std::move(probe.error()));
   co_return Result<void>{};
 }

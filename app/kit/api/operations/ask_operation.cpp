@@ -4,10 +4,9 @@
 #include <cmath>
 
 #include "kit/api/api_client.hpp"
-#include "kit/async/cancellable_sleep.hpp"
-#include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
 #include "kit/api/records/answer.hpp"
+#include "kit/async/cancellable_sleep.hpp"
 #include "kit/json/write.hpp"
 
 namespace velmora::kit::api {
@@ -18,8 +17,9 @@ const QString jobPrefix = QStringLiteral("/v1/model-jobs/");
 APIError noJob() { return APIError::decoding(QStringLiteral("The server named no job to wait for.")); }
 
 QCoro::Task<Result<Answer>> askOnce(APIClient client, JsonBody body, async::CancelToken cancel) {
-  co_return co_await sendDecoded<Answer>(client, client.makeRequest("POST", QStringLiteral("/v1/ask"), {}, &body, nullptr),
-                                         cancel);
+  Result<ReplyBody> reply =
+      co_await client.send(client.makeRequest("POST", QStringLiteral("/v1/ask"), {}, &body, nullptr), cancel);
+  co_return decoded<Answer>(std::move(reply));
 }
 
 // Refusals of the job poll end the wait; any other failure is waited out.
@@ -28,7 +28,7 @@ bool endsTheWait(const Failure& failure) {
   const auto* error = std::get_if<APIError>(&failure);
   if (error == nullptr) return true;
   using Kind = APIError::Kind;
-  return error->kind() == Kind::unauthorized || error->kind() == Kind::forbidden || error->kind() == Kind::notFound;
+  return error->kind() == Kind::Unauthorized || error->kind() == Kind::Forbidden || error->kind() == Kind::NotFound;
 }
 
 }  // namespace
@@ -81,7 +81,8 @@ QCoro::Task<Result<Answer>> APIClient::ask(QString question, std::optional<QStri
     }
     const bool slept = co_await async::sleepUnlessCancelled(interval, cancel);
     if (!slept) co_return std::unexpected(Cancelled{});
-    Result<JobState> job = co_await self.get<JobState>(jobPath, {}, cancel);
+    Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", jobPath), cancel);
+    Result<JobState> job = decoded<JobState>(std::move(reply));
     if (!job) {
       if (endsTheWait(job.error())) co_return std::unexpected(std::move(job.error()));
       continue;

@@ -1,7 +1,6 @@
 #include <nlohmann/json.hpp>
 
 #include "kit/api/api_client.hpp"
-#include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
 #include "kit/api/records/device.hpp"
 #include "kit/json/parse.hpp"
@@ -53,7 +52,8 @@ QCoro::Task<Result<DeviceAuthorization>> APIClient::deviceAuthorize(async::Cance
   Result<HTTPRequest> request =
       self.makeRequest("POST", QStringLiteral("/v1/device-auth/code"), {}, &body, nullptr, /*authorized=*/false);
   if (auto refused = refusedInTheClear(request)) co_return std::unexpected(std::move(*refused));
-  co_return co_await sendDecoded<DeviceAuthorization>(self, std::move(request), cancel);
+  Result<ReplyBody> reply = co_await self.send(std::move(request), cancel);
+  co_return decoded<DeviceAuthorization>(std::move(reply));
 }
 
 QCoro::Task<Result<DevicePoll>> APIClient::devicePoll(QString deviceCode, async::CancelToken cancel) const {

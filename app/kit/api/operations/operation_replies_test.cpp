@@ -32,7 +32,7 @@ TEST_F(OperationReplies, DeletesSucceedOnAny2xxWhateverTheBody) {
   for (const Scripted& reply : {Scripted::json(204, ""), Scripted::json(200, "not json")}) {
     transport->on("DELETE", "/v1/models/main", {reply});
     transport->on("DELETE", "/v1/tokens/vlm_ab", {reply});
-    EXPECT_TRUE(QCoro::waitFor(client.disconnectModel(ModelRole::main)).has_value());
+    EXPECT_TRUE(QCoro::waitFor(client.disconnectModel(ModelRole::Main)).has_value());
     EXPECT_TRUE(QCoro::waitFor(client.revokeToken("vlm_ab")).has_value());
   }
   transport->on("DELETE", "/v1/tokens/vlm_ab", {Scripted::json(404, R"({"error":"no such token"})")});

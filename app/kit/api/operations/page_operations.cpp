@@ -1,5 +1,4 @@
 #include "kit/api/api_client.hpp"
-#include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
 #include "kit/api/records/answer.hpp"
 #include "kit/api/records/pages.hpp"
@@ -19,13 +18,16 @@ std::optional<QString> nonEmpty(std::optional<QString> text) {
 QCoro::Task<Result<std::vector<PageSummary>>> APIClient::pages(std::int64_t limit, async::CancelToken cancel) const {
   const APIClient self = *this;
   const QueryList query{{QStringLiteral("limit"), QString::number(limit)}};
-  Result<PagesEnvelope> envelope = co_await self.get<PagesEnvelope>(QStringLiteral("/v1/pages"), query, cancel);
+  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/pages"), query), cancel);
+  Result<PagesEnvelope> envelope = decoded<PagesEnvelope>(std::move(reply));
   co_return unwrapped(std::move(envelope), &PagesEnvelope::pages);
 }
 
 QCoro::Task<Result<Page>> APIClient::page(QString slug, async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await self.get<Page>(QStringLiteral("/v1/pages/") + pathSegment(slug), {}, cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/pages/") + pathSegment(slug)), cancel);
+  co_return decoded<Page>(std::move(reply));
 }
 
 QCoro::Task<Result<Page>> APIClient::savePage(QString slug, QString markdown, std::optional<std::int64_t> baseVersion,
@@ -35,15 +37,18 @@ QCoro::Task<Result<Page>> APIClient::savePage(QString slug, QString markdown, st
   body.value["markdown"] = json::wireText(markdown);
   body.value["base_version"] = baseVersion ? nlohmann::ordered_json(*baseVersion) : nlohmann::ordered_json(nullptr);
   if (title) body.value["title"] = json::wireText(*title);
-  co_return co_await sendDecoded<Page>(
-      self, self.makeRequest("PUT", QStringLiteral("/v1/pages/") + pathSegment(slug), {}, &body, nullptr), cancel);
+  Result<ReplyBody> reply = co_await self.send(
+      self.makeRequest("PUT", QStringLiteral("/v1/pages/") + pathSegment(slug), {}, &body, nullptr), cancel);
+  co_return decoded<Page>(std::move(reply));
 }
 
 QCoro::Task<Result<std::vector<SearchResult>>> APIClient::search(QString query, std::optional<QString> project,
                                                                  std::int64_t limit, async::CancelToken cancel) const {
   const APIClient self = *this;
   const QueryList parameters{{QStringLiteral("q"), query}, {QStringLiteral("project"), nonEmpty(project)}, {QStringLiteral("limit"), QString::number(limit)}};
-  Result<SearchEnvelope> envelope = co_await self.get<SearchEnvelope>(QStringLiteral("/v1/search"), parameters, cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/search"), parameters), cancel);
+  Result<SearchEnvelope> envelope = decoded<SearchEnvelope>(std::move(reply));
   co_return unwrapped(std::move(envelope), &SearchEnvelope::results);
 }
 
@@ -56,8 +61,9 @@ QCoro::Task<Result<NoteResult>> APIClient::createNote(QString body, std::optiona
   if (auto t = nonEmpty(title)) json.value["title"] = json::wireText(*t);
   if (auto p = nonEmpty(project)) json.value["project"] = json::wireText(*p);
   if (auto s = nonEmpty(slug)) json.value["slug"] = json::wireText(*s);
-  co_return co_await sendDecoded<NoteResult>(
-      self, self.makeRequest("POST", QStringLiteral("/v1/notes"), {}, &json, nullptr), cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("POST", QStringLiteral("/v1/notes"), {}, &json, nullptr), cancel);
+  co_return decoded<NoteResult>(std::move(reply));
 }
 
 }  // namespace velmora::kit::api

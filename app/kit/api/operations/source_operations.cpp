@@ -1,5 +1,4 @@
 #include "kit/api/api_client.hpp"
-#include "kit/api/decode.hpp"
 #include "kit/api/records/sources.hpp"
 
 namespace velmora::kit::api {
@@ -10,21 +9,25 @@ QCoro::Task<Result<SourcesPage>> APIClient::sources(std::optional<QString> kind,
   const APIClient self = *this;
   if (project && project->isEmpty()) project.reset();
   const QueryList parameters{{QStringLiteral("kind"), kind}, {QStringLiteral("project"), project}, {QStringLiteral("limit"), QString::number(limit)}, {QStringLiteral("cursor"), cursor}};
-  co_return co_await self.get<SourcesPage>(QStringLiteral("/v1/sources"), parameters, cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/sources"), parameters), cancel);
+  co_return decoded<SourcesPage>(std::move(reply));
 }
 
 QCoro::Task<Result<std::vector<SourceProject>>> APIClient::sourceProjects(std::optional<QString> kind,
                                                                           async::CancelToken cancel) const {
   const APIClient self = *this;
   const QueryList query{{QStringLiteral("kind"), kind}};
-  Result<SourceProjectsEnvelope> envelope =
-      co_await self.get<SourceProjectsEnvelope>(QStringLiteral("/v1/sources/projects"), query, cancel);
-  co_return unwrapped(std::move(envelope), &SourceProjectsEnvelope::projects);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/sources/projects"), query), cancel);
+  co_return unwrapped(decoded<SourceProjectsEnvelope>(std::move(reply)), &SourceProjectsEnvelope::projects);
 }
 
 QCoro::Task<Result<SourceDetail>> APIClient::source(QString id, async::CancelToken cancel) const {
   const APIClient self = *this;
-  co_return co_await self.get<SourceDetail>(QStringLiteral("/v1/sources/") + pathSegment(id), {}, cancel);
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/sources/") + pathSegment(id)), cancel);
+  co_return decoded<SourceDetail>(std::move(reply));
 }
 
 }  // namespace velmora::kit::api

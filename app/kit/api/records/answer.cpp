@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -39,5 +40,10 @@ json::Decoded<NoteResult> NoteResult::fromJson(const nlohmann::json& value) {
       .unchanged = r.optional<bool>("unchanged"),
   });
 }
+
+// The replies these records come in.
+template Result<Answer> APIClient::decode<Answer>(const QByteArray&);
+template Result<JobState> APIClient::decode<JobState>(const QByteArray&);
+template Result<NoteResult> APIClient::decode<NoteResult>(const QByteArray&);
 
 }  // namespace velmora::kit::api

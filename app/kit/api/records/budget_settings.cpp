@@ -1,5 +1,6 @@
 #include "kit/api/records/budget_settings.hpp"
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -87,5 +88,8 @@ json::Decoded<BudgetSettings> BudgetSettings::fromJson(const nlohmann::json& val
       .usage = tolerantOptional<UsageSoFar>(r, "usage"),
   };
 }
+
+// The replies these records come in.
+template Result<BudgetSettings> APIClient::decode<BudgetSettings>(const QByteArray&);
 
 }  // namespace velmora::kit::api

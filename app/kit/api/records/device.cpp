@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -30,13 +31,19 @@ json::Decoded<DeviceAuthorization> DeviceAuthorization::fromJson(const nlohmann:
 
 QString DevicePoll::description() const {
   switch (kind_) {
-    case Kind::issued: return QStringLiteral("issued(<redacted>)");
-    case Kind::pending: return QStringLiteral("pending");
-    case Kind::slowDown: return QStringLiteral("slow_down");
+    case Kind::Issued:
+      return QStringLiteral("issued(<redacted>)");
+    case Kind::Pending:
+      return QStringLiteral("pending");
+    case Kind::SlowDown:
+      return QStringLiteral("slow_down");
   }
   return {};
 }
 
 std::ostream& operator<<(std::ostream& out, const DevicePoll& poll) { return out << poll.description().toStdString(); }
+
+// The replies these records come in.
+template Result<DeviceAuthorization> APIClient::decode<DeviceAuthorization>(const QByteArray&);
 
 }  // namespace velmora::kit::api

@@ -30,12 +30,12 @@ struct DeviceAuthorization {
 // One token poll's outcome. Its textual form never holds the token.
 class DevicePoll {
  public:
-  enum class Kind { issued, pending, slowDown };
+  enum class Kind { Issued, Pending, SlowDown };
 
   DevicePoll() = default;
-  static DevicePoll issued(QString accessToken) { return DevicePoll(Kind::issued, std::move(accessToken)); }
-  static DevicePoll pending() { return DevicePoll(Kind::pending, {}); }
-  static DevicePoll slowDown() { return DevicePoll(Kind::slowDown, {}); }
+  static DevicePoll issued(QString accessToken) { return DevicePoll(Kind::Issued, std::move(accessToken)); }
+  static DevicePoll pending() { return DevicePoll(Kind::Pending, {}); }
+  static DevicePoll slowDown() { return DevicePoll(Kind::SlowDown, {}); }
 
   Kind kind() const { return kind_; }
   const QString& accessToken() const { return token_; }  // empty unless issued
@@ -46,7 +46,7 @@ class DevicePoll {
  private:
   DevicePoll(Kind kind, QString token) : kind_(kind), token_(std::move(token)) {}
 
-  Kind kind_ = Kind::pending;
+  Kind kind_ = Kind::Pending;
   QString token_;
 };
 

@@ -1,5 +1,6 @@
 #include "kit/api/records/me.hpp"
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -73,5 +74,8 @@ json::Decoded<Me> Me::fromJson(const nlohmann::json& value) {
       .credential = r.required<Credential>("credential"),
   });
 }
+
+// The replies these records come in.
+template Result<Me> APIClient::decode<Me>(const QByteArray&);
 
 }  // namespace velmora::kit::api

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 #include "kit/json/write.hpp"
 
@@ -11,18 +12,24 @@ using json::ObjectReader;
 
 QString ModelRoles::rawValue(ModelRole role) {
   switch (role) {
-    case ModelRole::main: return QStringLiteral("main");
-    case ModelRole::triage: return QStringLiteral("triage");
-    case ModelRole::research: return QStringLiteral("research");
+    case ModelRole::Main:
+      return QStringLiteral("main");
+    case ModelRole::Triage:
+      return QStringLiteral("triage");
+    case ModelRole::Research:
+      return QStringLiteral("research");
   }
   return {};
 }
 
 QString ModelRoles::title(ModelRole role) {
   switch (role) {
-    case ModelRole::main: return QStringLiteral("Main");
-    case ModelRole::triage: return QStringLiteral("Triage");
-    case ModelRole::research: return QStringLiteral("Research");
+    case ModelRole::Main:
+      return QStringLiteral("Main");
+    case ModelRole::Triage:
+      return QStringLiteral("Triage");
+    case ModelRole::Research:
+      return QStringLiteral("Research");
   }
   return {};
 }
@@ -128,5 +135,9 @@ std::ostream& operator<<(std::ostream& out, const ModelConnectRequest& request) 
   return out << "ModelConnectRequest(provider: " << request.provider.toStdString()
              << ", model: " << request.model.toStdString() << ", apiKey: <redacted>)";
 }
+
+// The replies these records come in.
+template Result<ModelConnection> APIClient::decode<ModelConnection>(const QByteArray&);
+template Result<std::vector<ModelConnection>> APIClient::decode<std::vector<ModelConnection>>(const QByteArray&);
 
 }  // namespace velmora::kit::api

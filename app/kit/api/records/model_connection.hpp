@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtCore/qobjectdefs.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 #include <QString>
 
 #include <array>
@@ -12,14 +14,21 @@
 
 namespace velmora::kit::api {
 
-enum class ModelRole : int { main, triage, research };
-
+// The roles a workspace connects a model for. The namespace carries the enum's meta-object
+// (QML reads ModelRole.Main); one Q_NAMESPACE per namespace is all moc allows.
 namespace ModelRoles {
-inline constexpr std::array<ModelRole, 3> allCases{ModelRole::main, ModelRole::triage, ModelRole::research};
+Q_NAMESPACE
+QML_NAMED_ELEMENT(ModelRole)
+
+enum class ModelRole : int { Main, Triage, Research };
+Q_ENUM_NS(ModelRole)
+
+inline constexpr std::array<ModelRole, 3> allCases{ModelRole::Main, ModelRole::Triage, ModelRole::Research};
 QString rawValue(ModelRole role);  // also the role's path segment, sent unescaped
 QString title(ModelRole role);
 std::optional<ModelRole> fromRawValue(const QString& text);  // exact raw values only
 }  // namespace ModelRoles
+using ModelRoles::ModelRole;
 
 struct ModelConnection {
   QString role;

@@ -48,10 +48,10 @@ TEST(ModelConnectionRecord, ContextSizeIsTolerant) {
 }
 
 TEST(ModelRoles, RawValuesTitlesAndParsing) {
-  EXPECT_EQ(ModelRoles::allCases, (std::array{ModelRole::main, ModelRole::triage, ModelRole::research}));
-  EXPECT_EQ(ModelRoles::rawValue(ModelRole::triage), "triage");
-  EXPECT_EQ(ModelRoles::title(ModelRole::research), "Research");
-  EXPECT_EQ(ModelRoles::fromRawValue("main"), ModelRole::main);
+  EXPECT_EQ(ModelRoles::allCases, (std::array{ModelRole::Main, ModelRole::Triage, ModelRole::Research}));
+  EXPECT_EQ(ModelRoles::rawValue(ModelRole::Triage), "triage");
+  EXPECT_EQ(ModelRoles::title(ModelRole::Research), "Research");
+  EXPECT_EQ(ModelRoles::fromRawValue("main"), ModelRole::Main);
   EXPECT_EQ(ModelRoles::fromRawValue("Main"), std::nullopt);
 }
 

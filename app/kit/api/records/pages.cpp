@@ -1,5 +1,6 @@
 #include "kit/api/records/pages.hpp"
 
+#include "kit/api/decode.hpp"
 #include "kit/api/records/search.hpp"
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read.hpp"
@@ -59,5 +60,9 @@ json::Decoded<Page> Page::fromJson(const nlohmann::json& value) {
       .citations = r.valueOr<std::vector<Citation>>("citations", {}),
   });
 }
+
+// The replies these records come in.
+template Result<PagesEnvelope> APIClient::decode<PagesEnvelope>(const QByteArray&);
+template Result<Page> APIClient::decode<Page>(const QByteArray&);
 
 }  // namespace velmora::kit::api

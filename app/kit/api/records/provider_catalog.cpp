@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -58,5 +59,8 @@ json::Decoded<ProviderCatalog> ProviderCatalog::fromJson(const nlohmann::json& v
       .providers = r.required<std::vector<Provider>>("providers"),
   });
 }
+
+// The replies these records come in.
+template Result<ProviderCatalog> APIClient::decode<ProviderCatalog>(const QByteArray&);
 
 }  // namespace velmora::kit::api

@@ -3,6 +3,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -38,5 +39,8 @@ json::Decoded<SearchEnvelope> SearchEnvelope::fromJson(const nlohmann::json& val
   ObjectReader r(value);
   return r.finish(SearchEnvelope{.results = r.required<std::vector<SearchResult>>("results")});
 }
+
+// The replies these records come in.
+template Result<SearchEnvelope> APIClient::decode<SearchEnvelope>(const QByteArray&);
 
 }  // namespace velmora::kit::api

@@ -1,5 +1,7 @@
 #include "kit/api/records/sources.hpp"
 
+#include "kit/api/decode.hpp"
+#include "kit/api/log.hpp"
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read.hpp"
 #include "kit/sessions/session_show.hpp"
@@ -47,15 +49,23 @@ json::Decoded<SourceProjectsEnvelope> SourceProjectsEnvelope::fromJson(const nlo
   return r.finish(SourceProjectsEnvelope{.projects = r.required<std::vector<SourceProject>>("projects")});
 }
 
-std::optional<sessions::SessionRecord> SourceDetail::sessionRecord() const {
+namespace {
+
+std::optional<sessions::SessionRecord> agentSession(const QString& kind, const QString& body) {
   if (kind != u"agent_log") return std::nullopt;
-  if (auto record = sessions::SessionRecord::decode(body.toUtf8())) return record;
-  return sessions::SessionRecord::decode(sessions::SessionShow::repairEscapes(body).toUtf8());
+  if (auto record = sessions::SessionRecord::fromText(body.toUtf8())) return std::move(*record);
+  auto repaired = sessions::SessionRecord::fromText(sessions::SessionShow::repairEscapes(body).toUtf8());
+  if (repaired) return std::move(*repaired);
+  qCWarning(lcApi, "an agent log's body did not decode as SessionRecord at %s",
+            repaired.error().path.empty() ? "its top level" : repaired.error().path.c_str());
+  return std::nullopt;
 }
+
+}  // namespace
 
 json::Decoded<SourceDetail> SourceDetail::fromJson(const nlohmann::json& value) {
   ObjectReader r(value);
-  return r.finish(SourceDetail{
+  auto detail = r.finish(SourceDetail{
       .id = r.required<QString>("id"),
       .kind = r.required<QString>("kind"),
       .scope = r.optional<QString>("scope"),
@@ -67,6 +77,13 @@ json::Decoded<SourceDetail> SourceDetail::fromJson(const nlohmann::json& value) 
       .sha256 = r.optional<QString>("sha256"),
       .body = r.required<QString>("body"),
   });
+  if (detail) detail->session = agentSession(detail->kind, detail->body);
+  return detail;
 }
+
+// The replies these records come in.
+template Result<SourcesPage> APIClient::decode<SourcesPage>(const QByteArray&);
+template Result<SourceProjectsEnvelope> APIClient::decode<SourceProjectsEnvelope>(const QByteArray&);
+template Result<SourceDetail> APIClient::decode<SourceDetail>(const QByteArray&);
 
 }  // namespace velmora::kit::api

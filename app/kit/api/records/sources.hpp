@@ -67,9 +67,11 @@ struct SourceDetail {
   std::optional<QString> sha256;
   QString body;
 
-  // The agent session an "agent_log" body holds, decoded afresh on every read; stray
-  // backslashes are repaired when the first reading fails.
-  std::optional<sessions::SessionRecord> sessionRecord() const;
+  // The agent session an "agent_log" body holds, decoded once with the record (stray
+  // backslashes repaired when the first reading fails); none for other kinds or when the
+  // body is not a session.
+  std::optional<sessions::SessionRecord> session;
+  const std::optional<sessions::SessionRecord>& sessionRecord() const { return session; }
 
   static constexpr const char* wireName = "SourceDetail";
   static json::Decoded<SourceDetail> fromJson(const nlohmann::json& value);

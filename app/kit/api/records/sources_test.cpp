@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/api/api_client.hpp"
 #include "kit/api/testing/decode_json.hpp"
 #include "kit/api/testing/printers.hpp"
 
@@ -39,7 +40,11 @@ TEST(SourceRecords, DecodeByTheirTables) {
   EXPECT_EQ(decodeJson<SourceProject>(R"({"project":"acme","sources":12})")->sources, 12);
 }
 
-SourceDetail detail(const char* kind, const QString& body) { return SourceDetail{.id = "s", .kind = kind, .body = body}; }
+// The record as a reply carries it, so its session is decoded as the client decodes it.
+SourceDetail detail(const char* kind, const QString& body) {
+  const nlohmann::json reply{{"id", "s"}, {"kind", kind}, {"body", body.toStdString()}};
+  return *APIClient::decode<SourceDetail>(QByteArray::fromStdString(reply.dump()));
+}
 
 TEST(SourceRecords, SessionRecordOfAnAgentLog) {
   const auto record = detail("agent_log", R"({"agent":"codex","turns":[{"text":"hi"}]})").sessionRecord();

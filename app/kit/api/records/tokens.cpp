@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "kit/api/decode.hpp"
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read.hpp"
 
@@ -33,5 +34,8 @@ json::Decoded<TokensEnvelope> TokensEnvelope::fromJson(const nlohmann::json& val
   ObjectReader r(value);
   return r.finish(TokensEnvelope{.tokens = r.required<std::vector<TokenSummary>>("tokens")});
 }
+
+// The replies these records come in.
+template Result<TokensEnvelope> APIClient::decode<TokensEnvelope>(const QByteArray&);
 
 }  // namespace velmora::kit::api

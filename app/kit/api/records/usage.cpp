@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
 namespace velmora::kit::api {
@@ -71,5 +72,8 @@ json::Decoded<Usage> Usage::fromJson(const nlohmann::json& value) {
       .status = r.optional<QString>("status"),
   });
 }
+
+// The replies these records come in.
+template Result<Usage> APIClient::decode<Usage>(const QByteArray&);
 
 }  // namespace velmora::kit::api

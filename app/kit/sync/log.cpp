@@ -1,0 +1,7 @@
+#include "kit/sync/log.hpp"
+
+namespace velmora::kit::sync {
+
+Q_LOGGING_CATEGORY(lcSync, "velmora.kit.sync")
+
+}  // namespace velmora::kit::sync
