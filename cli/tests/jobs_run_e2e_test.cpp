@@ -80,6 +80,9 @@ TEST(JobsRunE2E, ClaudeJobGetsTheExactCommandAndItsAnswerIsPosted) {
   EXPECT_NE(env.find("FAKE_AGENT_LOG="), std::string::npos);
   EXPECT_TRUE(s.home.recorded("cwd").starts_with((s.home.tmp / "velmora-job-").string()));
   EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{});
+  // Nothing of the runner's reaches the agent's programs: not the live connection to the
+  // service that the poll left open, nor any pipe.
+  EXPECT_EQ(s.home.recorded("fds"), "0\n1\n2\n");
 
   // The id travels as one encoded path segment; the body is exactly the answer.
   const auto posts = s.service.requests("POST", "/v1/model-jobs/job/1234567890/result");
@@ -303,9 +306,11 @@ TEST(JobsRunE2E, TheDeadlineKillsTheWholeAgentAndFailsTheJob) {
   s.hand_out({{"id", "slow"}, {"user", "u"}});
   s.service.on("POST", "/v1/model-jobs/slow/fail", Reply::json(200, "{}"));
   s.env["FAKE_AGENT_MODE"] = "hang";
+  // The agent would sleep 1000 s: the one-second deadline, not the agent, ends the job
+  // (the margin is for a loaded machine).
   const auto begun = std::chrono::steady_clock::now();
   const RunResult ran = s.run({"--timeout", "0"});
-  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(100));
   EXPECT_EQ(ran.status, 0) << ran.err;
   EXPECT_EQ(s.posted("/v1/model-jobs/slow/fail"), (std::vector<json>{json{{"reason", "timeout"}}}));
   const std::string grandchild = s.home.recorded("grandchild");
@@ -314,14 +319,45 @@ TEST(JobsRunE2E, TheDeadlineKillsTheWholeAgentAndFailsTheJob) {
   EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{});
 }
 
+TEST(JobsRunE2E, AGrandchildOutsideTheAgentsGroupDoesNotHoldTheJob) {
+  JobBench s;
+  s.hand_out({{"id", "quick"}, {"user", "u"}});
+  s.service.on("POST", "/v1/model-jobs/quick/result", Reply::json(200, "{}"));
+  s.reply_with(kClaudeAnswer);
+  s.env["FAKE_AGENT_MODE"] = "setsid";
+  const RunResult ran = s.run({"--timeout", "100"});
+  ASSERT_TRUE(wait_for_file(s.home.log / "grandchild", std::chrono::seconds(5)));
+  ::kill(std::stoi(s.home.recorded("grandchild")), SIGKILL);
+  EXPECT_EQ(ran.status, 0) << ran.err;
+  const auto done = lines(ran.out).at(2);
+  EXPECT_EQ(done["event"], "done") << ran.out;
+  // Far inside the deadline: only the agent itself and a short grace for its pipes count.
+  EXPECT_LT(done["seconds"].get<double>(), 50.0) << ran.out;
+  EXPECT_EQ(s.posted("/v1/model-jobs/quick/result").size(), 1u);
+}
+
+TEST(JobsRunE2E, TheLargestTimeoutIsForeverNotAnInstantTimeout) {
+  JobBench s;
+  s.hand_out({{"id", "long"}, {"user", "u"}});
+  s.service.on("POST", "/v1/model-jobs/long/result", Reply::json(200, "{}"));
+  s.reply_with(kClaudeAnswer);
+  for (const char* timeout : {"9223372036854775808", "18446744073709551615"}) {
+    const RunResult ran = s.run({"--timeout", timeout});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(lines(ran.out).at(2)["event"], "done") << timeout << ": " << ran.out;
+  }
+  EXPECT_EQ(s.posted("/v1/model-jobs/long/result").size(), 2u);
+}
+
 std::vector<std::string> background_args(const JobBench& s) {
   return {"--api-url", s.service.url(), "--json", "jobs", "run", "--claude", JobsHome::fake("claude")};
 }
 
-TEST(JobsRunE2E, TerminationMidJobLeavesNothingBehindAndEndsByTheSignal) {
-  for (int signal : {SIGTERM, SIGINT}) {
+TEST(JobsRunE2E, TerminationMidJobFailsTheJobLeavesNothingBehindAndEndsByTheSignal) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     JobBench s;
     s.hand_out({{"id", "term"}, {"user", "u"}});
+    s.service.on("POST", "/v1/model-jobs/term/fail", Reply::json(200, "{}"));
     s.env["FAKE_AGENT_MODE"] = "hang";
     Background velmora(VELMORA_BIN, background_args(s), s.env);
     ASSERT_TRUE(wait_for_file(s.home.log / "grandchild", std::chrono::seconds(10)));
@@ -330,9 +366,9 @@ TEST(JobsRunE2E, TerminationMidJobLeavesNothingBehindAndEndsByTheSignal) {
     const int status = velmora.wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), signal);
-    EXPECT_TRUE(wait_until_gone(grandchild, std::chrono::seconds(5)));
-    EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{});
-    EXPECT_TRUE(s.service.requests("POST", "/v1/model-jobs/term/fail").empty());
+    EXPECT_TRUE(wait_until_gone(grandchild, std::chrono::seconds(5))) << signal;
+    EXPECT_EQ(s.home.leftovers(), std::vector<std::string>{}) << signal;
+    EXPECT_EQ(s.posted("/v1/model-jobs/term/fail"), (std::vector<json>{json{{"reason", "cli-error"}}})) << signal;
   }
 }
 

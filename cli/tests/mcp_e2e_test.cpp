@@ -1,6 +1,7 @@
 // `velmora mcp` over pipes: the built binary against the fake service.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -85,15 +86,20 @@ struct McpE2E : ::testing::Test {
 
   RunResult mcp(const std::string& input, std::map<std::string, std::string> extra_env = {},
                 std::vector<std::string> global = {}) {
+    RunOptions options = mcp_options();
+    for (auto& [name, value] : extra_env) options.env[name] = value;
+    options.input = input;
     std::vector<std::string> argv = {"--api-url", service.url() + "/"};
     argv.insert(argv.end(), global.begin(), global.end());
     argv.push_back("mcp");
+    return run_velmora(argv, options);
+  }
+
+  RunOptions mcp_options() const {
     RunOptions options;
     options.env = {{"HOME", home.path}, {"VELMORA_TOKEN", kToken}, {"VELMORA_NO_KEYCHAIN", "1"}};
-    for (auto& [name, value] : extra_env) options.env[name] = value;
-    options.input = input;
     options.cwd = home.path;
-    return run_velmora(argv, options);
+    return options;
   }
 
   // Feeds every case's line to one process and checks each answer and API request in order.
@@ -160,15 +166,59 @@ TEST_F(McpE2E, ProtocolMethodsAndLinesThatGetNoAnswer) {
   });
 }
 
-TEST_F(McpE2E, IdsOfEveryJsonTypeComeBackUnchanged) {
-  const char* ids[] = {"0",    "-3",    "1.5", "18446744073709551615", R"("a\"b")", "null",
-                       "true", "false", "[]",  R"([1,"x",null])",      "{}",        R"({"k":{"z":1,"a":[true]}})"};
+TEST_F(McpE2E, IdsOfEveryJsonTypeComeBackByteForByte) {
+  const char* ids[] = {"0",
+                       "-3",
+                       "1.5",
+                       "18446744073709551615",
+                       "18446744073709551616",
+                       "-9223372036854775809",
+                       "123456789012345678901234567890",
+                       "-0",
+                       "-0.0",
+                       "1.0",
+                       "1E+2",
+                       R"("a\"b\u00e9")",
+                       "null",
+                       "true",
+                       "false",
+                       "[]",
+                       R"([1,"x",null])",
+                       "{}",
+                       R"({"k":{"z":1,"a":[true, 1.50]}})"};
   std::vector<Case> cases;
   for (const char* id : ids) {
-    cases.push_back({id, std::string(R"({"method":"ping","id":)") + id + "}",
-                     R"({"id":)" + nlohmann::json::parse(id).dump() + R"(,"jsonrpc":"2.0","result":{}})"});
+    cases.push_back({id, std::string(R"({"method":"ping","id": )") + id + " }",
+                     R"({"id":)" + std::string(id) + R"(,"jsonrpc":"2.0","result":{}})"});
   }
+  // The reader keeps the last of a repeated member, however its name is written.
+  cases.push_back({"repeated id", R"({"id":1,"method":"ping","\u0069d":-0})", R"({"id":-0,"jsonrpc":"2.0","result":{}})"});
+  cases.push_back({"id in an error", R"({"id":1e2,"method":"x"})",
+                   R"({"error":{"code":-32601,"message":"method not found: x"},"id":1e2,"jsonrpc":"2.0"})"});
   run_table(cases);
+}
+
+TEST_F(McpE2E, ALineOverSixteenMebibytesIsRefusedWithoutBeingKept) {
+  // Written a piece at a time and read from the file: the program starts with the test's
+  // memory, so the test must not hold the line itself.
+  RunOptions options = mcp_options();
+  options.input_file = home.path + "/input";
+  {
+    std::ofstream input(*options.input_file, std::ios::binary);
+    input << R"({"id":1,"method":"ping","pad":")";
+    const std::string mebibyte(1 << 20, 'x');
+    for (int i = 0; i < 20; ++i) input << mebibyte;
+    input << R"("})" << "\n" << R"({"id":2,"method":"ping"})" << "\n";
+  }
+  const RunResult run = run_velmora({"--api-url", service.url(), "mcp"}, options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(lines_of(run.out),
+            (std::vector<std::string>{
+                R"({"error":{"code":-32700,"message":"request line too long"},"id":null,"jsonrpc":"2.0"})",
+                R"({"id":2,"jsonrpc":"2.0","result":{}})"}));
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer keeps freed memory and adds its own
+  EXPECT_LT(run.peak_rss_kib, 64 * 1024);
+#endif
 }
 
 TEST_F(McpE2E, ToolsListGivesTheFiveToolsInOrder) {
@@ -251,6 +301,8 @@ TEST_F(McpE2E, ToolCallsTheirRequestsResultsAndErrors) {
       {"page whose markdown is no text", tool_call(19, R"({"name":"brain_page","arguments":{"slug":"raw"}})"),
        ok(19, R"({"content":[{"text":"{\"markdown\":5,\"slug\":\"raw\"}","type":"text"}]})"),
        Sent{"GET", "/v1/pages/raw", ""}},
+      {"page named by a dot piece sends nothing", tool_call(29, R"({"name":"brain_page","arguments":{"slug":".."}})"),
+       tool_error(29, "`..` cannot be used as a name: in a request path it would address another resource")},
       {"note with a project",
        tool_call(20, R"({"name":"brain_note","arguments":{"body":"ship it","project":"web","slug":"x"}})"),
        ok(20, R"({"content":[{"text":"{\"id\":\"n1\",\"url\":\"https://w/n1\"}","type":"text"}]})"),

@@ -59,6 +59,26 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
   for (const auto& r : service.requests()) EXPECT_EQ(r.header("Authorization"), "Bearer t");
 }
 
+TEST(ServiceErrorsE2E, ADotNameIsRefusedBeforeAnyRequest) {
+  FakeService service;
+  const std::vector<std::string> cases[] = {
+      {"apps", "forget", "helpwell", ".."},
+      {"apps", "forget", "helpwell", "."},
+      {"apps", "revoke", "helpwell", "--key", ".."},
+      {"apps", "export", "helpwell", ".."},
+      {"apps", "revoke", ".."},
+      {"page", ".."},
+      {"public", "unpublish", "."},
+  };
+  for (const auto& args : cases) {
+    const RunResult ran = velmora(service.url(), args, kToken);
+    EXPECT_EQ(ran.status, 1) << args.back();
+    EXPECT_EQ(ran.err, "error: `" + args.back() + "` cannot be used as a name: in a request path it would address "
+                       "another resource\n");
+  }
+  EXPECT_TRUE(service.requests().empty());
+}
+
 TEST(ServiceErrorsE2E, JsonModeKeepsTheServersTextAsItCame) {
   FakeService service;
   service.on("GET", "/v1/pages/gone", Reply::json(404, R"({"error":"no page \u001b[31mgone"})"));

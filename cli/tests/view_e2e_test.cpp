@@ -355,6 +355,16 @@ TEST_F(ViewE2E, PagesOfTheWebApplicationRedirectToTheService) {
   }
 }
 
+TEST_F(ViewE2E, RedirectsNeverRepeatTheCredentialsOfTheApiAddress) {
+  const std::string api = service.url();  // http://127.0.0.1:<port>
+  start({"view", "--no-open"}, "http://admin:pw@" + api.substr(std::string("http://").size()) + "/");
+  const RawReply reply = get(under_token("/index.html?x=1"));
+  EXPECT_EQ(reply.status, 302);
+  EXPECT_NE(reply.head.find("\r\nLocation: " + api + "/index.html?x=1\r\n"), std::string::npos) << reply.head;
+  EXPECT_EQ(reply.head.find("admin"), std::string::npos) << reply.head;
+  EXPECT_EQ(reply.head.find("pw@"), std::string::npos) << reply.head;
+}
+
 TEST_F(ViewE2E, ForwardsTheFiveReadsWithTheBearerTokenAndRefusesOtherQueries) {
   start();
   // The fake service routes by the decoded path.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Swaps a staged update into place once the app has quit, keeping the old bundle until
-# the new one is in, then starts the app again. Exit 2: bad arguments; 1: not installed;
-# 0: installed. Runs as the user; every message goes to update.log in the work folder.
+# the new one is in, then starts the app again. Exit 2: bad arguments or an install
+# folder others may change; 1: not installed; 0: installed. Runs as the user; every
+# message goes to update.log in the work folder.
 
 pid=$1
 new=$2
@@ -52,6 +53,22 @@ case $digest in
   *[!0-9a-f]*) exit 2 ;;
 esac
 [ "${#digest}" -eq 64 ] || exit 2
+
+# Only the user may change the folder that holds the bundles: anyone else who could write
+# there could swap the staged bundle between its check below and the move.
+refuse_parent() {
+  log "others may change $parent, the folder of the app; the update was not installed"
+  exit 2
+}
+owner_mode=$(stat -L -c '%u %a' -- "$parent" 2>/dev/null) || refuse_parent
+case $owner_mode in
+  "$(id -u) "*) mode=${owner_mode#* } ;;
+  *) refuse_parent ;;
+esac
+case $mode in
+  '' | *[!0-7]*) refuse_parent ;;
+esac
+[ $((0$mode & 022)) -eq 0 ] || refuse_parent
 
 case $pid in
   *[!0-9]*) log "bad pid"; exit 2 ;;

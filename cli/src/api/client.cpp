@@ -2,6 +2,9 @@
 
 #include <velmora_token_vars/token_vars.hpp>
 
+#include <algorithm>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include <nlohmann/json.hpp>
@@ -14,6 +17,19 @@ namespace velmora::api {
 namespace {
 
 constexpr char kJsonType[] = "application/json; charset=utf-8";
+
+// A path piece that is exactly "." or "..", which would address another resource: no
+// encoding makes either one piece on the wire.
+std::optional<std::string_view> dot_piece(std::string_view path) {
+  path = path.substr(0, path.find('?'));
+  for (std::size_t start = 0; start <= path.size();) {
+    const std::size_t end = std::min(path.find('/', start), path.size());
+    const std::string_view piece = path.substr(start, end - start);
+    if (piece == "." || piece == "..") return piece;
+    start = end + 1;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -38,6 +54,10 @@ Request Client::get(std::string_view path) const { return Request{"GET", std::st
 Request Client::post(std::string_view path) const { return Request{"POST", std::string(path), {}, {}, {}}; }
 
 Result<std::expected<http::Response, http::Failure>> Client::attempt(const Request& request) const {
+  if (const auto piece = dot_piece(request.path)) {
+    return std::unexpected(CliError::other(
+        fmt::format("`{}` cannot be used as a name: in a request path it would address another resource", *piece)));
+  }
   http::Request wire;
   wire.method = request.method;
   wire.url = base_ + request.path;

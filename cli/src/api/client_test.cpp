@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <atomic>
+#include <filesystem>
 #include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -168,6 +175,51 @@ TEST(ClientConcurrency, LaterCallsReuseTheConnection) {
   ASSERT_EQ(seen.size(), 3u);
   EXPECT_EQ(seen[1].remote_port, seen[0].remote_port);
   EXPECT_EQ(seen[2].remote_port, seen[0].remote_port);
+}
+
+// The descriptors of this process that are TCP connections to `port`.
+std::vector<int> connections_to(int port) {
+  std::vector<int> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::stoi(entry.path().filename().string());
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+        ntohs(peer.sin_port) == port) {
+      found.push_back(fd);
+    }
+  }
+  return found;
+}
+
+TEST(ClientConnections, TheLiveConnectionClosesOnExec) {
+  FakeService service;
+  service.on("GET", "/v1/me", Reply::json(200, "{}"));
+  Client client(service.url());
+  ASSERT_TRUE(client.me());
+  const auto kept = connections_to(service.port());
+  ASSERT_FALSE(kept.empty()) << "the client keeps its connection for the next call";
+  for (int fd : kept) EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << fd;
+}
+
+TEST(ClientPaths, ADotPieceIsRefusedBeforeSendingAndPathsGoAsEncoded) {
+  FakeService service;
+  Client client(service.url());
+  for (const char* path : {"/v1/apps/x/..", "/v1/apps/x/./y", "/v1/pages/..", "/../v1", "/v1/a/..?q=1", "."}) {
+    auto result = client.send_json("DELETE", path, std::nullopt);
+    ASSERT_FALSE(result) << path;
+    EXPECT_NE(result.error().message().find("would address another resource"), std::string::npos) << path;
+  }
+  EXPECT_TRUE(service.requests().empty());
+
+  // Dots inside a piece, encoded dots and a base's own pieces go exactly as written.
+  Client based(service.url() + "/base/./x/..");
+  for (const char* path : {"/v1/a..b/.c", "/v1/%2E%2E", "/v1/x?next=/.."}) (void)based.send_json("GET", path, std::nullopt);
+  const auto seen = service.requests();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0].target, "/base/./x/../v1/a..b/.c");
+  EXPECT_EQ(seen[1].target, "/base/./x/../v1/%2E%2E");
+  EXPECT_EQ(seen[2].target, "/base/./x/../v1/x?next=/..");
 }
 
 TEST(TokenSafety, TokenGoesOnlyOverHttpsOrToLoopback) {

@@ -1,6 +1,7 @@
 #include "api/http.hpp"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -107,6 +108,12 @@ bool is_followed_redirect(const Transfer& t) {
   return false;
 }
 
+// Connections close on exec: a program we start must never inherit a live connection to
+// the service, nor keep it after we are gone.
+curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 struct ListFree {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
@@ -197,6 +204,9 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
   curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &open_socket);
+  // The path goes exactly as encoded: libcurl would otherwise resolve "." and ".." pieces.
+  curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
   // Redirects are followed here, and only within the request's origin: libcurl would
   // send a body again to any origin, plain http included.
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

@@ -26,8 +26,8 @@ Result<> apps(const api::Client& client, bool json, const AppsCommand& command) 
       },
       command);
   // An export is a document: the same indented JSON in both modes.
-  const bool compact = json && !std::holds_alternative<Export>(command);
-  Out{compact}.json_or(*reply, [&] { emit(stdout, text); });
+  const bool is_export = std::holds_alternative<Export>(command);
+  Out{json && !is_export}.json_or(*reply, [&] { is_export ? emit(stdout, text) : emit_printable(stdout, text); });
   return {};
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "api/encode.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::chat_export {
@@ -71,9 +72,23 @@ std::vector<Part> render(ChatShape shape, const Conversation& conversation) {
   return parts;
 }
 
+std::string path_piece(std::string_view id) {
+  bool plain = !id.empty() && id != "." && id != ".." && utf8::valid(id);
+  for (std::size_t pos = 0; plain && pos < id.size();) {
+    const char32_t c = utf8::next_scalar(id, pos);
+    plain = c != '/' && c != '\\' && c >= 0x20 && !(c >= 0x7F && c <= 0x9F);
+  }
+  if (plain) return std::string(id);
+  std::string encoded = api::encode_segment(id);
+  // Dots stay as they are in the encoding, but these two may not stand alone.
+  if (encoded == "." || encoded == "..") encoded = encoded == "." ? "%2E" : "%2E%2E";
+  return encoded;
+}
+
 std::string part_path(ChatShape shape, const Conversation& conversation, const Part& part) {
-  if (part.total < 2) return fmt::format("{}/{}", word(shape), conversation.id);
-  return fmt::format("{}/{}/part-{}", word(shape), conversation.id, part.number);
+  const std::string id = path_piece(conversation.id);
+  if (part.total < 2) return fmt::format("{}/{}", word(shape), id);
+  return fmt::format("{}/{}/part-{}", word(shape), id, part.number);
 }
 
 }  // namespace velmora::chat_export

@@ -27,7 +27,12 @@ std::string section(std::string_view conversation_id, const Message& message);
 // The parts of a conversation, never none; the same conversation always gives the same bytes.
 std::vector<Part> render(ChatShape shape, const Conversation& conversation);
 
-// "<word>/<id>", with "/part-<n>" when the conversation has two or more parts.
+// "<word>/<id>" (the id as `path_piece` gives it), with "/part-<n>" when the conversation
+// has two or more parts.
 std::string part_path(ChatShape shape, const Conversation& conversation, const Part& part);
+
+// A conversation id as one piece of an upload path: as it stands when it is a plain name
+// (not empty, no "/" or "\\", no control character, not "." or ".."), else percent-encoded.
+std::string path_piece(std::string_view id);
 
 }  // namespace velmora::chat_export

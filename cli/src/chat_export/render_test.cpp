@@ -31,6 +31,27 @@ TEST(Render, OnePartWithHeaderAndSections) {
   EXPECT_EQ(part_path(ChatShape::ChatGpt, c, parts[0]), "chatgpt/c1");
 }
 
+TEST(Render, AnIdIsOnePieceOfTheUploadPath) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"c1", "c1"},
+      {"6f1c-2b:x y~é", "6f1c-2b:x y~é"},  // ordinary ids keep the paths they were stored under
+      {"a%2Fb", "a%2Fb"},
+      {"claude/../../../x", "claude%2F..%2F..%2F..%2Fx"},
+      {"a\\b", "a%5Cb"},
+      {"line\nbreak", "line%0Abreak"},
+      {"esc\x1b[2J", "esc%1B%5B2J"},
+      {"c1\xC2\x85", "c1%C2%85"},
+      {".", "%2E"},
+      {"..", "%2E%2E"},
+      {"...", "..."},
+  };
+  for (const auto& [id, piece] : cases) {
+    EXPECT_EQ(path_piece(id), piece) << id;
+    const Conversation c{id, "", {}, {}, std::nullopt};
+    EXPECT_EQ(part_path(ChatShape::Claude, c, Part{"", 1, 1}), "claude/" + piece) << id;
+  }
+}
+
 TEST(Render, EmptyConversationAndTitle) {
   const Conversation c{"u", "", {}, {}, std::nullopt};
   const auto parts = render(ChatShape::Claude, c);

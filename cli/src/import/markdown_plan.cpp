@@ -25,6 +25,16 @@ std::vector<stdfs::path> components(const stdfs::path& path) {
   return parts;
 }
 
+// The components of `walk_path` after those of `dir` (perhaps none); nothing when
+// `walk_path` does not start with `dir`.
+std::optional<std::vector<stdfs::path>> components_after(const stdfs::path& walk_path, const stdfs::path& dir) {
+  auto walked = components(walk_path);
+  const auto prefix = components(dir);
+  if (prefix.size() > walked.size() || !std::equal(prefix.begin(), prefix.end(), walked.begin())) return std::nullopt;
+  walked.erase(walked.begin(), walked.begin() + static_cast<std::ptrdiff_t>(prefix.size()));
+  return walked;
+}
+
 Result<walk::Options> walk_options(const Markdown& args) {
   walk::Options options;  // hidden entries skipped; every ignore source honoured
   for (const auto& glob : args.exclude) {
@@ -38,7 +48,7 @@ bool is_text(std::string_view bytes) { return bytes.find('\0') == bytes.npos && 
 // Turns one walked file into a source, or counts why it was passed over.
 class Planner {
  public:
-  explicit Planner(const Markdown& args) : args_(args) {}
+  Planner(const Markdown& args, const BeforeRead& before_read) : args_(args), before_read_(before_read) {}
 
   Result<> take(const stdfs::path& file) {
     const std::string shown = fs::path_text(file);
@@ -46,21 +56,22 @@ class Planner {
       ++plan_.not_markdown;
       return {};
     }
-    std::error_code ec;
-    const auto size = stdfs::file_size(file, ec);
-    if (ec) return err(fmt::format("could not read {}: {}", shown, ec.message()));
-    if (size > args_.max_bytes) {
+    auto below = components_below(file, args_.dir);
+    auto relative = relative_path(file, args_.dir);
+    if (!below || !relative) return err("a file in the walk was not inside the directory being imported");
+    if (before_read_) before_read_(file);
+    auto opened = fs::open_below(args_.dir, *below);
+    if (!opened) return err(fmt::format("could not read {}: {}", shown, opened.error().message()));
+    if (opened->size > args_.max_bytes) {
       ++plan_.too_large;
       return {};
     }
-    auto body = fs::read_file(file);
+    auto body = fs::read_opened(*opened);
     if (!body) return err(fmt::format("could not read {}: {}", shown, body.error().message()));
     if (!is_text(*body)) {
       ++plan_.binary;
       return {};
     }
-    auto relative = relative_path(file, args_.dir);
-    if (!relative) return err("a file in the walk was not inside the directory being imported");
 
     auto redacted_body = velmora_redact::redact(*body, false);
     if (!redacted_body) return err(fmt::format("could not redact {}: {}", shown, redacted_body.error().message()));
@@ -82,19 +93,25 @@ class Planner {
 
  private:
   const Markdown& args_;
+  const BeforeRead& before_read_;
   Plan plan_;
 };
 
 }  // namespace
 
+std::optional<std::vector<stdfs::path>> components_below(const stdfs::path& walk_path, const stdfs::path& dir) {
+  auto below = components_after(walk_path, dir);
+  if (below && below->empty()) return std::nullopt;
+  return below;
+}
+
 std::optional<std::string> relative_path(const stdfs::path& walk_path, const stdfs::path& dir) {
-  const auto walked = components(walk_path);
-  const auto prefix = components(dir);
-  if (prefix.size() > walked.size() || !std::equal(prefix.begin(), prefix.end(), walked.begin())) return std::nullopt;
+  const auto below = components_after(walk_path, dir);
+  if (!below) return std::nullopt;
   std::string out;
-  for (std::size_t i = prefix.size(); i < walked.size(); ++i) {
+  for (const auto& part : *below) {
     if (!out.empty()) out += '/';
-    out += utf8::lossy(walked[i].native());
+    out += utf8::lossy(part.native());
   }
   return out;
 }
@@ -110,13 +127,13 @@ bool has_note_extension(const stdfs::path& file) {
   return extension == "md" || extension == "markdown" || extension == "txt";
 }
 
-Result<Plan> plan(const Markdown& args) {
+Result<Plan> plan(const Markdown& args, const BeforeRead& before_read) {
   std::error_code ec;
   if (!stdfs::is_directory(args.dir, ec)) return err(fmt::format("{} is not a directory", fs::path_text(args.dir)));
   auto options = walk_options(args);
   if (!options) return std::unexpected(options.error());
 
-  Planner planner(args);
+  Planner planner(args, before_read);
   std::optional<CliError> failure;
   walk::walk(
       args.dir, *options,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,9 +21,19 @@ struct Plan {
   std::uint64_t binary = 0;        // not UTF-8, or holding a NUL byte
 };
 
+// Called with each walked file just before it is opened; tests change the tree there.
+using BeforeRead = std::function<void(const std::filesystem::path& file)>;
+
 // Walks the folder with the ignore rules and --exclude globs, reads and redacts every
-// kept file. Nothing is printed or sent.
-Result<Plan> plan(const Markdown& args);
+// kept file. Files are opened below the folder without following symbolic links, so a
+// file swapped for one after the walk is refused, never read from elsewhere. Nothing is
+// printed or sent.
+Result<Plan> plan(const Markdown& args, const BeforeRead& before_read = {});
+
+// The components of `walk_path` after those of `dir`; nothing when `walk_path` does not
+// start with `dir` or names nothing below it.
+std::optional<std::vector<std::filesystem::path>> components_below(const std::filesystem::path& walk_path,
+                                                                   const std::filesystem::path& dir);
 
 // `walk_path` without `dir` in front, components joined with "/" (invalid UTF-8 becomes
 // U+FFFD); nothing when `walk_path` does not start with `dir`.

@@ -7,8 +7,6 @@ namespace {
 
 constexpr std::size_t kErrorCap = 64 * 1024;
 constexpr std::chrono::milliseconds kTick{50};
-// A longer deadline would overflow the clock's arithmetic; it is forever in practice.
-constexpr std::chrono::seconds kLongestTimeout{1'000'000'000};
 
 ExecFailure exec_failure(proc::RunFailure failure) {
   switch (failure) {
@@ -21,6 +19,12 @@ ExecFailure exec_failure(proc::RunFailure failure) {
 }
 
 }  // namespace
+
+std::chrono::seconds job_timeout(std::uint64_t seconds) {
+  // Clamped while unsigned: the seconds' signed count would turn 2^63 and above negative.
+  const auto longest = static_cast<std::uint64_t>(kLongestTimeout.count());
+  return std::chrono::seconds(static_cast<std::chrono::seconds::rep>(std::clamp<std::uint64_t>(seconds, 1, longest)));
+}
 
 std::expected<Finished, ExecFailure> execute(proc::Launch command, std::optional<std::string> input,
                                              std::chrono::seconds timeout, std::size_t output_cap,

@@ -103,6 +103,14 @@ TEST(Execute, AHelperThreadThatCannotStartEndsInCouldNotRun) {
   }
 }
 
+TEST(Execute, TheTimeoutIsAtLeastASecondAndSaturatesInsteadOfWrapping) {
+  EXPECT_EQ(job_timeout(0), 1s);
+  EXPECT_EQ(job_timeout(300), 300s);
+  for (std::uint64_t huge : {std::uint64_t{1'000'000'001}, std::uint64_t{1} << 63, ~std::uint64_t{0}}) {
+    EXPECT_EQ(job_timeout(huge), kLongestTimeout) << huge;
+  }
+}
+
 TEST(Execute, NoDescriptorOrThreadOutlivesItsRun) {
   auto run_once = [] { return execute(shell("echo ok"), std::string("input"), 10s, kJobOutputCap); };
   ASSERT_TRUE(run_once());  // warm up whatever the library opens once

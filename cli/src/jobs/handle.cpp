@@ -117,7 +117,12 @@ Result<> Runner::handle(const Job& job) const {
   {
     TerminationGuard guard;
     result = attempt(*this, job, chosen, model, [&] { return guard.requested() || (reader_gone && reader_gone()); });
-    guard.finish();  // the child and its folder are gone: a termination signal now ends the process
+    // The child and its folder are gone. A termination signal fails the job, so it does not
+    // stay claimed, and then ends the process (a failed post changes nothing then).
+    if (std::holds_alternative<CutShort>(result) && guard.requested()) {
+      (void)post_failure(*this, job, JobOutcome::CliError);
+    }
+    guard.finish();
   }
   // Only a lost reader comes back cut short; a termination signal never returns here.
   if (std::holds_alternative<CutShort>(result)) return std::unexpected(events_lost());

@@ -26,6 +26,8 @@ std::optional<Job> parse_job(const nlohmann::json& value) {
   auto id = non_empty_member(value, "id");
   auto user = non_empty_member(value, "user");
   if (!id || !user) return std::nullopt;
+  // The id becomes one piece of the answer's path, which "." or ".." cannot be.
+  if (*id == "." || *id == "..") return std::nullopt;
   Job job;
   job.id = std::move(*id);
   job.user = std::move(*user);

@@ -28,7 +28,8 @@ TEST(ParseJob, MembersOfTheWrongTypeCountAsAbsent) {
 
 TEST(ParseJob, MalformedJobs) {
   for (const char* text : {R"({"id":"j","user":""})", R"({"id":"","user":"u"})", R"({"user":"u"})",
-                           R"({"id":7,"user":"u"})", R"({"id":"j","user":["u"]})", R"("job")", "[]"}) {
+                           R"({"id":7,"user":"u"})", R"({"id":"..","user":"u"})", R"({"id":".","user":"u"})",
+                           R"({"id":"j","user":["u"]})", R"("job")", "[]"}) {
     EXPECT_FALSE(parse_job(json::parse(text))) << text;
   }
 }

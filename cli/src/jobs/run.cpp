@@ -11,6 +11,7 @@
 #include "auth/client.hpp"
 #include "jobs/agent.hpp"
 #include "jobs/describe.hpp"
+#include "jobs/execute.hpp"
 #include "jobs/locate.hpp"
 #include "jobs/runner.hpp"
 
@@ -35,7 +36,7 @@ Result<> run_jobs(const Run& command, std::string_view api_url, const Out& out) 
   if (!service) return std::unexpected(service.error());
   Runner runner{.client = std::move(*service),
                 .paths = command.paths,
-                .timeout = std::chrono::seconds(std::max<std::uint64_t>(command.timeout, 1)),
+                .timeout = job_timeout(command.timeout),
                 .json = out.json,
                 .agent = command.agent,
                 .reader_gone = stdout_gone};

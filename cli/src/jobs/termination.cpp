@@ -11,7 +11,7 @@ namespace velmora::jobs {
 TerminationGuard::TerminationGuard() {
   sigemptyset(&held_);
   // A signal the process was told to ignore stays ignored: holding it back would queue it.
-  for (int signal : {SIGTERM, SIGINT}) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     struct sigaction action {};
     if (sigaction(signal, nullptr, &action) == 0 && action.sa_handler == SIG_DFL) sigaddset(&held_, signal);
   }

@@ -4,10 +4,11 @@
 
 namespace velmora::jobs {
 
-// Holds SIGTERM and SIGINT back while a job has a child and a work folder, so they can be
-// cleaned up first; `finish` then ends the process by the same signal, as its parent
-// expects. Made on the main thread before any helper thread of the job starts, which
-// inherit the blocked mask; the agent itself starts with no blocked signals.
+// Holds the termination signals (SIGTERM, SIGINT, SIGHUP, SIGQUIT) back while a job has a
+// child and a work folder, so they can be cleaned up and the job failed first; `finish`
+// then ends the process by the same signal, as its parent expects. Made on the main
+// thread before any helper thread of the job starts, which inherit the blocked mask; the
+// agent itself starts with no blocked signals.
 class TerminationGuard {
  public:
   TerminationGuard();

@@ -54,7 +54,7 @@ Result<> ask(const Ask& c, const api::Client& client, const Out& out) {
 Result<> search(const Search& c, const api::Client& client, const Out& out) {
   auto reply = client.search(join(c.query), c.project, c.limit, c.include_sessions);
   if (!reply) return std::unexpected(reply.error());
-  print(out, *reply, render_search);
+  out.json_or(*reply, [&] { emit_printable(stdout, render_search(*reply)); });
   return {};
 }
 

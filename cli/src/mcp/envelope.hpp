@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json_fwd.hpp>
@@ -17,5 +19,9 @@ nlohmann::json ok(const nlohmann::json& id, nlohmann::json result);
 
 // {"error": {"code", "message"}, "id", "jsonrpc": "2.0"}
 nlohmann::json error_response(const nlohmann::json& id, std::int64_t code, std::string_view message);
+
+// The compact text of an answer, its "id" written as `id_text` when given: the request's
+// id exactly as it came, which the JSON reader would change (big integers, -0, 1.0).
+std::string answer_text(const nlohmann::json& answer, std::optional<std::string_view> id_text);
 
 }  // namespace velmora::mcp

@@ -1,16 +1,16 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "api/client.hpp"
 
 namespace velmora::mcp {
 
-// The answer to one input line, or none when the line asks for no answer (a
-// notification, a batch, anything that is not an object with an `id`). Keeps no state.
-std::optional<nlohmann::json> handle(const api::Client& client, std::string_view line);
+// The answer to one input line as the compact text to write, or none when the line asks
+// for no answer (a notification, a batch, anything that is not an object with an `id`).
+// The request's id goes back exactly as it came. Keeps no state.
+std::optional<std::string> handle(const api::Client& client, std::string_view line);
 
 }  // namespace velmora::mcp

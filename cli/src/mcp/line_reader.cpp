@@ -1,32 +1,50 @@
 #include "mcp/line_reader.hpp"
 
-#include <sys/types.h>
-
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 #include "text/utf8.hpp"
 
 namespace velmora::mcp {
+namespace {
 
-std::expected<std::optional<std::string>, std::string> LineReader::next() {
-  char* buffer = nullptr;
-  std::size_t capacity = 0;
+// Holds the stream's lock, so the byte reads below need no lock each.
+class StreamLock {
+ public:
+  explicit StreamLock(std::FILE* stream) : stream_(stream) { ::flockfile(stream_); }
+  ~StreamLock() { ::funlockfile(stream_); }
+  StreamLock(const StreamLock&) = delete;
+  StreamLock& operator=(const StreamLock&) = delete;
+
+ private:
+  std::FILE* stream_;
+};
+
+}  // namespace
+
+std::expected<std::optional<Line>, std::string> LineReader::next() {
+  Line line;
+  bool any = false;
+  int c = EOF;
   errno = 0;
-  const ssize_t length = ::getline(&buffer, &capacity, input_);
-  const std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
-  if (length < 0) {
-    if (std::ferror(input_)) return std::unexpected(std::string(std::strerror(errno)));
-    return std::nullopt;
+  {
+    const StreamLock lock(input_);
+    while ((c = ::getc_unlocked(input_)) != EOF) {
+      any = true;
+      if (c == '\n') break;
+      if (line.too_long) continue;
+      if (line.text.size() == max_) {
+        line.too_long = true;
+        line.text = std::string();  // gives the memory back while the rest streams past
+        continue;
+      }
+      line.text.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && std::ferror(input_)) return std::unexpected(std::string(std::strerror(errno)));
   }
-  std::string line(buffer, static_cast<std::size_t>(length));
-  if (line.ends_with('\n')) {
-    line.pop_back();
-    if (line.ends_with('\r')) line.pop_back();
-  }
-  if (!utf8::valid(line)) return std::unexpected(std::string("the input is not valid UTF-8"));
+  if (!any) return std::nullopt;
+  if (c == '\n' && line.text.ends_with('\r')) line.text.pop_back();
+  if (!utf8::valid(line.text)) return std::unexpected(std::string("the input is not valid UTF-8"));
   return line;
 }
 

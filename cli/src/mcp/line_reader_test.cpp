@@ -9,11 +9,12 @@
 namespace velmora::mcp {
 namespace {
 
-// What a reader gives for a whole input: its lines, then "<end>" or "<error: …>".
-std::vector<std::string> read_all(std::string input) {
+// What a reader gives for a whole input: its lines ("<too long>" for one over the cap),
+// then "<end>" or "<error: …>".
+std::vector<std::string> read_all(std::string input, std::size_t cap = kMaxLineBytes) {
   std::FILE* stream = input.empty() ? std::fopen("/dev/null", "r") : ::fmemopen(input.data(), input.size(), "r");
   EXPECT_NE(stream, nullptr);
-  LineReader reader(stream);
+  LineReader reader(stream, cap);
   std::vector<std::string> seen;
   for (;;) {
     auto line = reader.next();
@@ -25,7 +26,7 @@ std::vector<std::string> read_all(std::string input) {
       seen.push_back("<end>");
       break;
     }
-    seen.push_back(**line);
+    seen.push_back((*line)->too_long ? "<too long>" : (*line)->text);
   }
   std::fclose(stream);
   return seen;
@@ -49,6 +50,12 @@ TEST(LineReader, SplitsLinesAndDropsTheirEnds) {
       {"ok\n\xed\xa0\x80\n", {"ok", "<error: the input is not valid UTF-8>"}},
   };
   for (const auto& c : cases) EXPECT_EQ(read_all(c.input), c.lines) << c.input;
+}
+
+TEST(LineReader, ALineOverTheCapIsPassedOverToItsEnd) {
+  EXPECT_EQ(read_all("12345678\n123456789\nok\r\n123456789\xff\n1234567\r\n", 8),
+            (std::vector<std::string>{"12345678", "<too long>", "ok", "<too long>", "1234567", "<end>"}));
+  EXPECT_EQ(read_all("123456789", 8), (std::vector<std::string>{"<too long>", "<end>"}));
 }
 
 TEST(LineReader, AStreamThatCannotBeReadIsAnError) {

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "json/write.hpp"
+#include "mcp/envelope.hpp"
 #include "mcp/handle.hpp"
 #include "mcp/line_reader.hpp"
 #include "text/utf8.hpp"
@@ -36,10 +38,14 @@ Result<> serve(const api::Client& client, std::FILE* input, std::FILE* output) {
     auto line = reader.next();
     if (!line) return err(fmt::format("could not read stdin: {}", line.error()));
     if (!*line) return {};
-    if (utf8::trim(**line).empty()) continue;
-    const auto answer = handle(client, **line);
+    std::optional<std::string> answer;
+    if ((*line)->too_long) {
+      answer = json::compact(error_response(nullptr, kParseError, "request line too long"));
+    } else if (!utf8::trim((*line)->text).empty()) {
+      answer = handle(client, (*line)->text);
+    }
     if (!answer) continue;
-    if (auto written = write_line(output, json::compact(*answer)); !written) return written;
+    if (auto written = write_line(output, std::move(*answer)); !written) return written;
   }
 }
 

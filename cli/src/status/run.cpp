@@ -26,7 +26,7 @@ Result<bool> run(std::string_view api_url, const StatusArgs& args, bool json) {
   if (!apps) return std::unexpected(apps.error());
 
   const Report report = Report::from(args.workspace, std::move(*queue), std::move(*dreaming), std::move(*apps));
-  Out{json}.json_or(report.to_json(), [&] { emit(stdout, report.text()); });
+  Out{json}.json_or(report.to_json(), [&] { emit_printable(stdout, report.text()); });
   std::fflush(stdout);
   return !report.problems.empty();
 }

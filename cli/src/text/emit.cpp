@@ -13,4 +13,9 @@ void emit(std::FILE* stream, std::string_view text) {
   std::fwrite(shown.data(), 1, shown.size(), stream);
 }
 
+void emit_printable(std::FILE* stream, std::string_view text) {
+  const std::string shown = printable(text);
+  std::fwrite(shown.data(), 1, shown.size(), stream);
+}
+
 }  // namespace velmora

@@ -1,7 +1,9 @@
 #include "view/connection.hpp"
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <string>
 
 #include <poll.h>
@@ -17,6 +19,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::seconds kReadTimeout{10};
+// Each wait for room to write; the whole reply has `Server::reply_deadline` besides.
 constexpr std::chrono::seconds kWriteTimeout{30};
 // A client that sends its head a byte at a time must not hold a connection for long.
 constexpr std::chrono::seconds kHeadDeadline{10};
@@ -29,31 +32,40 @@ bool set_timeout(int fd, int option, std::chrono::seconds timeout) {
   return ::setsockopt(fd, SOL_SOCKET, option, &value, sizeof value) == 0;
 }
 
-std::error_code send_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return last_error();
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return {};
-}
-
 int remaining_ms(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left > 0 ? static_cast<int>(left) : 0;
+  return left > 0 ? static_cast<int>(std::min<long long>(left, std::numeric_limits<int>::max())) : 0;
 }
 
-// Waits for input until `deadline`; false when it passed or polling failed.
-bool wait_readable(int fd, Clock::time_point deadline) {
+// Waits until `fd` is ready for `events` or `deadline` passes; false when it passed or
+// polling failed.
+bool wait_ready(int fd, short events, Clock::time_point deadline) {
   while (true) {
     const int ms = remaining_ms(deadline);
     if (ms == 0) return false;
-    pollfd one{fd, POLLIN, 0};
+    pollfd one{fd, events, 0};
     const int ready = ::poll(&one, 1, ms);
     if (ready > 0) return true;
     if (ready == 0 || errno != EINTR) return false;
   }
+}
+
+// A client that reads a little now and then keeps every single write going: only the
+// reply's own deadline frees its place.
+std::error_code send_all(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+      continue;
+    }
+    if (errno == EINTR) continue;
+    if (errno != EAGAIN && errno != EWOULDBLOCK) return last_error();
+    if (!wait_ready(fd, POLLOUT, std::min(deadline, Clock::now() + kWriteTimeout))) {
+      return std::make_error_code(std::errc::timed_out);
+    }
+  }
+  return {};
 }
 
 enum class HeadRead { Complete, Ended, TooLarge, Failed };
@@ -62,7 +74,7 @@ HeadRead read_head(int fd, std::string& buffer) {
   const auto deadline = Clock::now() + kHeadDeadline;
   char chunk[kReadChunk];
   while (true) {
-    if (!wait_readable(fd, deadline)) return HeadRead::Failed;
+    if (!wait_ready(fd, POLLIN, deadline)) return HeadRead::Failed;
     const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return HeadRead::Failed;
@@ -82,15 +94,13 @@ void end_sending(int fd) {
   }
 }
 
-std::error_code write_reply(int fd, const Reply& reply) {
-  if (auto error = send_all(fd, reply_head(reply))) return error;
-  return send_all(fd, reply.body);
+std::error_code write_reply(int fd, const Reply& reply, Clock::time_point deadline) {
+  if (auto error = send_all(fd, reply_head(reply), deadline)) return error;
+  return send_all(fd, reply.body, deadline);
 }
 
 std::error_code handle(int fd, const Server& server) {
-  if (!set_timeout(fd, SO_RCVTIMEO, kReadTimeout) || !set_timeout(fd, SO_SNDTIMEO, kWriteTimeout)) {
-    return last_error();
-  }
+  if (!set_timeout(fd, SO_RCVTIMEO, kReadTimeout)) return last_error();
   std::string buffer;
   Reply reply;
   switch (read_head(fd, buffer)) {
@@ -108,7 +118,13 @@ std::error_code handle(int fd, const Server& server) {
       }
       break;
   }
-  auto error = write_reply(fd, reply);
+  auto error = write_reply(fd, reply, Clock::now() + server.reply_deadline);
+  if (error) {
+    // A reply cut off is dropped: the system must not trickle the rest on after the close.
+    const linger abort{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+    return error;
+  }
   end_sending(fd);
   return error;
 }

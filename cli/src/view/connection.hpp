@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <system_error>
 
 #include "view/reply.hpp"
@@ -7,8 +8,9 @@
 
 namespace velmora::view {
 
-// Writes the head in one write and the body in a second; the first error, if any.
-std::error_code write_reply(int fd, const Reply& reply);
+// Writes the head in one write and the body in a second, each wait for room at most 30 s
+// and all of it before `deadline` (now: only what fits at once); the first error, if any.
+std::error_code write_reply(int fd, const Reply& reply, std::chrono::steady_clock::time_point deadline);
 
 // Ends the reply: the client reads the end of input, and what it sent beyond the head is
 // dropped, since closing with unread bytes would reset the connection and could discard
@@ -17,7 +19,8 @@ void end_sending(int fd);
 
 // Serves the one request of an accepted connection: reads its head (10 s for each read
 // and for the whole head), answers it, and returns the first I/O error. A read error or
-// time-out ends the connection without a reply. The caller closes the connection.
+// time-out ends the connection without a reply; a reply that cannot be written whole
+// before the server's reply deadline is cut off. The caller closes the connection.
 std::error_code handle(int fd, const Server& server);
 
 }  // namespace velmora::view

@@ -20,7 +20,7 @@ std::string system_error_text() { return std::generic_category().message(errno);
 
 // Answered on the accepting thread, which must never wait: the reply fits the socket's buffer.
 void refuse_busy(int connection) {
-  (void)write_reply(connection, Reply::text(503, "busy, try again"));
+  (void)write_reply(connection, Reply::text(503, "busy, try again"), std::chrono::steady_clock::now());
   end_sending(connection);
   ::close(connection);
 }
@@ -35,7 +35,7 @@ void pause_after(int error) {
 }  // namespace
 
 Result<Listener> listen_on_loopback() {
-  fs::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  proc::UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
   if (!socket) return err(fmt::format("could not bind 127.0.0.1: {}", system_error_text()));
   sockaddr_in address{};
   address.sin_family = AF_INET;

@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <memory>
 
+#include <velmora_proc/unique_fd.hpp>
+
 #include "error.hpp"
-#include "fs/unique_fd.hpp"
 #include "view/server.hpp"
 
 namespace velmora::view {
@@ -15,7 +16,7 @@ namespace velmora::view {
 inline constexpr std::size_t kMaxConnections = 32;
 
 struct Listener {
-  fs::UniqueFd socket;
+  proc::UniqueFd socket;
   std::uint16_t port = 0;
 };
 

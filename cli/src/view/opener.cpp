@@ -14,11 +14,11 @@
 #include <sys/wait.h>
 
 #include <fmt/format.h>
+#include <velmora_proc/spawn.hpp>
+#include <velmora_proc/unique_fd.hpp>
 
 #include "auth/scrub.hpp"
 #include "fs/replace_file.hpp"
-#include "fs/unique_fd.hpp"
-#include "proc/spawn.hpp"
 
 namespace velmora::view {
 namespace {
@@ -39,7 +39,7 @@ std::string redirect_page(std::string_view url) {
 std::optional<std::string> write_redirect_file(std::string_view url) {
   std::error_code ignored;
   std::string pattern = (std::filesystem::temp_directory_path(ignored) / "velmora-view-XXXXXX.html").string();
-  const fs::UniqueFd file(::mkostemps(pattern.data(), 5, O_CLOEXEC));
+  const proc::UniqueFd file(::mkostemps(pattern.data(), 5, O_CLOEXEC));
   if (!file) return std::nullopt;
   if (::fchmod(file.get(), 0600) != 0 || !fs::write_all(file.get(), redirect_page(url))) {
     ::unlink(pattern.c_str());
@@ -65,13 +65,13 @@ void clean_up_later(pid_t opener, std::string file) {
 bool open_browser(std::string_view url) {
   auto file = write_redirect_file(url);
   if (!file) return false;
-  const pid_t opener = proc::spawn({"xdg-open", *file}, auth::scrub_inherited_tokens());
-  if (opener < 0) {
+  const auto opener = proc::spawn({"xdg-open", *file}, auth::scrub_inherited_tokens());
+  if (!opener) {
     ::unlink(file->c_str());
     return false;
   }
   try {
-    clean_up_later(opener, std::move(*file));
+    clean_up_later(*opener, std::move(*file));
   } catch (const std::system_error&) {
     // Without a helper thread the file stays until the system's temporary folder is cleaned.
   }

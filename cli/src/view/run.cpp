@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/client.hpp"
+#include "api/url.hpp"
 #include "auth/token.hpp"
 #include "view/listener.hpp"
 #include "view/opener.hpp"
@@ -36,7 +37,8 @@ Result<> run(std::string_view api_url, const ViewArgs& args, const Out& out) {
   const std::string url = fmt::format("http://127.0.0.1:{}/{}/", listener->port, *run_token);
   auto server = std::make_shared<const Server>(Server{
       .token = std::move(*run_token),
-      .api = client.base(),
+      // The redirects repeat this address to the browser: credentials never leave the program.
+      .api = api::without_userinfo(client.base()),
       .upstream = std::make_shared<const ClientUpstream>(std::move(client)),
       .port = listener->port,
   });

@@ -8,8 +8,7 @@
 #include <unistd.h>
 
 #include <fmt/format.h>
-
-#include "fs/unique_fd.hpp"
+#include <velmora_proc/unique_fd.hpp>
 
 namespace velmora::view {
 namespace {
@@ -32,7 +31,7 @@ std::string new_run_token(std::span<const std::uint8_t, kRunTokenBytes> bytes) {
 }
 
 Result<std::string> read_run_token() {
-  const fs::UniqueFd source(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  const proc::UniqueFd source(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
   if (!source) return random_failure(errno);
   std::array<std::uint8_t, kRunTokenBytes> bytes{};
   std::size_t filled = 0;

@@ -13,12 +13,17 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal number
   std::string out;
   std::string err;
+  // The most memory the program held at once. Spawning shares the test's memory until the
+  // exec, so this is never below the test process's own peak at that moment.
+  long peak_rss_kib = 0;
 };
 
 struct RunOptions {
   // The child's whole environment: nothing is inherited but what is listed here.
   std::map<std::string, std::string> env;
   std::string input;  // written to standard input, which is then closed
+  // Standard input read from this file instead (`input` is then unused).
+  std::optional<std::string> input_file;
   std::optional<std::string> cwd;
   // Standard input is a pseudo-terminal that receives nothing (`input` is then unused).
   bool terminal_input = false;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include <velmora_proc/capture.hpp>
+
 #include "auth/scrub.hpp"
-#include "proc/capture.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::logs::route {

@@ -1,4 +1,4 @@
-#include "proc/capture.hpp"
+#include "velmora_proc/capture.hpp"
 
 #include <gtest/gtest.h>
 

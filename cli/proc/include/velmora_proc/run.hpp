@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "proc/child.hpp"
+#include "velmora_proc/child.hpp"
 
 // Running one child to its end or to a deadline: the standard-input text is fed and both
 // outputs drained by helper threads, so the child never stalls on a full pipe.
@@ -25,6 +25,9 @@ struct Run {
   std::size_t output_cap = 4 << 20;   // bytes of standard output kept
   std::size_t error_cap = 65536;      // bytes of standard error kept (with `launch.error_pipe`)
   std::chrono::milliseconds deadline{5000};
+  // How long the outputs may stay open once the child itself has ended: something it left
+  // running outside its group may hold them, and must not hold the run.
+  std::chrono::milliseconds grace{2000};
   std::chrono::milliseconds tick{50};  // how often the child is looked at
   // Asked every tick; true ends the run as `Stopped` (termination signals, a lost reader).
   std::function<bool()> stop;
@@ -46,7 +49,8 @@ enum class RunFailure { NotStarted, WaitFailed, TimedOut, Stopped };
 
 // Every path kills what is left of the child's process group, joins every helper thread
 // and closes every pipe before returning, so nothing of the run outlives the call. A child
-// that has ended still waits, up to the deadline, for its outputs to reach their end.
+// that has ended still waits, for its grace and within the deadline, for its outputs to
+// reach their end; what they held by then is its output.
 std::expected<Ended, RunFailure> run(Run request);
 
 }  // namespace velmora::proc

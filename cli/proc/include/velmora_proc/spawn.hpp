@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <expected>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,12 +22,14 @@ struct Spawn {
 };
 
 // Starts the child as the leader of a process group of its own, so one kill reaches
-// everything it starts, with SIGPIPE at its default and no blocked signals. The child's
-// id, or -1 when it could not be started. The caller reaps it.
-pid_t spawn(const Spawn& request);
+// everything it starts, with SIGPIPE at its default, no blocked signals and no descriptor
+// of ours but its three streams. The child's id, or the system's error number when it
+// could not be started. The caller reaps it.
+std::expected<pid_t, int> spawn(const Spawn& request);
 
 // `argv` with exactly `environment`, standard input and error on the null device and
 // standard output on `stdout_fd` (the null device when -1).
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int stdout_fd = -1);
+std::expected<pid_t, int> spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                                int stdout_fd = -1);
 
 }  // namespace velmora::proc

@@ -1,6 +1,6 @@
-#include "proc/capture.hpp"
+#include "velmora_proc/capture.hpp"
 
-#include "proc/run.hpp"
+#include "velmora_proc/run.hpp"
 
 namespace velmora::proc {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace velmora::fs {
+namespace velmora::proc {
 
 // Owns one file descriptor and closes it when dropped.
 class UniqueFd {
@@ -30,4 +30,4 @@ class UniqueFd {
   int fd_;
 };
 
-}  // namespace velmora::fs
+}  // namespace velmora::proc

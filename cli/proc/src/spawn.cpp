@@ -1,9 +1,10 @@
-#include "proc/spawn.hpp"
+#include "velmora_proc/spawn.hpp"
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace velmora::proc {
@@ -43,12 +44,17 @@ struct SpawnSetup {
 
 }  // namespace
 
-pid_t spawn(const Spawn& request) {
-  if (request.argv.empty()) return -1;
+std::expected<pid_t, int> spawn(const Spawn& request) {
+  if (request.argv.empty()) return std::unexpected(EINVAL);
   SpawnSetup setup;
   setup.stream(STDIN_FILENO, request.input, O_RDONLY);
   setup.stream(STDOUT_FILENO, request.output, O_WRONLY);
   setup.stream(STDERR_FILENO, request.error, O_WRONLY);
+  // Nothing of ours beyond the three streams: an inherited socket or pipe would let the
+  // child, or anything it leaves running, read or write our channels after it is gone.
+  if (const int rc = posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1); rc != 0) {
+    return std::unexpected(rc);
+  }
   if (request.cwd) posix_spawn_file_actions_addchdir_np(&setup.actions, request.cwd->c_str());
 
   // The program itself ignores SIGPIPE; the child gets the default back.
@@ -70,10 +76,11 @@ pid_t spawn(const Spawn& request) {
       request.program
           ? posix_spawn(&pid, request.program->c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data())
           : posix_spawnp(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
-  return rc == 0 ? pid : -1;
+  if (rc != 0) return std::unexpected(rc);
+  return pid;
 }
 
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int stdout_fd) {
+std::expected<pid_t, int> spawn(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int stdout_fd) {
   return spawn(Spawn{.argv = argv, .environment = environment, .output = stdout_fd});
 }
 
