@@ -1,10 +1,11 @@
 # Two entry points: `make run ARGS="…"` builds and runs velmora, `make test` builds and passes every test.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 ARGS       ?= logs sync --dry-run
 
-.PHONY: bootstrap build run test test-release test-asan bench clean
+.PHONY: bootstrap build run test test-release test-asan test-tsan bench clean
 
 bootstrap:
 	@scripts/bootstrap
@@ -24,6 +25,7 @@ run: bootstrap $(BUILD)/build.ninja
 
 test-release: bootstrap $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+	cmake --build $(BUILD) -j $(JOBS) --target all_qmllint
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure
 
 test-asan: bootstrap $(ASAN_BUILD)/build.ninja
@@ -32,8 +34,16 @@ test-asan: bootstrap $(ASAN_BUILD)/build.ninja
 
 test: test-release test-asan
 
+# ThreadSanitizer over the tests whose code crosses threads: a tree of its own, not part of `make test`.
+$(TSAN_BUILD)/build.ninja: | bootstrap
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCH=OFF
+
+test-tsan: bootstrap $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velmora velmora_tests velmora_kit_tests
+	scripts/test-tsan $(TSAN_BUILD)
+
 bench: build
 	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

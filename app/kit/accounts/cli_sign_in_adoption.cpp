@@ -1,8 +1,6 @@
 #include "kit/accounts/cli_sign_in_adoption.hpp"
 
-#include <QtConcurrent/QtConcurrentRun>
-
-#include <QCoro/QCoroFuture>
+#include "kit/accounts/keyring_worker.hpp"
 
 namespace velmora::kit::accounts::CLISignInAdoption {
 namespace {
@@ -18,16 +16,16 @@ std::expected<Adoption, KeychainError> store(const QString& token, WorkspaceDire
 
 }  // namespace
 
-QCoro::Task<AdoptionResult> adopt(QString token, WorkspaceDirectory& directory, bool activate, WhoAmI whoAmI) {
+QCoro::Task<AdoptionResult> adopt(KeyringWorker& worker, QUrl server, QString token, bool activate, WhoAmI whoAmI) {
   auto asked = whoAmI(token);
   api::Result<std::optional<SavedWorkspace>> owner = co_await std::move(asked);
   if (!owner) co_return std::unexpected(AdoptionFailure(std::move(owner.error())));
   if (!*owner) co_return std::optional<Adoption>();
   const SavedWorkspace workspace = **owner;
-  WorkspaceDirectory* target = &directory;
-  QFuture<std::expected<Adoption, KeychainError>> saving =
-      QtConcurrent::run([token, target, workspace, activate] { return store(token, *target, workspace, activate); });
-  std::expected<Adoption, KeychainError> stored = co_await saving;
+  auto saving = worker.withDirectory(std::move(server), [token, workspace, activate](WorkspaceDirectory& directory) {
+    return store(token, directory, workspace, activate);
+  });
+  std::expected<Adoption, KeychainError> stored = co_await std::move(saving);
   if (!stored) co_return std::unexpected(AdoptionFailure(std::move(stored.error())));
   co_return std::optional<Adoption>(std::move(*stored));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <QCoro/QCoroTask>
 
@@ -10,10 +11,14 @@
 #include <variant>
 
 #include "kit/accounts/saved_workspace.hpp"
-#include "kit/accounts/workspace_directory.hpp"
+#include "kit/accounts/token_store.hpp"
 #include "kit/api/failure.hpp"
 
 // Takes over the command-line program's own sign-in once the server has confirmed whose it is.
+namespace velmora::kit::accounts {
+class KeyringWorker;
+}  // namespace velmora::kit::accounts
+
 namespace velmora::kit::accounts::CLISignInAdoption {
 
 struct Adoption {
@@ -27,8 +32,9 @@ using AdoptionResult = std::expected<std::optional<Adoption>, AdoptionFailure>;
 // The workspace a token belongs to, or none; asked of the server.
 using WhoAmI = std::function<QCoro::Task<api::Result<std::optional<SavedWorkspace>>>(QString token)>;
 
-// Nothing is stored before the server confirmed the token. The keyring is written off
-// the calling thread; the directory must outlive the call.
-QCoro::Task<AdoptionResult> adopt(QString token, WorkspaceDirectory& directory, bool activate, WhoAmI whoAmI);
+// Nothing is stored before the server confirmed the token. The sign-in is saved and the
+// default decided in one job on the keyring worker, for the directory of `server`. A
+// caller that may go first passes a `whoAmI` its lifetime cancels.
+QCoro::Task<AdoptionResult> adopt(KeyringWorker& worker, QUrl server, QString token, bool activate, WhoAmI whoAmI);
 
 }  // namespace velmora::kit::accounts::CLISignInAdoption

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/api/testing/printers.hpp"
 
@@ -29,13 +30,22 @@ CLISignInAdoption::WhoAmI answering(api::Result<std::optional<SavedWorkspace>> a
 class AdoptionTest : public ::testing::Test {
  protected:
   CLISignInAdoption::AdoptionResult adopt(CLISignInAdoption::WhoAmI whoAmI, bool activate = true) {
-    return QCoro::waitFor(CLISignInAdoption::adopt(QStringLiteral("tok"), directory, activate, std::move(whoAmI)));
+    return QCoro::waitFor(
+        CLISignInAdoption::adopt(worker, kServer, QStringLiteral("tok"), activate, std::move(whoAmI)));
+  }
+  // The same settings file, read or changed here through a settings object of this thread's own.
+  template <class Use>
+  auto here(Use use) {
+    QSettings settings(path, QSettings::IniFormat);
+    WorkspaceDirectory directory(kServer, settings, stores.factory());
+    return use(directory);
   }
 
+  const QUrl kServer{QStringLiteral("https://api.test")};
   QTemporaryDir folder;
-  QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+  const QString path = folder.filePath(QStringLiteral("settings.conf"));
   testing::MemoryStores stores;
-  WorkspaceDirectory directory{QUrl(QStringLiteral("https://api.test")), settings, stores.factory()};
+  KeyringWorker worker{path, stores.keyring()};
 };
 
 TEST_F(AdoptionTest, AFailedIdentityStoresNothing) {
@@ -43,7 +53,7 @@ TEST_F(AdoptionTest, AFailedIdentityStoresNothing) {
   ASSERT_FALSE(result);
   EXPECT_TRUE(std::holds_alternative<api::Failure>(result.error()));
   EXPECT_TRUE(stores.tokens.empty());
-  EXPECT_EQ(directory.defaultId(), std::nullopt);
+  EXPECT_EQ(here([](auto& d) { return d.defaultId(); }), std::nullopt);
 }
 
 TEST_F(AdoptionTest, NoIdentityGivesNothing) {
@@ -61,13 +71,16 @@ TEST_F(AdoptionTest, BecomesTheDefaultUnlessTheUserChoseOne) {
   } cases[] = {{std::nullopt, false, true}, {QStringLiteral("old"), false, true}, {QStringLiteral("old"), true, false},
                {std::nullopt, true, true}};
   for (const auto& c : cases) {
-    directory.setDefaultId(c.defaultId);
-    directory.setDefaultWasChosen(c.chosen);
+    here([&](auto& d) {
+      d.setDefaultId(c.defaultId);
+      d.setDefaultWasChosen(c.chosen);
+    });
     const auto result = adopt(answering(std::optional<SavedWorkspace>(kAcme)));
     ASSERT_TRUE(result);
     EXPECT_EQ(*result, (Adoption{kAcme, c.becameDefault}));
-    EXPECT_EQ(directory.defaultId(), c.becameDefault ? std::optional<QString>(kAcme.id) : c.defaultId);
-    EXPECT_EQ(directory.activeId(), kAcme.id);
+    EXPECT_EQ(here([](auto& d) { return d.defaultId(); }),
+              c.becameDefault ? std::optional<QString>(kAcme.id) : c.defaultId);
+    EXPECT_EQ(here([](auto& d) { return d.activeId(); }), kAcme.id);
     EXPECT_EQ(stores.tokens.at(QStringLiteral("https://api.test#acme")), QStringLiteral("tok"));
   }
 }
@@ -77,7 +90,7 @@ TEST_F(AdoptionTest, AFailedSaveIsTheFailure) {
   const auto result = adopt(answering(std::optional<SavedWorkspace>(kAcme)), false);
   ASSERT_FALSE(result);
   EXPECT_TRUE(std::holds_alternative<KeychainError>(result.error()));
-  EXPECT_EQ(directory.defaultId(), std::nullopt);
+  EXPECT_EQ(here([](auto& d) { return d.defaultId(); }), std::nullopt);
 }
 
 }  // namespace

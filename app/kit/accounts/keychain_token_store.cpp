@@ -20,8 +20,10 @@ KeychainError errorOf(const velmora_keyring::Failure& failure) {
 
 }  // namespace
 
+// A "user:password@" in the address is left out: the account is shown in the keyring's
+// label and names the settings keys.
 QString KeychainTokenStore::account(const QUrl& serverURL) {
-  return QString::fromStdString(velmora_token_vars::server_key(serverURL.toString().toStdString()));
+  return QString::fromStdString(velmora_token_vars::server_key(serverURL.toString(QUrl::RemoveUserInfo).toStdString()));
 }
 
 TokenResult<std::optional<QString>> KeychainTokenStore::read() {

@@ -16,7 +16,7 @@ class KeychainTokenStore final : public TokenStore {
 
   KeychainTokenStore(QString service, QString account) : service_(std::move(service)), account_(std::move(account)) {}
 
-  // The address's text with every trailing "/" removed.
+  // The address's text without any user-info and with every trailing "/" removed.
   static QString account(const QUrl& serverURL);
 
   const QString& service() const { return service_; }

@@ -28,14 +28,16 @@ TEST(MemoryTokenStore, KeepsEmptyTokensAsTheyAre) {
   EXPECT_EQ(store.read().value(), std::optional<QString>());
 }
 
-TEST(KeychainTokenStoreAccount, DropsEveryTrailingSlashOnly) {
+TEST(KeychainTokenStoreAccount, DropsUserInfoAndEveryTrailingSlashOnly) {
   const struct {
     const char* address;
     const char* account;
   } cases[] = {{"https://api.test/", "https://api.test"},
                {"https://api.test//", "https://api.test"},
                {"https://api.test", "https://api.test"},
-               {"http://127.0.0.1:8080/v/", "http://127.0.0.1:8080/v"}};
+               {"http://127.0.0.1:8080/v/", "http://127.0.0.1:8080/v"},
+               {"https://me:s3cret@api.test/base/", "https://api.test/base"},
+               {"https://me@api.test:8443", "https://api.test:8443"}};
   for (const auto& c : cases) {
     EXPECT_EQ(KeychainTokenStore::account(QUrl(QString::fromLatin1(c.address))), QString::fromLatin1(c.account));
   }

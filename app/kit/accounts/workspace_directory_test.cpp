@@ -51,6 +51,22 @@ TEST_F(WorkspaceDirectoryTest, SaveAppendsOrRenamesInPlace) {
   EXPECT_EQ(d.defaultId(), std::nullopt);
 }
 
+TEST_F(WorkspaceDirectoryTest, AnAddressWithAPasswordKeepsItOutOfKeysAndAccounts) {
+  auto d = directory(QUrl(QStringLiteral("https://me:s3cret@api.test/base/")));
+  ASSERT_TRUE(d.save(QStringLiteral("ta"), A, true));
+  ASSERT_TRUE(d.saveUnlabelled(QStringLiteral("tu")));
+  d.setDefaultId(A.id);
+  d.setDefaultWasChosen(true);
+  settings.sync();
+  ASSERT_FALSE(settings.allKeys().isEmpty());
+  for (const QString& key : settings.allKeys()) EXPECT_FALSE(key.contains(u"s3cret")) << key.toStdString();
+  for (const auto& [account, token] : stores.tokens) EXPECT_FALSE(account.contains(u"s3cret")) << account.toStdString();
+  // The sign-ins are the plain address's.
+  EXPECT_EQ(directory().workspaces(), std::vector<SavedWorkspace>{A});
+  EXPECT_EQ(directory().defaultToken(), QStringLiteral("ta"));
+  EXPECT_EQ(directory().activeToken(), QStringLiteral("tu"));
+}
+
 TEST_F(WorkspaceDirectoryTest, AFailedTokenWriteChangesNothing) {
   auto d = directory();
   stores.failingWrites.insert(account(A));

@@ -231,6 +231,9 @@ TEST(APIClientPrinting, NeverShowsASecret) {
   EXPECT_THAT(::testing::PrintToString(*request), ::testing::Not(::testing::HasSubstr("tok-secret")));
   EXPECT_THAT(::testing::PrintToString(clientAt("https://brain.test", QStringLiteral("tok-secret"))),
               ::testing::Not(::testing::HasSubstr("tok-secret")));
+  const auto withPassword = clientAt("https://me:pw-secret@brain.test", QStringLiteral("tok-secret"))
+                                .makeRequest("GET", "/v1/me", {}, nullptr, nullptr);
+  EXPECT_THAT(::testing::PrintToString(*withPassword), ::testing::Not(::testing::HasSubstr("pw-secret")));
   const ModelConnectRequest connect("openai", "sk-very-secret", "gpt");
   EXPECT_THAT(::testing::PrintToString(connect), ::testing::Not(::testing::HasSubstr("sk-very-secret")));
 }

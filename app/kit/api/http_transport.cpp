@@ -12,7 +12,7 @@ QByteArray HTTPRequest::header(const QByteArray& name) const {
 }
 
 std::ostream& operator<<(std::ostream& out, const HTTPRequest& request) {
-  out << request.method.toStdString() << ' ' << request.url.toString(QUrl::FullyEncoded).toStdString();
+  out << request.method.toStdString() << ' ' << request.url.toString(QUrl::FullyEncoded | QUrl::RemoveUserInfo).toStdString();
   for (const auto& [name, value] : request.headers) {
     const bool secret = name.compare("Authorization", Qt::CaseInsensitive) == 0;
     out << "\n" << name.toStdString() << ": " << (secret ? std::string("<redacted>") : value.toStdString());

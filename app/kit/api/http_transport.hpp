@@ -29,7 +29,7 @@ struct HTTPRequest {
   QByteArray header(const QByteArray& name) const;
 };
 
-// Method, address and header names; the Authorization value is never printed.
+// Method, address and headers; neither the Authorization value nor the address's user-info is printed.
 std::ostream& operator<<(std::ostream& out, const HTTPRequest& request);
 
 struct HTTPReply {

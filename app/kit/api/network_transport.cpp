@@ -24,6 +24,30 @@ struct DeleteLater {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
 
+// The errors Qt makes of a whole HTTP answer: an error status, or a redirect our policy
+// did not follow (the redirect answer itself stands). Any other error means the exchange
+// itself failed, even when a status line had arrived (a reply cut off mid-body).
+bool isAnswerError(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::InsecureRedirectError:
+    case QNetworkReply::ContentAccessDenied:
+    case QNetworkReply::ContentOperationNotPermittedError:
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::AuthenticationRequiredError:
+    case QNetworkReply::ContentConflictError:
+    case QNetworkReply::ContentGoneError:
+    case QNetworkReply::UnknownContentError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+      return true;
+    default:
+      return false;
+  }
+}
+
 QNetworkReply* start(QNetworkAccessManager& manager, const QNetworkRequest& request, const HTTPRequest& wire) {
   if (wire.method == "GET") return manager.get(request);
   if (wire.method == "DELETE" && wire.body.isEmpty()) return manager.deleteResource(request);
@@ -77,6 +101,18 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, async::Can
     cancelled = true;
     reply->abort();
   });
+  // Refused as soon as the announced length or what has arrived passes the limit.
+  bool tooLarge = false;
+  const auto checkSize = [reply, &tooLarge] {
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool over =
+        reply->bytesAvailable() > maxReplyBody || (announced.isValid() && announced.toLongLong() > maxReplyBody);
+    if (!over || tooLarge) return;
+    tooLarge = true;
+    reply->abort();
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
 
   co_await reply;
   if (!*alive) co_return std::unexpected(Cancelled{});  // the transport went; its manager frees the reply
@@ -88,9 +124,13 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, async::Can
 
   if (cancelled) co_return std::unexpected(Cancelled{});
   if (timedOut) co_return std::unexpected(NetworkFailure{QStringLiteral("The request timed out.")});
+  if (tooLarge) co_return std::unexpected(APIError::transport(QStringLiteral("The server's response is over 64 MiB.")));
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const QNetworkReply::NetworkError error = reply->error();
+  if (error != QNetworkReply::NoError && !(status.isValid() && isAnswerError(error))) {
+    co_return std::unexpected(NetworkFailure{reply->errorString()});
+  }
   if (!status.isValid()) {
-    if (reply->error() != QNetworkReply::NoError) co_return std::unexpected(NetworkFailure{reply->errorString()});
     co_return std::unexpected(APIError::transport(QStringLiteral("The server sent a response that is not HTTP")));
   }
   co_return HTTPReply{status.toInt(), reply->readAll(), reply->url()};

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include <gmock/gmock.h>
@@ -186,6 +188,63 @@ TEST_F(NetworkTransportTest, AClosedPortIsATransportFailure) {
   ASSERT_NE(error, nullptr);
   EXPECT_EQ(error->kind(), APIError::Kind::Transport);
   EXPECT_TRUE(error->errorDescription().startsWith("Could not reach Velmora: ")) << error->errorDescription();
+}
+
+// A server on 127.0.0.1 that answers every request with `head` and the first bytes of a
+// body, then either closes the connection or keeps it open without sending more.
+class PartialServer {
+ public:
+  PartialServer(QByteArray head, QByteArray body, bool close) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this, head, body, close] {
+      QTcpSocket* socket = server_.nextPendingConnection();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head, body, close] {
+        if (!socket->readAll().contains("\r\n\r\n")) return;
+        socket->write(head + "\r\n" + body);
+        if (close) socket->disconnectFromHost();
+      });
+    });
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+
+ private:
+  QTcpServer server_;
+};
+
+TEST_F(NetworkTransportTest, AReplyCutOffMidBodyIsANetworkFailureWhateverItsStatus) {
+  const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 100\r\n";
+  const PartialServer server(head, R"({"user":{"id":"u1",)", true);  // 20 of the 100 bytes
+  const APIClient client = clientFor(server.url(), transport);
+
+  const Result<Me> decoded = QCoro::waitFor(client.me());
+  ASSERT_FALSE(decoded.has_value());
+  const auto* error = std::get_if<APIError>(&decoded.error());
+  ASSERT_NE(error, nullptr);
+  EXPECT_EQ(error->kind(), APIError::Kind::Transport) << error->errorDescription().toStdString();
+  EXPECT_TRUE(error->errorDescription().startsWith(u"Could not reach Velmora: ")) << error->errorDescription().toStdString();
+
+  const Result<void> bodiless = QCoro::waitFor(client.disconnectModel(ModelRole::Main));
+  ASSERT_FALSE(bodiless.has_value());
+  EXPECT_EQ(bodiless.error(), decoded.error());
+}
+
+TEST_F(NetworkTransportTest, ABodyOverTheLimitIsRefusedWithoutReadingOn) {
+  const QByteArray overLimit = QByteArray::number(NetworkTransport::maxReplyBody + 1);
+  const Failure refused = APIError::transport(QStringLiteral("The server's response is over 64 MiB."));
+  {
+    SCOPED_TRACE("announced: refused at the head, while the server still holds the connection open");
+    const PartialServer server("HTTP/1.1 200 OK\r\nContent-Length: " + overLimit + "\r\n", "{", false);
+    const auto result = QCoro::waitFor(clientFor(server.url(), transport).me());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), refused);
+  }
+  {
+    SCOPED_TRACE("unannounced: refused once 65 MiB have arrived");
+    const PartialServer server("HTTP/1.1 200 OK\r\nConnection: close\r\n", QByteArray(65 << 20, ' '), true);
+    const auto result = QCoro::waitFor(clientFor(server.url(), transport).me());
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), refused);
+  }
 }
 
 TEST_F(NetworkTransportTest, AReplyThatIsNotHTTPIsATransportFailure) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 namespace velmora::kit::async {
 
@@ -9,6 +10,8 @@ struct CancelState {
   bool fired = false;
   std::uint64_t nextId = 1;
   std::map<std::uint64_t, std::function<void()>> callbacks;
+  // Held weakly: a child nobody holds any more costs one entry until the next child() drops it.
+  std::vector<std::weak_ptr<CancelState>> children;
 };
 
 CancelToken::CancelToken() : state_(std::make_shared<CancelState>()) {}
@@ -18,10 +21,25 @@ void CancelToken::cancel() const {
   state_->fired = true;
   // Taken out first: a callback may end a subscription while we run.
   auto callbacks = std::exchange(state_->callbacks, {});
+  auto children = std::exchange(state_->children, {});
   for (auto& [id, callback] : callbacks) callback();
+  for (const auto& weak : children) {
+    if (auto child = weak.lock()) CancelToken(std::move(child)).cancel();
+  }
 }
 
 bool CancelToken::isCancelled() const { return state_->fired; }
+
+CancelToken CancelToken::child() const {
+  CancelToken child;
+  if (state_->fired) {
+    child.state_->fired = true;
+    return child;
+  }
+  std::erase_if(state_->children, [](const auto& weak) { return weak.expired(); });
+  state_->children.push_back(child.state_);
+  return child;
+}
 
 CancelToken::Subscription CancelToken::onCancel(std::function<void()> callback) const {
   Subscription subscription;

@@ -14,6 +14,8 @@ class CancelToken {
 
   void cancel() const;  // fires once; later calls do nothing
   bool isCancelled() const;
+  // A token of its own that also fires when this one does (at once if it already has).
+  [[nodiscard]] CancelToken child() const;
 
   // Runs the callback when the token fires, while the subscription lives.
   class Subscription {
@@ -31,6 +33,7 @@ class CancelToken {
   [[nodiscard]] Subscription onCancel(std::function<void()> callback) const;
 
  private:
+  explicit CancelToken(std::shared_ptr<struct CancelState> state) : state_(std::move(state)) {}
   std::shared_ptr<struct CancelState> state_;
 };
 

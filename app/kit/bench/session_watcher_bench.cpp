@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QTemporaryDir>
 
 #include "kit/sync/session_watcher.hpp"
@@ -28,11 +29,15 @@ struct Roots {
   QStringList list;
 };
 
+// From start until every folder is watched (the walk runs on the watcher's worker).
 void BM_SessionWatcherStart(benchmark::State& state) {
   const Roots roots;
-  SessionWatcher watcher([](const QString&) {});
+  SessionWatcher watcher;
+  QEventLoop loop;
+  QObject::connect(&watcher, &SessionWatcher::ready, &loop, &QEventLoop::quit);
   for (auto _ : state) {
     benchmark::DoNotOptimize(watcher.start(roots.list, 3.0));
+    loop.exec();
     state.PauseTiming();
     watcher.stop();
     state.ResumeTiming();

@@ -26,10 +26,21 @@ bool sameLowered(const QString& a, const QString& b) { return a.toLower() == b.t
 
 }  // namespace
 
-QUrl BrainWeb::entryURL() {
+QUrl PageOrigin::url() const {
   QUrl url;
-  url.setScheme(scheme.toString());
-  url.setHost(host.toString());
+  url.setScheme(BrainWeb::scheme.toString());
+  url.setHost(BrainWeb::host.toString());
+  url.setPort(port);
+  return url;
+}
+
+bool PageOrigin::holds(const QUrl& url) const {
+  return url.scheme().compare(BrainWeb::scheme, Qt::CaseInsensitive) == 0 && url.host() == BrainWeb::host &&
+         effectivePort(url) == port;
+}
+
+QUrl BrainWeb::entryURL(PageOrigin origin) {
+  QUrl url = origin.url();
   url.setPath(pagePath.toString());
   return url;
 }
@@ -47,8 +58,8 @@ QString BrainWeb::upstreamPath(QStringView method, QStringView path) {
   return path.toString();
 }
 
-std::optional<QUrl> BrainWeb::serverURL(const QUrl& pageURL, const QUrl& server) {
-  if (pageURL.scheme() != scheme) return std::nullopt;
+std::optional<QUrl> BrainWeb::serverURL(const QUrl& pageURL, const QUrl& server, PageOrigin origin) {
+  if (!origin.holds(pageURL)) return std::nullopt;
   if (!server.isValid()) return std::nullopt;
   QString path = server.path(QUrl::FullyEncoded);
   if (path.endsWith(u'/')) path.chop(1);
@@ -65,11 +76,12 @@ std::optional<QUrl> BrainWeb::serverURL(const QUrl& pageURL, const QUrl& server)
   return mapped;
 }
 
-Navigation BrainWeb::navigation(const QUrl& target, const QUrl& server) {
-  if (target.scheme() == scheme) {
+Navigation BrainWeb::navigation(const QUrl& target, const QUrl& server, PageOrigin origin) {
+  if (origin.holds(target)) {
     const QString path = target.path(QUrl::FullyEncoded);
-    if (target.host() == host && (path == pagePath || path == u"/brain.html")) return Navigation::allow();
-    const auto mapped = serverURL(target, server);
+    if (path == pagePath || path == u"/brain.html") return Navigation::allow();
+    // The forwarder answers only the web view: its other addresses open on the server.
+    const auto mapped = serverURL(target, server, origin);
     return mapped ? Navigation::browser(*mapped) : Navigation::cancel();
   }
   if (target.toString(QUrl::FullyEncoded) == u"about:blank") return Navigation::allow();

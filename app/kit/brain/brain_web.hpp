@@ -29,15 +29,26 @@ struct Navigation {
   bool operator==(const Navigation&) const = default;
 };
 
+// The forwarder's origin, http://127.0.0.1:<port>: the page's own addresses, on which the
+// rules below are keyed.
+struct PageOrigin {
+  quint16 port = 0;
+
+  QUrl url() const;
+  // Scheme, host and port all the forwarder's.
+  bool holds(const QUrl& url) const;
+};
+
 namespace BrainWeb {
-inline constexpr QStringView scheme = u"vlbrain";
-inline constexpr QStringView host = u"velmora";
+// The web view reaches the page through the app's loopback forwarder, never the server itself.
+inline constexpr QStringView scheme = u"http";
+inline constexpr QStringView host = u"127.0.0.1";
 inline constexpr QStringView pagePath = u"/brain";
 inline constexpr QStringView graphPath = u"/v1/graph";
 inline constexpr QStringView sessionPath = u"/v1/workspaces/me";
 inline constexpr QStringView bearerIdentityPath = u"/v1/me";
-// vlbrain://velmora/brain, the page the web view loads first.
-QUrl entryURL();
+// http://127.0.0.1:<port>/brain, the page the web view loads first.
+QUrl entryURL(PageOrigin origin);
 
 // GET and HEAD only. The token goes only with the five reads the page makes (the
 // viewer's list, path and query judged percent-encoded as they will be sent); other
@@ -45,9 +56,12 @@ QUrl entryURL();
 Upstream upstream(QStringView method, QStringView encodedPath, QStringView encodedQuery);
 // The session read becomes the identity read, which the shim then reshapes.
 QString upstreamPath(QStringView method, QStringView path);
-// The page URL's encoded path and query on the server address (its path prefix kept).
-std::optional<QUrl> serverURL(const QUrl& pageURL, const QUrl& server);
-Navigation navigation(const QUrl& target, const QUrl& server);
+// A page address's encoded path and query on the server address (its path prefix kept);
+// nothing for an address outside the page's origin.
+std::optional<QUrl> serverURL(const QUrl& pageURL, const QUrl& server, PageOrigin origin);
+// The page itself stays in the web view; its other addresses open on the server in the
+// browser, as do outside web and mail links; everything else is dropped.
+Navigation navigation(const QUrl& target, const QUrl& server, PageOrigin origin);
 bool sameOrigin(const QUrl& a, const QUrl& b);
 bool passesHeader(QStringView name);
 // The identity answer of a member as the session document the page expects.

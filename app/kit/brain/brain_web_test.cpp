@@ -60,7 +60,12 @@ TEST(BrainWeb, OnlyTheSessionReadIsMapped) {
   EXPECT_EQ(BrainWeb::upstreamPath(u"GET", u"/v1/graph"), u"/v1/graph");
 }
 
-TEST(BrainWeb, EntryURL) { EXPECT_EQ(BrainWeb::entryURL(), QUrl(QStringLiteral("vlbrain://velmora/brain"))); }
+const PageOrigin kOrigin{41234};  // the forwarder, http://127.0.0.1:41234
+
+TEST(BrainWeb, TheForwardersOriginAndEntryURL) {
+  EXPECT_EQ(kOrigin.url(), QUrl(QStringLiteral("http://127.0.0.1:41234")));
+  EXPECT_EQ(BrainWeb::entryURL(kOrigin), QUrl(QStringLiteral("http://127.0.0.1:41234/brain")));
+}
 
 struct ServerURLCase {
   const char* page;
@@ -69,19 +74,24 @@ struct ServerURLCase {
 };
 
 const ServerURLCase kServerURLCases[] = {
-    {"vlbrain://velmora/v1/graph?x=1", "https://brain.example/", "https://brain.example/v1/graph?x=1"},
-    {"vlbrain://velmora/v1/graph", "https://brain.example/api/", "https://brain.example/api/v1/graph"},
-    {"vlbrain://velmora/v1/graph", "https://brain.example/api", "https://brain.example/api/v1/graph"},
-    {"vlbrain://velmora/v1/pages/caf%C3%A9", "https://brain.example", "https://brain.example/v1/pages/caf%C3%A9"},
-    {"vlbrain://velmora/brain", "https://brain.example/?old=1#top", "https://brain.example/brain#top"},
-    {"vlbrain://elsewhere/brain", "http://127.0.0.1:8080", "http://127.0.0.1:8080/brain"},
-    {"https://velmora/v1/graph", "https://brain.example", std::nullopt},
+    {"http://127.0.0.1:41234/v1/graph?x=1", "https://brain.example/", "https://brain.example/v1/graph?x=1"},
+    {"http://127.0.0.1:41234/v1/graph", "https://brain.example/api/", "https://brain.example/api/v1/graph"},
+    {"http://127.0.0.1:41234/v1/graph", "https://brain.example/api", "https://brain.example/api/v1/graph"},
+    {"http://127.0.0.1:41234/v1/pages/caf%C3%A9", "https://brain.example", "https://brain.example/v1/pages/caf%C3%A9"},
+    {"http://127.0.0.1:41234/brain", "https://brain.example/?old=1#top", "https://brain.example/brain#top"},
+    {"HTTP://127.0.0.1:41234/brain", "http://127.0.0.1:8080", "http://127.0.0.1:8080/brain"},
+    // Outside the forwarder's origin.
+    {"http://127.0.0.1:41235/v1/graph", "https://brain.example", std::nullopt},
+    {"http://localhost:41234/v1/graph", "https://brain.example", std::nullopt},
+    {"https://127.0.0.1:41234/v1/graph", "https://brain.example", std::nullopt},
+    {"vlbrain://velmora/v1/graph", "https://brain.example", std::nullopt},
     {"/v1/graph", "https://brain.example", std::nullopt},
 };
 
 TEST(BrainWeb, ServerURLOfAPageURL) {
   for (const auto& c : kServerURLCases) {
-    const auto mapped = BrainWeb::serverURL(QUrl(QString::fromUtf8(c.page)), QUrl(QString::fromUtf8(c.server)));
+    const auto mapped =
+        BrainWeb::serverURL(QUrl(QString::fromUtf8(c.page)), QUrl(QString::fromUtf8(c.server)), kOrigin);
     if (!c.expected) {
       EXPECT_FALSE(mapped) << c.page;
       continue;
@@ -92,25 +102,41 @@ TEST(BrainWeb, ServerURLOfAPageURL) {
 }
 
 TEST(BrainWeb, UpstreamAndServerURLJudgeTheSameEncodedPath) {
-  const QUrl page(QStringLiteral("vlbrain://velmora/v1/pages/a%2Fb"));
+  const QUrl page(QStringLiteral("http://127.0.0.1:41234/v1/pages/a%2Fb"));
   const QString encoded = page.path(QUrl::FullyEncoded);
   EXPECT_EQ(BrainWeb::upstream(u"GET", encoded, page.query(QUrl::FullyEncoded)), Upstream::Refused);
-  EXPECT_TRUE(BrainWeb::serverURL(page, QUrl(QStringLiteral("https://b.example")))->path(QUrl::FullyEncoded).endsWith(encoded));
+  EXPECT_TRUE(BrainWeb::serverURL(page, QUrl(QStringLiteral("https://b.example")), kOrigin)
+                  ->path(QUrl::FullyEncoded)
+                  .endsWith(encoded));
 }
 
-TEST(BrainWeb, NavigationDecisions) {
+TEST(BrainWeb, NavigationKeyedOnTheForwardersOrigin) {
   const QUrl server(QStringLiteral("https://brain.example"));
-  const auto nav = [&](const char* url) { return BrainWeb::navigation(QUrl(QString::fromUtf8(url)), server); };
-  EXPECT_EQ(nav("vlbrain://velmora/brain"), Navigation::allow());
-  EXPECT_EQ(nav("vlbrain://velmora/brain.html"), Navigation::allow());
-  EXPECT_EQ(nav("vlbrain://velmora/wiki/faq"), Navigation::browser(QUrl(QStringLiteral("https://brain.example/wiki/faq"))));
-  EXPECT_EQ(nav("vlbrain://other/brain"), Navigation::browser(QUrl(QStringLiteral("https://brain.example/brain"))));
-  EXPECT_EQ(nav("about:blank"), Navigation::allow());
-  EXPECT_EQ(nav("file:///etc/passwd"), Navigation::cancel());
-  EXPECT_EQ(nav("javascript:alert(1)"), Navigation::cancel());
-  EXPECT_EQ(nav("MAILTO:someone@example.com"), Navigation::browser(QUrl(QStringLiteral("mailto:someone@example.com"))));
-  EXPECT_EQ(nav("https://elsewhere.example/x"), Navigation::browser(QUrl(QStringLiteral("https://elsewhere.example/x"))));
-  EXPECT_EQ(nav("relative/path"), Navigation::cancel());
+  const auto browser = [](const char* url) { return Navigation::browser(QUrl(QString::fromUtf8(url))); };
+  const struct {
+    const char* target;
+    Navigation expected;
+  } cases[] = {
+      // The page itself stays; its other addresses open on the server.
+      {"http://127.0.0.1:41234/brain", Navigation::allow()},
+      {"http://127.0.0.1:41234/brain.html", Navigation::allow()},
+      {"http://127.0.0.1:41234/brain?view=graph", Navigation::allow()},
+      {"http://127.0.0.1:41234/wiki/faq?x=1", browser("https://brain.example/wiki/faq?x=1")},
+      {"http://127.0.0.1:41234/", browser("https://brain.example/")},
+      // Another origin is an ordinary link, even on this machine.
+      {"http://127.0.0.1:41235/brain", browser("http://127.0.0.1:41235/brain")},
+      {"http://localhost:41234/brain", browser("http://localhost:41234/brain")},
+      {"https://elsewhere.example/x", browser("https://elsewhere.example/x")},
+      {"MAILTO:someone@example.com", browser("mailto:someone@example.com")},
+      {"about:blank", Navigation::allow()},
+      {"vlbrain://velmora/brain", Navigation::cancel()},
+      {"file:///etc/passwd", Navigation::cancel()},
+      {"javascript:alert(1)", Navigation::cancel()},
+      {"relative/path", Navigation::cancel()},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(BrainWeb::navigation(QUrl(QString::fromUtf8(c.target)), server, kOrigin), c.expected) << c.target;
+  }
 }
 
 TEST(BrainWeb, SameOrigin) {

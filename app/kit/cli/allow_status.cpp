@@ -5,6 +5,7 @@
 
 #include "kit/cli/decode_result.hpp"
 #include "kit/cli/path_text.hpp"
+#include "kit/files/config_home.hpp"
 
 namespace velmora::kit::cli {
 namespace {
@@ -118,11 +119,9 @@ namespace AllowlistLocation {
 
 QString path(const std::map<QString, QString>& environment, const QString& home) {
   const auto xdg = environment.find(QStringLiteral("XDG_CONFIG_HOME"));
-  // A relative value is ignored, as the CLI ignores it: otherwise the two would read different files.
-  if (xdg != environment.end() && xdg->second.startsWith(u'/')) {
-    return joinPath(xdg->second, QStringLiteral("velmora/logs-allow.json"));
-  }
-  return joinPath(home, QStringLiteral(".config/velmora/logs-allow.json"));
+  // The CLI's own rule for the folder: otherwise the two would read different files.
+  return joinPath(files::configHome(xdg != environment.end() ? xdg->second : QString(), home),
+                  QStringLiteral("velmora/logs-allow.json"));
 }
 
 std::expected<std::vector<QString>, AllowlistReadError> read(const QString& path) {

@@ -2,6 +2,8 @@
 
 #include <velmora_token_vars/token_vars.hpp>
 
+#include "kit/accounts/keyring_worker.hpp"
+
 #include <array>
 
 namespace velmora::kit::cli {
@@ -53,23 +55,41 @@ CLIHandoffKind kindOf(const QStringList& arguments) {
   return CLIHandoffKind::AllWorkspaces;
 }
 
-Environment environment(const Environment& base, const QString& apiURL, const accounts::WorkspaceDirectory& directory,
-                        const QStringList& arguments) {
-  switch (kindOf(arguments)) {
+std::optional<CLITokenHandoff> read(const accounts::WorkspaceDirectory& directory, CLIHandoffKind kind) {
+  switch (kind) {
     case CLIHandoffKind::Login:
-      return CLIEnvironment::make(base, apiURL, std::nullopt);
+      return std::nullopt;
     case CLIHandoffKind::DefaultOnly:
-      return CLIEnvironment::make(base, apiURL, CLITokenHandoff::defaultOnly(directory));
+      return CLITokenHandoff::defaultOnly(directory);
     case CLIHandoffKind::AllWorkspaces:
-      return CLIEnvironment::make(base, apiURL, CLITokenHandoff::fromDirectory(directory));
-    case CLIHandoffKind::NoTokens:
+    case CLIHandoffKind::NoTokens:  // its switches depend on who is signed in
       break;
   }
-  Environment environment = CLIEnvironment::make(base, apiURL, CLITokenHandoff::fromDirectory(directory));
-  std::erase_if(environment, [](const auto& entry) {
-    return velmora_token_vars::is_token_variable(entry.first.toStdString());
-  });
+  return CLITokenHandoff::fromDirectory(directory);
+}
+
+Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff,
+                 CLIHandoffKind kind) {
+  if (kind == CLIHandoffKind::Login) return CLIEnvironment::make(base, apiURL, std::nullopt);
+  Environment environment = CLIEnvironment::make(base, apiURL, handoff);
+  if (kind == CLIHandoffKind::NoTokens) {
+    std::erase_if(environment, [](const auto& entry) {
+      return velmora_token_vars::is_token_variable(entry.first.toStdString());
+    });
+  }
   return environment;
+}
+
+QCoro::Task<Environment> environment(accounts::KeyringWorker& worker, QUrl server, Environment base, QString apiURL,
+                                     QStringList arguments) {
+  const CLIHandoffKind kind = kindOf(arguments);
+  std::optional<CLITokenHandoff> handoff;
+  if (kind != CLIHandoffKind::Login) {
+    auto reading = worker.withDirectory(std::move(server),
+                                        [kind](const accounts::WorkspaceDirectory& directory) { return read(directory, kind); });
+    handoff = co_await std::move(reading);
+  }
+  co_return make(base, apiURL, handoff, kind);
 }
 
 }  // namespace CommandHandoff

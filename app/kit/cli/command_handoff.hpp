@@ -2,8 +2,17 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
 
 #include "kit/cli/cli_environment.hpp"
+
+namespace velmora::kit::accounts {
+class KeyringWorker;
+}  // namespace velmora::kit::accounts
 
 // Which tokens a velmora command is handed: only the commands that reach the server get any.
 namespace velmora::kit::cli {
@@ -18,9 +27,15 @@ enum class CLIHandoffKind {
 namespace CommandHandoff {
 // From the argument list, leading options (such as "--json") skipped; unknown commands get every token.
 CLIHandoffKind kindOf(const QStringList& arguments);
-// The child's whole environment for `arguments`.
-Environment environment(const Environment& base, const QString& apiURL, const accounts::WorkspaceDirectory& directory,
-                        const QStringList& arguments);
+// What a command of `kind` is handed, read from the directory (blocks on the keyring); none for `login`.
+std::optional<CLITokenHandoff> read(const accounts::WorkspaceDirectory& directory, CLIHandoffKind kind);
+// The child's whole environment from what `read` gave for `kind`.
+Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff,
+                 CLIHandoffKind kind);
+// The child's whole environment for `arguments`, its tokens read afresh (on the keyring worker,
+// from the sign-ins on `server`) unless the command needs none of the keyring.
+QCoro::Task<Environment> environment(accounts::KeyringWorker& worker, QUrl server, Environment base, QString apiURL,
+                                     QStringList arguments);
 }  // namespace CommandHandoff
 
 }  // namespace velmora::kit::cli

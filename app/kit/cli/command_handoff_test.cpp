@@ -3,8 +3,11 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include <QCoro/QCoroTask>
+
 #include <gtest/gtest.h>
 
+#include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/accounts/workspace_directory.hpp"
 
@@ -45,15 +48,19 @@ class CommandHandoffEnvironment : public ::testing::Test {
     ASSERT_TRUE(directory.save(QStringLiteral("ta"), {QStringLiteral("a"), QStringLiteral("A")}, true));
     ASSERT_TRUE(directory.save(QStringLiteral("tb"), {QStringLiteral("b"), QStringLiteral("B")}, false));
     directory.setDefaultId(QStringLiteral("b"));
+    settings.sync();  // for the worker's own settings object
   }
-  Environment made(const char* arguments) const {
-    return CommandHandoff::environment(base, kApi, directory, split(arguments));
+  // Through the road the app takes: the tokens read on the keyring worker.
+  Environment made(const char* arguments) {
+    return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kApi, split(arguments)));
   }
 
+  const QUrl kServer{QStringLiteral("https://api.test/")};
   QTemporaryDir dir;
-  QSettings settings{dir.filePath(QStringLiteral("s.ini")), QSettings::IniFormat};
+  QSettings settings{dir.filePath(QStringLiteral("s.conf")), QSettings::IniFormat};
   testing::MemoryStores stores;
-  accounts::WorkspaceDirectory directory{QUrl(QStringLiteral("https://api.test/")), settings, stores.factory()};
+  accounts::WorkspaceDirectory directory{kServer, settings, stores.factory()};
+  accounts::KeyringWorker worker{settings.fileName(), stores.keyring()};
   const Environment base{{"VELMORA_TOKEN", "own"}, {"VELMORA_TOKEN_OLD", "old"}, {"HOME", "/h"}};
 };
 
@@ -81,6 +88,12 @@ TEST_F(CommandHandoffEnvironment, SyncGetsEveryTokenAndJobsRunTheDefaultOnly) {
   const Environment login = made("login");
   EXPECT_EQ(login.at("VELMORA_TOKEN"), u"own");
   EXPECT_FALSE(login.contains("VELMORA_NO_KEYCHAIN"));
+}
+
+TEST_F(CommandHandoffEnvironment, EveryCommandReadsTheTokensAfresh) {
+  EXPECT_EQ(made("logs sync --json").at("VELMORA_TOKEN_A"), u"ta");
+  stores.tokens[QStringLiteral("https://api.test#a")] = QStringLiteral("renewed");
+  EXPECT_EQ(made("logs sync --json").at("VELMORA_TOKEN_A"), u"renewed");
 }
 
 }  // namespace

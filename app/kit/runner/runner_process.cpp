@@ -8,6 +8,7 @@
 #include "kit/cli/child_output_gate.hpp"
 #include "kit/cli/child_process.hpp"
 #include "kit/cli/cli_output.hpp"
+#include "kit/cli/last_line.hpp"
 #include "kit/cli/line_splitter.hpp"
 #include "kit/runner/jobs_command.hpp"
 
@@ -18,19 +19,8 @@ struct RunnerProcess::Output {
   std::mutex lock;
   // An event line is small; a runaway line must not grow memory without bound.
   cli::LineSplitter splitter{qsizetype{1} << 20};
-  std::optional<QString> lastStderr;
+  cli::LastLine lastStderr;
 };
-
-namespace {
-
-// The last non-empty line of one standard-error chunk, read on its own.
-std::optional<QString> lastLineOf(const QByteArray& chunk) {
-  const QStringList pieces = QString::fromUtf8(chunk).split(u'\n', Qt::SkipEmptyParts);
-  if (pieces.isEmpty() || pieces.last().isEmpty()) return std::nullopt;
-  return pieces.last();
-}
-
-}  // namespace
 
 RunnerProcess::RunnerProcess() : output_(std::make_shared<Output>()), handle_(std::make_shared<cli::CLIProcess>()) {}
 RunnerProcess::~RunnerProcess() = default;
@@ -50,7 +40,7 @@ std::expected<void, cli::CLIRunError> RunnerProcess::start(const QString& execut
     if (const auto output = weak.lock()) {
       const std::lock_guard guard(output->lock);
       rest = output->splitter.finish();
-      lastStderr = output->lastStderr;
+      lastStderr = output->lastStderr.finish();
     }
     std::optional<QString> message;
     if (lastStderr) message = api::Scrub::text(cli::CLIOutput::firstErrorLine(*lastStderr).value_or(*lastStderr));
@@ -63,10 +53,8 @@ std::expected<void, cli::CLIRunError> RunnerProcess::start(const QString& execut
           const auto output = weak.lock();
           if (!output) return;
           if (pipe == 1) {
-            if (auto line = lastLineOf(bytes)) {
-              const std::lock_guard guard(output->lock);
-              output->lastStderr = std::move(line);
-            }
+            const std::lock_guard guard(output->lock);
+            output->lastStderr.feed(bytes);
             return;
           }
           QStringList lines;

@@ -76,6 +76,17 @@ TEST(RunnerProcessStart, StreamsLinesThenExitsWithTheLastErrorLine) {
   EXPECT_FALSE(recorder.message->contains(u"abcdefgh12345678"));
 }
 
+TEST(RunnerProcessStart, AnErrorLineSplitAcrossReadsIsDecodedAndScrubbedWhole) {
+  RunnerProcess process;
+  Recorder recorder;
+  // Split inside "é" and between "Bearer " and the token, each piece its own read.
+  ASSERT_TRUE(startShell(process, recorder,
+                         QStringLiteral("printf 'error: caf\\303' >&2; sleep 0.2; printf '\\251 Bearer ' >&2; sleep 0.2; "
+                                        "printf 'abcdefgh12345678\\n' >&2; exit 3")));
+  ASSERT_TRUE(recorder.waitForExit());
+  EXPECT_EQ(recorder.message, QString::fromUtf8("caf\u00e9 Bearer \u2022\u2022\u2022"));
+}
+
 TEST(RunnerProcessStart, NoErrorOutputMeansNoMessage) {
   RunnerProcess process;
   Recorder recorder;

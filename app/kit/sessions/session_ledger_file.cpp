@@ -3,9 +3,11 @@
 #include "kit/files/regular_file.hpp"
 #include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"
+#include "kit/sessions/log.hpp"
 #include "kit/sessions/session_ledger.hpp"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <nlohmann/json.hpp>
 
@@ -84,19 +86,32 @@ void keepAside(const QString& path) {
 }  // namespace
 
 SessionLedger SessionLedger::load(const QString& path) {
+  SessionLedger ledger;
+  const auto unreadable = [&](const QString& why) {
+    qCWarning(lcSessions, "the sessions ledger could not be read and is left as it is: %s", qPrintable(why));
+    ledger.readFailure_ = why;
+    ledger.unreadPath_ = path;
+    return ledger;
+  };
   auto file = files::openRegularFile(path);
-  if (!file) return {};
+  if (!file) {
+    // Missing, or a FIFO or device that was never ours: a new ledger.
+    if (QFileInfo(path).isFile()) return unreadable(file.error());
+    return ledger;
+  }
   const QByteArray bytes = (*file)->readAll();
-  if ((*file)->error() != QFileDevice::NoError) return {};
+  if ((*file)->error() != QFileDevice::NoError) return unreadable(path + QStringLiteral(": ") + (*file)->errorString());
   file->reset();
   const ReadLedger read = readLedger(bytes);
   if (read.lostSomething) keepAside(path);
-  SessionLedger ledger;
   ledger.entries_ = read.entries;
   return ledger;
 }
 
 std::expected<void, QString> SessionLedger::save(const QString& path) const {
+  if (readFailure_ && QFileInfo(path) == QFileInfo(unreadPath_)) {
+    return std::unexpected(QStringLiteral("%1 was not saved over: it could not be read (%2)").arg(path, *readFailure_));
+  }
   return files::writeAtomically(path, writeLedger(entries_));
 }
 

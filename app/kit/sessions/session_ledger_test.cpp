@@ -204,6 +204,30 @@ TEST_F(SessionLedgerFile, AnUnwritableFolderReportsAndKeepsTheOldFile) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{u"sessions-ledger.json"_qs});
 }
 
+// Root reads anything, so the unreadable file is met as an unprivileged user.
+TEST_F(SessionLedgerFile, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
+  const QByteArray precious = R"({"entries":{"a/1":{"syncedAt":"2026-01-01T00:00:00Z"}}})";
+  writeFile(path_, precious);
+  ::chmod(QFile::encodeName(dir_.path()).constData(), 0777);
+  ::chmod(QFile::encodeName(path_).constData(), 0200);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
+    SessionLedger ledger = SessionLedger::load(path_);
+    if (!ledger.readFailure() || !ledger.entries().empty()) ::_exit(4);
+    ledger.record(report({session("b", "uploaded")}), at("2026-02-01T00:00:00Z"));
+    if (ledger.save(path_)) ::_exit(5);
+    ::_exit(oneEntry().save(dir_.filePath(u"other.json"_qs)) ? 0 : 6);  // another file is written as usual
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::chmod(QFile::encodeName(path_).constData(), 0600);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(readFile(path_), precious);
+  EXPECT_TRUE(badCopies().isEmpty());
+}
+
 TEST(SessionLedger, LivesInTheAppDataFolder) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", data.path().toUtf8());

@@ -1,10 +1,8 @@
 #include "kit/sync/sync_state.hpp"
 
-#include <array>
-#include <cstdlib>
-
 #include "kit/api/scrub.hpp"
 #include "kit/cli/cli_output.hpp"
+#include "kit/dates/relative_date.hpp"
 #include "kit/sync/seconds_between.hpp"
 
 namespace velmora::kit::sync {
@@ -49,32 +47,7 @@ std::optional<QString> SyncState::errorHint() const {
 QString SyncState::lastSyncLine(const QDateTime& now, const QLocale& locale) const {
   if (!lastSyncAt) return QStringLiteral("Not synced yet");
   if (lastSyncAt->msecsTo(now) < 60'000) return QStringLiteral("Last sync just now");
-  return QStringLiteral("Last sync ") + relativeDateText(*lastSyncAt, now, locale);
-}
-
-QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale) {
-  struct Unit {
-    std::int64_t seconds;
-    const char* one;
-    const char* many;
-  };
-  static constexpr std::array<Unit, 7> units{{{31'536'000, "year", "years"},
-                                              {2'592'000, "month", "months"},
-                                              {604'800, "week", "weeks"},
-                                              {86'400, "day", "days"},
-                                              {3'600, "hour", "hours"},
-                                              {60, "minute", "minutes"},
-                                              {1, "second", "seconds"}}};
-  const std::int64_t delta = date.msecsTo(now) / 1000;
-  const std::int64_t magnitude = std::llabs(delta);
-  for (const Unit& unit : units) {
-    if (magnitude < unit.seconds && unit.seconds != 1) continue;
-    const std::int64_t count = magnitude / unit.seconds;
-    const QString amount = locale.toString(static_cast<qlonglong>(count)) + u' ' +
-                           QLatin1String(count == 1 ? unit.one : unit.many);
-    return delta >= 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
-  }
-  return {};
+  return QStringLiteral("Last sync ") + dates::RelativeDateFormatter(locale).text(*lastSyncAt, now);
 }
 
 namespace AutoSync {

@@ -48,7 +48,8 @@ struct SyncState {
   bool isSyncing() const { return phase.kind == SyncPhase::Kind::Syncing; }
   std::optional<QString> errorMessage() const;
   std::optional<QString> errorHint() const;
-  // "Not synced yet", "Last sync just now" or "Last sync 5 minutes ago".
+  // "Not synced yet", "Last sync just now" or "Last sync " and the time since in the
+  // locale's words ("5 minutes ago", "vor 5 Minuten").
   QString lastSyncLine(const QDateTime& now, const QLocale& locale = QLocale()) const;
 
   bool operator==(const SyncState&) const = default;
@@ -59,8 +60,5 @@ inline constexpr double interval = 900;
 // Due from `interval` minus 5 seconds after the last attempt, or with none.
 bool isDue(const std::optional<QDateTime>& lastSyncAt, const QDateTime& now, double intervalSeconds = interval);
 }  // namespace AutoSync
-
-// "5 minutes ago", "1 hour ago", "in 2 days": whole units, counted down to the largest.
-QString relativeDateText(const QDateTime& date, const QDateTime& now, const QLocale& locale);
 
 }  // namespace velmora::kit::sync

@@ -65,16 +65,34 @@ TEST(SyncStateValues, ErrorHintForOptInFileErrors) {
   EXPECT_EQ(s.errorHint(), QStringLiteral("Written by a newer velmora. Update Velmora, then Sync Now."));
 }
 
-TEST(SyncStateValues, LastSyncLine) {
+TEST(SyncStateValues, LastSyncLineInTheLocalesWords) {
   SyncState s;
   EXPECT_EQ(s.lastSyncLine(t0, kEnglish), u"Not synced yet");
   s.succeed(cli::SyncReport{}, t0);
   const struct {
+    const char* locale;
     qint64 seconds;
     const char* line;
-  } cases[] = {{59, "Last sync just now"},   {-30, "Last sync just now"},  {60, "Last sync 1 minute ago"},
-               {300, "Last sync 5 minutes ago"}, {7200, "Last sync 2 hours ago"}, {86400 * 3, "Last sync 3 days ago"}};
-  for (const auto& c : cases) EXPECT_EQ(s.lastSyncLine(t0.addSecs(c.seconds), kEnglish), QString::fromLatin1(c.line));
+  } cases[] = {
+      {"en_US", 59, "Last sync just now"},
+      {"en_US", -30, "Last sync just now"},
+      {"en_US", 60, "Last sync 1 minute ago"},
+      {"en_US", 300, "Last sync 5 minutes ago"},
+      {"en_US", 7200, "Last sync 2 hours ago"},
+      {"en_US", 86400 * 3, "Last sync 3 days ago"},
+      {"en_US", 86400 * 14, "Last sync 2 weeks ago"},
+      {"de_DE", 59, "Last sync just now"},
+      {"de_DE", 300, "Last sync vor 5 Minuten"},
+      {"de_DE", 7200, "Last sync vor 2 Stunden"},
+      {"de_DE", 86400 * 3, "Last sync vor 3 Tagen"},
+      {"ar_EG", 300, "Last sync قبل ٥ دقائق"},
+      {"ar_EG", 7200, "Last sync قبل ساعتين"},
+      {"ar_EG", 86400 * 3, "Last sync قبل ٣ أيام"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(s.lastSyncLine(t0.addSecs(c.seconds), QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.line))
+        << c.locale << " " << c.seconds;
+  }
 }
 
 TEST(AutoSyncIsDue, FromFiveSecondsBeforeTheInterval) {

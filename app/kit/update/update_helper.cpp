@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora::kit::update {
 
@@ -16,6 +17,17 @@ UpdateHelper::Paths UpdateHelper::paths(const QString& installed, const QString&
   const QString name = bundle.completeBaseName();
   return {parent.filePath(QStringLiteral(".%1.update-%2").arg(name, id)),
           parent.filePath(QStringLiteral(".%1.previous-%2").arg(name, id))};
+}
+
+std::expected<void, QString> UpdateHelper::checkInstallFolder(const QString& installed) {
+  const QString parent = QFileInfo(QDir::cleanPath(installed)).path();
+  struct stat status {};
+  if (::stat(QFile::encodeName(parent).constData(), &status) != 0 || status.st_uid != ::geteuid() ||
+      (status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return std::unexpected(
+        QStringLiteral("others may change %1, the folder of the app; the update was not installed").arg(parent));
+  }
+  return {};
 }
 
 std::expected<QString, QString> UpdateHelper::makeWorkFolder() {

@@ -25,6 +25,10 @@ struct Paths {
 // Hidden folders beside the installed bundle: ".<name>.update-<id>" and ".<name>.previous-<id>".
 Paths paths(const QString& installed, const QString& id);
 QString script();
+// Refuses, before anything is staged, an install whose folder someone other than the user
+// may change (owned by another user, or writable by group or others): they could swap the
+// staged bundle after its check. The swap script refuses the same folder with exit 2.
+std::expected<void, QString> checkInstallFolder(const QString& installed);
 // A fresh 0700 work folder "velmora-update-…" under $XDG_RUNTIME_DIR, else under
 // ~/.cache/Velmora/updates; the script removes it after a successful swap.
 std::expected<QString, QString> makeWorkFolder();

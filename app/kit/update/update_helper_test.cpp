@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <functional>
+#include <iostream>
 
 namespace velmora::kit::update {
 namespace {
@@ -92,6 +94,8 @@ class UpdateScriptTest : public testing::Test {
   void SetUp() override {
     makeBundle(installed_, "old", marker_);
     makeBundle(paths_.staging, "new", marker_);
+    // The folder of the bundles is the user's alone, whatever the umask.
+    ::chmod(QFile::encodeName(root_.filePath(u"opt"_qs)).constData(), 0755);
     digest_ = *sha256(paths_.staging + u"/SHA256SUMS"_qs);
     QDir().mkpath(workdir_);
     script_ = *UpdateHelper::writeScript(workdir_);
@@ -196,6 +200,41 @@ TEST_F(UpdateScriptTest, AnEmptyArgumentExits2WithoutALog) {
     EXPECT_EQ(result.exitCode, 2) << index;
     EXPECT_FALSE(QFileInfo::exists(workdir_ + u"/update.log"_qs)) << index;
   }
+}
+
+TEST_F(UpdateScriptTest, AFolderOthersMayChangeIsRefusedAndNothingMoves) {
+  const QByteArray parent = QFile::encodeName(root_.filePath(u"opt"_qs));
+  const struct {
+    const char* what;
+    mode_t mode;
+    uid_t owner;
+  } cases[] = {
+      {"group-writable", 0775, ::getuid()},
+      {"world-writable", 0757, ::getuid()},
+      {"sticky and world-writable", 01777, ::getuid()},
+      {"another user's", 0755, ::getuid() == 0 ? 65534 : ::getuid()},
+  };
+  for (const auto& c : cases) {
+    if (c.owner == ::getuid() && c.mode == 0755) {
+      std::cout << "skipped: only root can give a folder to another user\n";
+      continue;
+    }
+    ASSERT_EQ(::chmod(parent.constData(), c.mode), 0);
+    ASSERT_EQ(::chown(parent.constData(), c.owner, static_cast<gid_t>(-1)), 0);
+    const auto checked = UpdateHelper::checkInstallFolder(installed_);
+    const Run result = run(startApp("0.1"));
+    ::chown(parent.constData(), ::getuid(), static_cast<gid_t>(-1));
+    ::chmod(parent.constData(), 0755);
+    EXPECT_FALSE(checked) << c.what << ": the app stages nothing either";
+    EXPECT_EQ(result.exitCode, 2) << c.what;
+    EXPECT_EQ(result.log, "others may change " + parent + ", the folder of the app; the update was not installed\n")
+        << c.what;
+    EXPECT_TRUE(QFileInfo::exists(paths_.staging)) << c.what;
+    EXPECT_TRUE(readFile(installed_ + u"/bin/VelmoraBar"_qs).contains("echo old")) << c.what;
+    QFile::remove(workdir_ + u"/update.log"_qs);
+  }
+  EXPECT_EQ(relaunched(3), "");
+  EXPECT_TRUE(UpdateHelper::checkInstallFolder(installed_));
 }
 
 TEST_F(UpdateScriptTest, PathGuards) {

@@ -1,5 +1,7 @@
 #include "kit/accounts/testing/memory_stores.hpp"
 
+#include "kit/accounts/keychain_token_store.hpp"
+
 namespace velmora::kit::testing {
 namespace {
 
@@ -33,6 +35,17 @@ class Store final : public accounts::TokenStore {
 
 accounts::WorkspaceDirectory::TokenStoreFactory MemoryStores::factory() {
   return [this](const QString& account) -> std::unique_ptr<accounts::TokenStore> { return std::make_unique<Store>(*this, account); };
+}
+
+}  // namespace velmora::kit::testing
+
+namespace velmora::kit::testing {
+
+accounts::KeyringWorker::Stores MemoryStores::keyring() {
+  return [this](const QString& service, const QString& account) -> std::unique_ptr<accounts::TokenStore> {
+    const bool own = service == QLatin1String(accounts::KeychainTokenStore::appService);
+    return std::make_unique<Store>(*this, own ? account : service + u' ' + account);
+  };
 }
 
 }  // namespace velmora::kit::testing
