@@ -1,0 +1,96 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora.Bar
+
+// The master list of a page: groups of rows, each group under an optional heading, built
+// as they scroll into view, with at most one selected row and an arrow-key walk.
+//
+// `groups`: [{id, title (optional), items}]; an item's identity is its `idKey` member.
+// `row`: a Component whose root declares `required property var item`.
+// `selection` is the owner's: the list only asks for a change through `selected(id)` —
+// on a click on another row, and on every arrow-key move (also to the same row).
+// `footer` (a ListView property) shows after the last group.
+ListView {
+    id: root
+
+    property var groups: []
+    property string idKey: "id"
+    property var selection
+    property Component row
+
+    signal selected(var id)
+
+    readonly property var entries: Design.listEntries(groups, idKey)
+
+    model: entries
+    spacing: 2
+    topMargin: 8
+    bottomMargin: 8
+    leftMargin: 8
+    rightMargin: 8
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    activeFocusOnTab: true
+    keyNavigationEnabled: false
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
+    reuseItems: false
+    ScrollBar.vertical: VlScrollBar {}
+
+    function rowClicked(id) {
+        if (root.selection !== id)
+            root.selected(id)
+        root.forceActiveFocus()
+    }
+
+    Keys.onPressed: (event) => {
+        if (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down
+                && event.key !== Qt.Key_Left && event.key !== Qt.Key_Right)
+            return
+        event.accepted = true
+        const move = Design.listMove(root.groups, root.idKey, root.selection, event.key)
+        if (!move)
+            return
+        root.selected(move.id)
+        root.positionViewAtIndex(move.entry, ListView.Contain)
+    }
+
+    // A delegate reads the list's own properties; this qmllint cannot see the list's id
+    // from inside a delegate or its components.
+    // qmllint disable unqualified
+    delegate: Item {
+        id: line
+
+        required property var modelData
+
+        width: ListView.view ? ListView.view.width - root.leftMargin - root.rightMargin : 0
+        implicitHeight: loader.implicitHeight
+        height: implicitHeight
+
+        Loader {
+            id: loader
+            width: parent.width
+            sourceComponent: line.modelData.heading ? headingLine : rowLine
+        }
+        Component {
+            id: headingLine
+            Eyebrow {
+                text: line.modelData.title
+                leftPadding: 10
+                rightPadding: 10
+                topPadding: 12
+                bottomPadding: 4
+            }
+        }
+        Component {
+            id: rowLine
+            BrandListRow {
+                row: root.row
+                item: line.modelData.item
+                selected: root.selection === line.modelData.id
+                onClicked: root.rowClicked(line.modelData.id)
+            }
+        }
+    }
+    // qmllint enable unqualified
+}

@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Velmora.Bar
+
+// A modal question over the window: a title, a message and two buttons. Confirming emits
+// `accepted`, cancelling (also Escape) `rejected`. Return confirms.
+Dialog {
+    id: root
+
+    property string message
+    property string confirmText: "OK"
+    property string cancelText: "Cancel"
+    property bool destructive: false
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape
+    width: 440
+    padding: 20
+    topPadding: 18
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.5 : 0.25)
+    }
+
+    background: Rectangle {
+        radius: 14
+        color: Theme.bg2
+        border.width: 1
+        border.color: Theme.line2
+    }
+
+    header: VlText {
+        topPadding: 20
+        leftPadding: 20
+        rightPadding: 20
+        text: root.title
+        wrapMode: Text.Wrap
+        font: Theme.displayFont(16, Font.DemiBold, { letterSpacing: -0.4 })
+        color: Theme.ink
+    }
+
+    contentItem: VlSelectableText {
+        text: root.message
+        font: Theme.textFont(13)
+        color: Theme.ink2
+        Keys.onReturnPressed: root.accept()
+        Keys.onEnterPressed: root.accept()
+    }
+
+    footer: RowLayout {
+        spacing: 8
+
+        Item {
+            Layout.fillWidth: true
+        }
+        GhostButton {
+            Layout.bottomMargin: 20
+            text: root.cancelText
+            onClicked: root.reject()
+        }
+        PrimaryButton {
+            Layout.bottomMargin: 20
+            Layout.rightMargin: 20
+            visible: !root.destructive
+            text: root.confirmText
+            onClicked: root.accept()
+        }
+        GhostButton {
+            Layout.bottomMargin: 20
+            Layout.rightMargin: 20
+            visible: root.destructive
+            destructive: true
+            text: root.confirmText
+            onClicked: root.accept()
+        }
+    }
+
+    onOpened: contentItem.forceActiveFocus()
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora.Bar
+
+// A thin scroll bar that shows while there is more to scroll to.
+ScrollBar {
+    id: root
+
+    policy: ScrollBar.AsNeeded
+    padding: 2
+    minimumSize: 0.08
+
+    contentItem: Rectangle {
+        implicitWidth: 6
+        implicitHeight: 6
+        radius: 3
+        color: root.pressed ? Theme.ink3 : Theme.line
+        opacity: root.policy === ScrollBar.AlwaysOn || (root.active && root.size < 1) ? 1 : 0
+
+        Behavior on opacity {
+            NumberAnimation { duration: 200 }
+        }
+    }
+    background: Item {}
+}

@@ -1,0 +1,61 @@
+// The design gallery: every component in every state, for looking at. Takes the app's
+// --snapshot options, and --hover <objectName> to put the pointer over one item first.
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <memory>
+#include <utility>
+
+#include "shell/engine.hpp"
+#include "shell/launch_options.hpp"
+#include "shell/snapshot.hpp"
+#include "theme/fonts.hpp"
+#include "menu_icon_provider.hpp"
+
+Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
+
+namespace {
+
+// Delegates are not QObject children of the view: walk the visual tree.
+QQuickItem* findItem(QQuickItem* item, const QString& name) {
+  if (item->objectName() == name) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* found = findItem(child, name)) return found;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QGuiApplication app(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  const auto options = velmora::bar::LaunchOptions::parse(arguments);
+  velmora::bar::registerFontFolder(QStringLiteral(VELMORA_BUNDLE_FONTS));
+
+  QQmlApplicationEngine engine;
+  velmora::bar::prepareEngine(engine);
+  engine.addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
+  engine.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_GALLERY_QML)));
+  auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  if (!window) return 1;
+
+  if (const auto hover = velmora::bar::optionValue(arguments, u"--hover")) {
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, done, name = *hover] {
+      if (std::exchange(*done, true)) return;
+      if (auto* item = findItem(window->contentItem(), name)) {
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseMove(window, centre.toPoint());
+      } else {
+        qWarning("gallery: no item named %s", qPrintable(name));
+      }
+    }, Qt::QueuedConnection);
+  }
+  if (options.snapshot) velmora::bar::snapshotWhenShown(window, *options.snapshot);
+  return QGuiApplication::exec();
+}

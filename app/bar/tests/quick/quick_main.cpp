@@ -1,0 +1,59 @@
+#include <QDebug>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QtQml/qqmlextensionplugin.h>
+#include <QtQuickTest/quicktest.h>
+
+#include <atomic>
+#include <cstdio>
+
+#include "shell/engine.hpp"
+#include "theme/fonts.hpp"
+#include "menu_icon_provider.hpp"
+
+Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
+
+namespace {
+
+// QML warnings outside test functions (a component that fails to load, a binding that breaks
+// while a test file is built) fail the run; inside them, VlTestCase fails the test.
+std::atomic<int> warnings{0};
+QtMessageHandler previous = nullptr;
+
+void countWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  const bool fromQml = message.contains(QLatin1String(".qml")) || qstrncmp(context.category, "qml", 3) == 0 ||
+                       qstrncmp(context.category, "js", 2) == 0;
+  if (fromQml && type != QtDebugMsg && type != QtInfoMsg) ++warnings;
+  previous(type, context, message);
+}
+
+class Setup : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void applicationAvailable() {
+    velmora::bar::registerFontFolder(QStringLiteral(VELMORA_BUNDLE_FONTS));
+    qputenv("VELMORA_APPEARANCE", "dark");
+  }
+  void qmlEngineAvailable(QQmlEngine* engine) {
+    velmora::bar::prepareEngine(*engine);
+    engine->addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
+    engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  previous = qInstallMessageHandler(countWarnings);
+  Setup setup;
+  const int failed = quick_test_main_with_setup(argc, argv, "bar_views", VELMORA_TEST_QML_DIR, &setup);
+  if (warnings.load() > 0 && failed == 0) {
+    std::fprintf(stderr, "FAIL: %d QML warning(s) outside test functions\n", warnings.load());
+    return 1;
+  }
+  return failed;
+}
+
+#include "quick_main.moc"

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Window
+import QtTest
+import Velmora.Bar
+
+VlTestCase {
+    id: testCase
+    name: "Components"
+    width: 600
+    height: 400
+
+    property bool launchAtLogin: false
+    property var asked: []
+
+    Column {
+        spacing: 8
+        Tag { id: tinted; text: "project"; style: Tag.Style.Tinted; tint: Theme.project }
+        Tag { id: dashed; text: "auto" }
+        Tag { id: accentTag; text: "default"; style: Tag.Style.Accent; iconName: "check-seal" }
+        GhostButton { id: ghost; text: "R&&D && More" }
+        GhostButton { id: destructive; text: "Remove"; destructive: true }
+        PrimaryButton { id: primary; text: "Sign In" }
+        PaneHeader { id: header; width: 400; title: "Title" }
+        SettingsRow { id: settingsRow; width: 400; title: "Server" }
+        ToggleRow {
+            id: toggleRow
+            width: 400
+            title: "Launch at Login"
+            checked: testCase.launchAtLogin
+            onToggled: (on) => testCase.asked.push(on)  // the owner refuses: its value stays
+        }
+        Notice { id: notice; text: "Careful" }
+        Notice { id: wideNotice; width: 440; text: "The opt-in file was written by a newer velmora." }
+        BrandMark { id: mark20; size: 20 }
+        BrandMark { id: mark30; size: 30 }
+        StatusDot { id: dot; glow: true }
+    }
+
+    function cleanup() {
+        Appearance.dark = true
+    }
+
+    function test_tagStyles() {
+        verify(findChild(tinted, "fill").visible)
+        fuzzyCompare(findChild(tinted, "fill").color.a, 0.14, 0.005)
+        verify(!findChild(tinted, "outline").visible && !findChild(tinted, "dashes").visible)
+        verify(findChild(dashed, "dashes").visible && !findChild(dashed, "fill").visible)
+        verify(findChild(accentTag, "outline").visible && !findChild(accentTag, "fill").visible)
+        verify(Qt.colorEqual(accentTag.foreground, Theme.accent))
+        verify(Qt.colorEqual(dashed.foreground, Theme.ink3))
+        verify(Qt.colorEqual(tinted.foreground, Theme.project))
+        compare(tinted.implicitHeight, tinted.height)  // never stretched
+    }
+
+    function test_ghostLightsUnderThePointerOnlyWhenEnabled() {
+        verify(Qt.colorEqual(ghost.background.border.color, Theme.line))
+        mouseMove(ghost)
+        tryVerify(() => ghost.live)
+        verify(Qt.colorEqual(ghost.background.border.color, Theme.accent))
+        fuzzyCompare(ghost.background.color.a, 0.12, 0.005)
+        ghost.enabled = false
+        verify(!ghost.live)
+        verify(Qt.colorEqual(ghost.background.border.color, Theme.line))
+        compare(ghost.opacity, 0.4)
+        ghost.enabled = true
+        mouseMove(destructive)
+        tryVerify(() => destructive.live)
+        verify(Qt.colorEqual(destructive.background.border.color, Theme.danger))
+        mouseMove(testCase, 590, 390)
+    }
+
+    function test_buttonTextShowsOneAmpersand() {
+        const texts = []
+        collectTexts(ghost, texts)
+        compare(texts, ["R&D & More"])
+    }
+
+    function collectTexts(item, into) {
+        if (item.text !== undefined && item.textFormat !== undefined && item.visible)
+            into.push(item.text)
+        for (let i = 0; i < item.children.length; ++i)
+            collectTexts(item.children[i], into)
+    }
+
+    function test_primaryDimmedWhenDisabled() {
+        compare(primary.opacity, 1)
+        primary.enabled = false
+        compare(primary.opacity, 0.4)
+        primary.enabled = true
+    }
+
+    function test_paneHeaderShowsEyebrowWhenGivenAndDetailWhenNotEmpty() {
+        const texts = []
+        collectTexts(header, texts)
+        compare(texts, ["Title"])
+        header.eyebrow = ""
+        header.detail = ""
+        texts.length = 0
+        collectTexts(header, texts)
+        compare(texts, ["", "Title"])
+        header.detail = "Detail"
+        texts.length = 0
+        collectTexts(header, texts)
+        compare(texts, ["", "Title", "Detail"])
+    }
+
+    function test_settingsRowWithoutNote() {
+        const texts = []
+        collectTexts(settingsRow, texts)
+        compare(texts, ["Server"])
+    }
+
+    function test_toggleShowsTheOwnersValue() {
+        const control = findChild(toggleRow, "switch")
+        compare(control.checked, false)
+        mouseClick(control)
+        compare(asked, [true])
+        compare(control.checked, false)  // the owner kept it off
+        launchAtLogin = true
+        compare(control.checked, true)
+        launchAtLogin = false
+    }
+
+    function test_noticeTakesTheWidthItsTextNeeds() {
+        let text = null
+        for (let i = 0; i < wideNotice.children.length; ++i)
+            if (wideNotice.children[i].selectByMouse !== undefined)
+                text = wideNotice.children[i]
+        verify(text !== null)
+        compare(text.lineCount, 1)
+        verify(text.width < 440 - 12 - 7)
+        wideNotice.text = "A longer notice that cannot fit on one line of this width, so it wraps onto a second one."
+        tryCompare(text, "lineCount", 2)
+    }
+
+    function test_noticeColours() {
+        verify(Qt.colorEqual(notice.tint, Theme.warn))
+        notice.kind = Notice.Kind.Error
+        verify(Qt.colorEqual(notice.tint, Theme.danger))
+    }
+
+    function test_markRingAndGlow() {
+        compare(findChild(mark20, "ring").border.width, 1.5)
+        compare(findChild(mark30, "ring").border.width, 2)
+        fuzzyCompare(findChild(mark20, "dot").width, 6.4, 0.001)
+        verify(findChild(mark20, "glow").visible)
+        verify(findChild(dot, "glow").visible)
+        Appearance.dark = false
+        verify(!findChild(mark20, "glow").visible)
+        verify(!findChild(dot, "glow").visible)  // no glow in the light scheme
+    }
+
+    function test_windowChromeColoursItsWindow() {
+        const window = createTemporaryQmlObject(
+            "import QtQuick; import Velmora.Bar; Window { color: 'red'; WindowChrome {} }", testCase)
+        verify(Qt.colorEqual(window.color, Theme.bg))
+        Appearance.dark = false
+        verify(Qt.colorEqual(window.color, "#f2f8f8"))
+        const loose = createTemporaryQmlObject("import Velmora.Bar; WindowChrome {}", testCase)
+        verify(loose !== null)  // outside a window it does nothing
+    }
+}

@@ -1,0 +1,95 @@
+#include "theme/design.hpp"
+
+#include <QJSValue>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "kit/design/buttons.hpp"
+#include "kit/design/compact.hpp"
+#include "kit/design/list_moves.hpp"
+#include "kit/design/marks.hpp"
+#include "kit/design/placeholder.hpp"
+
+namespace velmora::bar {
+
+namespace design = velmora::kit::design;
+
+namespace {
+
+// Script values arrive as QJSValue inside the variant; undefined and null count as absent.
+bool present(const QVariant& value) {
+  if (value.typeId() == qMetaTypeId<QJSValue>()) {
+    const auto js = value.value<QJSValue>();
+    return !js.isUndefined() && !js.isNull();
+  }
+  return value.isValid() && !value.isNull();
+}
+
+}  // namespace
+
+QString Design::compact(double value) const {
+  if (!std::isfinite(value)) return {};
+  constexpr double kLimit = 9.2e18;  // inside the 64-bit range
+  return design::compact(static_cast<std::int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit)));
+}
+
+QString Design::mnemonicText(const QString& text) const { return design::mnemonicText(text); }
+
+double Design::buttonOpacity(ButtonStyle style, bool enabled, bool pressed) const {
+  return design::buttonOpacity(style == Primary ? design::ButtonStyle::Primary : design::ButtonStyle::Ghost, enabled,
+                               pressed);
+}
+
+bool Design::ghostLive(bool hovering, bool enabled) const { return design::ghostLive(hovering, enabled); }
+
+QVariantMap Design::placeholderParts(PlaceholderKind kind, const QString& symbolName, const QVariant& message,
+                                     bool retryable) const {
+  const auto k = kind == Loading ? design::PlaceholderKind::Loading
+                 : kind == Error ? design::PlaceholderKind::Error
+                                 : design::PlaceholderKind::Empty;
+  const auto parts = design::placeholderParts(k, symbolName, present(message), retryable);
+  return {{QStringLiteral("indicator"), parts.indicator},   {QStringLiteral("symbol"), parts.symbol},
+          {QStringLiteral("symbolName"), parts.symbolName}, {QStringLiteral("dangerSymbol"), parts.dangerSymbol},
+          {QStringLiteral("message"), parts.message},       {QStringLiteral("retry"), parts.retry}};
+}
+
+QVariantMap Design::markGeometry(double size) const {
+  const auto mark = design::markGeometry(size);
+  return {{QStringLiteral("ringWidth"), mark.ringWidth},
+          {QStringLiteral("dotDiameter"), mark.dotDiameter},
+          {QStringLiteral("glowRadius"), mark.glowRadius}};
+}
+
+QVariantList Design::listEntries(const QVariantList& groups, const QString& idKey) const {
+  QVariantList lines;
+  for (const auto& entry : design::listEntries(groups, idKey))
+    lines.append(QVariantMap{{QStringLiteral("heading"), entry.heading},
+                             {QStringLiteral("groupId"), entry.groupId},
+                             {QStringLiteral("title"), entry.title},
+                             {QStringLiteral("item"), entry.item},
+                             {QStringLiteral("id"), entry.id}});
+  return lines;
+}
+
+QVariant Design::listMove(const QVariantList& groups, const QString& idKey, const QVariant& selection,
+                          int key) const {
+  design::ListMove move;
+  switch (key) {
+    case Qt::Key_Up: move = design::ListMove::Up; break;
+    case Qt::Key_Down: move = design::ListMove::Down; break;
+    case Qt::Key_Left: move = design::ListMove::Left; break;
+    case Qt::Key_Right: move = design::ListMove::Right; break;
+    default: return {};
+  }
+  const auto entries = design::listEntries(groups, idKey);
+  const QVariantList flat = design::flatIds(entries);
+  const QVariant current = present(selection) ? selection : QVariant();
+  const auto target = design::moveTarget(flat, current, move);
+  if (!target) return {};
+  const QVariant id = flat.at(*target);
+  return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("entry"), design::rowEntry(entries, id).value_or(-1)}};
+}
+
+}  // namespace velmora::bar

@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QtCore/qobjectdefs.h>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+#include "kit/sync/sync_state.hpp"
+
+// The tray menu as a tree of plain values, built from what the models show at one moment.
+namespace velmora::kit::tray {
+
+// What choosing an entry asks for. A switch carries its new value in `on`.
+struct MenuCommand {
+  Q_GADGET
+
+ public:
+  enum class Kind {
+    None,
+    SyncNow,
+    SignIn,
+    OpenSignInPage,
+    CancelSignIn,
+    ShowProject,  // argument: the project's path
+    RemoveProject,
+    AddProject,
+    RunnerEnabled,
+    RunnerAgent,  // argument: the agent's id
+    RunnerModel,  // argument: the model
+    CheckAgents,
+    OpenWindow,
+    OpenWeb,
+    OpenSessions,
+    Paused,
+    LiveSync,
+    AutoSync,
+    Notifications,
+    LaunchAtLogin,
+    ChooseCLI,
+    ResetCLI,
+    OfferedUpdate,
+    CheckForUpdates,
+    Quit,
+  };
+  Q_ENUM(Kind)
+
+  Kind kind = Kind::None;
+  QString argument;
+  bool on = false;
+  bool operator==(const MenuCommand&) const = default;
+};
+
+enum class MenuKind { Action, Switch, Line, Separator, Submenu };
+
+struct MenuItem {
+  QString id;  // stable across rebuilds while the entry means the same thing
+  MenuKind kind = MenuKind::Action;
+  QString label;    // menu-ready: "&" doubled, controls gone, at most 100 characters
+  QString toolTip;  // the whole text of a shortened label
+  bool enabled = true;
+  bool checked = false;
+  std::vector<MenuItem> children;
+  MenuCommand command;  // for a switch, `on` is the value choosing it sets
+  bool operator==(const MenuItem&) const = default;
+};
+using Menu = std::vector<MenuItem>;
+
+// Same entries, kinds and nesting: a renderer may then update its entries in place.
+bool sameShape(const Menu& a, const Menu& b);
+// The entry with this id anywhere in the tree, or none.
+const MenuItem* findItem(const Menu& menu, const QString& id);
+
+struct MenuProject {
+  QString name;
+  QString displayPath;
+  QString path;
+  bool operator==(const MenuProject&) const = default;
+};
+
+struct MenuAgent {
+  QString id;
+  QString title;
+  QString subscription;
+  QStringList models;
+  bool operator==(const MenuAgent&) const = default;
+};
+
+// Everything the menu shows, read from the models when it is built.
+struct MenuInput {
+  sync::SyncPhase phase;
+  QString lastSyncLine;
+  std::optional<QString> lastSummary;
+  std::optional<QString> errorHint;
+  bool paused = false;
+  int pendingFiles = 0;
+  bool needsSignIn = false;
+  bool signingIn = false;
+  std::optional<QString> loginCode;  // the prompt's user code once it has arrived
+  bool canReopenSignInPage = false;
+  std::vector<MenuProject> projects;
+  std::optional<QString> projectsError;
+  bool webServer = true;  // the server is an http(s) address the browser can open
+  bool liveSync = true;
+  bool autoSync = false;
+  bool notifications = true;
+  bool launchAtLogin = false;
+  std::optional<QString> launchAtLoginError;
+  QString cliPathLabel;
+  std::optional<QString> offeredVersion;
+  bool updateCheckEnabled = true;
+
+  bool runnerEnabled = false;
+  QStringList runnerLines;
+  std::optional<QString> routeError;
+  std::vector<MenuAgent> agents;  // in menu order
+  QString agentId;
+  QString model;
+  std::optional<QString> agentSummary;  // the current agent's state, when known
+  std::optional<QString> agentsError;
+};
+
+// "Velmora", "Velmora — syncing", "Velmora — sync error".
+QString trayToolTip(const sync::SyncPhase& phase);
+
+Menu buildMenu(const MenuInput& input);
+
+}  // namespace velmora::kit::tray
