@@ -15,7 +15,10 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::bar::Router& router, QObject* pa
   connect(&router_, &kit::bar::Router::destinationChanged, this, &MainWindow::showDestination);
 }
 
-MainWindow::~MainWindow() { delete window_.data(); }
+MainWindow::~MainWindow() {
+  delete window_.data();
+  delete closing_.data();  // closed, but the event loop ended before it went
+}
 
 void MainWindow::open() {
   QQuickWindow* window = window_ ? window_.data() : make();
@@ -55,8 +58,9 @@ QQuickWindow* MainWindow::make() {
 
 void MainWindow::windowClosing() {
   if (!window_) return;
-  window_->deleteLater();
+  closing_ = window_;
   window_.clear();
+  closing_->deleteLater();
   emit closed();
 }
 

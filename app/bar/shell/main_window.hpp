@@ -52,6 +52,7 @@ class MainWindow : public QObject {
   QQmlEngine& engine_;
   kit::bar::Router& router_;
   QPointer<QQuickWindow> window_;
+  QPointer<QQuickWindow> closing_;  // closed, to be deleted on the next turn
   std::optional<LaunchOptions::Snapshot> snapshot_;
 };
 

@@ -84,6 +84,9 @@ class TrayEndToEnd : public ::testing::Test {
     environment.insert("XDG_CONFIG_HOME", configHome());
     environment.insert("XDG_DATA_HOME", home.filePath("data"));
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    // Qt Quick's software renderer: the GL driver under Xvfb leaks from a module it unloads
+    // again, which the leak checker of the sanitizer build can then not even name.
+    environment.insert("QT_QUICK_BACKEND", "software");
     environment.insert("VELMORA_APPEARANCE", "dark");
     environment.remove("VELMORA_TOKEN");
     process->setProcessEnvironment(environment);
