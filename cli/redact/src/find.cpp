@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include <string.h>
-
 #include "patterns.hpp"
 
 namespace velmora_redact {
@@ -12,10 +10,9 @@ namespace {
 
 constexpr std::string_view kMarkerStart = "[REDACTED:";
 
-bool contains(std::string_view text, std::string_view literal) {
-  if (text.size() < literal.size()) return false;  // also keeps a null pointer out of memmem
-  return memmem(text.data(), text.size(), literal.data(), literal.size()) != nullptr;
-}
+// A search for the literal's first byte, then a compare: much faster than memmem over
+// ordinary text, where that byte is not common.
+bool contains(std::string_view text, std::string_view literal) { return text.find(literal) != std::string_view::npos; }
 
 // Appends the finding a span yields, if any.
 void consider(std::string_view text, const patterns::Compiled& row, std::size_t start, std::size_t end,
