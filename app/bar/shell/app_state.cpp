@@ -2,12 +2,21 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QDir>
+#include <QSettings>
 
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/api/transport_choice.hpp"
 #include "kit/bar/app_events.hpp"
+#include "kit/bar/bar_model.hpp"
+#include "kit/bar/bar_runner_host.hpp"
 #include "kit/bar/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/platform/autostart_login_item.hpp"
+#include "kit/runner/runner_accounts.hpp"
+#include "kit/runner/runner_menu.hpp"
+#include "kit/runner/runner_model.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
 #include "platform/desktop_notifier.hpp"
@@ -26,13 +35,31 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
           kit::platform::AutostartLoginItem::entryPathIn(
               kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
           QCoreApplication::applicationFilePath())),
+      keyring_(std::make_unique<kit::accounts::KeyringWorker>(kit::files::settingsFilePath())),
       events_(std::make_unique<kit::bar::AppEvents>()) {
+  bar_ = std::make_unique<kit::bar::BarModel>(
+      kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
+      kit::bar::BarOptions::forThisProcess());
   router_ = std::make_unique<kit::bar::Router>(options.destination, options.openPage);
   updates_ = std::make_unique<kit::update::UpdateModel>();
   registerFontFolder(bundledFontFolder());
+  runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
+  runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
+  runnerAccounts_ = std::make_unique<kit::runner::RunnerAccounts>(
+      *keyring_, [bar = bar_.get()] { return bar->serverURL(); },
+      kit::api::chooseTransport(QCoreApplication::arguments()));
+  runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerAccounts_, *events_, *runnerSettings_);
+  // At quit the runner's child gets its shorter grace before the group is killed.
+  connect(qApp, &QCoreApplication::aboutToQuit, runner_.get(), &kit::runner::RunnerModel::quit);
 
   trayMenu_ = std::make_unique<kit::tray::TrayMenuModel>([this] { return menuInput(); });
-  connect(updates_.get(), &kit::update::UpdateModel::changed, trayMenu_.get(), &kit::tray::TrayMenuModel::invalidate);
+  const auto invalidate = [menu = trayMenu_.get()] { menu->invalidate(); };
+  connect(bar_.get(), &kit::bar::BarModel::changed, trayMenu_.get(), invalidate);
+  connect(updates_.get(), &kit::update::UpdateModel::changed, trayMenu_.get(), invalidate);
+  for (auto signal : {&kit::runner::RunnerModel::enabledChanged, &kit::runner::RunnerModel::agentChanged,
+                      &kit::runner::RunnerModel::modelChanged, &kit::runner::RunnerModel::activityChanged,
+                      &kit::runner::RunnerModel::agentsChanged, &kit::runner::RunnerModel::routeChanged})
+    connect(runner_.get(), signal, trayMenu_.get(), invalidate);
   trayMenu_->rebuild();
 }
 
@@ -48,6 +75,8 @@ QObject* AppState::sessions() {
 
 kit::tray::MenuInput AppState::menuInput() const {
   kit::tray::MenuInput input;
+  bar_->fillMenu(input, QDateTime::currentDateTime());
+  kit::runner::fillRunnerMenu(input, *runner_);
   input.offeredVersion = updates_->offeredRelease();
   input.updateCheckEnabled = updates_->mayCheck();
   return input;
@@ -58,8 +87,7 @@ kit::tray::MenuInput AppState::menuInput() const {
 namespace velmora::bar {
 
 bool AppState::perform(const kit::tray::MenuCommand& command) {
-  (void)command;
-  return false;
+  return bar_->perform(command) || kit::runner::performRunnerCommand(*runner_, command);
 }
 
 }  // namespace velmora::bar

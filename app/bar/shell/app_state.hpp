@@ -8,10 +8,20 @@
 
 #include "shell/launch_options.hpp"
 
+class QSettings;
+namespace velmora::kit::accounts {
+class KeyringWorker;
+}
 namespace velmora::kit::bar {
 class AppEvents;
+class BarModel;
+class BarRunnerHost;
 class Router;
 }  // namespace velmora::kit::bar
+namespace velmora::kit::runner {
+class RunnerAccounts;
+class RunnerModel;
+}  // namespace velmora::kit::runner
 namespace velmora::kit::platform {
 class LoginItem;
 class Notifier;
@@ -42,6 +52,8 @@ class AppState : public QObject {
   ~AppState() override;
 
   kit::bar::AppEvents& events() { return *events_; }
+  kit::bar::BarModel& bar() { return *bar_; }
+  kit::runner::RunnerModel& runner() { return *runner_; }
   kit::bar::Router& router() { return *router_; }
   kit::update::UpdateModel& updates() { return *updates_; }
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
@@ -62,9 +74,16 @@ class AppState : public QObject {
   std::unique_ptr<kit::platform::UrlOpener> opener_;
   std::unique_ptr<kit::platform::Prompter> prompter_;
   std::unique_ptr<kit::platform::LoginItem> loginItem_;
+  std::unique_ptr<kit::accounts::KeyringWorker> keyring_;
   std::unique_ptr<kit::bar::AppEvents> events_;
+  // The models, in the order they are made.
+  std::unique_ptr<kit::bar::BarModel> bar_;
   std::unique_ptr<kit::bar::Router> router_;
   std::unique_ptr<kit::update::UpdateModel> updates_;
+  std::unique_ptr<QSettings> runnerSettings_;
+  std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
+  std::unique_ptr<kit::runner::RunnerAccounts> runnerAccounts_;
+  std::unique_ptr<kit::runner::RunnerModel> runner_;
   std::unique_ptr<QObject> sessions_;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
 };

@@ -140,6 +140,35 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
     ASSERT_NE(entry, nullptr) << label;
     EXPECT_TRUE(entry->enabled) << label;
   }
+  const MenuEntry* login = findEntry(*menu, "Launch at Login");
+  ASSERT_NE(login, nullptr);
+  EXPECT_EQ(login->checked, std::optional(false));
+
+  ASSERT_TRUE(click(item, "Launch at Login"));
+  const QString entryFile = configHome() + "/autostart/app.velmora.bar.desktop";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(entryFile); }, kPatience));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto now = menuOf(item);
+        const MenuEntry* entry = now ? findEntry(*now, "Launch at Login") : nullptr;
+        return entry && entry->checked == std::optional(true);
+      },
+      kPatience));
+
+  // Not signed in, and the server a closed port: the run fails, and says so once.
+  ASSERT_TRUE(click(item, "Sync Now"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.sent.isEmpty(); }, kPatience));
+  const FakeNotifications::Sent& sent = notifications.sent.constFirst();
+  EXPECT_EQ(sent.summary, "Velmora sync failed");
+  EXPECT_FALSE(sent.body.isEmpty());
+  EXPECT_EQ(sent.hints.value("suppress-sound"), QVariant(true));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto now = menuOf(item);
+        return now && findEntry(*now, "Sync Now") && findEntry(*now, "Sync Now")->enabled;
+      },
+      kPatience));
+
   const QList<qint64> children = childrenOf(app.processId());
   ASSERT_TRUE(click(item, "Quit Velmora"));
   EXPECT_EQ(exitOf(app), 0);
