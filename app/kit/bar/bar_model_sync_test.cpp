@@ -206,6 +206,14 @@ TEST_F(BarModelSync, FailuresReadAsTheProgramSaidThemAndOnlyASignInMessageAsksFo
       {{"", "", 7}, "velmora exited with status 7", false},
       {{"{\"uploaded\":\"many\"}\n"}, "could not read the sync report", false},
       {{"nothing to see\n"}, "could not read the sync report", false},
+      {{R"({"uploaded":0,"skipped_no_token":[{"workspace":"default","sessions":2}]})"
+        "\n"},
+       {},
+       true},  // sessions held for want of a token
+      {{R"({"uploaded":0,"skipped_keychain_denied":[{"workspace":"acme","sessions":1}]})"
+        "\n"},
+       {},
+       false},
   };
   for (const Case& c : cases) {
     velmora.answer("sync", c.answer);

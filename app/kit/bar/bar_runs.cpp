@@ -119,7 +119,11 @@ QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files) {
       // Some uploads failed: what did reach the service is still recorded.
       next.fail(outcome->standardError, outcome->status);
     }
-    if (report) recordReport(*report);
+    if (report) {
+      // Sessions held for want of a token: signing in is what sends them.
+      if (!report->skippedNoToken.empty()) next.requireSignIn();
+      recordReport(*report);
+    }
   }
   if (const auto message = next.errorMessage()) {
     qCWarning(lcBarSync, "sync failed: %s", qUtf8Printable(*message));

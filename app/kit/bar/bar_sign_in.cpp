@@ -1,5 +1,6 @@
 // The program's own device sign-in, and the one full sync once the app has adopted it.
 #include <QMetaObject>
+#include <QThread>
 
 #include "kit/api/api_client.hpp"
 #include "kit/bar/app_events.hpp"
@@ -29,7 +30,13 @@ QCoro::Task<> BarModel::signInTask(std::shared_ptr<cli::CLIProcess> handle) {
   // Error lines may arrive on another thread: each prompt is posted to this thread, through
   // an object of this thread that lives as long as the callback, and applied only while the
   // model is there.
-  const std::shared_ptr<QObject> relay(new QObject, [](QObject* object) { object->deleteLater(); });
+  const std::shared_ptr<QObject> relay(new QObject, [](QObject* object) {
+    if (object->thread() == QThread::currentThread()) {
+      delete object;
+    } else {
+      object->deleteLater();
+    }
+  });
   cli::StderrLineCallback onLine = [relay, alive, this, handle](const QString& line) {
     auto prompt = cli::LoginPrompt::parse(line);
     if (!prompt) return;
