@@ -197,7 +197,8 @@ TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   EXPECT_EQ(m.held()[0].message(), u"Sign in to default to sync 1 session");
   tray::MenuInput input;
   m.fillMenu(input, QDateTime::currentDateTimeUtc());
-  const tray::MenuItem* signIn = tray::findItem(tray::buildMenu(input), QStringLiteral("sign-in"));
+  const tray::Menu menu = tray::buildMenu(input);
+  const tray::MenuItem* signIn = tray::findItem(menu, QStringLiteral("sign-in"));
   ASSERT_NE(signIn, nullptr);
   EXPECT_EQ(signIn->label, u"Sign In\u2026");
 }
