@@ -122,8 +122,12 @@ class RunnerModel : public QObject {
   Q_INVOKABLE void refreshAgents();
   // Reads the server's record of this runner.
   Q_INVOKABLE void refreshServer();
-  // The application is quitting: nothing restarts, the child gets the short grace.
+  // The application is quitting: nothing restarts, the child gets the short grace. The app
+  // may wait for `lastChildEnded` (at most that grace) before it tears the model down, which
+  // kills whatever is left at once.
   void quit();
+  // A child is running or ending.
+  bool childrenLeft() const { return process_ || retiring_ || !stopped_.empty(); }
 
   // What the keeper is doing, read from its members.
   enum class Keeper { Off, Starting, Running, Retiring, Waiting };
@@ -140,6 +144,8 @@ class RunnerModel : public QObject {
   void routeChanged();
   // The last queued route step has ended.
   void routeSettled();
+  // No child is left running or ending.
+  void lastChildEnded();
 
  private:
   struct Launch {

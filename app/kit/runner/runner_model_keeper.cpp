@@ -132,6 +132,7 @@ void RunnerModel::restart() {
 void RunnerModel::forget(RunnerProcess* process) {
   std::erase(stopped_, process);
   process->deleteLater();
+  if (!childrenLeft()) emit lastChildEnded();
 }
 
 void RunnerModel::exited(RunnerProcess* process, std::int32_t status, const std::optional<QString>& message) {

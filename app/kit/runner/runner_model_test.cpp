@@ -377,9 +377,14 @@ TEST(RunnerKeeperChanges, QuittingStopsTheChildAndNothingStartsAfterwards) {
   KeeperBench bench;
   RunnerModel& model = bench.make();
   ASSERT_TRUE(bench.started(1));
+  int ended = 0;
+  QObject::connect(&model, &RunnerModel::lastChildEnded, [&ended] { ++ended; });
   model.quit();
   EXPECT_FALSE(model.running());
+  EXPECT_TRUE(model.childrenLeft());  // until its exit arrives
   EXPECT_TRUE(bench.processGone(1));
+  ASSERT_TRUE(testing::waitUntil([&] { return ended == 1; }));
+  EXPECT_FALSE(model.childrenLeft());
   testing::drainEvents();
   emit bench.events.workspacesChanged();
   bench.host.setPaused(true);
