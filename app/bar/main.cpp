@@ -1,28 +1,37 @@
 #include <QApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
+#include <QDBusConnection>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include "shell/engine.hpp"
+#include <functional>
+
+#include "shell/app_shell.hpp"
+#include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
-#include "shell/snapshot.hpp"
-#include "theme/fonts.hpp"
+#include "shell/single_instance.hpp"
+#include "shell/tray_presence.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.bar"));
+  // The tray keeps the app running with no window; the shell decides when closing quits.
+  QApplication::setQuitOnLastWindowClosed(false);
   const auto options = velmora::bar::LaunchOptions::parse(QCoreApplication::arguments());
 
-  velmora::bar::registerFontFolder(velmora::bar::bundledFontFolder());
+  velmora::bar::SingleInstance instance(QDBusConnection::sessionBus());
+  if (instance.claim() == velmora::bar::SingleInstance::Outcome::OtherActivated) return 0;
 
-  QQmlApplicationEngine engine;
-  velmora::bar::prepareEngine(engine);
-  engine.setInitialProperties({{QStringLiteral("destination"), options.destination.value_or(QStringLiteral("wiki"))}});
-  engine.load(QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
-  auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  if (!window) return 1;
-  if (options.snapshot) velmora::bar::snapshotWhenShown(window, *options.snapshot);
-  return QApplication::exec();
+  // Until the tray exists, a notification that finds no server has nowhere else to go.
+  std::function<void(const QString&, const QString&)> balloon;
+  velmora::bar::AppState state(options, [&balloon](const QString& title, const QString& body) {
+    if (balloon) balloon(title, body);
+  });
+  velmora::bar::AppShell shell(state, options);
+  balloon = [&shell](const QString& title, const QString& body) { shell.tray().showMessage(title, body); };
+  QObject::connect(&instance, &velmora::bar::SingleInstance::activationRequested, &shell,
+                   &velmora::bar::AppShell::openWindow);
+  const int status = QApplication::exec();
+  balloon = nullptr;
+  return status;
 }

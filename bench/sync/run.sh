@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times `velmora logs sync` over a generated corpus of about 1 GB and 10,000 sessions: a cold dry
-# run with one worker (pinned to one core) and with a worker on every core, then on every core a
-# real sync against a loopback stand-in of the service and the re-run that finds nothing changed.
-# Prints wall time, throughput and peak resident memory of each, and the dry run's speed-up.
+# run with one worker (pinned to one core), the same run again warm, and a warm dry run with a
+# worker on every core, then on every core a real sync against a loopback stand-in of the service
+# and the re-run that finds nothing changed. Prints wall time, throughput and peak resident memory
+# of each, and the speed-up of the warm dry run on every core over the warm one on one core.
 #
 #   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)] [corpus options…]
 #
@@ -51,8 +52,9 @@ measure() {  # label, the cores to run on ("all" or a taskset list), then the co
 
 cores=$(nproc)
 measure "cold dry run, 1 worker" 0 logs sync --dry-run
+measure "warm dry run, 1 worker" 0 logs sync --dry-run
 one=$last_secs
-measure "cold dry run, $cores workers" all logs sync --dry-run
-awk -v a="$one" -v b="$last_secs" -v n="$cores" 'BEGIN {printf "  %d workers: %.2fx the wall time of one\n", n, a / b}'
+measure "warm dry run, $cores workers" all logs sync --dry-run
+awk -v a="$one" -v b="$last_secs" -v n="$cores" 'BEGIN {printf "  %d workers: %.2fx the speed of one\n", n, a / b}'
 measure "sync (loopback)" all logs sync
 measure "no-change re-run" all logs sync

@@ -2,11 +2,21 @@ import QtQuick
 import QtQuick.Window
 import Velmora.Bar
 
-// The main window. For now a frame: the page named at launch shows as a placeholder.
+// The main window. For now a frame: the router's page shows as a placeholder. The app acts
+// on what the shortcuts and the menu button ask through the signals below.
 Window {
     id: window
 
     property string destination: "wiki"
+
+    signal newNoteRequested()
+    signal searchRequested()
+    signal syncRequested()
+    // `index`: the page's place in the page list, from 0.
+    signal pageRequested(int index)
+    signal quitRequested()
+    // `position`: where the menu opens, in the window's coordinates.
+    signal menuRequested(point position)
 
     // Page titles and symbols, until the window's router takes this over.
     readonly property var pages: ({
@@ -31,6 +41,21 @@ Window {
 
     WindowChrome {}
 
+    Shortcut { sequence: "Ctrl+N"; onActivated: window.newNoteRequested() }
+    Shortcut { sequence: "Ctrl+K"; onActivated: window.searchRequested() }
+    Shortcut { sequence: "Ctrl+R"; onActivated: window.syncRequested() }
+    Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
+    Shortcut { sequence: "Ctrl+Q"; onActivated: window.quitRequested() }
+    // The pages, in the router's order.
+    Shortcut { sequence: "Ctrl+1"; onActivated: window.pageRequested(0) }
+    Shortcut { sequence: "Ctrl+2"; onActivated: window.pageRequested(1) }
+    Shortcut { sequence: "Ctrl+3"; onActivated: window.pageRequested(2) }
+    Shortcut { sequence: "Ctrl+4"; onActivated: window.pageRequested(3) }
+    Shortcut { sequence: "Ctrl+5"; onActivated: window.pageRequested(4) }
+    Shortcut { sequence: "Ctrl+6"; onActivated: window.pageRequested(5) }
+    Shortcut { sequence: "Ctrl+7"; onActivated: window.pageRequested(6) }
+    Shortcut { sequence: "Ctrl+8"; onActivated: window.pageRequested(7) }
+
     VlPage {
         anchors.fill: parent
 
@@ -41,5 +66,17 @@ Window {
             title: window.page.title
             systemImage: window.page.symbol
         }
+    }
+
+    GhostButton {
+        objectName: "menuButton"
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 12
+        small: true
+        iconName: "chevrons-updown"
+        text: "Velmora"
+        Accessible.name: "Velmora menu"
+        onClicked: window.menuRequested(Qt.point(x, y + height))
     }
 }

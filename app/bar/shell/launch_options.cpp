@@ -30,6 +30,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
   if (auto path = optionValue(arguments, u"--snapshot"))
     options.snapshot = Snapshot{*path, snapshotDelay(optionValue(arguments, u"--snapshot-delay"))};
   options.destination = optionValue(arguments, u"--destination");
+  options.openPage = optionValue(arguments, u"--open-page");
+  options.showWindow = arguments.indexOf(u"--show-window", 1) >= 1;
   return options;
 }
 

@@ -21,6 +21,8 @@ struct LaunchOptions {
 
   std::optional<Snapshot> snapshot;  // --snapshot <png> [--snapshot-delay <seconds>]
   std::optional<QString> destination;  // --destination <page>
+  std::optional<QString> openPage;     // --open-page <wiki page slug>
+  bool showWindow = false;             // --show-window
 
   // `arguments` as QCoreApplication gives them, the program first.
   static LaunchOptions parse(const QStringList& arguments);

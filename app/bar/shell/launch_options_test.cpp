@@ -36,6 +36,29 @@ TEST(LaunchOptions, ProgramPathIsNeverAnOption) {
   EXPECT_EQ(LaunchOptions::parse({"VelmoraBar", "--destination"}).destination, std::nullopt);
 }
 
+TEST(LaunchOptions, WindowAndPageOptions) {
+  const struct {
+    QStringList arguments;
+    bool showWindow;
+    std::optional<QString> openPage;
+  } cases[] = {
+      {{}, false, std::nullopt},
+      {{"--show-window"}, true, std::nullopt},
+      {{"--open-page", "notes/today", "--show-window"}, true, "notes/today"},
+      {{"--open-page", "--show-window"}, true, "--show-window"},  // a value is taken as written
+      {{"--snapshot", "--show-window"}, true, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    QStringList arguments{"VelmoraBar"};
+    arguments += c.arguments;
+    const LaunchOptions options = LaunchOptions::parse(arguments);
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    EXPECT_EQ(options.showWindow, c.showWindow);
+    EXPECT_EQ(options.openPage, c.openPage);
+  }
+  EXPECT_FALSE(LaunchOptions::parse({"--show-window"}).showWindow);  // the program's own path
+}
+
 TEST(LaunchOptions, DelayIsAPlainNumberOfSecondsUpToADay) {
   const struct {
     const char* text;

@@ -2,15 +2,22 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
-#include <mutex>
+#include <cerrno>
 #include <signal.h>
 
 #include "kit/api/testing/printers.hpp"
+#include "kit/async/lifetime.hpp"
 
 namespace velmora::kit::cli {
 namespace {
@@ -20,18 +27,19 @@ const Environment kEnvironment{{"PATH", "/usr/bin:/bin"}};
 struct ShellRun {
   std::expected<CLIResult, CLIRunError> outcome;
   QStringList streamed;
+  bool streamedOffThread = false;
 };
 
 ShellRun runShell(const QString& script, std::shared_ptr<CLIProcess> handle = std::make_shared<CLIProcess>()) {
-  auto lines = std::make_shared<std::pair<std::mutex, QStringList>>();
+  ShellRun run;
+  QThread* const caller = QThread::currentThread();
   auto task = CLIRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, kEnvironment, handle,
-                             [lines](const QString& line) {
-                               const std::lock_guard guard(lines->first);
-                               lines->second << line;
+                             [&run, caller](const QString& line) {
+                               run.streamedOffThread = run.streamedOffThread || QThread::currentThread() != caller;
+                               run.streamed << line;
                              });
-  auto outcome = QCoro::waitFor(std::move(task));
-  const std::lock_guard guard(lines->first);
-  return ShellRun{std::move(outcome), lines->second};
+  run.outcome = QCoro::waitFor(std::move(task));
+  return run;
 }
 
 TEST(CLIRunnerRun, AQuietSuccess) {
@@ -50,6 +58,7 @@ TEST(CLIRunnerRun, CollectsBothStreamsAndStreamsErrorLines) {
   EXPECT_EQ(run.outcome->standardOutput, "out\n{\"a\":1}");
   EXPECT_EQ(run.outcome->standardError, u"a\nb");
   EXPECT_EQ(run.streamed, (QStringList{"a", "b"}));
+  EXPECT_FALSE(run.streamedOffThread);
 }
 
 TEST(CLIRunnerRun, ErrorLinesKeepCarriageReturnsAndEmptyLines) {
@@ -75,13 +84,93 @@ TEST(CLIRunnerRun, AMissingProgramFailsToLaunch) {
   EXPECT_EQ(CLIRunError::notFound().description(), QString::fromUtf8("velmora CLI not found \u2014 set its path under Settings"));
 }
 
-TEST(CLIRunnerRun, TerminateBeforeTheStartStopsTheChildAtOnce) {
+TEST(CLIRunnerRun, CancelledBeforeTheStartSpawnsNothing) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<CLIProcess>()> handle;
+  };
+  const Case cases[] = {
+      {"terminated handle",
+       [] {
+         auto handle = std::make_shared<CLIProcess>();
+         handle->terminate();
+         return handle;
+       }},
+      {"fired token",
+       [] {
+         async::CancelToken token;
+         token.cancel();
+         return std::make_shared<CLIProcess>(token);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const ShellRun run = runShell(QStringLiteral("touch '%1'").arg(marker), c.handle());
+    ASSERT_FALSE(run.outcome);
+    EXPECT_EQ(run.outcome.error(), CLIRunError::cancelled());
+    EXPECT_EQ(run.outcome.error().description(), u"velmora was not started: the command was cancelled");
+    EXPECT_FALSE(QFile::exists(marker));
+  }
+}
+
+TEST(CLIRunnerRun, TerminateWhileRunningEndsTheGroupAndCutsTheLines) {
   auto handle = std::make_shared<CLIProcess>();
-  handle->terminate();
-  const ShellRun run = runShell(QStringLiteral("sleep 30"), handle);
-  ASSERT_TRUE(run.outcome);
-  EXPECT_EQ(run.outcome->status, SIGTERM);
-  handle->terminate();  // after the end: nothing happens
+  QStringList streamed;
+  auto task = CLIRunner::run(QStringLiteral("/bin/sh"),
+                             {QStringLiteral("-c"), QStringLiteral("while :; do echo tick >&2; sleep 0.01; done")},
+                             kEnvironment, handle, [&](const QString& line) {
+                               streamed << line;
+                               handle->terminate();
+                             });
+  const auto outcome = QCoro::waitFor(std::move(task));
+  ASSERT_TRUE(outcome);
+  EXPECT_EQ(outcome->status, SIGTERM);
+  EXPECT_EQ(streamed, QStringList{"tick"});
+  EXPECT_FALSE(handle->isRunning());
+}
+
+// Holds a run in flight the way a model does: its lifetime's token cancels the run, and
+// every line lands in the holder.
+class Holder {
+ public:
+  explicit Holder(int* calls) : calls_(calls) {}
+  ~Holder() { lifetime_.end(); }
+
+  QCoro::Task<> start(QString script) {
+    const async::Alive alive = lifetime_.alive();
+    auto handle = std::make_shared<CLIProcess>(lifetime_.token());
+    auto run = CLIRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, kEnvironment, handle,
+                              [this](const QString& line) {
+                                ++*calls_;
+                                lines_ << line;
+                              });
+    auto outcome = co_await std::move(run);
+    if (!alive) co_return;
+    ended_ = true;
+  }
+  const QStringList& lines() const { return lines_; }
+
+ private:
+  async::Lifetime lifetime_;
+  int* calls_;
+  QStringList lines_;
+  bool ended_ = false;
+};
+
+TEST(CLIRunnerRun, AHolderDestroyedWhileTheChildWritesGetsNothingMoreAndLeavesNoProcess) {
+  int calls = 0;
+  auto holder = std::make_unique<Holder>(&calls);
+  auto task = holder->start(QStringLiteral("echo $$ >&2; sleep 100 & while :; do echo tick >&2; done"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return holder->lines().size() >= 50; }, 20000));
+  const pid_t group = holder->lines().first().toInt();
+  ASSERT_GT(group, 0);
+  holder.reset();
+  const int seen = calls;
+  EXPECT_TRUE(QTest::qWaitFor([group] { return ::kill(-group, 0) != 0 && errno == ESRCH; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return task.isReady(); }, 5000));
+  EXPECT_EQ(calls, seen);
 }
 
 TEST(CLIRunnerRun, ABackgroundProcessHoldingTheOutputCostsTheGracePeriod) {

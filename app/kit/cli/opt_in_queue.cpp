@@ -15,9 +15,14 @@ QCoro::Task<std::expected<CLIResult, CLIRunError>> OptInQueue::run(QString execu
   QPromise<void> turn;
   turn.start();
   std::optional<QFuture<void>> previous = std::exchange(last_, turn.future());
+  // A task QCoro cannot stop: the frame would keep the handle, and the command, alive.
+  const std::weak_ptr<CLIProcess> waiting = std::exchange(handle, nullptr);
   if (previous) co_await *previous;
-  auto outcome = co_await CLIRunner::run(std::move(executable), std::move(arguments), std::move(environment),
-                                         std::move(handle), std::move(onStderrLine));
+  std::expected<CLIResult, CLIRunError> outcome = std::unexpected(CLIRunError::cancelled());
+  if (const std::shared_ptr<CLIProcess> current = waiting.lock()) {
+    outcome = co_await CLIRunner::run(std::move(executable), std::move(arguments), std::move(environment), current,
+                                      std::move(onStderrLine));
+  }
   turn.finish();
   co_return outcome;
 }

@@ -19,8 +19,11 @@ namespace velmora::kit::cli {
 
 class OptInQueue {
  public:
-  // Waits for every run asked for earlier to end, then runs this one. Call it on one thread;
-  // the queue may go before its runs.
+  // Waits for every run asked for earlier to end, then runs this one. The queue holds the
+  // handle only weakly while the command waits: a command whose handle nobody holds at its
+  // turn was dropped, and one whose handle was cancelled by then was called off; neither
+  // starts, and either ends as CLIRunError::cancelled(). Call it on one thread; the queue
+  // may go before its runs.
   QCoro::Task<std::expected<CLIResult, CLIRunError>> run(QString executable, QStringList arguments,
                                                          Environment environment, std::shared_ptr<CLIProcess> handle,
                                                          StderrLineCallback onStderrLine = {});

@@ -2,14 +2,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <condition_variable>
-#include <mutex>
 
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/cli_environment.hpp"
@@ -67,14 +65,6 @@ TEST(RunnerContract, TheAgentsReportOfVelmoraDecodes) {
   ASSERT_TRUE(report->status(RunnerAgent::Codex));
 }
 
-struct Events {
-  std::mutex lock;
-  std::condition_variable ended;
-  QStringList lines;
-  std::optional<std::int32_t> status;
-  std::optional<QString> message;
-};
-
 TEST(RunnerContract, EventLinesOfOneJobFoldIntoTheActivity) {
   Bench bench;
   const nlohmann::json job{{"id", "job-1"}, {"kind", "answer"}, {"agent", "claude"}, {"model", "sonnet"},
@@ -87,34 +77,29 @@ TEST(RunnerContract, EventLinesOfOneJobFoldIntoTheActivity) {
               R"("usage":{"input_tokens":10,"output_tokens":7}})");
   reply.close();
 
-  Events events;
   RunnerProcess process;
-  const auto started = process.start(
-      QStringLiteral(VELMORA_BIN), JobsCommand::run(RunnerAgent::Claude, true),
-      bench.environment({{"FAKE_AGENT_REPLY", reply.fileName()}}),
-      [&events](const QString& line) {
-        const std::lock_guard guard(events.lock);
-        events.lines << line;
-      },
-      [&events](std::int32_t status, const std::optional<QString>& message) {
-        const std::lock_guard guard(events.lock);
-        events.status = status;
-        events.message = message;
-        events.ended.notify_all();
-      });
+  QStringList lines;
+  std::optional<int> status;
+  QString message;
+  QObject::connect(&process, &RunnerProcess::line, [&lines](const QString& line) { lines << line; });
+  QObject::connect(&process, &RunnerProcess::exited, [&](int s, const QString& m) {
+    status = s;
+    message = m;
+  });
+  const auto started = process.start(QStringLiteral(VELMORA_BIN), JobsCommand::run(RunnerAgent::Claude, true),
+                                     bench.environment({{"FAKE_AGENT_REPLY", reply.fileName()}}));
   ASSERT_TRUE(started);
-  std::unique_lock guard(events.lock);
-  ASSERT_TRUE(events.ended.wait_for(guard, std::chrono::seconds(60), [&] { return events.status.has_value(); }));
-  EXPECT_EQ(events.status, 0) << events.message.value_or(QString()).toStdString();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return status.has_value(); }, 60000));
+  EXPECT_EQ(status, 0) << message.toStdString();
 
   RunnerActivity activity;
   const QDateTime now = QDateTime::currentDateTimeUtc();
-  for (const QString& line : events.lines) {
+  for (const QString& line : lines) {
     const auto event = parseRunnerEvent(line);
     ASSERT_TRUE(event) << line.toStdString();
     activity.apply(*event, now);
   }
-  EXPECT_EQ(activity.completed, 1) << events.lines.join(u'\n').toStdString();
+  EXPECT_EQ(activity.completed, 1) << lines.join(u'\n').toStdString();
   ASSERT_TRUE(activity.lastDone);
   EXPECT_EQ(activity.lastDone->kind, u"answer");
   EXPECT_EQ(activity.lastDone->tokens, 17);

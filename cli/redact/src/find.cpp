@@ -3,18 +3,30 @@
 #include <algorithm>
 #include <optional>
 
-#include <string.h>
-
 #include "patterns.hpp"
+#include "simd.hpp"
 
 namespace velmora_redact {
 namespace {
 
 constexpr std::string_view kMarkerStart = "[REDACTED:";
 
-bool contains(std::string_view text, std::string_view literal) {
-  if (text.size() < literal.size()) return false;  // also keeps a null pointer out of memmem
-  return memmem(text.data(), text.size(), literal.data(), literal.size()) != nullptr;
+bool contains(std::string_view text, std::string_view literal) { return text.find(literal) != std::string_view::npos; }
+
+// Whether the text holds a marker, found by its first two bytes: "[" is common in code and
+// JSON, "[R" is not. Sixteen positions are tested at once.
+bool has_marker(std::string_view text) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 17 <= text.size(); i += 16) {
+    const char* p = text.data() + i;
+    unsigned starts = simd::bits(simd::both(simd::eq(simd::load(p), '['), simd::eq(simd::load(p + 1), 'R')));
+    for (; starts != 0; starts &= starts - 1) {
+      if (text.substr(i + static_cast<std::size_t>(__builtin_ctz(starts))).starts_with(kMarkerStart)) return true;
+    }
+  }
+#endif
+  return text.find(kMarkerStart, i) != std::string_view::npos;
 }
 
 // Appends the finding a span yields, if any.
@@ -37,7 +49,7 @@ std::size_t next_character(std::string_view text, std::size_t i) {
 
 std::expected<std::vector<Finding>, MatcherFailed> find(std::string_view text, std::uint32_t match_limit) {
   const auto& rows = patterns::detectors::compiled();
-  const bool text_has_marker = contains(text, kMarkerStart);
+  const bool text_has_marker = has_marker(text);
   const std::uint32_t rows_to_run = patterns::detectors::witnesses().rows_to_run(text);
   std::vector<Finding> findings;
   // Scratch space only for texts that reach an engine row.

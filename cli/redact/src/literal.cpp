@@ -71,16 +71,17 @@ void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
     auto form = [&](unsigned k) { return flips >> k & 1 ? flip_case(literal[k]) : literal[k]; };
     starts.push_back(hash_start(three_bytes(form(0), form(1), form(2))));
     const std::uint32_t pair = three_bytes(form(0), form(1), 0);
-    if ((pairs_[pair / 64] >> (pair % 64) & 1) == 0) {
-      const auto first = static_cast<unsigned char>(form(0));
-      const auto second = static_cast<unsigned char>(form(1));
-      // Bucketed by the second byte's low bits, so each bucket admits few second bytes.
-      const auto bit = static_cast<std::uint8_t>(1u << (second % 8));
-      first_low_[first & 15] |= bit;
-      first_high_[first >> 4] |= bit;
-      second_low_[second & 15] |= bit;
-      second_high_[second >> 4] |= bit;
-    }
+    const auto first = static_cast<unsigned char>(form(0));
+    const auto second = static_cast<unsigned char>(form(1));
+    const auto third = static_cast<unsigned char>(form(2));
+    // Bucketed by the second byte's low bits, so each bucket admits few second bytes.
+    const auto bit = static_cast<std::uint8_t>(1u << (second % 8));
+    first_low_[first & 15] |= bit;
+    first_high_[first >> 4] |= bit;
+    second_low_[second & 15] |= bit;
+    second_high_[second >> 4] |= bit;
+    third_low_[third & 15] |= bit;
+    third_high_[third >> 4] |= bit;
     pairs_[pair / 64] |= std::uint64_t{1} << (pair % 64);
   }
   for (std::uint16_t start : starts) {
@@ -147,6 +148,7 @@ __attribute__((target("ssse3"))) std::uint32_t LiteralIndex::rows_to_run_ssse3(s
   auto table = [](const std::array<std::uint8_t, 16>& t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())); };
   const __m128i first_low = table(first_low_), first_high = table(first_high_);
   const __m128i second_low = table(second_low_), second_high = table(second_high_);
+  const __m128i third_low = table(third_low_), third_high = table(third_high_);
   const char* p = text.data();
   std::uint32_t found = 0;
   std::size_t i = 0;
@@ -154,8 +156,10 @@ __attribute__((target("ssse3"))) std::uint32_t LiteralIndex::rows_to_run_ssse3(s
   for (; i + 18 <= text.size(); i += 16) {
     const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
     const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    const __m128i both = _mm_and_si128(buckets(first, first_low, first_high), buckets(second, second_low, second_high));
-    unsigned candidates = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_setzero_si128()))) & 0xFFFFu;
+    const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+    const __m128i all = _mm_and_si128(_mm_and_si128(buckets(first, first_low, first_high), buckets(second, second_low, second_high)),
+                                      buckets(third, third_low, third_high));
+    unsigned candidates = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128()))) & 0xFFFFu;
     while (candidates != 0) {
       const auto j = static_cast<std::size_t>(__builtin_ctz(candidates));
       candidates &= candidates - 1;

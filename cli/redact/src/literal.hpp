@@ -41,9 +41,11 @@ class LiteralIndex {
   std::vector<std::uint64_t> starts_;
   std::vector<std::uint8_t> slot_of_start_;
   std::vector<std::vector<Witness>> slots_;
-  // Nibble tables of the literals' first two bytes, a bit per bucket of pairs: a position
-  // whose four lookups share no bit starts no literal. Sixteen positions are tested at once.
-  std::array<std::uint8_t, 16> first_low_{}, first_high_{}, second_low_{}, second_high_{};
+  // Nibble tables of the literals' first three bytes, a bit per bucket of pairs: a position
+  // whose six lookups share no bit starts no literal. Sixteen positions are tested at once.
+  // The third byte matters: many literals open with a pair common in words ("ey", "wh",
+  // "po"), but few words go on as they do.
+  std::array<std::uint8_t, 16> first_low_{}, first_high_{}, second_low_{}, second_high_{}, third_low_{}, third_high_{};
   bool ssse3_ = false;
   std::uint32_t witnessed_rows_ = 0;
 };

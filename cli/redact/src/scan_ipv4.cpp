@@ -50,16 +50,33 @@ std::size_t rest_end(std::string_view text, std::size_t i) {
   return npos;
 }
 
+// The first dot at or after `i` (at least 1) with a digit on either side, or the text's size:
+// every match has such a dot after its first number, and prose has far more dots than these.
+std::size_t next_dot_between_digits(std::string_view text, std::size_t i) {
+#if defined(__SSE2__)
+  // Sixteen dots at once, each looked at with the bytes before and after it.
+  for (; i + 17 <= text.size(); i += 16) {
+    const char* p = text.data() + i;
+    const simd::Block dot = simd::eq(simd::load(p), '.');
+    const simd::Block around = simd::both(simd::digit(simd::load(p - 1)), simd::digit(simd::load(p + 1)));
+    if (const unsigned m = simd::bits(simd::both(dot, around))) return i + static_cast<std::size_t>(__builtin_ctz(m));
+  }
+#endif
+  for (; i + 1 < text.size(); ++i) {
+    if (text[i] == '.' && ascii::is_digit(text[i - 1]) && ascii::is_digit(text[i + 1])) return i;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 std::optional<Match> scan_ipv4(std::string_view text, std::size_t from) {
   // A dot ends a first number only when a digit at or after `from` precedes it.
   std::size_t i = from + 1;
   while (i < text.size()) {
-    const std::size_t dot = simd::find_byte(text, i, '.');
+    const std::size_t dot = next_dot_between_digits(text, i);
     if (dot == text.size()) break;
     i = dot + 1;
-    if (!ascii::is_digit(text[dot - 1])) continue;
     const std::size_t end = rest_end(text, dot);
     if (end == npos) continue;
     const std::size_t floor = std::max(from, dot >= kMaxOctet ? dot - kMaxOctet : 0);

@@ -112,12 +112,29 @@ std::size_t dashed_end(std::string_view text, std::size_t i, WordTest& word) {
   return i + 12;
 }
 
-// The next "+", "(" or digit at or after `i`.
+bool may_start(std::string_view text, std::size_t i) {
+  const char c = text[i];
+  if (c == '+' || c == '(') return digits(text, i + 1, 1);
+  return digits(text, i, 3) && i + 3 < text.size() && text[i + 3] == '-';
+}
+
+// The next position at or after `i` where a form may begin: "+" or "(" before a digit, or
+// three digits before a "-". Ordinary text has digits enough; it rarely has these.
 std::size_t next_candidate(std::string_view text, std::size_t i) {
-  return simd::find_first(
-      text, i,
-      [](auto v) { return simd::either(simd::in_range(v, '0', '9'), simd::either(simd::eq(v, '+'), simd::eq(v, '('))); },
-      [](char c) { return ascii::is_digit(c) || c == '+' || c == '('; });
+#if defined(__SSE2__)
+  // Sixteen positions at once; each looks at most three bytes on.
+  for (; i + 19 <= text.size(); i += 16) {
+    const char* p = text.data() + i;
+    const simd::Block v = simd::load(p);
+    const simd::Block next_is_digit = simd::digit(simd::load(p + 1));
+    const simd::Block signed_or_open = simd::both(simd::either(simd::eq(v, '+'), simd::eq(v, '(')), next_is_digit);
+    const simd::Block dashed = simd::both(simd::both(simd::digit(v), next_is_digit),
+                                          simd::both(simd::digit(simd::load(p + 2)), simd::eq(simd::load(p + 3), '-')));
+    if (const unsigned m = simd::bits(simd::either(signed_or_open, dashed))) return i + static_cast<std::size_t>(__builtin_ctz(m));
+  }
+#endif
+  while (i < text.size() && !may_start(text, i)) ++i;
+  return i;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ inline Block in_range(Block v, unsigned char lo, unsigned char hi) {
   return _mm_cmpeq_epi8(_mm_min_epu8(shifted, _mm_set1_epi8(static_cast<char>(hi - lo))), shifted);
 }
 inline Block either(Block a, Block b) { return _mm_or_si128(a, b); }
+inline Block both(Block a, Block b) { return _mm_and_si128(a, b); }
+inline Block digit(Block v) { return in_range(v, '0', '9'); }
 inline Block with_bit(Block v, char bit) { return _mm_or_si128(v, _mm_set1_epi8(bit)); }
 inline unsigned bits(Block mask) { return static_cast<unsigned>(_mm_movemask_epi8(mask)); }
 #endif

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simd.hpp"
+
 namespace velmora_redact {
 namespace {
 
@@ -34,7 +36,16 @@ std::optional<std::size_t> first_invalid_utf8(std::string_view text) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    // Eight ASCII bytes at a time: most text is ASCII.
+    // Most text is ASCII: thirty-two bytes at a time, then eight.
+#if defined(__SSE2__)
+    if (i + 32 <= n) {
+      const simd::Block any_high = simd::either(simd::load(text.data() + i), simd::load(text.data() + i + 16));
+      if (simd::bits(any_high) == 0) {
+        i += 32;
+        continue;
+      }
+    }
+#endif
     if (i + 8 <= n) {
       std::uint64_t word;
       std::memcpy(&word, p + i, 8);

@@ -14,7 +14,11 @@ std::string clip(std::string_view text, std::uint64_t budget) {
   const std::size_t tail_start = utf8::ceil_boundary(text, text.size() - half);
   const std::string_view head = text.substr(0, head_end);
   const std::string_view tail = text.substr(tail_start);
-  return fmt::format("{}\n\u2026 {} bytes omitted \u2026\n{}", head, tail_start - head_end, tail);
+  // Built in place: formatting the whole would copy head and tail twice.
+  const std::string marker = fmt::format("\n\u2026 {} bytes omitted \u2026\n", tail_start - head_end);
+  std::string out;
+  out.reserve(head.size() + marker.size() + tail.size());
+  return out.append(head).append(marker).append(tail);
 }
 
 }  // namespace velmora::logs::clean

@@ -16,9 +16,22 @@ constexpr std::array<std::string_view, 19> kInjectedTags = {
     "developer_instructions", "collaboration_mode",     "skills_instructions",     "recommended_plugins",
     "personality_spec",      "INSTRUCTIONS",            "turn_aborted"};
 
+// Whether "<" and the tag's name occur together, as they do in each of its blocks: the
+// search stops only at "<", which is rare next to the letters the names begin with.
+bool opens_tag(std::string_view text, std::string_view tag) {
+  for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    if (text.substr(at + 1).starts_with(tag)) return true;
+  }
+  return false;
+}
+
 UserText event(std::string_view notice) { return {UserText::Kind::Event, std::string(notice)}; }
 
+constexpr std::string_view kInstructionHeader = "# AGENTS.md instructions";
+
 std::string without_instruction_headers(std::string_view text) {
+  // Only a text that names the header needs its lines looked at.
+  if (text.find(kInstructionHeader) == std::string_view::npos) return std::string(text);
   std::string out;
   bool first = true;
   std::size_t pos = 0;
@@ -26,7 +39,7 @@ std::string without_instruction_headers(std::string_view text) {
     std::size_t newline = text.find('\n', pos);
     if (newline == std::string_view::npos) newline = text.size();
     const std::string_view line = text.substr(pos, newline - pos);
-    if (!utf8::trim_start(line).starts_with("# AGENTS.md instructions")) {
+    if (!utf8::trim_start(line).starts_with(kInstructionHeader)) {
       if (!first) out.push_back('\n');
       first = false;
       out.append(line);
@@ -63,7 +76,10 @@ UserText user_text(std::string_view raw) {
   if (const auto input = inner(text, "bash-input")) {
     text = "! " + std::string(utf8::trim(*input)) + "\n" + drop_block(text, "bash-input");
   }
-  for (const std::string_view tag : kInjectedTags) text = drop_block(text, tag);
+  for (const std::string_view tag : kInjectedTags) {
+    // Most texts hold none of the tags, and are spared a copy each.
+    if (opens_tag(text, tag)) text = drop_block(text, tag);
+  }
 
   const std::string kept = without_instruction_headers(utf8::trim(text));
   const std::string_view cleaned = utf8::trim(kept);

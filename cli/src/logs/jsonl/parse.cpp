@@ -1,7 +1,9 @@
 #include "logs/jsonl/parse.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <tuple>
 
 namespace velmora::logs::jsonl {
 namespace {
@@ -99,6 +101,13 @@ std::optional<std::string> replace_lone_surrogates(std::string_view text) {
 }
 
 std::optional<simdjson::dom::element> parse_value(simdjson::dom::parser& parser, std::string_view text, bool padded) {
+  // The parser grows to exactly each new longest text; growing it geometrically instead
+  // saves a reallocation, and a first touch of fresh pages, per new longest line. What
+  // cannot be had here is left to the parse, which sizes itself or reports it.
+  if (text.size() > parser.capacity()) {
+    const std::size_t grown = std::min(std::max(text.size(), 2 * parser.capacity()), parser.max_capacity());
+    if (grown > text.size() && parser.allocate(grown) == simdjson::SUCCESS) std::ignore = parser.doc.allocate(grown);
+  }
   simdjson::dom::element value;
   simdjson::error_code error = parser.parse(text.data(), text.size(), !padded).get(value);
   // JSON the parser refuses: each repair is made once, when the parser names its cause.

@@ -27,6 +27,7 @@ struct Body {
 
 // The upload body: the serialised record after a second redaction pass over the whole
 // text, repaired when the pass broke an escape. Fails with the redaction error's message.
-std::expected<Body, std::string> make_body(const SessionRecord& record);
+// `expected_bytes` is the record's serialised size as last measured, when known.
+std::expected<Body, std::string> make_body(const SessionRecord& record, std::uint64_t expected_bytes = 0);
 
 }  // namespace velmora::logs

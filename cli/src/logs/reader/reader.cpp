@@ -94,7 +94,7 @@ Result<Reader::Outcome> Reader::read(route::Repos& repos, Agent agent, const std
   if (redact) fit_for_redaction(record, capped.bytes);
   mark_model_changes(record.turns);
   if (redact) {
-    auto body = make_body(record);
+    auto body = make_body(record, capped.bytes);
     if (!body) return fail(body.error());
     p.body = std::move(body->text);
     p.redacted += body->findings;

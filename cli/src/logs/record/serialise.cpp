@@ -119,6 +119,7 @@ std::string_view shortest(double value, NumberBuffer& buffer) {
 // Builds the text.
 class TextSink {
  public:
+  explicit TextSink(std::uint64_t expected_bytes) { out_.reserve(expected_bytes); }
   void raw(std::string_view text) { out_.append(text); }
   void string(std::string_view text) { append_json_string(out_, text); }
   std::string take() { return std::move(out_); }
@@ -339,8 +340,8 @@ class Writer {
 
 }  // namespace
 
-std::string serialise(const SessionRecord& record) {
-  TextSink sink;
+std::string serialise(const SessionRecord& record, std::uint64_t expected_bytes) {
+  TextSink sink(expected_bytes);
   Writer(sink).record(record);
   return sink.take();
 }

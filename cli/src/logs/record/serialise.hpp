@@ -9,7 +9,8 @@
 namespace velmora::logs {
 
 // The compact JSON text of the record: keys in declared order, shortest round-trip numbers.
-std::string serialise(const SessionRecord& record);
+// `expected_bytes`, the size last measured, lets the text be built without regrowing.
+std::string serialise(const SessionRecord& record, std::uint64_t expected_bytes = 0);
 
 // Bytes of a serialised text, and of that text once more escaped as a JSON string value.
 struct Size {

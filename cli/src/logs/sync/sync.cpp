@@ -57,6 +57,14 @@ bool is_workspace_bound(const route::Destination& destination) {
   return destination.kind == route::Destination::Kind::Default || destination.kind == route::Destination::Kind::Named;
 }
 
+// Drops what only the upload and its note use: the body and the turns.
+void drop_upload_parts(Prepared& prepared) {
+  prepared.body.reset();
+  prepared.record.turns = std::vector<Turn>();
+  prepared.record.agent_calls.clear();
+  prepared.record.task_status.clear();
+}
+
 // One pass over the listed files. Sessions are read ahead on worker threads; everything
 // whose order shows (counters, report rows, uploads, notes, the ledger) happens here, on
 // the calling thread, in list order.
@@ -73,14 +81,16 @@ class SyncRun {
         named_(std::move(named)),
         clients_(api_url_, std::move(expected)),
         unchanged_(allowlist, routing_),
-        reads_([this](const ListedFile& file) { return reader_.read(repos_, file.agent, file.path, file.colony); },
-               workers) {}
+        reads_([this](const ListedFile& file) { return read(file); }, workers) {}
 
   // Handles every listed file, in order; stops at the first error that ends the run.
   Result<> handle_all(const std::vector<ListedFile>& files);
   Run& run() { return run_; }
 
  private:
+  // Reads one file on a worker thread.
+  ReadAhead::Read read(const ListedFile& file);
+  bool uploads(const Prepared& prepared) const;
   // Queues one listed file, first handling the earliest queued ones while the window is full.
   Result<> add(const ListedFile& file);
   bool skipped(const ListedFile& file) const;
@@ -102,6 +112,19 @@ class SyncRun {
   route::Repos repos_;  // shared by the workers; it locks itself
   ReadAhead reads_;  // last: its workers stop before what they use goes
 };
+
+ReadAhead::Read SyncRun::read(const ListedFile& file) {
+  auto outcome = reader_.read(repos_, file.agent, file.path, file.colony);
+  // What no upload will need goes here, on the thread that built it, rather than on the
+  // calling thread, which handles every session in turn.
+  auto* prepared = outcome ? std::get_if<std::unique_ptr<Prepared>>(&*outcome) : nullptr;
+  if (prepared != nullptr && !uploads(**prepared)) drop_upload_parts(**prepared);
+  return outcome;
+}
+
+bool SyncRun::uploads(const Prepared& prepared) const {
+  return prepared.opted_in && !options_.dry_run && is_workspace_bound(prepared.destination);
+}
 
 bool SyncRun::skipped(const ListedFile& file) const {
   if (named_) return !named_->contains(canonical_or_listed(file.path));
@@ -185,15 +208,13 @@ Result<> SyncRun::handle(ReadAhead::Pending pending) {
   row.redactions = prepared.redacted;
   row.turn_count = prepared.turns;
   row.tool_call_count = prepared.tool_calls;
-  if (prepared.opted_in && !options_.dry_run && is_workspace_bound(prepared.destination)) {
+  if (uploads(prepared)) {
     if (auto uploaded = upload(prepared, row, file, stamp); !uploaded) return uploaded;
   }
   // The report needs neither the body nor the turns; rows stay small however many sessions there are.
+  drop_upload_parts(prepared);
   row.note = std::move(prepared.note);
   row.record = std::move(prepared.record);
-  row.record.turns = std::vector<Turn>();
-  row.record.agent_calls.clear();
-  row.record.task_status.clear();
   run_.sessions.push_back(std::move(row));
   return {};
 }

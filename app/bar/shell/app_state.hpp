@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "shell/launch_options.hpp"
+
+namespace velmora::kit::bar {
+class AppEvents;
+class Router;
+}  // namespace velmora::kit::bar
+namespace velmora::kit::platform {
+class LoginItem;
+class Notifier;
+class Prompter;
+class UrlOpener;
+}  // namespace velmora::kit::platform
+namespace velmora::kit::tray {
+class TrayMenuModel;
+struct MenuCommand;
+struct MenuInput;
+}  // namespace velmora::kit::tray
+namespace velmora::kit::update {
+class UpdateModel;
+}
+
+namespace velmora::bar {
+
+// The app's long-lived models, made once in a fixed order and kept until the process ends,
+// with the desktop services they act through.
+class AppState : public QObject {
+  Q_OBJECT
+
+ public:
+  // Shows a notification's plain text another way when the desktop has no notification server.
+  using NotificationFallback = std::function<void(const QString& title, const QString& body)>;
+
+  AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent = nullptr);
+  ~AppState() override;
+
+  kit::bar::AppEvents& events() { return *events_; }
+  kit::bar::Router& router() { return *router_; }
+  kit::update::UpdateModel& updates() { return *updates_; }
+  kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
+  kit::platform::UrlOpener& opener() { return *opener_; }
+  kit::platform::Prompter& prompter() { return *prompter_; }
+  // The window's sessions; made on the first read, which the window's content makes.
+  QObject* sessions();
+  bool hasSessions() const { return sessions_ != nullptr; }
+
+  // What the tray menu shows now.
+  kit::tray::MenuInput menuInput() const;
+  // Carries out a menu choice that belongs to a model; false when none takes it.
+  bool perform(const kit::tray::MenuCommand& command);
+
+ private:
+  // Desktop services first: the models hold references to them.
+  std::unique_ptr<kit::platform::Notifier> notifier_;
+  std::unique_ptr<kit::platform::UrlOpener> opener_;
+  std::unique_ptr<kit::platform::Prompter> prompter_;
+  std::unique_ptr<kit::platform::LoginItem> loginItem_;
+  std::unique_ptr<kit::bar::AppEvents> events_;
+  std::unique_ptr<kit::bar::Router> router_;
+  std::unique_ptr<kit::update::UpdateModel> updates_;
+  std::unique_ptr<QObject> sessions_;
+  std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
+};
+
+}  // namespace velmora::bar

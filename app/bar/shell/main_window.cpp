@@ -1,0 +1,80 @@
+#include "shell/main_window.hpp"
+
+#include <QDebug>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+
+#include "kit/bar/router.hpp"
+#include "shell/snapshot.hpp"
+
+namespace velmora::bar {
+
+MainWindow::MainWindow(QQmlEngine& engine, kit::bar::Router& router, QObject* parent)
+    : QObject(parent), engine_(engine), router_(router) {
+  connect(&router_, &kit::bar::Router::destinationChanged, this, &MainWindow::showDestination);
+}
+
+MainWindow::~MainWindow() {
+  delete window_.data();
+  delete closing_.data();  // closed, but the event loop ended before it went
+}
+
+void MainWindow::open() {
+  QQuickWindow* window = window_ ? window_.data() : make();
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->requestActivate();
+}
+
+QQuickWindow* MainWindow::make() {
+  QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
+  QObject* object = component.createWithInitialProperties(
+      {{QStringLiteral("destination"), kit::bar::destinationName(router_.destination())},
+       {QStringLiteral("visible"), false}});
+  auto* window = qobject_cast<QQuickWindow*>(object);
+  if (!window) {
+    qWarning().noquote() << "the main window could not be made:" << component.errorString();
+    delete object;
+    return nullptr;
+  }
+  window_ = window;
+  // Closing destroys the window; the models keep their state for the next one.
+  connect(window, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(windowClosing()));
+  connect(window, SIGNAL(newNoteRequested()), &router_, SLOT(requestNewNote()));
+  connect(window, SIGNAL(searchRequested()), &router_, SLOT(requestSearch()));
+  connect(window, SIGNAL(syncRequested()), this, SIGNAL(syncRequested()));
+  connect(window, SIGNAL(quitRequested()), this, SIGNAL(quitRequested()));
+  connect(window, SIGNAL(pageRequested(int)), this, SLOT(choosePage(int)));
+  connect(window, SIGNAL(menuRequested(QPointF)), this, SLOT(popMenuAt(QPointF)));
+  if (snapshot_) {
+    snapshotWhenShown(window, *snapshot_);
+    snapshot_.reset();
+  }
+  emit made();
+  return window;
+}
+
+void MainWindow::windowClosing() {
+  if (!window_) return;
+  closing_ = window_;
+  window_.clear();
+  closing_->deleteLater();
+  emit closed();
+}
+
+void MainWindow::showDestination() {
+  if (window_) window_->setProperty("destination", kit::bar::destinationName(router_.destination()));
+}
+
+void MainWindow::choosePage(int index) {
+  if (index >= 0 && index < static_cast<int>(kit::bar::allDestinations.size()))
+    router_.setDestination(kit::bar::allDestinations[static_cast<std::size_t>(index)]);
+}
+
+void MainWindow::popMenuAt(QPointF position) {
+  if (window_) emit menuRequested(window_->mapToGlobal(position.toPoint()));
+}
+
+}  // namespace velmora::bar

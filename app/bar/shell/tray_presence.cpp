@@ -1,0 +1,86 @@
+#include "shell/tray_presence.hpp"
+
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusServiceWatcher>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QPixmap>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "kit/tray/tray_menu_model.hpp"
+#include "shell/menu_icon.hpp"
+
+namespace velmora::bar {
+namespace {
+
+const QString kWatcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+bool statusNotifierHost(const QDBusConnection& bus) {
+  if (!bus.isConnected() || !bus.interface() || !bus.interface()->isServiceRegistered(kWatcher)) return false;
+  QDBusInterface watcher(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher, bus);
+  return watcher.property("IsStatusNotifierHostRegistered").toBool();
+}
+
+}  // namespace
+
+TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, QMenu* menu, QObject* theme, QDBusConnection bus,
+                           QObject* parent)
+    : QObject(parent), model_(model), menu_(menu), theme_(theme), bus_(std::move(bus)) {
+  connect(&model_, &kit::tray::TrayMenuModel::menuChanged, this, &TrayPresence::paint);
+  if (theme_) connect(theme_, SIGNAL(inkChanged()), this, SLOT(tryShow()));
+  if (bus_.isConnected()) {
+    // A tray host that comes later: its watcher appears, or its host registers with it.
+    auto* services = new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForRegistration, this);
+    connect(services, &QDBusServiceWatcher::serviceRegistered, this, [this] {
+      QTimer::singleShot(0, this, &TrayPresence::tryShow);
+    });
+    bus_.connect(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher,
+                 QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(tryShow()));
+  }
+  tryShow();
+}
+
+TrayPresence::~TrayPresence() = default;
+
+bool TrayPresence::trayAvailable(const QDBusConnection& bus) {
+  // Only a status notifier host counts. Asking Qt first would settle its choice of tray for
+  // the whole process: a host that came later would then never get the icon.
+  return statusNotifierHost(bus);
+}
+
+void TrayPresence::showMessage(const QString& title, const QString& body) {
+  if (icon_) icon_->showMessage(title, body, QSystemTrayIcon::NoIcon);
+}
+
+void TrayPresence::tryShow() {
+  if (icon_) {
+    paint();  // the ink changed
+    return;
+  }
+  if (!trayAvailable(bus_)) return;
+  icon_ = std::make_unique<QSystemTrayIcon>();
+  if (menu_) icon_->setContextMenu(menu_);
+  connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) emit activated();
+  });
+  paint();
+  icon_->show();
+  emit shownChanged(true);
+}
+
+void TrayPresence::paint() {
+  if (!icon_) return;
+  const QColor ink = theme_ ? theme_->property("ink").value<QColor>() : QColor(Qt::black);
+  QIcon icon;
+  for (const qreal ratio : {1.0, 2.0}) {
+    QImage image = menuIcon(model_.phase().kind, ink, ratio);
+    icon.addPixmap(QPixmap::fromImage(std::move(image)));
+  }
+  icon_->setIcon(icon);
+  icon_->setToolTip(model_.toolTip());
+}
+
+}  // namespace velmora::bar

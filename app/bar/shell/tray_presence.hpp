@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+namespace velmora::kit::tray {
+class TrayMenuModel;
+}
+
+namespace velmora::bar {
+
+// The app's icon in the desktop's tray, once there is a tray: at start, or when one appears
+// later (a tray host that starts after the app). The icon shows the sync phase in the
+// theme's ink (`theme`'s "ink", followed as it changes), its tooltip the phase's words,
+// its context menu `menu`; a click on it asks for the main window.
+class TrayPresence : public QObject {
+  Q_OBJECT
+
+ public:
+  TrayPresence(kit::tray::TrayMenuModel& model, QMenu* menu, QObject* theme, QDBusConnection bus,
+               QObject* parent = nullptr);
+  ~TrayPresence() override;
+
+  bool shown() const { return icon_ != nullptr; }
+  // A balloon from the icon; nothing without one.
+  void showMessage(const QString& title, const QString& body);
+
+  // Whether a tray can show icons now: a status notifier host on the session bus.
+  static bool trayAvailable(const QDBusConnection& bus);
+
+ signals:
+  void activated();
+  void shownChanged(bool shown);
+
+ private slots:
+  void tryShow();
+
+ private:
+  void paint();
+
+  kit::tray::TrayMenuModel& model_;
+  QPointer<QMenu> menu_;
+  QPointer<QObject> theme_;
+  QDBusConnection bus_;
+  std::unique_ptr<QSystemTrayIcon> icon_;
+};
+
+}  // namespace velmora::bar

@@ -1,0 +1,196 @@
+// The built app on a private session bus and an X server, as the desktop sees it: its tray
+// item, that item's menu, its window, its notifications, its exit.
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+#include "fake_desktop.hpp"
+
+namespace velmora::bar::testing {
+namespace {
+
+constexpr int kPatience = 15000;  // ms: a slow machine starting Qt and a QML engine
+
+// The windows titled "Velmora" that show on the X server.
+QStringList velmoraWindows() {
+  QProcess search;
+  search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Velmora$"});
+  search.waitForFinished(5000);
+  return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Presses keys in the window through the X server's test extension.
+void pressIn(const QString& window, const QString& keys) {
+  QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
+  QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", keys});
+}
+
+// Processes whose parent is `pid`.
+QList<qint64> childrenOf(qint64 pid) {
+  QList<qint64> children;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 candidate = entry.toLongLong(&number);
+    if (!number) continue;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(candidate));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toLongLong() == pid) children.append(candidate);
+  }
+  return children;
+}
+
+bool alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
+
+class TrayEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(bus.isConnected()) << "run under dbus-run-session";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
+    ASSERT_TRUE(home.isValid());
+    QDir().mkpath(configHome());
+    // No sync may leave the machine: the server is a closed port on this one.
+    QSettings settings(configHome() + "/Velmora/VelmoraBar.conf", QSettings::IniFormat);
+    settings.setValue("serverURL", "http://127.0.0.1:9");
+    settings.setValue("autoSync", false);
+    settings.setValue("liveSync", false);
+  }
+
+  void TearDown() override {
+    for (auto& process : apps)
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(5000);
+      }
+  }
+
+  QString configHome() const { return home.filePath("config"); }
+
+  QProcess& launch(const QStringList& arguments = {}) {
+    auto process = std::make_unique<QProcess>();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", home.path());
+    environment.insert("XDG_CONFIG_HOME", configHome());
+    environment.insert("XDG_DATA_HOME", home.filePath("data"));
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    // Qt Quick's software renderer: the GL driver under Xvfb leaks from a module it unloads
+    // again, which the leak checker of the sanitizer build can then not even name.
+    environment.insert("QT_QUICK_BACKEND", "software");
+    environment.insert("VELMORA_APPEARANCE", "dark");
+    environment.remove("VELMORA_TOKEN");
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->start(QStringLiteral(VELMORA_BAR_EXECUTABLE), arguments);
+    EXPECT_TRUE(process->waitForStarted(kPatience));
+    apps.push_back(std::move(process));
+    return *apps.back();
+  }
+
+  // Waits for the app to end by itself; its exit code, or -1 when it did not end.
+  static int exitOf(QProcess& app) {
+    if (!QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, kPatience)) return -1;
+    return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
+  }
+
+  std::optional<std::vector<MenuEntry>> menuOf(const QString& item) { return readMenu(bus, item); }
+
+  // Clicks the entry labelled `label` of the item's menu; false when it is not there.
+  bool click(const QString& item, const QString& label) {
+    const auto menu = menuOf(item);
+    if (!menu) return false;
+    const MenuEntry* entry = findEntry(*menu, label);
+    return entry && clickEntry(bus, item, entry->id);
+  }
+
+  QString waitForItem() {
+    QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, kPatience);
+    return watcher.items().value(0);
+  }
+
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  QTemporaryDir home;
+  FakeWatcher watcher{bus};
+  FakeNotifications notifications{bus};
+  std::vector<std::unique_ptr<QProcess>> apps;
+};
+
+TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
+  ASSERT_TRUE(watcher.start());
+  ASSERT_TRUE(notifications.start());
+  QProcess& app = launch();
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty()) << "the app registered no tray item";
+  EXPECT_TRUE(velmoraWindows().isEmpty()) << "with a tray, no window opens at start";
+
+  const auto menu = menuOf(item);
+  ASSERT_TRUE(menu);
+  for (const char* label : {"Sync Now", "Add Project…", "Open Velmora Window…", "Check for Updates…", "Quit Velmora"}) {
+    const MenuEntry* entry = findEntry(*menu, label);
+    ASSERT_NE(entry, nullptr) << label;
+    EXPECT_TRUE(entry->enabled) << label;
+  }
+  const QList<qint64> children = childrenOf(app.processId());
+  ASSERT_TRUE(click(item, "Quit Velmora"));
+  EXPECT_EQ(exitOf(app), 0);
+  for (const qint64 child : children) EXPECT_FALSE(alive(child)) << "left behind: " << child;
+}
+
+TEST_F(TrayEndToEnd, WithoutATrayTheWindowIsTheAppAndClosingItQuits) {
+  QProcess& app = launch();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !velmoraWindows().isEmpty(); }, kPatience)) << "no window at start";
+  pressIn(velmoraWindows().constFirst(), "ctrl+w");
+  EXPECT_EQ(exitOf(app), 0);
+}
+
+TEST_F(TrayEndToEnd, ATrayThatComesLaterGetsTheIcon) {
+  QProcess& app = launch();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !velmoraWindows().isEmpty(); }, kPatience));
+  ASSERT_TRUE(watcher.start());
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty()) << "the late tray got no item";
+
+  // Now the tray holds the app: closing the window no longer quits.
+  pressIn(velmoraWindows().constFirst(), "ctrl+w");
+  ASSERT_TRUE(QTest::qWaitFor([] { return velmoraWindows().isEmpty(); }, kPatience));
+  QTest::qWait(500);
+  EXPECT_EQ(app.state(), QProcess::Running);
+  ASSERT_TRUE(click(item, "Quit Velmora"));
+  EXPECT_EQ(exitOf(app), 0);
+}
+
+TEST_F(TrayEndToEnd, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
+  ASSERT_TRUE(watcher.start());
+  QProcess& first = launch();
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty());
+  ASSERT_TRUE(velmoraWindows().isEmpty());
+
+  QProcess& second = launch();
+  EXPECT_EQ(exitOf(second), 0);
+  EXPECT_TRUE(QTest::qWaitFor([] { return velmoraWindows().size() == 1; }, kPatience));
+  EXPECT_EQ(watcher.items().size(), 1) << "the second launch showed no icon of its own";
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  ASSERT_TRUE(click(item, "Quit Velmora"));
+  EXPECT_EQ(exitOf(first), 0);
+}
+
+}  // namespace
+}  // namespace velmora::bar::testing
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
