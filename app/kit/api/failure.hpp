@@ -26,6 +26,8 @@ using Failure = std::variant<APIError, Cancelled, EncodeError>;
 template <class T>
 using Result = std::expected<T, Failure>;
 
+// The text to show: the error's own message, "Cancelled." or the writer's message.
+QString description(const Failure& failure);
 std::ostream& operator<<(std::ostream& out, const Failure& failure);
 
 }  // namespace velmora::kit::api

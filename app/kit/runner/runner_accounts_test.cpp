@@ -1,0 +1,99 @@
+#include "kit/runner/runner_accounts.hpp"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/testing/memory_stores.hpp"
+#include "kit/api/testing/printers.hpp"
+#include "kit/api/testing/scripted_transport.hpp"
+#include "kit/runner/jobs_command.hpp"
+#include "kit/runner/runner_registration.hpp"
+
+namespace velmora::kit::runner {
+namespace {
+
+struct AccountsBench {
+  QTemporaryDir folder;
+  testing::MemoryStores stores;
+  accounts::KeyringWorker worker{folder.filePath(QStringLiteral("VelmoraBar.conf")), stores.keyring()};
+  std::shared_ptr<testing::ScriptedTransport> transport = std::make_shared<testing::ScriptedTransport>();
+  QUrl server{QStringLiteral("https://api.test/")};
+  RunnerAccounts accounts{worker, [this] { return server; }, transport};
+
+  AccountsBench() {
+    auto saving = worker.withDirectory(server, [](accounts::WorkspaceDirectory& d) {
+      (void)d.save(QStringLiteral("t1"), {QStringLiteral("w1"), QStringLiteral("One")}, true);
+      (void)d.save(QStringLiteral("t2"), {QStringLiteral("w2"), QStringLiteral("Two")}, false);
+      d.setDefaultId(QStringLiteral("w1"));
+    });
+    QCoro::waitFor(std::move(saving));
+  }
+  // The Authorization header a request through the client carries.
+  QByteArray authorization(const std::optional<api::APIClient>& client) {
+    if (!client) return "no client";
+    (void)QCoro::waitFor(myRunners(*client));
+    return transport->requests().back().header("Authorization");
+  }
+};
+
+TEST(RunnerAccounts, TheDefaultWorkspaceAndItsClientComeFromTheSavedSignIns) {
+  AccountsBench bench;
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.defaultId()), u"w1");
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.defaultToken()), u"t1");
+  const auto client = QCoro::waitFor(bench.accounts.defaultClient());
+  EXPECT_EQ(bench.authorization(client), "Bearer t1");
+  EXPECT_EQ(client->baseURL(), bench.server);
+  EXPECT_EQ(bench.authorization(QCoro::waitFor(bench.accounts.client(QStringLiteral("w2")))), "Bearer t2");
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.client(QStringLiteral("w3"))), std::nullopt);
+}
+
+// Nothing is kept between calls: a new server or a lost token counts at once.
+TEST(RunnerAccounts, EveryCallReadsAfresh) {
+  AccountsBench bench;
+  bench.stores.tokens.erase(QStringLiteral("https://api.test#w1"));
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.defaultClient()), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.defaultId()), u"w1");
+  bench.server = QUrl(QStringLiteral("https://other.test"));
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.defaultId()), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(bench.accounts.client(QStringLiteral("w2"))), std::nullopt);
+}
+
+TEST(RunnerAccounts, TheJobRunnersEnvironmentCarriesTheDefaultWorkspaceOnly) {
+  AccountsBench bench;
+  const cli::Environment environment =
+      QCoro::waitFor(bench.accounts.environment(JobsCommand::run(RunnerAgent::Claude, false)));
+  EXPECT_EQ(environment.at(QStringLiteral("VELMORA_TOKEN")), u"t1");
+  EXPECT_EQ(environment.at(QStringLiteral("VELMORA_DEFAULT_WORKSPACE")), u"w1");
+  EXPECT_EQ(environment.at(QStringLiteral("VELMORA_API_URL")), u"https://api.test");
+  EXPECT_EQ(environment.at(QStringLiteral("VELMORA_NO_KEYCHAIN")), u"1");
+  EXPECT_FALSE(environment.contains(QStringLiteral("VELMORA_TOKEN_w2")));
+}
+
+// The keyring blocks: every read happens on the worker, never on the caller's thread.
+TEST(RunnerAccounts, TheKeyringIsReadOffThisThread) {
+  QTemporaryDir folder;
+  testing::MemoryStores stores;
+  const std::thread::id here = std::this_thread::get_id();
+  std::vector<std::thread::id> readers;
+  accounts::KeyringWorker::Stores watched = [&, inner = stores.keyring()](const QString& service, const QString& account) {
+    readers.push_back(std::this_thread::get_id());
+    return inner(service, account);
+  };
+  accounts::KeyringWorker worker(folder.filePath(QStringLiteral("s.conf")), watched);
+  RunnerAccounts accounts(worker, [] { return QUrl(QStringLiteral("https://api.test")); },
+                          std::make_shared<testing::ScriptedTransport>());
+  (void)QCoro::waitFor(accounts.client(QStringLiteral("w1")));
+  (void)QCoro::waitFor(accounts.environment(JobsCommand::run(RunnerAgent::Claude, false)));
+  ASSERT_FALSE(readers.empty());
+  for (const auto& reader : readers) EXPECT_NE(reader, here);
+}
+
+}  // namespace
+}  // namespace velmora::kit::runner

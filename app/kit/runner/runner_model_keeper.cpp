@@ -1,0 +1,227 @@
+// The process-keeping half of the runner model: one child at a time, restarted with
+// back-off after every exit and replaced when what it was started with goes stale.
+#include <QUrl>
+
+#include "kit/api/api_client.hpp"
+#include "kit/cli/cli_runner.hpp"
+#include "kit/runner/jobs_command.hpp"
+#include "kit/runner/log.hpp"
+#include "kit/runner/runner_event.hpp"
+#include "kit/runner/runner_host.hpp"
+#include "kit/runner/runner_model.hpp"
+#include "kit/runner/runner_process.hpp"
+#include "kit/runner/runner_workspaces.hpp"
+
+namespace velmora::kit::runner {
+
+RunnerModel::Keeper RunnerModel::keeper() const {
+  if (process_) return Keeper::Running;
+  if (retiring_) return Keeper::Retiring;
+  if (starting_) return Keeper::Starting;
+  if (restartTask_) return Keeper::Waiting;
+  return Keeper::Off;
+}
+
+void RunnerModel::reconcile() {
+  if (enabled_ && !host_.paused() && !quitting_) {
+    if (process_ || retiring_ || restartTask_ || starting_) return;
+    start();
+    return;
+  }
+  cancelRestart();
+  stop(config_.stopGrace);
+}
+
+QCoro::Task<> RunnerModel::start() {
+  const QUrl server = host_.serverURL();
+  if (!api::APIClient::mayCarryToken(server)) {
+    const QString text = QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage);
+    setRouteError(text);
+    RunnerActivity next = activity_;
+    next.exited(text);
+    setActivity(next);
+    qCCritical(lcKeeper, "runner not started: the server is not https");
+    co_return;  // nothing scheduled: the next reconcile or restart tries again
+  }
+  const std::optional<QString> path = host_.cliPath();
+  if (!path) {
+    RunnerActivity next = activity_;
+    next.exited(cli::CLIRunError::notFound().description());
+    setActivity(next);
+    qCCritical(lcKeeper, "runner not started: the velmora CLI was not found");
+    schedule(config_.missingProgramDelay);
+    co_return;
+  }
+
+  const async::Alive alive = lifetime_.alive();
+  const std::uint64_t ticket = ++startTicket_;
+  starting_ = true;
+  startedAt_ = now();
+  qCInfo(lcKeeper, "runner starting");
+  // Never `--once`: the child keeps claiming jobs until it is stopped.
+  const QStringList arguments = JobsCommand::run(agent_, false);
+  // A stop or restart while these are read makes this start moot.
+  auto readingId = workspaces_.defaultId();
+  std::optional<QString> workspace = co_await std::move(readingId);
+  if (!alive || ticket != startTicket_) co_return;
+  auto readingToken = workspaces_.defaultToken();
+  std::optional<QString> token = co_await std::move(readingToken);
+  if (!alive || ticket != startTicket_) co_return;
+  auto readingEnvironment = workspaces_.environment(arguments);
+  const cli::Environment environment = co_await std::move(readingEnvironment);
+  if (!alive || ticket != startTicket_) co_return;
+  starting_ = false;
+
+  launch_ = Launch{std::move(workspace), std::move(token), server.toString(QUrl::FullyEncoded)};
+  auto* process = new RunnerProcess(config_.stopGrace, this);
+  // Only the current child moves the activity; an exit counts for the current or retiring one.
+  connect(process, &RunnerProcess::line, this, [this, process](const QString& line) {
+    if (process != process_) return;
+    const std::optional<RunnerEvent> event = parseRunnerEvent(line);
+    if (!event) return;
+    RunnerActivity next = activity_;
+    next.apply(*event, now());
+    setActivity(next);
+  });
+  connect(process, &RunnerProcess::exited, this, [this, process](int status, const QString& message) {
+    exited(process, status, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+  });
+  process_ = process;
+  const auto started = process->start(*path, arguments, environment);
+  if (!started) {
+    process_ = nullptr;
+    delete process;
+    const QString text = started.error().description();
+    RunnerActivity next = activity_;
+    next.exited(text);
+    setActivity(next);
+    qCCritical(lcKeeper, "runner failed to start: %s", qUtf8Printable(text));
+    schedule(backoffDelay());  // a failed start counts as a short run
+  }
+}
+
+void RunnerModel::stop(std::chrono::milliseconds grace) {
+  ++startTicket_;
+  starting_ = false;
+  if (process_) {
+    RunnerProcess* process = std::exchange(process_, nullptr);
+    // Kept until it is gone, so that its group gets the kill after the grace.
+    stopped_.push_back(process);
+    process->stop(grace);
+  }
+  markStopped();
+}
+
+void RunnerModel::restart() {
+  cancelRestart();
+  backoff_.reset();
+  if (process_) {
+    retiring_ = std::exchange(process_, nullptr);
+    retiring_->stop();
+    markStopped();
+    return;
+  }
+  if (starting_) {
+    // What it read may be stale already: start again from fresh reads.
+    ++startTicket_;
+    starting_ = false;
+  }
+  if (enabled_) reconcile();
+}
+
+void RunnerModel::forget(RunnerProcess* process) {
+  std::erase(stopped_, process);
+  process->deleteLater();
+  if (!childrenLeft()) emit lastChildEnded();
+}
+
+void RunnerModel::exited(RunnerProcess* process, std::int32_t status, const std::optional<QString>& message) {
+  if (process == retiring_) {
+    retiring_ = nullptr;
+    forget(process);
+    reconcile();
+    return;
+  }
+  if (process != process_) {
+    forget(process);
+    return;
+  }
+  process_ = nullptr;
+  forget(process);
+  qCInfo(lcKeeper, "runner exited with status %d", status);
+  std::optional<QString> text;
+  if (status == 2) {
+    text = QStringLiteral("Sign in to Velmora first (the CLI is not logged in)");
+  } else if (status != 0) {
+    text = message.value_or(QStringLiteral("velmora jobs run exited with status %1").arg(status));
+  }
+  RunnerActivity next = activity_;
+  next.exited(text);
+  setActivity(next);
+  schedule(backoffDelay());
+}
+
+std::chrono::milliseconds RunnerModel::backoffDelay() {
+  const double ranFor = startedAt_.msecsTo(now()) / 1000.0;
+  return std::chrono::milliseconds(static_cast<std::int64_t>(backoff_.next(ranFor) * 1000.0));
+}
+
+void RunnerModel::schedule(std::chrono::milliseconds delay) {
+  if (!enabled_ || host_.paused() || quitting_) return;
+  cancelRestart();
+  const async::CancelToken cancel = lifetime_.token();
+  restartTask_ = cancel;
+  waitThenReconcile(delay, cancel);
+}
+
+QCoro::Task<> RunnerModel::waitThenReconcile(std::chrono::milliseconds delay, async::CancelToken cancel) {
+  const async::Alive alive = lifetime_.alive();
+  auto sleeping = config_.sleep(delay, cancel);
+  const bool woke = co_await std::move(sleeping);
+  if (!alive || !woke || cancel.isCancelled()) co_return;
+  restartTask_.reset();
+  qCInfo(lcKeeper, "runner restarting");
+  reconcile();
+}
+
+void RunnerModel::cancelRestart() {
+  if (!restartTask_) return;
+  restartTask_->cancel();
+  restartTask_.reset();
+}
+
+void RunnerModel::quit() {
+  quitting_ = true;
+  cancelRestart();
+  stop(config_.quitGrace);
+}
+
+void RunnerModel::cliPathMayHaveChanged() {
+  const std::optional<QString> path = host_.cliPath();
+  if (path == knownCLIPath_) return;
+  knownCLIPath_ = path;
+  if (enabled_) restart();
+}
+
+void RunnerModel::workspacesChanged() { checkLaunch(); }
+
+QCoro::Task<> RunnerModel::checkLaunch() {
+  const async::Alive alive = lifetime_.alive();
+  RunnerProcess* const child = process_;
+  bool keep = false;
+  if (child && launch_) {
+    const QString server = serverText();
+    auto readingId = workspaces_.defaultId();
+    std::optional<QString> workspace = co_await std::move(readingId);
+    if (!alive) co_return;
+    auto readingToken = workspaces_.defaultToken();
+    std::optional<QString> token = co_await std::move(readingToken);
+    if (!alive) co_return;
+    keep = process_ == child && launch_ == Launch{std::move(workspace), std::move(token), server};
+  }
+  if (!keep) restart();
+  if (enabled_ || routeOwed_) queueRoute(RouteStep::Sync);
+  queueRoute(RouteStep::RefreshServer);
+}
+
+}  // namespace velmora::kit::runner

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+
+#include "kit/api/api_client.hpp"
+#include "kit/cli/cli_environment.hpp"
+
+// What the job runner needs of the app's sign-ins on the current server: the default
+// workspace, a client per saved workspace and the job runner's environment. Each call reads
+// afresh, so a change of server, default or token counts from the next call on.
+namespace velmora::kit::runner {
+
+class RunnerWorkspaces {
+ public:
+  virtual ~RunnerWorkspaces() = default;
+
+  virtual QCoro::Task<std::optional<QString>> defaultId() = 0;
+  // Never logged or shown.
+  virtual QCoro::Task<std::optional<QString>> defaultToken() = 0;
+  // None without a saved token for the default workspace.
+  virtual QCoro::Task<std::optional<api::APIClient>> defaultClient() = 0;
+  // None without a saved token for that workspace.
+  virtual QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) = 0;
+  // The whole environment of a velmora child running `arguments`, its tokens read now.
+  virtual QCoro::Task<cli::Environment> environment(QStringList arguments) = 0;
+};
+
+}  // namespace velmora::kit::runner
