@@ -155,19 +155,16 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
       },
       kPatience));
 
-  // Not signed in, and the server a closed port: the run fails, and says so once.
+  // An empty home: the real program finds nothing to upload, and the menu shows the run.
   ASSERT_TRUE(click(item, "Sync Now"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !notifications.sent.isEmpty(); }, kPatience));
-  const FakeNotifications::Sent& sent = notifications.sent.constFirst();
-  EXPECT_EQ(sent.summary, "Velmora sync failed");
-  EXPECT_FALSE(sent.body.isEmpty());
-  EXPECT_EQ(sent.hints.value("suppress-sound"), QVariant(true));
   EXPECT_TRUE(QTest::qWaitFor(
       [&] {
         const auto now = menuOf(item);
-        return now && findEntry(*now, "Sync Now") && findEntry(*now, "Sync Now")->enabled;
+        return now && findEntry(*now, "Last sync just now") &&
+               findEntry(*now, "0 uploaded · 0 unchanged · 0 skipped · 0 notes written");
       },
       kPatience));
+  EXPECT_TRUE(notifications.sent.isEmpty()) << "nothing uploaded, nothing to announce";
 
   const QList<qint64> children = childrenOf(app.processId());
   ASSERT_TRUE(click(item, "Quit Velmora"));
