@@ -74,13 +74,17 @@ void TrayPresence::tryShow() {
 void TrayPresence::paint() {
   if (!icon_) return;
   const QColor ink = theme_ ? theme_->property("ink").value<QColor>() : QColor(Qt::black);
+  if (icon_->toolTip() != model_.toolTip()) icon_->setToolTip(model_.toolTip());
+  // Most menu changes leave the picture as it is; a new icon is sent to the tray host anew.
+  const Painted painted{model_.phase().kind, ink.rgba()};
+  if (painted_ == painted) return;
+  painted_ = painted;
   QIcon icon;
   for (const qreal ratio : {1.0, 2.0}) {
     QImage image = menuIcon(model_.phase().kind, ink, ratio);
     icon.addPixmap(QPixmap::fromImage(std::move(image)));
   }
   icon_->setIcon(icon);
-  icon_->setToolTip(model_.toolTip());
 }
 
 }  // namespace velmora::bar

@@ -4,7 +4,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <QRgb>
+
 #include <memory>
+#include <optional>
+
+#include "kit/sync/sync_state.hpp"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -48,6 +53,12 @@ class TrayPresence : public QObject {
   QPointer<QObject> theme_;
   QDBusConnection bus_;
   std::unique_ptr<QSystemTrayIcon> icon_;
+  struct Painted {
+    kit::sync::SyncPhase::Kind phase;
+    QRgb ink;
+    bool operator==(const Painted&) const = default;
+  };
+  std::optional<Painted> painted_;  // what the icon shows now
 };
 
 }  // namespace velmora::bar
