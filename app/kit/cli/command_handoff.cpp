@@ -29,7 +29,11 @@ constexpr std::array kRules{
     Rule{"jobs", "run", CLIHandoffKind::DefaultOnly},
 };
 
-QStringList words(const QStringList& arguments) {
+}  // namespace
+
+namespace CommandHandoff {
+
+QStringList commandWords(const QStringList& arguments) {
   QStringList result;
   for (const QString& argument : arguments) {
     if (argument.startsWith(u'-')) {
@@ -42,12 +46,8 @@ QStringList words(const QStringList& arguments) {
   return result;
 }
 
-}  // namespace
-
-namespace CommandHandoff {
-
 CLIHandoffKind kindOf(const QStringList& arguments) {
-  const QStringList command = words(arguments);
+  const QStringList command = commandWords(arguments);
   for (const Rule& rule : kRules) {
     if (command.value(0) != QLatin1String(rule.command)) continue;
     if (rule.subcommand == nullptr || command.value(1) == QLatin1String(rule.subcommand)) return rule.kind;

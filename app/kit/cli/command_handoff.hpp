@@ -25,6 +25,8 @@ enum class CLIHandoffKind {
 };
 
 namespace CommandHandoff {
+// The command and its subcommand ("logs", "sync"), leading options (such as "--json") skipped.
+QStringList commandWords(const QStringList& arguments);
 // From the argument list, leading options (such as "--json") skipped; unknown commands get every token.
 CLIHandoffKind kindOf(const QStringList& arguments);
 // What a command of `kind` is handed, read from the directory (blocks on the keyring); none for `login`.

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <expected>
+#include <optional>
+
+#include "kit/cli/allow_status.hpp"
+#include "kit/cli/cli_runner.hpp"
+
+// The argument lists of the repository actions and how their outcomes read.
+namespace velmora::kit::bar {
+
+// The outcome of one program run: its result, or why it did not run.
+using RunOutcome = std::expected<cli::CLIResult, QString>;
+
+// `logs allow`, `deny`, `workspace` and `default-workspace`: commands that rewrite the
+// opt-in file and so must run one after the other.
+bool changesOptInFile(const QStringList& arguments);
+// "--json" "logs" "workspace" PATH ID; the id must be a saved workspace's, "default" or "auto".
+std::expected<QStringList, QString> workspaceArguments(const QString& path, const QString& workspace);
+// The repository itself changes workspace; a folder inside it is opted in on its own with the
+// repository's detail ("full" when it has none); anything else is refused, since it would
+// widen what syncs.
+std::expected<QStringList, QString> pinArguments(const cli::SyncedProject& project, const QString& checkout,
+                                                 const QString& workspace);
+// The program's first error line, else "velmora exited with status N".
+QString exitMessage(const cli::CLIResult& result);
+// What to show for a finished opt-in, opt-out, pin or workspace command; none on success.
+// `optingIn`: a too-old program gets its own sentence.
+std::optional<QString> commandFailure(const RunOutcome& outcome, bool optingIn);
+
+}  // namespace velmora::kit::bar
