@@ -1,7 +1,4 @@
 // The program's own device sign-in, and the one full sync once the app has adopted it.
-#include <QMetaObject>
-#include <QThread>
-
 #include "kit/api/api_client.hpp"
 #include "kit/bar/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
@@ -27,25 +24,10 @@ void BarModel::signIn() {
 
 QCoro::Task<> BarModel::signInTask(std::shared_ptr<cli::CLIProcess> handle) {
   const async::Alive alive = lifetime_.alive();
-  // Error lines may arrive on another thread: each prompt is posted to this thread, through
-  // an object of this thread that lives as long as the callback, and applied only while the
-  // model is there.
-  const std::shared_ptr<QObject> relay(new QObject, [](QObject* object) {
-    if (object->thread() == QThread::currentThread()) {
-      delete object;
-    } else {
-      object->deleteLater();
-    }
-  });
-  cli::StderrLineCallback onLine = [relay, alive, this, handle](const QString& line) {
-    auto prompt = cli::LoginPrompt::parse(line);
-    if (!prompt) return;
-    QMetaObject::invokeMethod(
-        relay.get(),
-        [alive, this, handle, prompt = std::move(*prompt)] {
-          if (alive) promptArrived(handle, prompt);
-        },
-        Qt::QueuedConnection);
+  // Error lines arrive on this thread while the run goes on, and none after a cancel.
+  cli::StderrLineCallback onLine = [alive, this, handle](const QString& line) {
+    if (!alive) return;
+    if (const auto prompt = cli::LoginPrompt::parse(line)) promptArrived(handle, *prompt);
   };
   auto running = runCLI({QStringLiteral("--json"), QStringLiteral("login")}, std::move(onLine), handle, false);
   const RunOutcome outcome = co_await std::move(running);
