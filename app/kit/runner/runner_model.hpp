@@ -83,11 +83,11 @@ class RunnerModel : public QObject {
   static constexpr const char* routeOwedKey = "runner.routeDeleteOwed";
 
   static constexpr const char* signInForRouteMessage =
-      "Sign in to a workspace and choose it as the default (Settings) so jobs are routed to this Mac";
+      "Sign in to a workspace and choose it as the default (Settings) so jobs are routed to this computer";
   static constexpr const char* removalOwedMessage =
-      "The server still routes jobs to this Mac until you sign in to a workspace (Settings)";
+      "The server still routes jobs to this computer until you sign in to a workspace (Settings)";
   static constexpr const char* otherWorkspaceMessage =
-      "The server still routes jobs to this Mac through another workspace. Sign in to it (Settings) to remove "
+      "The server still routes jobs to this computer through another workspace. Sign in to it (Settings) to remove "
       "that route.";
 
   // Reads the settings, lists the agents, and starts a runner left switched on. Every
