@@ -25,17 +25,21 @@ std::vector<std::filesystem::path> inputs_in(const std::filesystem::path& folder
   return files;
 }
 
-void replay_folder(const std::filesystem::path& folder) {
+// Every input of the folder through the target; the failure names the inputs it refused.
+::testing::AssertionResult replay_folder(const std::filesystem::path& folder) {
+  std::string refused;
   for (const auto& file : inputs_in(folder)) {
-    SCOPED_TRACE(file.string());
     std::ifstream in(file, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    EXPECT_EQ(LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), 0);
+    if (LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) != 0)
+      refused += " " + file.string();
   }
+  if (refused.empty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the target refused:" << refused;
 }
 
-TEST(FuzzReplay, RegressionInputs) { replay_folder(VELMORA_FUZZ_REGRESSIONS); }
+TEST(FuzzReplay, RegressionInputs) { EXPECT_TRUE(replay_folder(VELMORA_FUZZ_REGRESSIONS)); }
 
-TEST(FuzzReplay, Seeds) { replay_folder(VELMORA_FUZZ_SEEDS); }
+TEST(FuzzReplay, Seeds) { EXPECT_TRUE(replay_folder(VELMORA_FUZZ_SEEDS)); }
 
 }  // namespace

@@ -103,39 +103,47 @@ struct McpE2E : ::testing::Test {
   }
 
   // Feeds every case's line to one process and checks each answer and API request in order.
-  void run_table(const std::vector<Case>& cases) {
+  // Runs every case's line through one program and compares answers and API requests in
+  // order; the failure names each case that differs.
+  ::testing::AssertionResult run_table(const std::vector<Case>& cases) {
     std::string input;
     for (const auto& c : cases) input += c.line + "\n";
     const RunResult run = mcp(input);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    std::string problems;
+    const auto differ = [&problems](const std::string& what, const std::string& seen, const std::string& wanted) {
+      if (seen != wanted) problems += what + ":\n  seen   " + seen + "\n  wanted " + wanted + "\n";
+    };
+    differ("exit status", std::to_string(run.status), "0");
+    differ("standard error", run.err, "");
 
     const auto answers = lines_of(run.out);
     const auto requests = service.requests();
     std::size_t next_answer = 0;
     std::size_t next_request = 0;
     for (const auto& c : cases) {
-      SCOPED_TRACE(c.name);
       if (c.answer) {
-        ASSERT_LT(next_answer, answers.size()) << "no answer";
-        EXPECT_EQ(with_reader_wording_masked(answers[next_answer++]), *c.answer);
+        if (next_answer == answers.size()) return ::testing::AssertionFailure() << problems << c.name << ": no answer";
+        differ(std::string(c.name) + " answer", with_reader_wording_masked(answers[next_answer++]), *c.answer);
       }
       if (c.sent) {
-        ASSERT_LT(next_request, requests.size()) << "no API request";
+        if (next_request == requests.size())
+          return ::testing::AssertionFailure() << problems << c.name << ": no API request";
         const auto& seen = requests[next_request++];
-        EXPECT_EQ(seen.method, c.sent->method);
-        EXPECT_EQ(seen.target, c.sent->target);
-        EXPECT_EQ(seen.body, c.sent->body);
-        EXPECT_EQ(seen.header("Authorization"), std::string("Bearer ") + kToken);
+        differ(std::string(c.name) + " method", seen.method, c.sent->method);
+        differ(std::string(c.name) + " target", seen.target, c.sent->target);
+        differ(std::string(c.name) + " body", seen.body, c.sent->body);
+        differ(std::string(c.name) + " authorization", seen.header("Authorization"), std::string("Bearer ") + kToken);
       }
     }
-    EXPECT_EQ(next_answer, answers.size()) << "answers nobody asked for";
-    EXPECT_EQ(next_request, requests.size()) << "API requests nobody asked for";
+    differ("answers nobody asked for", std::to_string(answers.size() - next_answer), "0");
+    differ("API requests nobody asked for", std::to_string(requests.size() - next_request), "0");
+    if (problems.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << problems;
   }
 };
 
 TEST_F(McpE2E, ProtocolMethodsAndLinesThatGetNoAnswer) {
-  run_table({
+  EXPECT_TRUE(run_table({
       {"initialize", R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"protocolVersion":"2099-01-01"}})",
        R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{}},"protocolVersion":"2024-11-05","serverInfo":{"name":"velmora","version":"0.1.7"}}})"},
       {"initialized notification", R"({"jsonrpc":"2.0","method":"notifications/initialized"})", std::nullopt},
@@ -163,7 +171,7 @@ TEST_F(McpE2E, ProtocolMethodsAndLinesThatGetNoAnswer) {
       {"line ending in CRLF", "{\"id\":10,\"method\":\"ping\"}\r", R"({"id":10,"jsonrpc":"2.0","result":{}})"},
       {"members other than id, method and params ignored", R"({"jsonrpc":"1.0","id":11,"method":"ping","x":[1]})",
        R"({"id":11,"jsonrpc":"2.0","result":{}})"},
-  });
+  }));
 }
 
 TEST_F(McpE2E, IdsOfEveryJsonTypeComeBackByteForByte) {
@@ -195,7 +203,7 @@ TEST_F(McpE2E, IdsOfEveryJsonTypeComeBackByteForByte) {
   cases.push_back({"repeated id", R"({"id":1,"method":"ping","\u0069d":-0})", R"({"id":-0,"jsonrpc":"2.0","result":{}})"});
   cases.push_back({"id in an error", R"({"id":1e2,"method":"x"})",
                    R"({"error":{"code":-32601,"message":"method not found: x"},"id":1e2,"jsonrpc":"2.0"})"});
-  run_table(cases);
+  EXPECT_TRUE(run_table(cases));
 }
 
 TEST_F(McpE2E, ALineOverSixteenMebibytesIsRefusedWithoutBeingKept) {
@@ -222,7 +230,7 @@ TEST_F(McpE2E, ALineOverSixteenMebibytesIsRefusedWithoutBeingKept) {
 }
 
 TEST_F(McpE2E, ToolsListGivesTheFiveToolsInOrder) {
-  run_table(
+  EXPECT_TRUE(run_table(
       {{"tools/list", R"({"id":"list","method":"tools/list"})",
         R"({"id":"list","jsonrpc":"2.0","result":{"tools":[)"
         R"({"description":"Search the team brain and get matching pages. Pages holding every word of the query come first; otherwise pages holding enough of its words; otherwise the answer is no confident match. Session transcripts are left out unless include_sessions is true.","inputSchema":{"properties":{"include_sessions":{"type":"boolean"},"limit":{"type":"integer"},"project":{"type":"string"},"query":{"type":"string"}},"required":["query"],"type":"object"},"name":"brain_search"},)"
@@ -230,7 +238,7 @@ TEST_F(McpE2E, ToolsListGivesTheFiveToolsInOrder) {
         R"({"description":"What is true about an entity, now or as of a date (YYYY, YYYY-MM or YYYY-MM-DD), with the history of earlier values.","inputSchema":{"properties":{"as_of":{"type":"string"},"attribute":{"type":"string"},"subject":{"type":"string"}},"required":[],"type":"object"},"name":"brain_facts"},)"
         R"({"description":"Read a wiki page's Markdown by slug.","inputSchema":{"properties":{"slug":{"type":"string"}},"required":["slug"],"type":"object"},"name":"brain_page"},)"
         R"({"description":"Add a note to the brain.","inputSchema":{"properties":{"body":{"type":"string"},"project":{"type":"string"}},"required":["body"],"type":"object"},"name":"brain_note"})"
-        R"(]}})"}});
+        R"(]}})"}}));
 }
 
 // The search answer of the fake, as the text of a tool result.
@@ -335,7 +343,7 @@ TEST_F(McpE2E, ToolCallsTheirRequestsResultsAndErrors) {
        relay(
            R"({"id":1,"jsonrpc":"2.0","method":"tools/call","params":{"arguments":{"subject":"broken"},"name":"brain_facts"}})")},
   };
-  run_table(cases);
+  EXPECT_TRUE(run_table(cases));
 }
 
 TEST_F(McpE2E, ServesARequestBeforeInitializeAndEndsWithTheInput) {
