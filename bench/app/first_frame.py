@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+from process_cpu import cpu_seconds
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BINARY = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "Velmora", "bin", "VelmoraBar")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 10
@@ -41,9 +43,7 @@ def first_frame(platform_args, env, work):
                 raise RuntimeError("no frame within %d s" % LIMIT_S)
             time.sleep(0.002)
         wall = time.perf_counter() - start
-        with open(f"/proc/{app.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        cpu = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        cpu = cpu_seconds(app.pid)
         return wall, cpu
     finally:
         app.terminate()
