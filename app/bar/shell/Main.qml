@@ -1,13 +1,25 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import QtQuick.Window
+import Velmora.Kit
 import Velmora.Bar
 
-// The main window. For now a frame: the router's page shows as a placeholder. The app acts
-// on what the shortcuts and the menu button ask through the signals below.
+// The main window: the sidebar with its pages and footers, and the page of the router's
+// destination. The app acts on what the shortcuts and the menu button ask through the
+// signals below.
 Window {
     id: window
 
-    property string destination: "wiki"
+    required property Router router
+    property BarModel bar
+    // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
+    // startSignIn(), loadMe(). None: signed out.
+    property var workspace
+
+    readonly property string destination: WindowTables.name(router.destination)
+    // The account's details are read again whenever the active workspace or the sign-in changes.
+    readonly property string accountKey: WindowTables.accountTaskKey(
+        workspace && workspace.activeId ? workspace.activeId : "", workspace ? workspace.signedIn : false)
 
     signal newNoteRequested()
     signal searchRequested()
@@ -18,20 +30,7 @@ Window {
     // `position`: where the menu opens, in the window's coordinates.
     signal menuRequested(point position)
 
-    // Page titles and symbols, until the window's router takes this over.
-    readonly property var pages: ({
-        wiki: { title: "Wiki", symbol: "book" },
-        ask: { title: "Ask", symbol: "question-chat" },
-        timeline: { title: "Agent Sessions", symbol: "clock-check" },
-        usage: { title: "Usage", symbol: "chart" },
-        brain: { title: "Brain", symbol: "brain" },
-        sessions: { title: "Recent Sessions", symbol: "clock-history" },
-        projects: { title: "Projects & Sync", symbol: "folder-gear" },
-        settings: { title: "Settings", symbol: "gear" }
-    })
-    readonly property var page: pages.hasOwnProperty(destination) ? pages[destination] : pages.wiki
-
-    title: "Velmora"
+    title: WindowTables.title(router.destination) + " — Velmora"
     width: 1180
     height: 740
     minimumWidth: 900
@@ -56,15 +55,38 @@ Window {
     Shortcut { sequence: "Ctrl+7"; onActivated: window.pageRequested(6) }
     Shortcut { sequence: "Ctrl+8"; onActivated: window.pageRequested(7) }
 
-    VlPage {
-        anchors.fill: parent
+    onAccountKeyChanged: loadAccount()
+    Component.onCompleted: loadAccount()
+    function loadAccount() {
+        if (workspace && typeof workspace.loadMe === "function")
+            workspace.loadMe()
+    }
 
-        StatePlaceholder {
-            objectName: "pagePlaceholder"
-            anchors.fill: parent
-            kind: Design.Empty
-            title: window.page.title
-            systemImage: window.page.symbol
+    SplitView {
+        anchors.fill: parent
+        handle: Rectangle {
+            implicitWidth: 1
+            color: Theme.line2
+        }
+
+        Sidebar {
+            objectName: "sidebar"
+            SplitView.minimumWidth: 200
+            SplitView.preferredWidth: 224
+            SplitView.maximumWidth: 300
+            router: window.router
+            bar: window.bar
+            workspace: window.workspace
+        }
+        VlPage {
+            SplitView.fillWidth: true
+            DetailArea {
+                objectName: "detail"
+                anchors.fill: parent
+                router: window.router
+                bar: window.bar
+                workspace: window.workspace
+            }
         }
     }
 

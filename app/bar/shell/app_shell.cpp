@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include "kit/bar/router.hpp"
+#include "kit/window/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
 #include "shell/app_state.hpp"
@@ -29,7 +29,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
     : QObject(parent), state_(state), engine_(std::make_unique<QQmlEngine>()) {
   prepareEngine(*engine_);
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
-  window_ = std::make_unique<MainWindow>(*engine_, state_.router());
+  window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());
@@ -67,7 +67,7 @@ void AppShell::perform(const kit::tray::MenuCommand& command) {
       openWindow();
       return;
     case Kind::OfferedUpdate:
-      state_.router().setDestination(kit::bar::Destination::Settings);
+      state_.router().setDestination(kit::window::Destination::Settings);
       openWindow();
       return;
     case Kind::CheckForUpdates:

@@ -11,7 +11,7 @@
 #include "kit/bar/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
-#include "kit/bar/router.hpp"
+#include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/platform/autostart_login_item.hpp"
 #include "kit/runner/runner_accounts.hpp"
@@ -40,7 +40,7 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   bar_ = std::make_unique<kit::bar::BarModel>(
       kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
       kit::bar::BarOptions::forThisProcess());
-  router_ = std::make_unique<kit::bar::Router>(options.destination, options.openPage);
+  router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
   updates_ = std::make_unique<kit::update::UpdateModel>();
   registerFontFolder(bundledFontFolder());
   runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);

@@ -16,8 +16,10 @@ namespace velmora::kit::bar {
 class AppEvents;
 class BarModel;
 class BarRunnerHost;
-class Router;
 }  // namespace velmora::kit::bar
+namespace velmora::kit::window {
+class Router;
+}
 namespace velmora::kit::runner {
 class RunnerAccounts;
 class RunnerModel;
@@ -54,7 +56,7 @@ class AppState : public QObject {
   kit::bar::AppEvents& events() { return *events_; }
   kit::bar::BarModel& bar() { return *bar_; }
   kit::runner::RunnerModel& runner() { return *runner_; }
-  kit::bar::Router& router() { return *router_; }
+  kit::window::Router& router() { return *router_; }
   kit::update::UpdateModel& updates() { return *updates_; }
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
   kit::platform::UrlOpener& opener() { return *opener_; }
@@ -78,7 +80,7 @@ class AppState : public QObject {
   std::unique_ptr<kit::bar::AppEvents> events_;
   // The models, in the order they are made.
   std::unique_ptr<kit::bar::BarModel> bar_;
-  std::unique_ptr<kit::bar::Router> router_;
+  std::unique_ptr<kit::window::Router> router_;
   std::unique_ptr<kit::update::UpdateModel> updates_;
   std::unique_ptr<QSettings> runnerSettings_;
   std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;

@@ -5,15 +5,15 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-#include "kit/bar/router.hpp"
+#include "kit/bar/bar_model.hpp"
+#include "kit/window/router.hpp"
 #include "shell/snapshot.hpp"
 
 namespace velmora::bar {
 
-MainWindow::MainWindow(QQmlEngine& engine, kit::bar::Router& router, QObject* parent)
-    : QObject(parent), engine_(engine), router_(router) {
-  connect(&router_, &kit::bar::Router::destinationChanged, this, &MainWindow::showDestination);
-}
+MainWindow::MainWindow(QQmlEngine& engine, kit::window::Router& router, kit::bar::BarModel* bar, QObject* workspace,
+                       QObject* parent)
+    : QObject(parent), engine_(engine), router_(router), bar_(bar), workspace_(workspace) {}
 
 MainWindow::~MainWindow() {
   delete window_.data();
@@ -31,7 +31,9 @@ void MainWindow::open() {
 QQuickWindow* MainWindow::make() {
   QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
   QObject* object = component.createWithInitialProperties(
-      {{QStringLiteral("destination"), kit::bar::destinationName(router_.destination())},
+      {{QStringLiteral("router"), QVariant::fromValue(static_cast<QObject*>(&router_))},
+       {QStringLiteral("bar"), QVariant::fromValue(static_cast<QObject*>(bar_.data()))},
+       {QStringLiteral("workspace"), QVariant::fromValue(workspace_.data())},
        {QStringLiteral("visible"), false}});
   auto* window = qobject_cast<QQuickWindow*>(object);
   if (!window) {
@@ -64,13 +66,9 @@ void MainWindow::windowClosing() {
   emit closed();
 }
 
-void MainWindow::showDestination() {
-  if (window_) window_->setProperty("destination", kit::bar::destinationName(router_.destination()));
-}
-
 void MainWindow::choosePage(int index) {
-  if (index >= 0 && index < static_cast<int>(kit::bar::allDestinations.size()))
-    router_.setDestination(kit::bar::allDestinations[static_cast<std::size_t>(index)]);
+  if (index >= 0 && index < static_cast<int>(kit::window::allDestinations.size()))
+    router_.setDestination(kit::window::allDestinations[static_cast<std::size_t>(index)]);
 }
 
 void MainWindow::popMenuAt(QPointF position) {

@@ -11,6 +11,9 @@
 
 class QQmlEngine;
 namespace velmora::kit::bar {
+class BarModel;
+}
+namespace velmora::kit::window {
 class Router;
 }
 
@@ -23,7 +26,10 @@ class MainWindow : public QObject {
   Q_OBJECT
 
  public:
-  MainWindow(QQmlEngine& engine, kit::bar::Router& router, QObject* parent = nullptr);
+  // `bar` feeds the sync footer; `workspace` (the workspace model) the account footer and the
+  // pages. Without them the footers show a fresh, signed-out app.
+  MainWindow(QQmlEngine& engine, kit::window::Router& router, kit::bar::BarModel* bar = nullptr,
+             QObject* workspace = nullptr, QObject* parent = nullptr);
   ~MainWindow() override;
 
   // Shows the window (making it first when needed) in front, with the keyboard focus.
@@ -47,10 +53,11 @@ class MainWindow : public QObject {
 
  private:
   QQuickWindow* make();
-  void showDestination();
 
   QQmlEngine& engine_;
-  kit::bar::Router& router_;
+  kit::window::Router& router_;
+  QPointer<kit::bar::BarModel> bar_;
+  QPointer<QObject> workspace_;
   QPointer<QQuickWindow> window_;
   QPointer<QQuickWindow> closing_;  // closed, to be deleted on the next turn
   std::optional<LaunchOptions::Snapshot> snapshot_;

@@ -1,24 +1,62 @@
 #include "shell/main_window.hpp"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-#include "kit/bar/router.hpp"
+#include "kit/window/router.hpp"
+#include "platform/desktop_actions.hpp"
 #include "shell/engine.hpp"
 
 namespace velmora::bar {
 namespace {
 
-using kit::bar::Destination;
+using kit::window::Destination;
+
+// Items by name through the visual tree (QML parents items by their place in the scene).
+QQuickItem* windowTestItemNamed(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = windowTestItemNamed(child, name)) return found;
+  return nullptr;
+}
+
+void windowTestTextsNamed(QQuickItem* root, const QString& name, QStringList& texts) {
+  if (root->objectName() == name) texts << root->property("text").toString();
+  for (QQuickItem* child : root->childItems()) windowTestTextsNamed(child, name, texts);
+}
+
+// The workspace model as the window reads it, with one saved workspace.
+class OneWorkspace : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(bool signedIn MEMBER signedIn CONSTANT)
+  Q_PROPERTY(QString activeId MEMBER activeId CONSTANT)
+  Q_PROPERTY(QString activeName MEMBER activeName CONSTANT)
+  Q_PROPERTY(QVariantList workspaces MEMBER workspaces CONSTANT)
+
+ public:
+  explicit OneWorkspace(const QString& name)
+      : activeName(name), workspaces{QVariantMap{{"id", "ws_1"}, {"name", name}}} {}
+  Q_INVOKABLE void switchTo(const QString&) {}
+  Q_INVOKABLE void startSignIn() {}
+
+  bool signedIn = true;
+  QString activeId = QStringLiteral("ws_1");
+  QString activeName;
+  QVariantList workspaces;
+};
 
 struct Fixture {
   Fixture() { prepareEngine(engine); }
   QQmlEngine engine;
-  kit::bar::Router router;
+  kit::window::Router router;
   MainWindow window{engine, router};
 };
 
@@ -82,5 +120,49 @@ TEST(MainWindow, ShortcutsReachTheRouterAndTheApp) {
   EXPECT_EQ(closed.count(), 1);
 }
 
+TEST(MainWindow, MarkupInAWorkspaceNameShowsAsTextAndFetchesNothing) {
+  QTcpServer server;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QSignalSpy connections(&server, &QTcpServer::newConnection);
+  const QString name = QStringLiteral("<b>R&D</b><img src=http://127.0.0.1:%1/x>").arg(server.serverPort());
+  OneWorkspace workspace(name);
+  QQmlEngine engine;
+  prepareEngine(engine);
+  kit::window::Router router;
+  MainWindow window(engine, router, nullptr, &workspace);
+  window.open();
+  QQuickWindow* shown = window.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
+
+  QQuickItem* footer = windowTestItemNamed(shown->contentItem(), QStringLiteral("accountFooter"));
+  ASSERT_TRUE(footer);
+  QQuickItem* nameLine = windowTestItemNamed(footer, QStringLiteral("accountName"));
+  ASSERT_TRUE(nameLine);
+  EXPECT_EQ(nameLine->property("text").toString(), name);
+  auto* menu = footer->findChild<QObject*>(QStringLiteral("workspaceMenu"));
+  ASSERT_TRUE(menu);
+  QMetaObject::invokeMethod(menu, "open");
+  QStringList titles;
+  windowTestTextsNamed(shown->contentItem(), QStringLiteral("workspaceMenuTitle"), titles);
+  EXPECT_TRUE(titles.contains(name)) << titles.join(" | ").toStdString();
+  shown->grabWindow();  // drawn: anything the text would load has been asked for
+  QTest::qWait(200);
+  EXPECT_EQ(connections.count(), 0);
+}
+
+TEST(DesktopActions, CopiesExactlyAndOpensOnlyWebAndMailLinks) {
+  DesktopActions actions;
+  QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+  const QString message = QStringLiteral("sync failed: <b>R&D</b>\nsecond line");
+  actions.copyText(message);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), message);
+  // Refused before anything reaches the desktop.
+  for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "velmora://page/x", "data:text/html,x",
+                              "https://", "ftp://example.com/x", "mailto:"})
+    EXPECT_FALSE(actions.openLink(QUrl(QString::fromUtf8(address)))) << address;
+}
+
 }  // namespace
 }  // namespace velmora::bar
+
+#include "main_window_test.moc"

@@ -1,41 +1,205 @@
 import QtQuick
 import QtTest
+import Velmora.Kit
 import Velmora.Bar
 
 VlTestCase {
+    id: testCase
     name: "MainWindow"
 
-    function make(destination) {
+    // The workspace model as the window reads it.
+    component FakeWorkspace: QtObject {
+        property bool signedIn: false
+        property string activeId: ""
+        property string activeName: ""
+        property var workspaces: []
+        property var switched: []
+        property int signIns: 0
+        property int loads: 0
+        function switchTo(id) { switched = switched.concat([id]); activeId = id }
+        function startSignIn() { signIns += 1 }
+        function loadMe() { loads += 1 }
+    }
+    Component { id: routerMaker; Router {} }
+    Component { id: workspaceMaker; FakeWorkspace {} }
+
+    property var router
+    property var workspace
+
+    function make(destination, workspaceProperties) {
+        // Models that outlive their window, as the app's do: owned by the test case.
+        router = routerMaker.createObject(testCase)
+        if (destination !== undefined)
+            router.destination = destination
+        workspace = workspaceProperties === null ? null
+                  : workspaceMaker.createObject(testCase, workspaceProperties || {})
         const component = Qt.createComponent("qrc:/Velmora/Bar/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
-        const properties = destination === undefined ? {} : { destination: destination }
-        const window = component.createObject(null, properties)
+        const window = createTemporaryObject(component, null, { router: router, workspace: workspace })
         verify(window !== null)
+        waitForRendering(window.contentItem)
         return window
     }
 
-    function test_theSkeletonWindow() {
-        const window = make()
-        compare(window.title, "Velmora")
+    function page(window) {
+        return findChild(window.contentItem, "detailPage").item
+    }
+
+    function test_windowFrameAndTitle() {
+        const window = make(Destination.Timeline, null)
+        compare(window.title, "Agent Sessions — Velmora")
         compare([window.width, window.height], [1180, 740])
         compare([window.minimumWidth, window.minimumHeight], [900, 560])
         verify(Qt.colorEqual(window.color, Theme.bg))
-        window.destroy()
+        router.destination = Destination.Projects
+        compare(window.title, "Projects & Sync — Velmora")
+        compare(window.destination, "projects")
     }
 
-    function test_placeholderTitledWithTheDestination_data() {
+    function test_pagePerDestination_data() {
         return [
-            { tag: "default", destination: undefined, title: "Wiki" },
-            { tag: "timeline", destination: "timeline", title: "Agent Sessions" },
-            { tag: "projects", destination: "projects", title: "Projects & Sync" },
-            { tag: "unknown", destination: "Usage", title: "Wiki" }
+            { tag: "wiki in", destination: Destination.Wiki, signedIn: true, page: "wikiPage" },
+            { tag: "ask in", destination: Destination.Ask, signedIn: true, page: "askPage" },
+            { tag: "timeline in", destination: Destination.Timeline, signedIn: true, page: "timelinePage" },
+            { tag: "usage in", destination: Destination.Usage, signedIn: true, page: "usagePage" },
+            { tag: "brain in", destination: Destination.Brain, signedIn: true, page: "brainPage" },
+            { tag: "wiki out", destination: Destination.Wiki, signedIn: false, page: "signInPage", title: "Wiki" },
+            { tag: "ask out", destination: Destination.Ask, signedIn: false, page: "signInPage", title: "Ask" },
+            { tag: "timeline out", destination: Destination.Timeline, signedIn: false, page: "signInPage",
+              title: "Agent Sessions" },
+            { tag: "usage out", destination: Destination.Usage, signedIn: false, page: "signInPage", title: "Usage" },
+            { tag: "brain out", destination: Destination.Brain, signedIn: false, page: "signInPage", title: "Brain" },
+            { tag: "sessions out", destination: Destination.Sessions, signedIn: false, page: "sessionsPage" },
+            { tag: "projects out", destination: Destination.Projects, signedIn: false, page: "projectsPage",
+              title: "Projects & Sync" },
+            { tag: "settings out", destination: Destination.Settings, signedIn: false, page: "settingsPage" }
         ]
     }
 
-    function test_placeholderTitledWithTheDestination(row) {
-        const window = make(row.destination)
-        const placeholder = findChild(window.contentItem, "pagePlaceholder")
-        compare(placeholder.title, row.title)
-        window.destroy()
+    function test_pagePerDestination(row) {
+        const window = make(row.destination, { signedIn: row.signedIn, activeId: row.signedIn ? "ws_1" : "" })
+        compare(page(window).objectName, row.page)
+        if (row.title !== undefined)
+            compare(page(window).title, row.title)
+    }
+
+    function test_signingInSwapsThePageAndLoadsTheAccount() {
+        const window = make(Destination.Wiki, {})
+        compare(page(window).objectName, "signInPage")
+        const loads = workspace.loads
+        workspace.signedIn = true
+        compare(page(window).objectName, "wikiPage")
+        compare(workspace.loads, loads + 1)
+        workspace.activeId = "ws_1"
+        compare(workspace.loads, loads + 2)
+        compare(router.destination, Destination.Wiki)  // no navigation
+    }
+
+    function test_switchingWorkspaceRebuildsThePage() {
+        const window = make(Destination.Sessions, { signedIn: true, activeId: "ws_1" })
+        const first = page(window)
+        router.destination = Destination.Settings
+        router.destination = Destination.Sessions
+        const same = page(window)
+        workspace.activeId = "ws_2"
+        verify(page(window) !== same)
+        compare(page(window).objectName, "sessionsPage")
+        verify(first !== null)
+    }
+
+    function test_sidebarRowsClickAndArrowKeys() {
+        const window = make(Destination.Wiki, null)
+        for (const name of ["wiki", "ask", "timeline", "usage", "brain", "sessions", "projects", "settings"])
+            verify(findChild(window.contentItem, "sidebar_" + name) !== null, name)
+        mouseClick(findChild(window.contentItem, "sidebar_usage"))
+        compare(router.destination, Destination.Usage)
+        compare(page(window).objectName, "signInPage")
+        mouseClick(findChild(window.contentItem, "sidebar_settings"))
+        compare(router.destination, Destination.Settings)
+        compare(page(window).objectName, "settingsPage")
+
+        const pages = findChild(window.contentItem, "sidebarPages")
+        pages.forceActiveFocus()
+        keyClick(Qt.Key_Down)
+        compare(router.destination, Destination.Settings)  // the last one stays
+        router.destination = Destination.Brain
+        keyClick(Qt.Key_Down)
+        compare(router.destination, Destination.Sessions)  // across the groups
+        router.destination = Destination.Wiki
+        keyClick(Qt.Key_Up)
+        compare(router.destination, Destination.Wiki)
+        const row = findChild(window.contentItem, "sidebar_wiki")
+        verify(row.selected)
+        verify(findChild(row, "accentBar").visible)
+        verify(!findChild(findChild(window.contentItem, "sidebar_ask"), "accentBar").visible)
+    }
+
+    function test_accountFooterSignedOut() {
+        const window = make(Destination.Wiki, {})
+        const footer = findChild(window.contentItem, "accountFooter")
+        compare(findChild(footer, "accountName").text, "Not signed in")
+        const signIn = findChild(footer, "signIn")
+        verify(signIn.visible)
+        mouseClick(signIn)
+        compare(router.destination, Destination.Settings)
+        compare(workspace.signIns, 1)
+    }
+
+    function test_accountFooterAndMenuSignedIn() {
+        const window = make(Destination.Wiki, {
+            signedIn: true, activeId: "ws_2", activeName: "Acme",
+            workspaces: [{ id: "ws_1", name: "<b>R&D</b>" }, { id: "ws_2", name: "Acme" }, { id: "ws_3", name: "" }]
+        })
+        const footer = findChild(window.contentItem, "accountFooter")
+        compare(findChild(footer, "accountName").text, "Acme")
+        verify(!findChild(footer, "signIn").visible)
+        const menu = findChild(footer, "workspaceMenu")
+        mouseClick(footer)
+        tryVerify(() => menu.opened)
+        const titles = []
+        const checked = []
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            if (item.kind === "divider")
+                continue
+            titles.push(item.title)
+            checked.push(item.checked)
+        }
+        compare(titles, ["<b>R&D</b>", "Acme", "ws_3", "Add Workspace…", "Manage Workspaces…"])
+        compare(checked, [false, true, false, false, false])
+        compare(findChild(menu.itemAt(0), "workspaceMenuTitle").textFormat, Text.PlainText)
+        menu.itemAt(1).triggered()  // the active one: nothing happens
+        compare(workspace.switched, [])
+        menu.itemAt(0).triggered()
+        compare(workspace.switched, ["ws_1"])
+        compare(findChild(footer, "accountName").text, "Acme")  // the name comes from the model
+        menu.itemAt(4).triggered()
+        compare(router.destination, Destination.Settings)
+        compare(workspace.signIns, 1)
+        router.destination = Destination.Wiki
+        menu.itemAt(5).triggered()
+        compare(router.destination, Destination.Settings)
+        compare(workspace.signIns, 1)
+        menu.close()
+    }
+
+    function test_unlabelledSignIn() {
+        const window = make(Destination.Wiki, { signedIn: true })
+        const footer = findChild(window.contentItem, "accountFooter")
+        compare(findChild(footer, "accountName").text, "Signed in")
+        const menu = findChild(footer, "workspaceMenu")
+        compare(menu.itemAt(0).title, "Current workspace")
+        verify(menu.itemAt(0).checked)
+    }
+
+    function test_syncFooterFresh() {
+        const window = make(Destination.Wiki, null)
+        const footer = findChild(window.contentItem, "syncFooter")
+        compare(findChild(footer, "syncStatus").text, "Not synced yet")
+        verify(!findChild(footer, "syncError").visible)
+        verify(!findChild(footer, "copyError").visible)
+        const button = findChild(footer, "syncNow")
+        compare(button.text, "Sync Now")
+        verify(button.enabled)
     }
 }

@@ -4,37 +4,18 @@
 #include <QString>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-#include <array>
 #include <optional>
+
+#include "kit/window/destination.hpp"
 
 // The window's page and the one-shot requests to the Wiki page. Kept while the window is
 // closed: a page chosen then shows when it opens.
-namespace velmora::kit::bar {
-
-namespace Destinations {
-Q_NAMESPACE
-QML_NAMED_ELEMENT(Destination)
-
-enum class Destination { Wiki, Ask, Timeline, Usage, Brain, Sessions, Projects, Settings };
-Q_ENUM_NS(Destination)
-}  // namespace Destinations
-using Destinations::Destination;
-
-inline constexpr std::array<Destination, 8> allDestinations{
-    Destination::Wiki,  Destination::Ask,      Destination::Timeline, Destination::Usage,
-    Destination::Brain, Destination::Sessions, Destination::Projects, Destination::Settings};
-
-// "wiki", "ask", …: the name a launch option gives.
-QString destinationName(Destination destination);
-std::optional<Destination> destinationNamed(const QString& name);
-// "Wiki", "Ask", "Agent Sessions", "Usage", "Brain", "Recent Sessions", "Projects & Sync", "Settings".
-QString destinationTitle(Destination destination);
+namespace velmora::kit::window {
 
 class Router : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  QML_UNCREATABLE("made by the app")
-  Q_PROPERTY(velmora::kit::bar::Destinations::Destination destination READ destination WRITE setDestination NOTIFY
+  Q_PROPERTY(velmora::kit::window::Destinations::Destination destination READ destination WRITE setDestination NOTIFY
                  destinationChanged)
   Q_PROPERTY(QString title READ title NOTIFY destinationChanged)
   Q_PROPERTY(QString pendingSlug READ pendingSlug WRITE setPendingSlug NOTIFY requestsChanged)
@@ -64,6 +45,8 @@ class Router : public QObject {
   Q_INVOKABLE void requestNewNote();
   // The Wiki page, asked to focus its search field; each call counts.
   Q_INVOKABLE void requestSearch();
+  // The sidebar's arrow keys: the page above or below, never past either end.
+  Q_INVOKABLE void move(velmora::kit::window::Destinations::Move move);
 
  signals:
   void destinationChanged();
@@ -78,4 +61,4 @@ class Router : public QObject {
   int searchRequest_ = 0;
 };
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::window

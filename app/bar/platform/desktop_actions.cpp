@@ -1,0 +1,25 @@
+#include "platform/desktop_actions.hpp"
+
+#include <QClipboard>
+#include <QDBusConnection>
+#include <QGuiApplication>
+
+namespace velmora::bar {
+
+DesktopActions::DesktopActions(QObject* parent) : QObject(parent), opener_(QDBusConnection::sessionBus()) {}
+
+void DesktopActions::copyText(const QString& text) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(text);
+}
+
+bool DesktopActions::openLink(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  const bool web = (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+  const bool mail = scheme == u"mailto" && !url.path().isEmpty();
+  if (!url.isValid() || !(web || mail)) return false;
+  return opener_.openUrl(url);
+}
+
+}  // namespace velmora::bar

@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velmora.Kit
+import Velmora.Bar
+
+// The account block of the sidebar. Signed in: the workspace's name and the server, opening
+// the workspace menu; signed out: "Not signed in", the server and a Sign In button.
+Item {
+    id: root
+
+    // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id), startSignIn().
+    property var workspace
+    property BarModel bar
+    required property Router router
+
+    readonly property var look: WindowTables.accountFooter(
+        workspace ? workspace.signedIn : false, workspace ? workspace.activeId : "",
+        workspace ? workspace.activeName : "", workspace ? workspace.workspaces : [],
+        bar ? bar.serverURL : "")
+
+    function signIn() {
+        router.destination = Destination.Settings
+        if (workspace)
+            workspace.startSignIn()
+    }
+
+    implicitHeight: row.implicitHeight
+    implicitWidth: row.implicitWidth
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        spacing: 8
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            VlText {
+                objectName: "accountName"
+                Layout.fillWidth: true
+                text: root.look.nameLine
+                font: Theme.textFont(13, Font.DemiBold)
+                color: Theme.ink
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+            VlText {
+                objectName: "accountServer"
+                Layout.fillWidth: true
+                text: root.look.serverLine
+                font: Theme.monoFont(10.5)
+                color: Theme.ink3
+                elide: Text.ElideRight
+                maximumLineCount: 1
+            }
+        }
+        Icon {
+            visible: root.look.signedIn
+            name: "chevrons-updown"
+            size: 10
+            color: Theme.ink3
+        }
+        PrimaryButton {
+            objectName: "signIn"
+            visible: !root.look.signedIn
+            small: true
+            text: "Sign In"
+            onClicked: root.signIn()
+        }
+    }
+    HoverHandler {
+        id: hover
+        enabled: root.look.signedIn
+    }
+    TapHandler {
+        enabled: root.look.signedIn
+        onTapped: menu.popup(root, 0, -menu.implicitHeight - 4)
+    }
+    ToolTip {
+        visible: hover.hovered && !menu.opened
+        delay: 600
+        contentItem: VlText {
+            text: "Switch workspace"
+            font: Theme.textFont(11)
+            color: Theme.ink
+        }
+        background: Rectangle { color: Theme.bg2; border.color: Theme.line; radius: 6 }
+    }
+    Accessible.role: root.look.signedIn ? Accessible.ButtonMenu : Accessible.Grouping
+    Accessible.name: "Switch workspace"
+
+    WorkspaceMenu {
+        id: menu
+        objectName: "workspaceMenu"
+        workspace: root.workspace
+        router: root.router
+    }
+}

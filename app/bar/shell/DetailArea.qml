@@ -1,0 +1,68 @@
+import QtQuick
+import Velmora.Kit
+import Velmora.Bar
+
+// The page of the router's destination. Pages that read the service show the sign-in page
+// while nobody is signed in. Each workspace gets its pages built afresh: nothing of one
+// workspace's page (lists, selections, drafts) carries into another's.
+Item {
+    id: root
+
+    required property Router router
+    property BarModel bar
+    property var workspace
+
+    readonly property bool signedIn: workspace ? workspace.signedIn : false
+    readonly property string activeId: workspace && workspace.activeId ? workspace.activeId : ""
+    readonly property string page: WindowTables.page(router.destination, signedIn)
+    // Until the saved sign-ins are first read, whether anyone is signed in is not known yet.
+    readonly property bool known: !workspace || workspace.loaded !== false
+
+    function componentFor(page) {
+        switch (page) {
+        case "wiki": return wiki
+        case "ask": return ask
+        case "timeline": return timeline
+        case "usage": return usage
+        case "brain": return brain
+        case "sessions": return sessions
+        case "projects": return projects
+        case "settings": return settings
+        default: return signIn
+        }
+    }
+
+    // The pages read this area's properties; this qmllint cannot see its id from inside
+    // the delegate or the page components.
+    // qmllint disable unqualified
+    Repeater {
+        // One element, keyed by the active workspace: a switch replaces the page.
+        model: [root.activeId]
+        Loader {
+            objectName: "detailPage"
+            width: root.width
+            height: root.height
+            sourceComponent: root.known ? root.componentFor(root.page) : null
+        }
+    }
+
+    Component { id: wiki; WikiView { workspace: root.workspace; router: root.router } }
+    Component { id: ask; AskView { workspace: root.workspace; router: root.router } }
+    Component { id: timeline; TimelineView { workspace: root.workspace; router: root.router } }
+    Component { id: usage; UsageView { workspace: root.workspace } }
+    Component { id: brain; BrainView { workspace: root.workspace } }
+    Component { id: sessions; SessionsView {} }
+    Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
+    Component { id: settings; SettingsView { workspace: root.workspace; bar: root.bar; router: root.router } }
+    Component {
+        id: signIn
+        StatePlaceholder {
+            objectName: "signInPage"
+            kind: Design.Empty
+            title: WindowTables.title(root.router.destination)
+            message: "Sign in to see this page."
+            systemImage: "person"
+        }
+    }
+    // qmllint enable unqualified
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velmora.Kit
+import Velmora.Bar
+
+// The window's left column: the brand, the pages in their groups (the arrow keys walk
+// them) and, at the foot, the account and sync footers.
+VlPage {
+    id: root
+
+    required property Router router
+    property BarModel bar
+    property var workspace
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        BrandLockup {
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 6 + 12
+            Layout.bottomMargin: 14
+        }
+
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            ScrollBar.vertical: VlScrollBar {}
+
+            ColumnLayout {
+                id: pages
+                objectName: "sidebarPages"
+                width: parent.width
+                spacing: 2
+                focus: true
+                activeFocusOnTab: true
+                Keys.onUpPressed: root.router.move(Destination.Up)
+                Keys.onDownPressed: root.router.move(Destination.Down)
+
+                Repeater {
+                    model: WindowTables.sidebarGroups
+                    ColumnLayout {
+                        id: group
+                        required property var modelData
+                        required property int index
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 8
+                        Layout.rightMargin: 8
+                        Layout.topMargin: index > 0 ? 14 : 0
+                        spacing: 2
+                        Eyebrow {
+                            visible: group.modelData.label.length > 0
+                            text: group.modelData.label
+                            Layout.leftMargin: 10
+                            Layout.rightMargin: 10
+                            Layout.bottomMargin: 4
+                        }
+                        // This qmllint cannot see the sidebar's id from inside a delegate.
+                        // qmllint disable unqualified
+                        Repeater {
+                            model: group.modelData.destinations
+                            SidebarItem {
+                                required property int modelData
+                                objectName: "sidebar_" + WindowTables.name(modelData)
+                                Layout.fillWidth: true
+                                destination: modelData
+                                router: root.router
+                            }
+                        }
+                        // qmllint enable unqualified
+                    }
+                }
+            }
+        }
+
+        // The rule between the pages and the footers.
+        Hairline {
+            Layout.fillWidth: true
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.margins: 12
+            spacing: 10
+            AccountFooter {
+                objectName: "accountFooter"
+                Layout.fillWidth: true
+                workspace: root.workspace
+                bar: root.bar
+                router: root.router
+            }
+            Hairline {
+                Layout.fillWidth: true
+            }
+            SyncFooter {
+                objectName: "syncFooter"
+                Layout.fillWidth: true
+                bar: root.bar
+            }
+        }
+    }
+}

@@ -1,0 +1,34 @@
+#include "kit/window/sync_footer_model.hpp"
+
+#include "kit/bar/bar_model.hpp"
+
+namespace velmora::kit::window {
+
+SyncFooterModel::SyncFooterModel(QObject* parent) : QObject(parent) { refresh(); }
+
+void SyncFooterModel::setBar(bar::BarModel* bar) {
+  if (bar == bar_) return;
+  disconnect(stateConnection_);
+  disconnect(settingsConnection_);
+  bar_ = bar;
+  if (bar) {
+    stateConnection_ = connect(bar, &bar::BarModel::syncStateChanged, this, &SyncFooterModel::refresh);
+    settingsConnection_ = connect(bar, &bar::BarModel::settingsChanged, this, &SyncFooterModel::refresh);
+  }
+  emit barChanged();
+  refresh();
+}
+
+void SyncFooterModel::refresh() {
+  const SyncFooterLook look =
+      bar_ ? syncFooterLook(bar_->state(), bar_->paused(), QDateTime::currentDateTime())
+           : syncFooterLook(sync::SyncState{}, false, QDateTime::currentDateTime());
+  look_ = look;
+  emit lookChanged();
+}
+
+void SyncFooterModel::syncNow() {
+  if (bar_ && look_.buttonEnabled) bar_->syncNow({}, true);
+}
+
+}  // namespace velmora::kit::window

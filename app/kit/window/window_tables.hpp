@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+// The window's tables as QML reads them: page titles and icons, the sidebar's groups, the
+// page per destination, and the account footer and workspace menu for the workspace
+// model's values (its saved workspaces as {id, name} maps or objects with those properties).
+namespace velmora::kit::window {
+
+class WindowTables : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  // [{label, destinations: [Destination…]}…] in sidebar order.
+  Q_PROPERTY(QVariantList sidebarGroups READ sidebarGroupList CONSTANT)
+
+ public:
+  explicit WindowTables(QObject* parent = nullptr) : QObject(parent) {}
+
+  QVariantList sidebarGroupList() const;
+
+  // A destination outside the eight reads as the Wiki.
+  Q_INVOKABLE QString title(int destination) const;
+  Q_INVOKABLE QString symbol(int destination) const;
+  Q_INVOKABLE QString name(int destination) const;
+  // "wiki" … "settings", or "signin" for a page that needs a sign-in while there is none.
+  Q_INVOKABLE QString page(int destination, bool signedIn) const;
+  Q_INVOKABLE QString accountTaskKey(const QString& activeId, bool signedIn) const;
+
+  // {signedIn, nameLine, serverLine}
+  Q_INVOKABLE QVariantMap accountFooter(bool signedIn, const QString& activeId, const QString& activeName,
+                                        const QVariantList& workspaces, const QUrl& server) const;
+  // [{kind: "workspace"|"current"|"divider"|"add"|"manage", title, workspaceId, checked}…]
+  Q_INVOKABLE QVariantList workspaceMenu(bool signedIn, const QString& activeId, const QString& activeName,
+                                         const QVariantList& workspaces) const;
+};
+
+}  // namespace velmora::kit::window
