@@ -21,10 +21,11 @@ namespace {
 
 constexpr int kPatience = 15000;  // ms: a slow machine starting Qt and a QML engine
 
-// The windows titled "Velmora" that show on the X server.
+// The app's main windows that show on the X server.
 QStringList velmoraWindows() {
   QProcess search;
-  search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Velmora$"});
+  // Titled "<page> — Velmora".
+  search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", " — Velmora$"});
   search.waitForFinished(5000);
   return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
