@@ -9,6 +9,7 @@
 #include "kit/text/trim.hpp"
 
 namespace velmora::kit::ask {
+
 AskPageModel::AskPageModel(AnswerRoad ask, ProjectList::Road projects, bar::Router& router,
                            platform::UrlOpener& opener, std::function<QUrl()> server, AskPageOptions options,
                            QObject* parent)
