@@ -10,10 +10,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
+
+#include "kit/async/cancellable_sleep.hpp"
 
 namespace velmora::kit::ask {
 namespace {
@@ -40,14 +40,15 @@ Scripted askJob(const char* status) { return Scripted::json(200, QByteArray(R"({
 class AskPageFixture : public ::testing::Test {
  protected:
   std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
-  QTimer gate;  // when started, lets a held request go on
+  async::CancelToken gate;  // when fired, lets a held request go on
   bool holdRequests = false;
 
   // The road's closure may go with its page while a call is held: the call keeps only values.
   template <class T>
-  static QCoro::Task<api::Result<T>> heldAskPageCall(bool hold, QTimer* gate, std::shared_ptr<ScriptedTransport> transport,
+  static QCoro::Task<api::Result<T>> heldAskPageCall(bool hold, async::CancelToken gate,
+                                                     std::shared_ptr<ScriptedTransport> transport,
                                                      api::ApiOperation<T> operation) {
-    if (hold) co_await qCoro(gate, &QTimer::timeout);
+    if (hold) co_await async::sleepUnlessCancelled(std::chrono::hours(1), gate);
     auto running = operation(api::APIClient(QUrl("https://brain.test"), QStringLiteral("tok"), transport));
     co_return co_await std::move(running);
   }
@@ -55,7 +56,7 @@ class AskPageFixture : public ::testing::Test {
   template <class T>
   api::ApiRoad<T> road() {
     return [this](api::ApiOperation<T> operation) {
-      return heldAskPageCall<T>(holdRequests, &gate, transport, std::move(operation));
+      return heldAskPageCall<T>(holdRequests, gate, transport, std::move(operation));
     };
   }
 
@@ -151,7 +152,7 @@ TEST_F(AskPageFixture, WhileAskingTheButtonWaitsAndASecondQuestionIsIgnored) {
 
   model->setQuestion(QStringLiteral("second"));
   model->ask();
-  gate.start(0);
+  gate.cancel();
   finish(*model);
   EXPECT_EQ(transport->count("POST", "/v1/ask"), 1u);
   EXPECT_EQ(model->asked(), u"first");
@@ -258,7 +259,7 @@ TEST_F(AskPageFixture, AQuestionOutlivingItsPageTouchesNothing) {
   model->setQuestion(QStringLiteral("why?"));
   model->ask();
   model.reset();
-  gate.start(0);
+  gate.cancel();
   QTest::qWait(50);
   EXPECT_EQ(transport->count("POST", "/v1/ask"), 1u);
 }

@@ -4,10 +4,10 @@
 
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
-#include <qcoro/qcorosignal.h>
+
+#include "kit/async/cancellable_sleep.hpp"
 
 namespace velmora::kit::brain {
 namespace {
@@ -23,8 +23,8 @@ QCoro::Task<api::Result<void>> brainProbeThrough(std::shared_ptr<ScriptedTranspo
 }
 
 // A probe that answers only when the gate opens, whatever the page did meanwhile.
-QCoro::Task<api::Result<void>> heldBrainProbe(QTimer* gate, api::Result<void> outcome) {
-  co_await qCoro(gate, &QTimer::timeout);
+QCoro::Task<api::Result<void>> heldBrainProbe(async::CancelToken gate, api::Result<void> outcome) {
+  co_await async::sleepUnlessCancelled(std::chrono::hours(1), gate);
   co_return outcome;
 }
 
@@ -108,11 +108,11 @@ TEST_F(BrainPageFixture, RetryAndAccountChangesRunTheCheckAgain) {
 }
 
 TEST_F(BrainPageFixture, ASupersededCheckIsDropped) {
-  QTimer gate;
+  async::CancelToken gate;
   int calls = 0;
   BrainPageAccount held = account();
   held.call = [&](api::ApiOperation<void> operation) -> QCoro::Task<api::Result<void>> {
-    if (++calls == 1) return heldBrainProbe(&gate, std::unexpected(api::APIError::http(500, QStringLiteral("late"))));
+    if (++calls == 1) return heldBrainProbe(gate, std::unexpected(api::APIError::http(500, QStringLiteral("late"))));
     return brainProbeThrough(transport, std::move(operation));
   };
   transport->on("GET", "/v1/graph", {Scripted::json(200, "{}")});
@@ -121,7 +121,7 @@ TEST_F(BrainPageFixture, ASupersededCheckIsDropped) {
   activeId = QStringLiteral("ws_2");
   model.accountChanged();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == Phase::Ready; }, 5000));
-  gate.start(0);
+  gate.cancel();
   QTest::qWait(20);
   EXPECT_EQ(model.phase(), Phase::Ready);
 }
