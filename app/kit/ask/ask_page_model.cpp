@@ -4,13 +4,13 @@
 
 #include "kit/api/records/answer.hpp"
 #include "kit/ask/citation_route.hpp"
-#include "kit/bar/router.hpp"
+#include "kit/window/router.hpp"
 #include "kit/platform/url_opener.hpp"
 #include "kit/text/trim.hpp"
 
 namespace velmora::kit::ask {
 
-AskPageModel::AskPageModel(AnswerRoad ask, ProjectList::Road projects, bar::Router& router,
+AskPageModel::AskPageModel(AnswerRoad ask, ProjectList::Road projects, window::Router& router,
                            platform::UrlOpener& opener, std::function<QUrl()> server, AskPageOptions options,
                            QObject* parent)
     : QObject(parent),
@@ -134,7 +134,7 @@ void AskPageModel::openCitation(int index) {
 void AskPageModel::openPage(const QString& slug) {
   if (slug.isEmpty()) return;
   router_.setPendingSlug(slug);
-  router_.setDestination(bar::Destination::Wiki);
+  router_.setDestination(window::Destination::Wiki);
 }
 
 }  // namespace velmora::kit::ask

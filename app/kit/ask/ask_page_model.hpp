@@ -21,7 +21,7 @@
 namespace velmora::kit::api {
 struct Answer;
 }
-namespace velmora::kit::bar {
+namespace velmora::kit::window {
 class Router;
 }
 namespace velmora::kit::platform {
@@ -63,7 +63,7 @@ class AskPageModel : public QObject {
 
   // `router`, `opener` outlive the model; `server` gives the active server's address, read
   // at each click, to tell the service's own addresses from others.
-  AskPageModel(AnswerRoad ask, ProjectList::Road projects, bar::Router& router, platform::UrlOpener& opener,
+  AskPageModel(AnswerRoad ask, ProjectList::Road projects, window::Router& router, platform::UrlOpener& opener,
                std::function<QUrl()> server, AskPageOptions options = {}, QObject* parent = nullptr);
   ~AskPageModel() override;
 
@@ -106,7 +106,7 @@ class AskPageModel : public QObject {
   AskContent content() const;
 
   AnswerRoad askRoad_;
-  bar::Router& router_;
+  window::Router& router_;
   platform::UrlOpener& opener_;
   std::function<QUrl()> server_;
   AskPageOptions options_;

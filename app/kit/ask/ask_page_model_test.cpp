@@ -3,7 +3,7 @@
 #include "kit/api/records/answer.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/ask/ask_page_model.hpp"
-#include "kit/bar/router.hpp"
+#include "kit/window/router.hpp"
 #include "kit/design/placeholder.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 
@@ -69,7 +69,7 @@ class AskPageFixture : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.asking(); }, 10000));
   }
 
-  bar::Router router;
+  window::Router router;
   testing::RecordingUrlOpener opener;
 };
 
@@ -216,23 +216,23 @@ TEST_F(AskPageFixture, SourcesOpenTheWikiPageOrTheBrowser) {
 
   model->openCitation(0);
   EXPECT_EQ(router.pendingSlug(), u"onboarding");
-  EXPECT_EQ(router.destination(), bar::Destination::Wiki);
-  router.setDestination(bar::Destination::Ask);
+  EXPECT_EQ(router.destination(), window::Destination::Wiki);
+  router.setDestination(window::Destination::Ask);
   model->openCitation(1);
   EXPECT_EQ(opener.opened, QList<QUrl>{QUrl("https://docs.example.test")});
-  EXPECT_EQ(router.destination(), bar::Destination::Ask);
+  EXPECT_EQ(router.destination(), window::Destination::Ask);
   model->openCitation(2);
   EXPECT_EQ(router.pendingSlug(), u"roadmap");
   router.setPendingSlug(QString());
-  router.setDestination(bar::Destination::Ask);
+  router.setDestination(window::Destination::Ask);
   model->openCitation(3);
   model->openCitation(9);
-  EXPECT_EQ(router.destination(), bar::Destination::Ask);
+  EXPECT_EQ(router.destination(), window::Destination::Ask);
   EXPECT_EQ(opener.opened.size(), 1);
 
   model->openPage(QStringLiteral("onboarding"));
   EXPECT_EQ(router.pendingSlug(), u"onboarding");
-  EXPECT_EQ(router.destination(), bar::Destination::Wiki);
+  EXPECT_EQ(router.destination(), window::Destination::Wiki);
 }
 
 TEST_F(AskPageFixture, ProjectNamesLoadOnceSortedAndAFailureTriesAgain) {
