@@ -47,10 +47,12 @@ Item {
     }
 
     Component { id: wiki; WikiView { workspace: root.workspace; router: root.router } }
-    Component { id: ask; AskView { workspace: root.workspace; router: root.router } }
+    // The Ask and Brain pages take page models that the workspace model's call road feeds;
+    // until the app makes them, their destinations show a placeholder.
+    Component { id: ask; StatePlaceholder { objectName: "askPage"; title: "Ask"; systemImage: "question-chat" } }
     Component { id: timeline; TimelineView { workspace: root.workspace; router: root.router } }
     Component { id: usage; UsageView { workspace: root.workspace } }
-    Component { id: brain; BrainView { workspace: root.workspace } }
+    Component { id: brain; StatePlaceholder { objectName: "brainPage"; title: "Brain"; systemImage: "brain" } }
     Component { id: sessions; SessionsView {} }
     Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
     Component { id: settings; SettingsView { workspace: root.workspace; bar: root.bar; router: root.router } }
