@@ -198,11 +198,15 @@ TEST_F(WorkspaceDirectoryTest, RemoveUnlabelledForgetsOnlyTheRefusedToken) {
     ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
     d.setActiveId(std::nullopt);
     if (c.unlabelled) stores.tokens[kKey] = *c.unlabelled;
-    if (c.switchedToA) ASSERT_TRUE(d.activate(A.id));
+    if (c.switchedToA) {
+      ASSERT_TRUE(d.activate(A.id));
+    }
     if (c.unreadable) stores.failingReads.insert(kKey);
     const auto outcome = d.removeUnlabelled(QStringLiteral("tu"));
     EXPECT_EQ(outcome.has_value(), c.removed);
-    if (outcome) EXPECT_EQ(outcome->activeId, c.active);
+    if (outcome) {
+      EXPECT_EQ(outcome->activeId, c.active);
+    }
     EXPECT_EQ(d.activeId(), c.switchedToA ? std::optional(A.id) : (c.removed ? c.active : std::nullopt));
     EXPECT_EQ(stores.tokens.contains(kKey), c.unlabelled && !c.removed);
     EXPECT_EQ(d.token(A.id), QStringLiteral("ta"));  // a labelled sign-in is never touched

@@ -65,6 +65,8 @@ class WorkspaceModel : public QObject {
   Q_PROPERTY(QString workspaceId READ workspaceIdText NOTIFY identityChanged)
   Q_PROPERTY(QString authProblem READ authProblemText NOTIFY authProblemChanged)
   Q_PROPERTY(SignInKind signInState READ signInKind NOTIFY signInChanged)
+  Q_PROPERTY(bool signInWaiting READ signInWaiting NOTIFY signInChanged)
+  Q_PROPERTY(bool signInFailed READ signInFailed NOTIFY signInChanged)
   Q_PROPERTY(QString signInCode READ signInCode NOTIFY signInChanged)
   Q_PROPERTY(QUrl signInURL READ signInURL NOTIFY signInChanged)
   Q_PROPERTY(QString signInError READ signInError NOTIFY signInChanged)
@@ -144,6 +146,8 @@ class WorkspaceModel : public QObject {
   Q_INVOKABLE void loadMe() { refreshIdentity(); }
   Q_INVOKABLE void startSignIn();
   Q_INVOKABLE void cancelSignIn();
+  // Opens the waiting sign-in's page in the browser again (only https, or http on this machine).
+  Q_INVOKABLE void openSignInPage();
   Q_INVOKABLE void importCLISignIn() { importProgramSignIn(); }
   Q_INVOKABLE void dismissNotice();
 
@@ -183,6 +187,8 @@ class WorkspaceModel : public QObject {
   QString workspaceIdText() const { return workspaceId_.value_or(QString()); }
   QString authProblemText() const { return authProblem_.value_or(QString()); }
   SignInKind signInKind() const { return signIn_.kind; }
+  bool signInWaiting() const { return signIn_.kind == SignInKind::Waiting; }
+  bool signInFailed() const { return signIn_.kind == SignInKind::Failed; }
   QString signInCode() const { return signIn_.code; }
   QUrl signInURL() const { return signIn_.url.value_or(QUrl()); }
   QString signInError() const { return signIn_.message; }

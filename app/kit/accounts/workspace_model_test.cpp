@@ -221,7 +221,9 @@ TEST(WorkspaceModelSignIns, TheDefaultChangesOnlyAfterTheUserAgreed) {
     // The program hears of a change it was agreed to, and of nothing else.
     const bool changed = c.answer.value_or(false);
     ASSERT_EQ(cell.bench.host.recorded.size(), changed ? 1u : 0u);
-    if (changed) EXPECT_EQ(cell.bench.host.recorded.front(), c.id);
+    if (changed) {
+      EXPECT_EQ(cell.bench.host.recorded.front(), c.id);
+    }
   }
 }
 
@@ -453,7 +455,9 @@ TEST(WorkspaceModelCallRoad, OtherFailuresPassUnchangedAndChangeNothing) {
     EXPECT_EQ(model.authProblem(), std::nullopt);
     EXPECT_EQ(bench.announcements(), 0);
     EXPECT_EQ(model.signedIn(), !c.signedOut);
-    if (!c.signedOut) EXPECT_EQ(bench.stores.tokens.at(bench.account(A)), u"ta");
+    if (!c.signedOut) {
+      EXPECT_EQ(bench.stores.tokens.at(bench.account(A)), u"ta");
+    }
   }
 }
 

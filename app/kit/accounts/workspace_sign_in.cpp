@@ -36,6 +36,10 @@ void WorkspaceModel::cancelSignIn() {
   setSignIn(SignIn::idle());
 }
 
+void WorkspaceModel::openSignInPage() {
+  if (signIn_.kind == SignInKind::Waiting && signIn_.url) opener_.openUrl(*signIn_.url);
+}
+
 void WorkspaceModel::signInEnded(const SignInFailure& failure, const async::CancelToken& cancel) {
   if (cancel.isCancelled()) return;  // whoever cancelled has set the state
   if (const auto* api = std::get_if<api::Failure>(&failure)) {

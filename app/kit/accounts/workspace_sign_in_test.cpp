@@ -152,15 +152,21 @@ TEST(WorkspaceSignIn, OnlyHttpsOrLoopbackPagesGoToTheBrowser) {
     b.service.on("POST", kTokenPath, pollError("access_denied"));
     std::optional<SignIn> waiting;
     QObject::connect(&b.model(), &WorkspaceModel::signInChanged, &b.model(), [&] {
-      if (b.model().signIn().kind == WorkspaceModel::SignInKind::Waiting) waiting = b.model().signIn();
+      if (b.model().signIn().kind != WorkspaceModel::SignInKind::Waiting) return;
+      waiting = b.model().signIn();
+      b.model().openSignInPage();  // "Open Page Again" while waiting
     });
     b.model().startSignIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.model().signIn().kind == WorkspaceModel::SignInKind::Failed; }, 20000));
     ASSERT_TRUE(waiting);
     EXPECT_EQ(*waiting, SignIn::waiting(QStringLiteral("ABCD-EFGH"), c.page));  // the code shows either way
-    EXPECT_EQ(b.bench.opener.opened, c.page ? QList<QUrl>{*c.page} : QList<QUrl>{});
+    const QList<QUrl> opened = c.page ? QList<QUrl>{*c.page, *c.page} : QList<QUrl>{};
+    EXPECT_EQ(b.bench.opener.opened, opened);
+    // Asked to open it again once the run has ended, nothing more opens.
+    b.model().openSignInPage();
     EXPECT_EQ(b.polls(), 1u);  // polling goes on without a page
     EXPECT_EQ(b.model().signIn(), SignIn::failed(QStringLiteral("Sign-in was declined.")));
+    EXPECT_EQ(b.bench.opener.opened.size(), c.page ? 2 : 0);
   }
 }
 
