@@ -30,11 +30,12 @@ void MainWindow::open() {
 
 QQuickWindow* MainWindow::make() {
   QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
-  QObject* object = component.createWithInitialProperties(
-      {{QStringLiteral("router"), QVariant::fromValue(static_cast<QObject*>(&router_))},
-       {QStringLiteral("bar"), QVariant::fromValue(static_cast<QObject*>(bar_.data()))},
-       {QStringLiteral("workspace"), QVariant::fromValue(workspace_.data())},
-       {QStringLiteral("visible"), false}});
+  QVariantMap initial = models_;
+  initial.insert(QStringLiteral("router"), QVariant::fromValue(static_cast<QObject*>(&router_)));
+  initial.insert(QStringLiteral("bar"), QVariant::fromValue(static_cast<QObject*>(bar_.data())));
+  if (workspace_) initial.insert(QStringLiteral("workspace"), QVariant::fromValue(workspace_.data()));
+  initial.insert(QStringLiteral("visible"), false);
+  QObject* object = component.createWithInitialProperties(initial);
   auto* window = qobject_cast<QQuickWindow*>(object);
   if (!window) {
     qWarning().noquote() << "the main window could not be made:" << component.errorString();
