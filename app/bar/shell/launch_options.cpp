@@ -31,6 +31,7 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
     options.snapshot = Snapshot{*path, snapshotDelay(optionValue(arguments, u"--snapshot-delay"))};
   options.destination = optionValue(arguments, u"--destination");
   options.openPage = optionValue(arguments, u"--open-page");
+  options.ask = optionValue(arguments, u"--ask");
   options.showWindow = arguments.indexOf(u"--show-window", 1) >= 1;
   return options;
 }

@@ -22,6 +22,7 @@ struct LaunchOptions {
   std::optional<Snapshot> snapshot;  // --snapshot <png> [--snapshot-delay <seconds>]
   std::optional<QString> destination;  // --destination <page>
   std::optional<QString> openPage;     // --open-page <wiki page slug>
+  std::optional<QString> ask;          // --ask <question>: the Ask page asks it once, when first shown
   bool showWindow = false;             // --show-window
 
   // `arguments` as QCoreApplication gives them, the program first.

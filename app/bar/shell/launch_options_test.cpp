@@ -41,12 +41,16 @@ TEST(LaunchOptions, WindowAndPageOptions) {
     QStringList arguments;
     bool showWindow;
     std::optional<QString> openPage;
+    std::optional<QString> ask = std::nullopt;
   } cases[] = {
       {{}, false, std::nullopt},
       {{"--show-window"}, true, std::nullopt},
       {{"--open-page", "notes/today", "--show-window"}, true, "notes/today"},
       {{"--open-page", "--show-window"}, true, "--show-window"},  // a value is taken as written
       {{"--snapshot", "--show-window"}, true, std::nullopt},
+      {{"--ask", "What changed in R&D?", "--ask", "second"}, false, std::nullopt, "What changed in R&D?"},
+      {{"--ask", "--show-window"}, true, std::nullopt, "--show-window"},
+      {{"--show-window", "--ask"}, true, std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     QStringList arguments{"VelmoraBar"};
@@ -55,6 +59,7 @@ TEST(LaunchOptions, WindowAndPageOptions) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     EXPECT_EQ(options.showWindow, c.showWindow);
     EXPECT_EQ(options.openPage, c.openPage);
+    EXPECT_EQ(options.ask, c.ask);
   }
   EXPECT_FALSE(LaunchOptions::parse({"--show-window"}).showWindow);  // the program's own path
 }

@@ -11,6 +11,8 @@
 
 #include <set>
 
+#include "kit/api/network_reply.hpp"
+
 namespace velmora::kit::api {
 namespace {
 
@@ -23,30 +25,6 @@ class CookieJarKeepingNothing final : public QNetworkCookieJar {
 struct DeleteLater {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
-
-// The errors Qt makes of a whole HTTP answer: an error status, or a redirect our policy
-// did not follow (the redirect answer itself stands). Any other error means the exchange
-// itself failed, even when a status line had arrived (a reply cut off mid-body).
-bool isAnswerError(QNetworkReply::NetworkError error) {
-  switch (error) {
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::ContentAccessDenied:
-    case QNetworkReply::ContentOperationNotPermittedError:
-    case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::AuthenticationRequiredError:
-    case QNetworkReply::ContentConflictError:
-    case QNetworkReply::ContentGoneError:
-    case QNetworkReply::UnknownContentError:
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::InternalServerError:
-    case QNetworkReply::OperationNotImplementedError:
-    case QNetworkReply::ServiceUnavailableError:
-    case QNetworkReply::UnknownServerError:
-      return true;
-    default:
-      return false;
-  }
-}
 
 QNetworkReply* start(QNetworkAccessManager& manager, const QNetworkRequest& request, const HTTPRequest& wire) {
   if (wire.method == "GET") return manager.get(request);
@@ -103,16 +81,7 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, async::Can
   });
   // Refused as soon as the announced length or what has arrived passes the limit.
   bool tooLarge = false;
-  const auto checkSize = [reply, &tooLarge] {
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    const bool over =
-        reply->bytesAvailable() > maxReplyBody || (announced.isValid() && announced.toLongLong() > maxReplyBody);
-    if (!over || tooLarge) return;
-    tooLarge = true;
-    reply->abort();
-  };
-  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
-  QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
+  abortWhenOver(reply, maxReplyBody, tooLarge);
 
   co_await reply;
   if (!*alive) co_return std::unexpected(Cancelled{});  // the transport went; its manager frees the reply

@@ -1,0 +1,41 @@
+#include "kit/brain/brain_access.hpp"
+
+#include "kit/brain/fixture_brain_upstream.hpp"
+#include "kit/brain/network_brain_upstream.hpp"
+#include "kit/platform/url_opener.hpp"
+
+namespace velmora::kit::brain {
+
+BrainAccess::BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> fixtures,
+                         platform::UrlOpener& opener, QObject* parent)
+    : QObject(parent), target_(std::move(target)), fixtures_(std::move(fixtures)), opener_(opener) {}
+
+std::unique_ptr<BrainForwarder> BrainAccess::openForwarder() {
+  std::shared_ptr<BrainUpstream> upstream;
+  if (fixtures_) {
+    upstream = std::make_shared<FixtureBrainUpstream>(*fixtures_);
+  } else {
+    upstream = std::make_shared<NetworkBrainUpstream>();
+  }
+  auto forwarder = std::make_unique<BrainForwarder>(target_, std::move(upstream));
+  if (!forwarder->listen()) return nullptr;
+  return forwarder;
+}
+
+QUrl BrainAccess::server() const {
+  const std::optional<BrainTarget> target = target_ ? target_() : std::nullopt;
+  return target ? target->server : QUrl();
+}
+
+bool BrainAccess::followNavigation(const QUrl& target, PageOrigin origin) {
+  const Navigation decision = BrainWeb::navigation(target, server(), origin);
+  if (decision.kind == Navigation::Kind::Browser) opener_.openUrl(decision.url);
+  return decision.kind == Navigation::Kind::Allow;
+}
+
+void BrainAccess::requestNewWindow(const QUrl& target, PageOrigin origin) {
+  const Navigation decision = BrainWeb::navigation(target, server(), origin);
+  if (decision.kind == Navigation::Kind::Browser) opener_.openUrl(decision.url);
+}
+
+}  // namespace velmora::kit::brain

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <memory>
+#include <optional>
+
+#include "kit/brain/brain_forwarder.hpp"
+
+namespace velmora::kit::platform {
+class UrlOpener;
+}
+
+namespace velmora::kit::brain {
+
+// What every Brain web view of the app shares: where its requests go (read afresh for each
+// request), whether they are answered from the fixture folder, and the one opener for the
+// addresses the page sends outside.
+class BrainAccess : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the app")
+
+ public:
+  // `opener` outlives this. `fixtures`: answer from that folder; nothing leaves the machine.
+  BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> fixtures, platform::UrlOpener& opener,
+              QObject* parent = nullptr);
+
+  // A new forwarder for one web view, listening; none when no port could be had.
+  std::unique_ptr<BrainForwarder> openForwarder();
+  // Whether a navigation of the page stays in its web view; an address meant for the
+  // browser is opened there.
+  bool followNavigation(const QUrl& target, PageOrigin origin);
+  // A page's request for a new window: never a new view; an address meant for the browser
+  // is opened there.
+  void requestNewWindow(const QUrl& target, PageOrigin origin);
+
+ private:
+  QUrl server() const;
+
+  BrainForwarder::TargetSource target_;
+  std::optional<QString> fixtures_;
+  platform::UrlOpener& opener_;
+};
+
+}  // namespace velmora::kit::brain
