@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <functional>
 
@@ -13,6 +14,8 @@
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
 int main(int argc, char** argv) {
+  // Before the application: the Brain page's web views share the GUI's graphics context.
+  QtWebEngineQuick::initialize();
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.bar"));
   // The tray keeps the app running with no window; the shell decides when closing quits.

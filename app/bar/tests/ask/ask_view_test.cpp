@@ -1,0 +1,130 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kit/api/records/answer.hpp"
+#include "kit/api/records/sources.hpp"
+#include "kit/api/testing/scripted_transport.hpp"
+#include "kit/ask/ask_page_model.hpp"
+#include "kit/bar/router.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
+#include "shell/engine.hpp"
+
+namespace velmora::bar {
+namespace {
+
+using kit::testing::Scripted;
+using kit::testing::ScriptedTransport;
+
+const QByteArray kAskViewAnswer =
+    R"({"answer":"See the onboarding page.","citations":[)"
+    R"({"title":"<b>Onboarding</b>","url":"https://brain.test/wiki?slug=onboarding","quote":"Start here"},)"
+    R"({"title":"Hallway talk"}]})";
+
+template <class T>
+QCoro::Task<kit::api::Result<T>> askViewCall(std::shared_ptr<ScriptedTransport> transport,
+                                              kit::api::ApiOperation<T> operation) {
+  auto running = operation(kit::api::APIClient(QUrl("https://brain.test"), QStringLiteral("tok"), transport));
+  co_return co_await std::move(running);
+}
+
+class AskViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    transport->on("POST", "/v1/ask", {Scripted::json(200, kAskViewAnswer)});
+    transport->on("GET", "/v1/sources/projects", {Scripted::json(200, R"({"projects":[]})")});
+    prepareEngine(engine);
+    window.resize(700, 600);
+    window.show();
+  }
+
+  std::unique_ptr<QQuickItem> load(const QString& launchQuestion = {}) {
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Velmora.Bar\nAskView { width: 700; height: 600 }",
+                      QUrl("qrc:/ask_view_test.qml"));
+    auto* made = component.createWithInitialProperties(
+        {{"model", QVariant::fromValue(&model)}, {"launchQuestion", launchQuestion}});
+    EXPECT_NE(made, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (item) item->setParentItem(window.contentItem());
+    return std::unique_ptr<QQuickItem>(item);
+  }
+
+  static QObject* named(QObject* root, const char* name) { return root->findChild<QObject*>(QString::fromLatin1(name)); }
+
+  // Repeater rows are visual children only.
+  static void collectCitationRows(QQuickItem* item, QList<QObject*>& rows) {
+    for (QQuickItem* child : item->childItems()) {
+      if (QByteArray(child->metaObject()->className()).startsWith("CitationRow")) rows.append(child);
+      collectCitationRows(child, rows);
+    }
+  }
+  static QList<QObject*> citationRows(QQuickItem* root) {
+    QList<QObject*> rows;
+    collectCitationRows(root, rows);
+    return rows;
+  }
+
+  std::shared_ptr<ScriptedTransport> transport = std::make_shared<ScriptedTransport>();
+  kit::bar::Router router;
+  kit::testing::RecordingUrlOpener opener;
+  kit::ask::AskPageModel model{
+      [this](kit::api::ApiOperation<kit::api::Answer> op) { return askViewCall(transport, std::move(op)); },
+      [this](kit::api::ApiOperation<std::vector<kit::api::SourceProject>> op) {
+        return askViewCall(transport, std::move(op));
+      },
+      router, opener, [] { return QUrl("https://brain.test"); }};
+  QQmlEngine engine;
+  QQuickWindow window;
+};
+
+TEST_F(AskViewFixture, ReturnAsksAndTheAnswerShowsItsSources) {
+  auto page = load();
+  ASSERT_TRUE(page);
+  QObject* field = named(page.get(), "question");
+  QObject* button = named(page.get(), "askButton");
+  QObject* placeholder = named(page.get(), "placeholder");
+  ASSERT_TRUE(field && button && placeholder);
+  EXPECT_EQ(placeholder->property("title").toString(), u"Ask anything your wiki knows");
+  EXPECT_FALSE(button->property("enabled").toBool());
+
+  field->setProperty("text", QStringLiteral("   "));
+  EXPECT_FALSE(button->property("enabled").toBool());
+  field->setProperty("text", QStringLiteral("why?"));
+  EXPECT_TRUE(button->property("enabled").toBool());
+  window.requestActivate();
+  QMetaObject::invokeMethod(field, "forceActiveFocus");
+  QTest::keyClick(&window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.showsAnswer(); }, 5000));
+
+  EXPECT_FALSE(placeholder->property("visible").toBool());
+  EXPECT_EQ(named(page.get(), "asked")->property("text").toString(), u"why?");
+  EXPECT_EQ(field->property("text").toString(), u"why?");  // the field keeps its text
+  const QList<QObject*> rows = citationRows(page.get());
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0]->property("title").toString(), u"<b>Onboarding</b>");
+  EXPECT_TRUE(rows[0]->property("enabled").toBool());
+  EXPECT_FALSE(rows[1]->property("enabled").toBool());
+  QMetaObject::invokeMethod(rows[0], "clicked");
+  EXPECT_EQ(router.pendingSlug(), u"onboarding");
+  EXPECT_EQ(router.destination(), kit::bar::Destination::Wiki);
+  EXPECT_EQ(transport->count("POST", "/v1/ask"), 1u);
+}
+
+TEST_F(AskViewFixture, TheLaunchQuestionIsAskedOnceWhenShown) {
+  auto page = load(QStringLiteral("What changed in R&D?"));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.showsAnswer(); }, 5000));
+  EXPECT_EQ(model.asked(), u"What changed in R&D?");
+  EXPECT_EQ(transport->count("POST", "/v1/ask"), 1u);
+  EXPECT_EQ(transport->count("GET", "/v1/sources/projects"), 1u);
+}
+
+}  // namespace
+}  // namespace velmora::bar

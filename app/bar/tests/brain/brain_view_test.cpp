@@ -1,0 +1,140 @@
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kit/brain/brain_access.hpp"
+#include "kit/brain/brain_page_model.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
+#include "shell/engine.hpp"
+#include "views/brain/brain_profile.hpp"
+#include "support/fake_service.hpp"
+
+namespace velmora::bar {
+namespace {
+
+using velmora::testing::FakeService;
+using velmora::testing::Reply;
+
+// The page reports what each of its requests got in its title, one "name=status" per request.
+constexpr const char* kBrainProbePage = R"(<!doctype html><html><head><title>start</title></head><body>
+<img id="foreign" src="http://127.0.0.2:9/pixel.png">
+<script>
+const probes = [
+  ["graph", "/v1/graph?limit=1", {}],
+  ["session", "/v1/workspaces/me", {}],
+  ["tokens", "/v1/tokens", {}],
+  ["post", "/v1/notes", {method: "POST", body: "x"}],
+  ["big", "/v1/pages/big", {}],
+  ["foreign", "https://elsewhere.test/x", {}],
+];
+const results = [];
+(async () => {
+  for (const [name, path, init] of probes) {
+    try { const r = await fetch(path, init); results.push(name + "=" + r.status); }
+    catch (e) { results.push(name + "=failed"); }
+  }
+  document.title = "done " + results.join(" ");
+})();
+</script></body></html>)";
+
+class BrainViewFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake.on("GET", "/brain", Reply{200, kBrainProbePage, "text/html"});
+    fake.on("GET", "/v1/graph", Reply::json(200, R"({"nodes":[]})"));
+    fake.on("GET", "/v1/me", Reply::json(200, R"({"workspace":{},"principal":{"kind":"member","id":"u"}})"));
+    fake.on("GET", "/v1/pages/big", Reply{502, "", "application/json"});
+    prepareEngine(engine);
+  }
+
+  std::unique_ptr<QQuickItem> load(const QByteArray& qml, QVariantMap properties = {}) {
+    QQmlComponent component(&engine);
+    component.setData(qml, QUrl("qrc:/brain_view_test.qml"));
+    properties.insert("access", QVariant::fromValue(&access));
+    auto* made = component.createWithInitialProperties(properties);
+    EXPECT_NE(made, nullptr) << component.errorString().toStdString();
+    auto* item = qobject_cast<QQuickItem*>(made);
+    if (item) item->setParentItem(window.contentItem());
+    return std::unique_ptr<QQuickItem>(item);
+  }
+
+  FakeService fake;
+  QString token = QStringLiteral("tok-in-view");
+  kit::testing::RecordingUrlOpener opener;
+  kit::brain::BrainAccess access{
+      [this] { return kit::brain::BrainTarget{QUrl(QString::fromStdString(fake.url())), token}; }, std::nullopt,
+      opener};
+  QQmlEngine engine;
+  QQuickWindow window;
+};
+
+TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
+  window.resize(400, 300);
+  window.show();
+  auto page = load(R"(
+    import QtQuick
+    import QtWebEngine
+    import Velmora.Bar
+    BrainWebPage { width: 400; height: 300 }
+  )");
+  ASSERT_TRUE(page);
+  auto* view = page->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);
+  ASSERT_NE(view, nullptr);
+  QObject* web = nullptr;
+  for (QObject* child : page->findChildren<QObject*>()) {
+    if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) web = child;
+  }
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString().startsWith("done"); }, 30000))
+      << web->property("title").toString().toStdString();
+  EXPECT_EQ(web->property("title").toString(),
+            "done graph=200 session=200 tokens=404 post=405 big=502 foreign=failed");
+
+  for (const auto& request : fake.requests()) {
+    const bool read = request.path.starts_with("/v1/");
+    EXPECT_EQ(request.header("Authorization"), read ? "Bearer tok-in-view" : "") << request.path;
+    EXPECT_FALSE(request.has_header("Cookie")) << request.path;
+  }
+  EXPECT_TRUE(fake.requests("GET", "/pixel.png").empty());
+  EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+QCoro::Task<kit::api::Result<void>> acceptedBrainProbe(kit::api::ApiOperation<void>) { co_return kit::api::Result<void>{}; }
+
+bool brainPortAnswers(quint16 port) {
+  QTcpSocket socket;
+  socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+  return socket.waitForConnected(2000);
+}
+
+TEST_F(BrainViewFixture, LeavingTheReadyPageClosesItsPort) {
+  kit::brain::BrainPageModel model({[] { return true; }, [] { return QStringLiteral("ws_1"); },
+                                    [] { return std::optional<QString>(); }, acceptedBrainProbe});
+  window.resize(400, 300);
+  window.show();
+  auto page = load(R"(
+    import QtQuick
+    import Velmora.Bar
+    BrainView { width: 400; height: 300 }
+  )", {{"model", QVariant::fromValue(&model)}});
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<BrainProfile*>() != nullptr; }, 10000));
+  const quint16 port = static_cast<quint16>(page->findChild<BrainProfile*>()->entryUrl().port());
+  ASSERT_NE(port, 0);
+  EXPECT_TRUE(brainPortAnswers(port));
+
+  model.loadFailed(QStringLiteral("net::ERR_FAILED"));
+  EXPECT_EQ(model.phase(), kit::brain::BrainPageModel::Phase::Failed);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<BrainProfile*>() == nullptr; }, 10000));
+  EXPECT_FALSE(brainPortAnswers(port));
+}
+
+}  // namespace
+}  // namespace velmora::bar

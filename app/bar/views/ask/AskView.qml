@@ -1,0 +1,130 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velmora.Kit
+import Velmora.Bar
+
+// The Ask page: one question at a time to the workspace's brain, the cited answer below.
+Item {
+    id: root
+
+    required property AskPageModel model
+    // The launch option's question, asked once when the page is first shown.
+    property string launchQuestion
+
+    Component.onCompleted: {
+        questionFrame.contentItem.forceActiveFocus()
+        root.model.projects.load()
+        if (root.launchQuestion !== "") {
+            root.model.question = root.launchQuestion
+            root.model.ask()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            spacing: 10
+
+            Icon { name: "question-chat"; size: 14; color: Theme.accent }
+            VlField {
+                id: questionFrame
+                Layout.fillWidth: true
+                focused: contentItem.activeFocus
+                contentItem: TextArea {
+                    objectName: "question"
+                    placeholderText: "Ask the brain a question"
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font: Theme.textFont(15)
+                    color: Theme.ink
+                    background: null
+                    padding: 0
+                    text: root.model.question
+                    onTextChanged: root.model.question = text
+                    Keys.onReturnPressed: (event) => {
+                        if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
+                        if (root.model.canAsk) root.model.ask()
+                    }
+                }
+            }
+            PrimaryButton {
+                objectName: "askButton"
+                text: root.model.buttonLabel
+                enabled: root.model.canAsk
+                onClicked: root.model.ask()
+            }
+        }
+        Hairline { Layout.fillWidth: true }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            StatePlaceholder {
+                objectName: "placeholder"
+                anchors.fill: parent
+                visible: !root.model.showsAnswer
+                kind: root.model.contentKind
+                title: root.model.contentTitle
+                message: root.model.contentMessage === "" ? undefined : root.model.contentMessage
+                systemImage: root.model.contentSymbol
+                retryable: root.model.contentRetry
+                onRetry: root.model.ask()
+            }
+            Flickable {
+                id: answer
+                anchors.fill: parent
+                visible: root.model.showsAnswer
+                contentHeight: column.implicitHeight + 48
+                clip: true
+                ScrollBar.vertical: VlScrollBar {}
+
+                ColumnLayout {
+                    id: column
+                    x: 24
+                    y: 24
+                    width: Math.min(820, answer.width - 48)
+                    spacing: 18
+
+                    VlText {
+                        objectName: "asked"
+                        Layout.fillWidth: true
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        text: root.model.asked
+                        font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
+                        color: Theme.ink
+                    }
+                    // Stand-in until the shared Markdown view lands: the answer as plain text.
+                    VlSelectableText {
+                        objectName: "answer"
+                        Layout.fillWidth: true
+                        text: root.model.answerText
+                    }
+                    Hairline { Layout.fillWidth: true; visible: root.model.citations.length > 0 }
+                    Eyebrow { visible: root.model.citations.length > 0; text: "Sources" }
+                    Repeater {
+                        model: root.model.citations
+                        delegate: CitationRow {
+                            id: row
+                            required property var modelData
+                            Layout.fillWidth: true
+                            index: row.modelData.index
+                            title: row.modelData.title
+                            quote: row.modelData.quote
+                            enabled: row.modelData.enabled
+                            onClicked: root.model.openCitation(row.modelData.index - 1)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import Velmora.Kit
+import Velmora.Bar
+
+// The Brain page: the sign-in check, then the brain map in its own web view, or the
+// signed-out panel, or the failure placeholder whose retry checks again.
+Item {
+    id: root
+
+    required property BrainPageModel model
+    required property BrainAccess access
+    signal signInRequested()
+
+    Component.onCompleted: root.model.start()
+
+    StatePlaceholder {
+        anchors.fill: parent
+        visible: root.model.phase === BrainPageModel.Checking
+        kind: Design.Loading
+        title: "Loading the brain\u2026"
+        systemImage: "inbox"
+    }
+    StatePlaceholder {
+        anchors.fill: parent
+        visible: root.model.phase === BrainPageModel.Failed
+        kind: Design.Error
+        title: "The brain could not load"
+        message: root.model.message
+        systemImage: "brain"
+        retryable: true
+        onRetry: root.model.retry()
+    }
+    ColumnLayout {
+        anchors.centerIn: parent
+        width: Math.min(420, parent.width - 80)
+        visible: root.model.phase === BrainPageModel.SignedOut
+        spacing: 14
+
+        BrandMark { Layout.alignment: Qt.AlignHCenter; size: 46 }
+        VlTitle {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Sign in to see your brain"
+            font: Theme.displayFont(19, Font.DemiBold)
+        }
+        VlText {
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: root.model.message
+            font: Theme.textFont(13)
+            color: Theme.ink3
+        }
+        PrimaryButton {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Sign In"
+            onClicked: root.signInRequested()
+        }
+    }
+    // Leaving `ready` drops the view, its profile and its forwarder's port.
+    Loader {
+        anchors.fill: parent
+        active: root.model.phase === BrainPageModel.Ready
+        sourceComponent: BrainWebPage {}
+        onLoaded: {
+            const page = item as BrainWebPage
+            page.failed.connect(root.model.loadFailed)
+            page.access = root.access
+        }
+    }
+}
