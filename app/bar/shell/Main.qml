@@ -8,6 +8,8 @@ Window {
     id: window
 
     property string destination: "wiki"
+    // The account model (signed-in state, workspaces, sign-in); set by the app.
+    property var workspace: null
 
     signal newNoteRequested()
     signal searchRequested()

@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include "kit/accounts/workspace_model.hpp"
 #include "kit/bar/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
@@ -30,6 +31,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   prepareEngine(*engine_);
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
   window_ = std::make_unique<MainWindow>(*engine_, state_.router());
+  window_->provide(QStringLiteral("workspace"), &state_.workspace());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());

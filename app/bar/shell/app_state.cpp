@@ -6,15 +6,19 @@
 #include <QDir>
 #include <QSettings>
 
+#include "kit/accounts/fixture_keyring.hpp"
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/api/network_transport.hpp"
 #include "kit/api/transport_choice.hpp"
 #include "kit/bar/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
+#include "kit/bar/bar_workspace_host.hpp"
 #include "kit/bar/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/platform/autostart_login_item.hpp"
-#include "kit/runner/runner_accounts.hpp"
+#include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_menu.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/tray/tray_menu_model.hpp"
@@ -43,12 +47,19 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   router_ = std::make_unique<kit::bar::Router>(options.destination, options.openPage);
   updates_ = std::make_unique<kit::update::UpdateModel>();
   registerFontFolder(bundledFontFolder());
+  workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
+  kit::accounts::WorkspaceModelOptions workspaceOptions;
+  workspaceOptions.fixtures = kit::api::fixtureFolder(QCoreApplication::arguments());
+  workspaceOptions.network = std::make_shared<kit::api::NetworkTransport>();
+  // A run on canned answers keeps its sign-ins apart from the user's own.
+  if (workspaceOptions.fixtures) fixtureKeyring_ = std::make_unique<kit::accounts::FixtureKeyring>();
+  workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_,
+                                                               *workspaceHost_, *events_, *opener_,
+                                                               std::move(workspaceOptions));
   runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
-  runnerAccounts_ = std::make_unique<kit::runner::RunnerAccounts>(
-      *keyring_, [bar = bar_.get()] { return bar->serverURL(); },
-      kit::api::chooseTransport(QCoreApplication::arguments()));
-  runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerAccounts_, *events_, *runnerSettings_);
+  runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
+  runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerWorkspaces_, *events_, *runnerSettings_);
   // At quit the runner's child gets its shorter grace before the group is killed.
   connect(qApp, &QCoreApplication::aboutToQuit, runner_.get(), &kit::runner::RunnerModel::quit);
 

@@ -10,16 +10,19 @@
 
 class QSettings;
 namespace velmora::kit::accounts {
+class FixtureKeyring;
 class KeyringWorker;
+class WorkspaceModel;
 }
 namespace velmora::kit::bar {
 class AppEvents;
 class BarModel;
 class BarRunnerHost;
+class BarWorkspaceHost;
 class Router;
 }  // namespace velmora::kit::bar
 namespace velmora::kit::runner {
-class RunnerAccounts;
+class ModelRunnerWorkspaces;
 class RunnerModel;
 }  // namespace velmora::kit::runner
 namespace velmora::kit::platform {
@@ -55,6 +58,7 @@ class AppState : public QObject {
   kit::bar::BarModel& bar() { return *bar_; }
   kit::runner::RunnerModel& runner() { return *runner_; }
   kit::bar::Router& router() { return *router_; }
+  kit::accounts::WorkspaceModel& workspace() { return *workspace_; }
   kit::update::UpdateModel& updates() { return *updates_; }
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
   kit::platform::UrlOpener& opener() { return *opener_; }
@@ -80,9 +84,12 @@ class AppState : public QObject {
   std::unique_ptr<kit::bar::BarModel> bar_;
   std::unique_ptr<kit::bar::Router> router_;
   std::unique_ptr<kit::update::UpdateModel> updates_;
+  std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
+  std::unique_ptr<kit::bar::BarWorkspaceHost> workspaceHost_;
+  std::unique_ptr<kit::accounts::WorkspaceModel> workspace_;
   std::unique_ptr<QSettings> runnerSettings_;
   std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
-  std::unique_ptr<kit::runner::RunnerAccounts> runnerAccounts_;
+  std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
   std::unique_ptr<QObject> sessions_;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;

@@ -32,9 +32,10 @@ void MainWindow::open() {
 
 QQuickWindow* MainWindow::make() {
   QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
-  QObject* object = component.createWithInitialProperties(
-      {{QStringLiteral("destination"), kit::bar::destinationName(router_.destination())},
-       {QStringLiteral("visible"), false}});
+  QVariantMap initial = models_;
+  initial.insert(QStringLiteral("destination"), kit::bar::destinationName(router_.destination()));
+  initial.insert(QStringLiteral("visible"), false);
+  QObject* object = component.createWithInitialProperties(initial);
   auto* window = qobject_cast<QQuickWindow*>(object);
   if (!window) {
     qWarning().noquote() << "the main window could not be made:" << component.errorString();

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QVariantMap>
 #include <QQuickWindow>
 
 #include <optional>
@@ -31,6 +32,8 @@ class MainWindow : public QObject {
   QQuickWindow* window() const { return window_.data(); }
   // The first time the window shows after this call, a snapshot is taken.
   void snapshotOnOpen(const LaunchOptions::Snapshot& request) { snapshot_ = request; }
+  // A model the window's content reads, handed to every window made from now on.
+  void provide(const QString& name, QObject* model) { models_.insert(name, QVariant::fromValue(model)); }
 
  signals:
   // The window was made: its content is being built.
@@ -54,6 +57,7 @@ class MainWindow : public QObject {
   QPointer<QQuickWindow> window_;
   QPointer<QQuickWindow> closing_;  // closed, to be deleted on the next turn
   std::optional<LaunchOptions::Snapshot> snapshot_;
+  QVariantMap models_;
 };
 
 }  // namespace velmora::bar

@@ -215,4 +215,13 @@ SignOut WorkspaceDirectory::removeActive() {
   return {activateFirstWithToken(workspaces()), unreadable ? unreadable : notRemoved};
 }
 
+std::optional<SignOut> WorkspaceDirectory::removeUnlabelled(const QString& token) {
+  auto unlabelled = unlabelledStore();
+  auto read = unlabelled->read();
+  if (!read || *read != token) return std::nullopt;
+  const auto notRemoved = failureOf(unlabelled->remove());
+  if (!activeIsUnlabelled()) return SignOut{activeId(), notRemoved};
+  return SignOut{activateFirstWithToken(workspaces()), notRemoved};
+}
+
 }  // namespace velmora::kit::accounts

@@ -63,6 +63,9 @@ class WorkspaceDirectory {
   // Sign-outs: the lists and ids change whatever the keyring says.
   SignOut removeActive();
   SignOut remove(const QString& workspaceId);
+  // Forgets the unlabelled sign-in only while it still holds `token`: none when it does not
+  // (or cannot be read). A labelled workspace made active meanwhile stays active.
+  std::optional<SignOut> removeUnlabelled(const QString& token);
 
  private:
   QString key(const char* prefix) const;

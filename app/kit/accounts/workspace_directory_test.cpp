@@ -172,6 +172,47 @@ TEST_F(WorkspaceDirectoryTest, ASignOutReportsWhatTheKeyringKept) {
   EXPECT_TRUE(d.removeActive() == (SignOut{std::nullopt, std::nullopt}));
 }
 
+// Forgetting a refused unlabelled sign-in must never take a workspace switched to meanwhile.
+TEST_F(WorkspaceDirectoryTest, RemoveUnlabelledForgetsOnlyTheRefusedToken) {
+  struct Case {
+    const char* name;
+    std::optional<QString> unlabelled;  // what the unlabelled item holds when the refusal lands
+    bool switchedToA;                   // A (with a token) became active meanwhile
+    bool unreadable;                    // the unlabelled item cannot be read
+    bool removed;                       // the unlabelled item was deleted
+    std::optional<QString> active;      // the active id afterwards
+  };
+  const Case cases[] = {
+      {"still the refused one", QStringLiteral("tu"), false, false, true, A.id},
+      {"switched to A meanwhile", QStringLiteral("tu"), true, false, true, A.id},
+      {"signed in again meanwhile", QStringLiteral("newer"), false, false, false, std::nullopt},
+      {"gone already", std::nullopt, false, false, false, std::nullopt},
+      {"cannot be read", QStringLiteral("tu"), false, true, false, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.clear();
+    stores = testing::MemoryStores();
+    auto d = directory();
+    ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));
+    ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
+    d.setActiveId(std::nullopt);
+    if (c.unlabelled) stores.tokens[kKey] = *c.unlabelled;
+    if (c.switchedToA) {
+      ASSERT_TRUE(d.activate(A.id));
+    }
+    if (c.unreadable) stores.failingReads.insert(kKey);
+    const auto outcome = d.removeUnlabelled(QStringLiteral("tu"));
+    EXPECT_EQ(outcome.has_value(), c.removed);
+    if (outcome) {
+      EXPECT_EQ(outcome->activeId, c.active);
+    }
+    EXPECT_EQ(d.activeId(), c.switchedToA ? std::optional(A.id) : (c.removed ? c.active : std::nullopt));
+    EXPECT_EQ(stores.tokens.contains(kKey), c.unlabelled && !c.removed);
+    EXPECT_EQ(d.token(A.id), QStringLiteral("ta"));  // a labelled sign-in is never touched
+  }
+}
+
 TEST_F(WorkspaceDirectoryTest, ActivateNeedsAToken) {
   auto d = directory();
   EXPECT_FALSE(d.activate(A.id));

@@ -5,9 +5,14 @@
 
 namespace velmora::kit::api {
 
-std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments) {
+std::optional<QString> fixtureFolder(const QStringList& arguments) {
   const qsizetype option = arguments.indexOf(QStringLiteral("--api-fixtures"));
-  if (option >= 0 && option + 1 < arguments.size()) return std::make_shared<FixtureTransport>(arguments[option + 1]);
+  if (option < 0 || option + 1 >= arguments.size()) return std::nullopt;
+  return arguments[option + 1];
+}
+
+std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments) {
+  if (const auto folder = fixtureFolder(arguments)) return std::make_shared<FixtureTransport>(*folder);
   return std::make_shared<NetworkTransport>();
 }
 

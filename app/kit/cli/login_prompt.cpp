@@ -2,6 +2,7 @@
 #include "kit/json/read.hpp"
 
 #include "kit/api/api_client.hpp"
+#include "kit/api/records/device.hpp"
 #include "kit/json/read_map.hpp"
 
 namespace velmora::kit::cli {
@@ -25,12 +26,9 @@ std::optional<LoginPrompt> LoginPrompt::parse(const QString& line) {
 
 std::optional<QUrl> LoginPrompt::openURL() const {
   const QUrl url(verificationUriComplete.value_or(verificationUri), QUrl::StrictMode);
-  if (!url.isValid() || url.isEmpty()) return std::nullopt;
   // The browser gets the address only where the sign-in could not be read on the way.
-  const QString scheme = url.scheme().toLower();
-  if (scheme == u"https") return url;
-  if (scheme == u"http" && api::APIClient::mayCarryToken(url)) return url;
-  return std::nullopt;
+  if (!api::isOpenableVerificationPage(url)) return std::nullopt;
+  return url;
 }
 
 }  // namespace velmora::kit::cli

@@ -11,10 +11,12 @@
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
+#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/bar/app_events.hpp"
-#include "kit/runner/runner_accounts.hpp"
+#include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
 #include "support/fake_service.hpp"
@@ -66,21 +68,20 @@ TEST(RunnerSystem, AJobIsAnsweredAndSwitchingOffRemovesTheRouteAndLeavesNoAgent)
   service.on("DELETE", "/v1/models/mine/main", Reply::json(204, ""));
   const QUrl server(QString::fromStdString(service.url()));
 
-  kit::testing::MemoryStores stores;
-  accounts::KeyringWorker worker(root.filePath(QStringLiteral("VelmoraBar.conf")), stores.keyring());
-  auto saving = worker.withDirectory(server, [](accounts::WorkspaceDirectory& d) {
-    (void)d.save(QStringLiteral("tok"), {QStringLiteral("w1"), QStringLiteral("One")}, true);
-    d.setDefaultId(QStringLiteral("w1"));
-  });
-  QCoro::waitFor(std::move(saving));
+  kit::testing::WorkspaceBench workspace;
+  workspace.host.server = server;
+  workspace.markCLIChecked();
+  workspace.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok"), true);
+  workspace.setDefault(QStringLiteral("w1"), false);
+  accounts::WorkspaceModelOptions options;
+  options.network = std::make_shared<api::NetworkTransport>();
   const cli::Environment base{{"HOME", root.filePath("home")},
                               {"TMPDIR", root.filePath("tmp")},
                               {"PATH", root.filePath("bin") + QStringLiteral(":/usr/bin:/bin")},
                               {"FAKE_AGENT_LOG", root.filePath("log")},
                               {"FAKE_AGENT_REAL", kFixtures + QStringLiteral("/agents/claude")},
                               {"FAKE_AGENT_REPLY", reply.fileName()}};
-  RunnerAccounts accounts(worker, [server] { return server; }, std::make_shared<api::NetworkTransport>(),
-                          [base] { return base; });
+  ModelRunnerWorkspaces accounts(workspace.make(std::move(options)), [base] { return base; });
 
   kit::testing::FakeRunnerHost host;
   host.path = QStringLiteral(VELMORA_BIN);

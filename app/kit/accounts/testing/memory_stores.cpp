@@ -11,7 +11,11 @@ class Store final : public accounts::TokenStore {
  public:
   Store(MemoryStores& all, QString account) : all_(all), account_(std::move(account)) {}
   accounts::TokenResult<std::optional<QString>> read() override {
-    if (all_.failingReads.contains(account_)) return std::unexpected(kRefused);
+    if (all_.failingReads.contains(account_)) {
+      const auto kind = all_.readFailureKinds.find(account_);
+      if (kind == all_.readFailureKinds.end()) return std::unexpected(kRefused);
+      return std::unexpected(accounts::KeychainError{kind->second, QStringLiteral("refused")});
+    }
     const auto it = all_.tokens.find(account_);
     return it == all_.tokens.end() ? std::nullopt : it->second;
   }

@@ -24,6 +24,8 @@ class MemoryStores {
 
   std::map<QString, std::optional<QString>> tokens;  // account → token
   std::set<QString> failingReads;
+  // How a failing read fails; Failed when not named.
+  std::map<QString, accounts::KeychainError::Kind> readFailureKinds;
   std::set<QString> failingWrites;
   std::set<QString> failingRemoves;
 };

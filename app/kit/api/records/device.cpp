@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "kit/api/api_client.hpp"
 #include "kit/api/decode.hpp"
 #include "kit/json/read.hpp"
 
@@ -15,6 +16,18 @@ std::optional<QUrl> DeviceAuthorization::openURL() const {
   QUrl url(chosen, QUrl::StrictMode);
   if (!url.isValid()) return std::nullopt;
   return url;
+}
+
+std::optional<QUrl> DeviceAuthorization::pageToOpen() const {
+  const auto url = openURL();
+  if (!url || !isOpenableVerificationPage(*url)) return std::nullopt;
+  return url;
+}
+
+bool isOpenableVerificationPage(const QUrl& url) {
+  if (!url.isValid() || url.isEmpty()) return false;
+  const QString scheme = url.scheme().toLower();
+  return scheme == u"https" || (scheme == u"http" && APIClient::mayCarryToken(url));
 }
 
 json::Decoded<DeviceAuthorization> DeviceAuthorization::fromJson(const nlohmann::json& value) {

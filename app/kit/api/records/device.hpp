@@ -21,11 +21,17 @@ struct DeviceAuthorization {
 
   // The complete address when present (even empty), else the plain one; none when it does not parse.
   std::optional<QUrl> openURL() const;
+  // openURL when the browser may be handed it (isOpenableVerificationPage), else none.
+  std::optional<QUrl> pageToOpen() const;
 
   static constexpr const char* wireName = "DeviceAuthorization";
   static json::Decoded<DeviceAuthorization> fromJson(const nlohmann::json& value);
   friend bool operator==(const DeviceAuthorization&, const DeviceAuthorization&) = default;
 };
+
+// Whether a sign-in page may go to the browser: https, or http to this machine, where the
+// code cannot be read or swapped on the way.
+bool isOpenableVerificationPage(const QUrl& url);
 
 // One token poll's outcome. Its textual form never holds the token.
 class DevicePoll {

@@ -1,0 +1,94 @@
+// Taking over the command-line program's own sign-in as one of the app's saved sign-ins:
+// after the program signed in from the menu, once per server, and when the user asks.
+#include "kit/accounts/cli_sign_in_adoption.hpp"
+#include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/workspace_host.hpp"
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/api/records/me.hpp"
+
+namespace velmora::kit::accounts {
+
+QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool activate) {
+  if (fixtureMode()) co_return CLIAdoption::NoCLISignIn;
+  const async::Alive alive = lifetime_.alive();
+  const QUrl server = host_.serverURL();
+  auto reading = worker_.run([server](KeyringWorker::Place& place) {
+    return place.store(QString::fromLatin1(KeychainTokenStore::cliService), KeychainTokenStore::account(server))->read();
+  });
+  const TokenResult<std::optional<QString>> read = co_await std::move(reading);
+  if (!alive) co_return CLIAdoption::NotConfirmed;
+  if (!read) co_return read.error().isRefusal() ? CLIAdoption::NotAllowed : CLIAdoption::NotConfirmed;
+  if (!*read) co_return CLIAdoption::NoCLISignIn;
+
+  const auto transport = options_.network;
+  const async::CancelToken cancel = lifetime_.token();
+  CLISignInAdoption::WhoAmI whoAmI = [server, transport, cancel](QString token)
+      -> QCoro::Task<api::Result<std::optional<SavedWorkspace>>> {
+    const api::APIClient identity(server, std::move(token), transport);
+    auto asking = identity.me(cancel);
+    api::Result<api::Me> me = co_await std::move(asking);
+    if (!me) co_return std::unexpected(std::move(me.error()));
+    co_return std::optional<SavedWorkspace>(SavedWorkspace{me->workspace.id, me->workspace.name});
+  };
+  auto adopting = CLISignInAdoption::adopt(worker_, server, **read, activate, std::move(whoAmI));
+  const CLISignInAdoption::AdoptionResult adoption = co_await std::move(adopting);
+  if (!alive) co_return CLIAdoption::NotConfirmed;
+  auto reloading = reload();
+  co_await std::move(reloading);
+  if (!alive) co_return CLIAdoption::NotConfirmed;
+  if (!adoption || !*adoption) co_return CLIAdoption::NotConfirmed;
+  if ((*adoption)->becameDefault) {
+    auto recording = host_.recordDefaultWorkspace((*adoption)->workspace.id);
+    co_await std::move(recording);
+  }
+  co_return CLIAdoption::Adopted;
+}
+
+QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
+  if (fixtureMode()) co_return;
+  const async::Alive alive = lifetime_.alive();
+  const QUrl server = host_.serverURL();
+  // A default chosen already settles it: nothing is read from the program.
+  auto checking = worker_.withDirectory(server, [](WorkspaceDirectory& d) {
+    if (d.cliSignInChecked()) return true;
+    if (!d.defaultId()) return false;
+    d.setCliSignInChecked(true);
+    return true;
+  });
+  const bool settled = co_await std::move(checking);
+  if (!alive || settled) co_return;
+  auto adopting = adoptCLISignIn(false);
+  const CLIAdoption adoption = co_await std::move(adopting);
+  if (!alive || adoption == CLIAdoption::NotConfirmed) co_return;  // tried again at the next start
+  // The server of the start, even when the address changed during the wait.
+  auto marking = worker_.withDirectory(server, [](WorkspaceDirectory& d) { d.setCliSignInChecked(true); });
+  co_await std::move(marking);
+}
+
+QCoro::Task<> WorkspaceModel::importProgramSignIn() {
+  const async::Alive alive = lifetime_.alive();
+  auto adopting = adoptCLISignIn(true);
+  const CLIAdoption adoption = co_await std::move(adopting);
+  if (!alive) co_return;
+  switch (adoption) {
+    case CLIAdoption::Adopted:
+      setIdentity(std::nullopt);
+      setSignIn(SignIn::idle());
+      break;
+    case CLIAdoption::NoCLISignIn:
+      setSignIn(SignIn::failed(QStringLiteral("The CLI has no sign-in saved for ") +
+                               KeychainTokenStore::account(host_.serverURL()) +
+                               QStringLiteral(". Run `velmora login`, or sign in here.")));
+      break;
+    case CLIAdoption::NotAllowed:
+      setSignIn(SignIn::failed(
+          QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.")));
+      break;
+    case CLIAdoption::NotConfirmed:
+      setSignIn(SignIn::failed(QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.")));
+      break;
+  }
+}
+
+}  // namespace velmora::kit::accounts

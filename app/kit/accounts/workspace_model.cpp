@@ -1,0 +1,124 @@
+#include "kit/accounts/workspace_model.hpp"
+
+#include <QVariantMap>
+
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/workspace_host.hpp"
+#include "kit/api/fixture_transport.hpp"
+#include "kit/api/network_transport.hpp"
+#include "kit/async/cancellable_sleep.hpp"
+#include "kit/bar/app_events.hpp"
+
+namespace velmora::kit::accounts {
+namespace {
+
+// What fixture mode signs in with: every client answers from the folder.
+const QString kFixtureToken = QStringLiteral("fixture");
+
+WorkspaceModelOptions completedWorkspaceOptions(WorkspaceModelOptions options) {
+  if (!options.network) options.network = std::make_shared<api::NetworkTransport>();
+  if (!options.now) options.now = [] { return QDateTime::currentDateTimeUtc(); };
+  if (!options.sleep) options.sleep = async::sleepUnlessCancelled;
+  return options;
+}
+
+}  // namespace
+
+WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::AppEvents& events,
+                               platform::UrlOpener& opener, WorkspaceModelOptions options, QObject* parent)
+    : QObject(parent),
+      worker_(worker),
+      host_(host),
+      events_(events),
+      opener_(opener),
+      options_(completedWorkspaceOptions(std::move(options))) {
+  if (options_.fixtures) {
+    fixtureTransport_ = std::make_shared<api::FixtureTransport>(*options_.fixtures);
+    token_ = kFixtureToken;
+    loaded_ = true;
+    return;
+  }
+  reloadDirectory();
+  connect(&events_, &bar::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
+  migrateCLISignInIfNeeded();
+}
+
+WorkspaceModel::~WorkspaceModel() {
+  lifetime_.end();
+  if (signInRun_) signInRun_->cancel();
+}
+
+QUrl WorkspaceModel::serverURL() const { return host_.serverURL(); }
+
+std::optional<QString> WorkspaceModel::activeName() const {
+  if (me_) return me_->workspace.name;
+  if (!snapshot_.activeId) return std::nullopt;
+  for (const SavedWorkspace& w : snapshot_.workspaces) {
+    if (w.id == *snapshot_.activeId) return w.name;
+  }
+  return std::nullopt;
+}
+
+QVariantList WorkspaceModel::workspaceList() const {
+  QVariantList list;
+  for (const SavedWorkspace& w : snapshot_.workspaces) {
+    list.append(QVariantMap{{QStringLiteral("id"), w.id}, {QStringLiteral("name"), w.name}});
+  }
+  return list;
+}
+
+void WorkspaceModel::apply(const WorkspaceSnapshot& snapshot) {
+  const auto nameBefore = activeName();
+  snapshot_ = snapshot;
+  token_ = snapshot.token;
+  loaded_ = true;
+  emit workspacesChanged();
+  if (activeName() != nameBefore) emit activeNameChanged();
+  emit events_.workspacesChanged();
+}
+
+void WorkspaceModel::applyChange(const WorkspaceChange& change) {
+  if (change.notRemoved) {
+    notice_ = QStringLiteral("Signed out, but the saved sign-in could not be deleted (") +
+              change.notRemoved->description() + QStringLiteral("). Delete it in your keyring manager.");
+    emit noticeChanged();
+  }
+  apply(change.snapshot);
+}
+
+void WorkspaceModel::dismissNotice() {
+  if (notice_.isEmpty()) return;
+  notice_.clear();
+  emit noticeChanged();
+}
+
+void WorkspaceModel::setIdentity(std::optional<api::Me> me) {
+  const auto nameBefore = activeName();
+  std::optional<QString> id;
+  if (me) id = me->workspace.id;
+  if (me == me_ && id == workspaceId_) return;
+  me_ = std::move(me);
+  workspaceId_ = std::move(id);
+  emit identityChanged();
+  if (activeName() != nameBefore) emit activeNameChanged();
+}
+
+void WorkspaceModel::setAuthProblem(std::optional<QString> problem) {
+  if (problem == authProblem_) return;
+  authProblem_ = std::move(problem);
+  emit authProblemChanged();
+}
+
+void WorkspaceModel::setSignIn(SignIn signIn) {
+  if (signIn == signIn_) return;
+  signIn_ = std::move(signIn);
+  emit signInChanged();
+}
+
+std::shared_ptr<api::HTTPTransport> WorkspaceModel::activeTransport() const {
+  return fixtureTransport_ ? fixtureTransport_ : options_.network;
+}
+
+api::APIClient WorkspaceModel::activeClient() const { return api::APIClient(host_.serverURL(), token_, activeTransport()); }
+
+}  // namespace velmora::kit::accounts

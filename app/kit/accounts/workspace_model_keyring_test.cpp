@@ -1,0 +1,172 @@
+// The workspace model against a real, throw-away keyring (run through with_keyring.sh):
+// the program's own sign-in adopted for real, and a run on canned answers that leaves the
+// user's sign-ins alone.
+// First: glib names a member `signals`, which Qt's headers turn into a keyword.
+#include "support/secret_service.hpp"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "kit/accounts/fixture_keyring.hpp"
+#include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/api/network_transport.hpp"
+#include "kit/files/config_home.hpp"
+#include "support/fake_service.hpp"
+
+namespace velmora::kit::accounts {
+namespace {
+
+using velmora::testing::FakeService;
+using velmora::testing::Reply;
+
+// The configuration folder pointed at a temporary one for the test's duration.
+class ScopedConfigHome {
+ public:
+  ScopedConfigHome() : before_(qgetenv("XDG_CONFIG_HOME")) { qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8()); }
+  ~ScopedConfigHome() { qputenv("XDG_CONFIG_HOME", before_); }
+
+ private:
+  QTemporaryDir folder_;
+  QByteArray before_;
+};
+
+QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::optional<QString> keyringToken(const QString& service, const QString& account) {
+  auto read = KeychainTokenStore(service, account).read();
+  return read ? *read : std::nullopt;
+}
+
+TEST(KeychainRealWorkspaceModel, AFixtureRunLeavesTheUsersSignInsAlone) {
+  VELMORA_NEED_SECRET_SERVICE();
+  ScopedConfigHome config;
+  const QUrl server(QStringLiteral("https://fixture-run.test/%1").arg(::getpid()));
+  const QString settings = files::settingsFilePath();
+  {
+    KeyringWorker user(settings);  // the user's own sign-ins, as the app keeps them
+    QCoro::waitFor(user.withDirectory(server, [](WorkspaceDirectory& d) {
+      ASSERT_TRUE(d.save(QStringLiteral("real-token"), {QStringLiteral("w1"), QStringLiteral("Mine")}, true));
+      d.setDefaultId(QStringLiteral("w1"));
+      d.setCliSignInChecked(true);
+    }));
+  }
+  const QByteArray before = fileBytes(settings);
+  ASSERT_FALSE(before.isEmpty());
+  const QString account = WorkspaceDirectory::account(server, QStringLiteral("w1"));
+
+  FixtureKeyring fixture;
+  testing::RecordingWorkspaceHost host;
+  host.server = server;
+  bar::AppEvents events;
+  testing::RecordingUrlOpener opener;
+  QTemporaryDir answers;
+  WorkspaceModelOptions options;
+  options.fixtures = answers.path();
+  options.network = std::make_shared<testing::ScriptedTransport>();
+  {
+    WorkspaceModel model(fixture.worker(), host, events, opener, options);
+    QCoro::waitFor(fixture.worker().withDirectory(server, [](WorkspaceDirectory& d) {
+      (void)d.save(QStringLiteral("fixture-only"), {QStringLiteral("w2"), QStringLiteral("Canned")}, false);
+    }));
+    // Every operation that changes saved sign-ins, in fixture mode.
+    QCoro::waitFor(model.switchWorkspace(QStringLiteral("w2")));
+    QCoro::waitFor(model.chooseDefault(QStringLiteral("w2")));
+    QCoro::waitFor(model.signOutActive());
+    QCoro::waitFor(model.removeWorkspace(QStringLiteral("w1")));
+    QCoro::waitFor(model.changeServer());
+    QCoro::waitFor(model.importProgramSignIn());
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(fileBytes(settings), before);
+  EXPECT_EQ(keyringToken(QString::fromLatin1(KeychainTokenStore::appService), account), u"real-token");
+  EXPECT_EQ(keyringToken(QString::fromLatin1(KeychainTokenStore::appService),
+                         WorkspaceDirectory::account(server, QStringLiteral("w2"))),
+            std::nullopt);
+  (void)KeychainTokenStore(QString::fromLatin1(KeychainTokenStore::appService), account).remove();
+}
+
+// `velmora login` for real, then the app takes its sign-in over: once per server by
+// itself, and when asked, keeping a default the user chose.
+TEST(KeychainRealWorkspaceModel, AdoptsTheSignInThatTheProgramSaved) {
+  VELMORA_NEED_SECRET_SERVICE();
+  ScopedConfigHome config;
+  FakeService service;
+  service.on("POST", "/v1/device-auth/code",
+             Reply::json(200, R"({"device_code":"dc","user_code":"ABCD-EFGH","verification_uri":"https://v/d","interval":0})"));
+  service.on("POST", "/v1/device-auth/token", Reply::json(200, R"({"access_token":"cli-real-token"})"));
+  service.on("GET", "/v1/me",
+             Reply::json(200, testing::meBody(QStringLiteral("wcli"), QStringLiteral("From CLI")).toStdString()));
+  const QString url = QString::fromStdString(service.url());
+  QTemporaryDir home;
+  QProcess login;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("HOME"), home.path());
+  login.setProcessEnvironment(environment);
+  login.start(QStringLiteral(VELMORA_BIN), {QStringLiteral("--api-url"), url + u'/', QStringLiteral("--json"),
+                                            QStringLiteral("login")});
+  ASSERT_TRUE(login.waitForFinished(60000));
+  ASSERT_EQ(login.exitCode(), 0) << login.readAllStandardError().toStdString();
+  ASSERT_EQ(keyringToken(QString::fromLatin1(KeychainTokenStore::cliService), url), u"cli-real-token");
+
+  const QUrl server(url + u'/');
+  KeyringWorker worker(files::settingsFilePath());
+  // Another saved workspace, made the default by the user.
+  QCoro::waitFor(worker.withDirectory(server, [](WorkspaceDirectory& d) {
+    ASSERT_TRUE(d.save(QStringLiteral("mine-token"), {QStringLiteral("mine"), QStringLiteral("Mine")}, true));
+  }));
+  testing::RecordingWorkspaceHost host;
+  host.server = server;
+  bar::AppEvents events;
+  testing::RecordingUrlOpener opener;
+  WorkspaceModelOptions options;
+  options.network = std::make_shared<api::NetworkTransport>();
+  {
+    // The start-up migration adopts it as the default, without moving the window.
+    WorkspaceModel model(worker, host, events, opener, options);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.workspaces().size() == 2; }, 20000));
+    EXPECT_EQ(model.activeId(), u"mine");
+    EXPECT_EQ(model.defaultId(), u"wcli");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.recorded.size() == 1; }, 20000));
+    EXPECT_EQ(keyringToken(QString::fromLatin1(KeychainTokenStore::appService),
+                           WorkspaceDirectory::account(server, QStringLiteral("wcli"))),
+              u"cli-real-token");
+    host.answers.push_back(true);
+    QCoro::waitFor(model.chooseDefault(QStringLiteral("mine")));
+  }
+  const std::size_t asked = service.requests("GET", "/v1/me").size();
+  {
+    // Settled for this server: a new start reads nothing of the program.
+    WorkspaceModel model(worker, host, events, opener, options);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }, 20000));
+    QCoro::waitFor(model.reload());
+    EXPECT_EQ(service.requests("GET", "/v1/me").size(), asked);
+    // Asked for, it is adopted and made active; the chosen default stays.
+    QCoro::waitFor(model.importProgramSignIn());
+    EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::idle());
+    EXPECT_EQ(model.activeId(), u"wcli");
+    EXPECT_EQ(model.defaultId(), u"mine");
+  }
+  for (const char* id : {"mine", "wcli"}) {
+    (void)KeychainTokenStore(QString::fromLatin1(KeychainTokenStore::appService),
+                             WorkspaceDirectory::account(server, QString::fromLatin1(id)))
+        .remove();
+  }
+  (void)KeychainTokenStore(QString::fromLatin1(KeychainTokenStore::cliService), url).remove();
+}
+
+}  // namespace
+}  // namespace velmora::kit::accounts

@@ -1,0 +1,481 @@
+// The workspace model's saved sign-ins and its call road, over in-memory keyring items and
+// a settings file in a temporary folder.
+#include "kit/accounts/workspace_model.hpp"
+
+#include <QFile>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/api/records/me.hpp"
+#include "kit/api/transport_choice.hpp"
+#include "kit/api/testing/printers.hpp"
+#include "kit/async/cancellable_sleep.hpp"
+
+namespace velmora::kit::accounts {
+namespace {
+
+using testing::meBody;
+using testing::Scripted;
+using testing::WorkspaceBench;
+
+const QString A = QStringLiteral("A");
+const QString B = QStringLiteral("B");
+
+// Waits until `open` is set, then asks who the client's token belongs to: a request still
+// in flight while the test changes the model.
+QCoro::Task<api::Result<api::Me>> askWhoOnceOpen(std::shared_ptr<bool> open, api::APIClient client) {
+  while (!*open) co_await async::sleepUnlessCancelled(std::chrono::milliseconds(1), {});
+  auto asking = client.me();
+  co_return co_await std::move(asking);
+}
+
+WorkspaceModel::Operation<api::Me> whoAmIOnceOpen(std::shared_ptr<bool> open) {
+  return [open](api::APIClient client) { return askWhoOnceOpen(open, std::move(client)); };
+}
+
+WorkspaceModel::Operation<api::Me> whoAmI() {
+  return [](api::APIClient client) { return client.me(); };
+}
+
+TEST(WorkspaceModelFixtures, TheFolderFollowsTheFirstOption) {
+  const struct {
+    QStringList arguments;
+    std::optional<QString> folder;
+  } cases[] = {
+      {{QStringLiteral("bar"), QStringLiteral("--api-fixtures"), QStringLiteral("/f")}, QStringLiteral("/f")},
+      {{QStringLiteral("bar"), QStringLiteral("--api-fixtures")}, std::nullopt},
+      {{QStringLiteral("bar")}, std::nullopt},
+      {{QStringLiteral("--api-fixtures"), QStringLiteral("one"), QStringLiteral("--api-fixtures"), QStringLiteral("two")},
+       QStringLiteral("one")},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(api::fixtureFolder(c.arguments), c.folder) << c.arguments.join(u' ').toStdString();
+  }
+}
+
+TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSignIns) {
+  WorkspaceBench bench;
+  bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  QFile me(bench.folder.filePath(QStringLiteral("GET_v1_me.json")));
+  ASSERT_TRUE(me.open(QIODevice::WriteOnly));
+  me.write(meBody(QStringLiteral("fx"), QStringLiteral("Fixture Co")));
+  me.close();
+  WorkspaceModelOptions options;
+  options.fixtures = bench.folder.path();
+  WorkspaceModel& model = bench.make(options);
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(model.signedIn());
+  EXPECT_EQ(model.token(), u"fixture");
+  EXPECT_TRUE(model.workspaces().empty());
+  EXPECT_EQ(model.activeId(), std::nullopt);
+  EXPECT_EQ(bench.announcements(), 0);
+  EXPECT_EQ(QCoro::waitFor(model.defaultToken()), u"fixture");
+  const auto client = QCoro::waitFor(model.defaultClient());
+  ASSERT_TRUE(client);
+  EXPECT_TRUE(client->hasToken());
+  EXPECT_TRUE(model.token().has_value());
+  const api::Result<api::Me> answered = QCoro::waitFor(client->me());
+  ASSERT_TRUE(answered) << answered.error();
+  EXPECT_EQ(answered->workspace.name, u"Fixture Co");
+  EXPECT_TRUE(bench.network->requests().empty());  // nothing left the machine
+
+  // Nothing is adopted from the program: the import says it has no sign-in here.
+  QCoro::waitFor(model.importProgramSignIn());
+  EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::failed(QStringLiteral(
+                                "The CLI has no sign-in saved for https://api.test. Run `velmora login`, or sign in here.")));
+}
+
+TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
+  const struct {
+    const char* name;
+    bool savedA;
+    bool activeA;
+    bool tokenA;
+    std::optional<QString> unlabelled;
+    std::optional<QString> activeId;
+    std::optional<QString> token;
+    std::optional<QString> activeName;
+  } cases[] = {
+      {"nothing saved", false, false, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+      {"labelled", true, true, true, std::nullopt, A, QStringLiteral("ta"), QStringLiteral("Alpha")},
+      {"active without its token", true, true, false, QStringLiteral("tu"), std::nullopt, QStringLiteral("tu"),
+       std::nullopt},
+      {"unlabelled only", false, false, false, QStringLiteral("tu"), std::nullopt, QStringLiteral("tu"), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceBench bench;
+    bench.markCLIChecked();
+    if (c.savedA) bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), c.activeA);
+    if (!c.tokenA) bench.stores.tokens.erase(bench.account(A));
+    if (c.unlabelled) bench.stores.tokens[bench.account()] = *c.unlabelled;
+    WorkspaceModel& model = bench.make();
+    EXPECT_TRUE(model.loaded());
+    EXPECT_EQ(model.activeId(), c.activeId);
+    EXPECT_EQ(model.token(), c.token);
+    EXPECT_EQ(model.signedIn(), c.token.has_value());
+    EXPECT_EQ(model.activeName(), c.activeName);
+    EXPECT_GE(bench.announcements(), 1);
+  }
+}
+
+// Alpha (active, default) and Beta saved; the migration settled.
+struct TwoWorkspaces {
+  WorkspaceModel& make() {
+    bench.markCLIChecked();
+    bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+    bench.setDefault(A, false);
+    WorkspaceModel& model = bench.make(std::move(options));
+    bench.resetCounts();
+    return model;
+  }
+  // Asks the service who the active sign-in is, answering for `id`.
+  void loadIdentity(const QString& id, const QString& name) {
+    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(id, name))});
+    QCoro::waitFor(bench.model->refreshIdentity());
+  }
+
+  WorkspaceBench bench;
+  WorkspaceModelOptions options;
+};
+
+// Holds every request until `open` is set, then hands it on.
+class GatedWorkspaceTransport final : public api::HTTPTransport {
+ public:
+  explicit GatedWorkspaceTransport(std::shared_ptr<api::HTTPTransport> inner) : inner_(std::move(inner)) {}
+  QCoro::Task<api::TransportResult> send(api::HTTPRequest request, async::CancelToken cancel) override {
+    const auto open = open_;
+    const auto inner = inner_;
+    while (!*open) co_await async::sleepUnlessCancelled(std::chrono::milliseconds(1), {});
+    auto sending = inner->send(std::move(request), std::move(cancel));
+    co_return co_await std::move(sending);
+  }
+  void release() { *open_ = true; }
+
+ private:
+  std::shared_ptr<api::HTTPTransport> inner_;
+  std::shared_ptr<bool> open_ = std::make_shared<bool>(false);
+};
+
+TEST(WorkspaceModelSignIns, SwitchingNeedsAnotherWorkspaceWithAToken) {
+  const struct {
+    const char* name;
+    QString target;
+    int announcements;
+    std::optional<QString> activeId;
+    bool identityKept;
+  } cases[] = {
+      {"the active one", A, 0, A, true},
+      {"no token saved", QStringLiteral("C"), 0, A, true},
+      {"another with a token", B, 1, B, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWorkspaces cell;
+    WorkspaceModel& model = cell.make();
+    cell.loadIdentity(A, QStringLiteral("Alpha"));
+    ASSERT_TRUE(model.me());
+    cell.bench.resetCounts();
+    QCoro::waitFor(model.switchWorkspace(c.target));
+    EXPECT_EQ(cell.bench.announcements(), c.announcements);
+    EXPECT_EQ(model.activeId(), c.activeId);
+    EXPECT_EQ(model.me().has_value(), c.identityKept);
+    EXPECT_EQ(model.workspaceId().has_value(), c.identityKept);
+  }
+}
+
+TEST(WorkspaceModelSignIns, TheDefaultChangesOnlyAfterTheUserAgreed) {
+  const struct {
+    const char* name;
+    std::optional<QString> id;
+    std::optional<bool> answer;  // none: never asked
+    int announcements;
+    std::optional<QString> defaultId;
+    bool chosen;
+  } cases[] = {
+      {"the current default", A, std::nullopt, 0, A, false},
+      {"not saved", QStringLiteral("C"), std::nullopt, 0, A, false},
+      {"agreed", B, true, 1, B, true},
+      {"refused", B, false, 1, A, false},
+      {"cleared", std::nullopt, true, 1, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWorkspaces cell;
+    WorkspaceModel& model = cell.make();
+    if (c.answer) cell.bench.host.answers.push_back(*c.answer);
+    QCoro::waitFor(model.chooseDefault(c.id));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(cell.bench.host.asked.size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(cell.bench.announcements(), c.announcements);
+    EXPECT_EQ(model.defaultId(), c.defaultId);
+    const bool chosen = QCoro::waitFor(cell.bench.worker->withDirectory(
+        cell.bench.host.server, [](WorkspaceDirectory& d) { return d.defaultWasChosen(); }));
+    EXPECT_EQ(chosen, c.chosen);
+    // The program hears of a change it was agreed to, and of nothing else.
+    const bool changed = c.answer.value_or(false);
+    ASSERT_EQ(cell.bench.host.recorded.size(), changed ? 1u : 0u);
+    if (changed) {
+      EXPECT_EQ(cell.bench.host.recorded.front(), c.id);
+    }
+  }
+}
+
+TEST(WorkspaceModelSignIns, RemovingAndSigningOut) {
+  const struct {
+    const char* name;
+    bool signOut;     // else remove(id)
+    QString id;       // for remove
+    bool failDelete;  // the keyring keeps the item
+    std::optional<QString> activeId;
+    bool identityKept;
+    std::vector<QString> left;
+  } cases[] = {
+      {"remove another", false, B, false, A, true, {A}},
+      {"remove the active one", false, A, false, B, false, {B}},
+      {"sign out", true, {}, false, B, false, {B}},
+      {"sign out, the keyring keeps it", true, {}, true, B, false, {B}},
+      {"remove another, the keyring keeps it", false, B, true, A, true, {A}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWorkspaces cell;
+    WorkspaceModel& model = cell.make();
+    cell.loadIdentity(A, QStringLiteral("Alpha"));
+    cell.bench.resetCounts();
+    const QString removed = c.signOut ? A : c.id;
+    if (c.failDelete) cell.bench.stores.failingRemoves.insert(cell.bench.account(removed));
+    QSignalSpy notices(&model, &WorkspaceModel::noticeChanged);
+    QCoro::waitFor(c.signOut ? model.signOutActive() : model.removeWorkspace(c.id));
+    EXPECT_EQ(cell.bench.announcements(), 1);
+    EXPECT_EQ(model.activeId(), c.activeId);
+    EXPECT_EQ(model.me().has_value(), c.identityKept);
+    std::vector<QString> left;
+    for (const SavedWorkspace& w : model.workspaces()) left.push_back(w.id);
+    EXPECT_EQ(left, c.left);
+    // A failed delete is said, once; the sign-in is gone from the list all the same.
+    EXPECT_EQ(notices.count(), c.failDelete ? 1 : 0);
+    EXPECT_EQ(model.notice().contains(u"Keyring: refused"), c.failDelete);
+    EXPECT_EQ(cell.bench.stores.tokens.contains(cell.bench.account(removed)), c.failDelete);
+  }
+}
+
+TEST(WorkspaceModelSignIns, ActiveNameFollowsTheServiceThenTheList) {
+  TwoWorkspaces two;
+  WorkspaceBench& bench = two.bench;
+  WorkspaceModel& model = two.make();
+  EXPECT_EQ(model.activeName(), u"Alpha");
+  two.loadIdentity(A, QStringLiteral("Alpha Renamed"));
+  EXPECT_EQ(model.activeName(), u"Alpha Renamed");
+  EXPECT_EQ(model.workspaceId(), A);
+  // The saved entry takes the reported name, without an app-wide announcement.
+  EXPECT_EQ(model.workspaces().front().name, u"Alpha Renamed");
+  EXPECT_EQ(bench.directory().workspaces.front().name, u"Alpha Renamed");
+  EXPECT_EQ(bench.announcements(), 0);
+}
+
+TEST(WorkspaceModelSignIns, LoadMeSignedOutAsksNothingAndClearsTheIdentity) {
+  WorkspaceBench bench;
+  bench.markCLIChecked();
+  WorkspaceModel& model = bench.make();
+  QCoro::waitFor(model.refreshIdentity());
+  EXPECT_EQ(model.me(), std::nullopt);
+  EXPECT_TRUE(bench.network->requests().empty());
+}
+
+TEST(WorkspaceModelSignIns, LoadMeLabelsTheUnlabelledSignIn) {
+  TwoWorkspaces two;
+  WorkspaceBench& bench = two.bench;
+  bench.markCLIChecked();
+  bench.saveUnlabelled(QStringLiteral("tu"));
+  WorkspaceModel& model = bench.make();
+  bench.resetCounts();
+  two.loadIdentity(QStringLiteral("W"), QStringLiteral("Wide"));
+  EXPECT_EQ(model.activeId(), u"W");
+  EXPECT_EQ(model.workspaces(), (std::vector<SavedWorkspace>{{QStringLiteral("W"), QStringLiteral("Wide")}}));
+  EXPECT_EQ(bench.stores.tokens.at(bench.account(QStringLiteral("W"))), u"tu");
+  EXPECT_FALSE(bench.stores.tokens.contains(bench.account()));
+  EXPECT_EQ(bench.announcements(), 1);
+}
+
+TEST(WorkspaceModelSignIns, AnIdentityForAWorkspaceTheUserLeftIsDropped) {
+  TwoWorkspaces two;
+  auto gate = std::make_shared<GatedWorkspaceTransport>(two.bench.network);
+  two.options.network = gate;
+  WorkspaceModel& model = two.make();
+  two.bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+  auto refreshing = model.refreshIdentity();
+  QCoro::waitFor(model.switchWorkspace(B));
+  gate->release();
+  QCoro::waitFor(std::move(refreshing));
+  EXPECT_EQ(model.activeId(), B);
+  EXPECT_EQ(model.me(), std::nullopt);
+  EXPECT_EQ(model.workspaceId(), std::nullopt);
+  EXPECT_EQ(model.activeName(), u"Beta");
+}
+
+// The road's refusals: which saved sign-in is forgotten, what the user is told, and what
+// every caller still receives.
+TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
+  const QByteArray refusal = R"({"error":"token revoked"})";
+  const api::APIError refused = api::APIError::from(401, refusal);
+  enum class Meanwhile { Nothing, SwitchToB, SavedAgain, SwitchToBFromUnlabelled };
+  const struct {
+    const char* name;
+    bool unlabelled;       // the call runs on the unlabelled sign-in
+    bool listed;           // A is in the saved list
+    Meanwhile meanwhile;   // what the user does while the request runs
+    std::optional<QString> problem;
+    bool aForgotten;
+    bool unlabelledForgotten;
+    std::optional<QString> activeAfter;
+    bool identityKept;
+  } cases[] = {
+      {"the active workspace", false, true, Meanwhile::Nothing,
+       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, B, false},
+      {"the unlabelled sign-in", true, false, Meanwhile::Nothing,
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, B, false},
+      {"a workspace missing from the list", false, false, Meanwhile::Nothing,
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), true, false, B, false},
+      {"switched away meanwhile", false, true, Meanwhile::SwitchToB,
+       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, B, true},
+      {"signed in again meanwhile", false, true, Meanwhile::SavedAgain, std::nullopt, false, false, A, false},
+      {"switched away from the unlabelled sign-in", true, false, Meanwhile::SwitchToBFromUnlabelled,
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, B, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceBench bench;
+    bench.markCLIChecked();
+    bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+    if (c.unlabelled) {
+      bench.saveUnlabelled(QStringLiteral("ta"));
+    } else {
+      bench.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+      if (!c.listed) {
+        QCoro::waitFor(bench.worker->withDirectory(bench.host.server, [](WorkspaceDirectory& d) {
+          d.setWorkspaces({{QStringLiteral("B"), QStringLiteral("Beta")}});
+        }));
+      }
+    }
+    WorkspaceModel& model = bench.make();
+    ASSERT_EQ(model.token(), u"ta");
+    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
+    bench.resetCounts();
+
+    auto open = std::make_shared<bool>(false);
+    auto calling = model.call<api::Me>(whoAmIOnceOpen(open));
+    switch (c.meanwhile) {
+      case Meanwhile::Nothing:
+        break;
+      case Meanwhile::SwitchToB:
+      case Meanwhile::SwitchToBFromUnlabelled:
+        QCoro::waitFor(model.switchWorkspace(B));
+        bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(B, QStringLiteral("Beta")))});
+        QCoro::waitFor(model.refreshIdentity());
+        bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
+        break;
+      case Meanwhile::SavedAgain:
+        bench.save(A, QStringLiteral("Design"), QStringLiteral("ta-new"), true);
+        QCoro::waitFor(model.reload());
+        break;
+    }
+    bench.resetCounts();
+    *open = true;
+    const api::Result<api::Me> result = QCoro::waitFor(std::move(calling));
+    QCoreApplication::processEvents();
+
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), api::Failure(refused));  // the caller always sees the service's refusal
+    EXPECT_EQ(model.authProblem(), c.problem);
+    EXPECT_EQ(bench.announcements(), c.problem ? 1 : 0);
+    EXPECT_EQ(bench.stores.tokens.contains(bench.account(A)), !c.unlabelled && !c.aForgotten);
+    EXPECT_EQ(bench.stores.tokens.contains(bench.account()), c.unlabelled && !c.unlabelledForgotten);
+    EXPECT_EQ(bench.stores.tokens.at(bench.account(B)), u"tb");  // another workspace is never touched
+    EXPECT_EQ(model.activeId(), c.activeAfter);
+    EXPECT_EQ(model.me().has_value(), c.identityKept);
+  }
+}
+
+TEST(WorkspaceModelCallRoad, TwoRefusalsOfOneSignInForgetItOnce) {
+  WorkspaceBench bench;
+  bench.markCLIChecked();
+  bench.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+  WorkspaceModel& model = bench.make();
+  bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, R"({"error":"no"})")});
+  bench.resetCounts();
+  auto open = std::make_shared<bool>(false);
+  auto first = model.call<api::Me>(whoAmIOnceOpen(open));
+  auto second = model.call<api::Me>(whoAmIOnceOpen(open));
+  QSignalSpy problems(&model, &WorkspaceModel::authProblemChanged);
+  *open = true;
+  EXPECT_FALSE(QCoro::waitFor(std::move(first)));
+  EXPECT_FALSE(QCoro::waitFor(std::move(second)));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(problems.count(), 1);
+  EXPECT_EQ(bench.announcements(), 1);
+  EXPECT_FALSE(model.signedIn());
+}
+
+TEST(WorkspaceModelCallRoad, OtherFailuresPassUnchangedAndChangeNothing) {
+  const struct {
+    const char* name;
+    Scripted reply;
+    bool signedOut;
+  } cases[] = {
+      {"signed out", Scripted::json(200, "{}"), true},
+      {"403", Scripted::json(403, R"({"error":"no"})"), false},
+      {"404", Scripted::json(404, R"({"error":"no"})"), false},
+      {"409", Scripted::json(409, R"({"error":"no"})"), false},
+      {"500", Scripted::json(500, R"({"error":"no"})"), false},
+      {"unreachable", Scripted::noConnection(), false},
+      {"undecodable", Scripted::json(200, "[1,2"), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceBench bench;
+    bench.markCLIChecked();
+    if (!c.signedOut) bench.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+    WorkspaceModel& model = bench.make();
+    bench.network->on("GET", QStringLiteral("/v1/me"), {c.reply});
+    bench.resetCounts();
+    const api::Result<api::Me> result = QCoro::waitFor(model.call<api::Me>(whoAmI()));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(result);
+    if (c.signedOut) {
+      EXPECT_EQ(result.error(), api::Failure(api::APIError::unauthorized(QStringLiteral("Sign in to Velmora first."))));
+      EXPECT_TRUE(bench.network->requests().empty());
+    }
+    EXPECT_EQ(model.authProblem(), std::nullopt);
+    EXPECT_EQ(bench.announcements(), 0);
+    EXPECT_EQ(model.signedIn(), !c.signedOut);
+    if (!c.signedOut) {
+      EXPECT_EQ(bench.stores.tokens.at(bench.account(A)), u"ta");
+    }
+  }
+}
+
+TEST(WorkspaceModelCallRoad, EveryCallBuildsItsClientFromTheStateOfThatMoment) {
+  WorkspaceBench bench;
+  bench.markCLIChecked();
+  bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+  WorkspaceModel& model = bench.make();
+  bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+  (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
+  QCoro::waitFor(model.switchWorkspace(B));
+  (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
+  const auto& sent = bench.network->requests();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].header("Authorization"), "Bearer ta");
+  EXPECT_EQ(sent[1].header("Authorization"), "Bearer tb");
+}
+
+}  // namespace
+}  // namespace velmora::kit::accounts

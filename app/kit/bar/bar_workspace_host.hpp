@@ -1,0 +1,23 @@
+#pragma once
+
+#include "kit/accounts/workspace_host.hpp"
+
+// The workspace model's view of the sync controller: its server, and the default
+// workspace's confirmation and hand-off to the program.
+namespace velmora::kit::bar {
+
+class BarModel;
+
+class BarWorkspaceHost final : public accounts::WorkspaceHost {
+ public:
+  explicit BarWorkspaceHost(BarModel& bar) : bar_(bar) {}
+
+  QUrl serverURL() const override;
+  QCoro::Task<bool> confirmDefaultChange(std::optional<QString> id) override;
+  QCoro::Task<> recordDefaultWorkspace(std::optional<QString> id) override;
+
+ private:
+  BarModel& bar_;
+};
+
+}  // namespace velmora::kit::bar

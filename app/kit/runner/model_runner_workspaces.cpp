@@ -1,0 +1,41 @@
+#include "kit/runner/model_runner_workspaces.hpp"
+
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/cli/command_handoff.hpp"
+
+namespace velmora::kit::runner {
+
+ModelRunnerWorkspaces::ModelRunnerWorkspaces(accounts::WorkspaceModel& model, BaseEnvironment base)
+    : model_(model), base_(base ? std::move(base) : BaseEnvironment(&cli::CLIEnvironment::current)) {}
+
+// Each call touches the model only before its wait.
+QCoro::Task<std::optional<QString>> ModelRunnerWorkspaces::defaultId() {
+  auto reading = model_.keyring().withDirectory(model_.serverURL(),
+                                                [](accounts::WorkspaceDirectory& d) { return d.defaultId(); });
+  co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::optional<QString>> ModelRunnerWorkspaces::defaultToken() {
+  auto reading = model_.defaultToken();
+  co_return co_await std::move(reading);
+}
+
+QCoro::Task<std::optional<api::APIClient>> ModelRunnerWorkspaces::defaultClient() {
+  auto taking = model_.defaultClient();
+  co_return co_await std::move(taking);
+}
+
+QCoro::Task<std::optional<api::APIClient>> ModelRunnerWorkspaces::client(QString workspaceId) {
+  auto taking = model_.client(std::move(workspaceId));
+  co_return co_await std::move(taking);
+}
+
+QCoro::Task<cli::Environment> ModelRunnerWorkspaces::environment(QStringList arguments) {
+  const QUrl server = model_.serverURL();
+  auto reading = cli::CommandHandoff::environment(model_.keyring(), server, base_(), server.toString(QUrl::FullyEncoded),
+                                                  std::move(arguments));
+  co_return co_await std::move(reading);
+}
+
+}  // namespace velmora::kit::runner
