@@ -13,6 +13,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
+// Each replay binary names its target's folders (a small generated file), so this file is
+// compiled once for all targets.
+extern const char* const velmora_fuzz_regressions;
+extern const char* const velmora_fuzz_seeds;
+
 namespace {
 
 std::vector<std::filesystem::path> inputs_in(const std::filesystem::path& folder) {
@@ -38,8 +43,8 @@ std::vector<std::filesystem::path> inputs_in(const std::filesystem::path& folder
   return ::testing::AssertionFailure() << "the target refused:" << refused;
 }
 
-TEST(FuzzReplay, RegressionInputs) { EXPECT_TRUE(replay_folder(VELMORA_FUZZ_REGRESSIONS)); }
+TEST(FuzzReplay, RegressionInputs) { EXPECT_TRUE(replay_folder(velmora_fuzz_regressions)); }
 
-TEST(FuzzReplay, Seeds) { EXPECT_TRUE(replay_folder(VELMORA_FUZZ_SEEDS)); }
+TEST(FuzzReplay, Seeds) { EXPECT_TRUE(replay_folder(velmora_fuzz_seeds)); }
 
 }  // namespace

@@ -14,7 +14,7 @@ RunResult velmora(const std::string& api_url, std::vector<std::string> args, std
   return run_velmora(argv, RunOptions{std::move(env)});
 }
 
-const std::map<std::string, std::string> kToken = {{"VELMORA_TOKEN", "t"}, {"VELMORA_NO_KEYCHAIN", "1"}};
+const std::map<std::string, std::string> kTokenEnvironment = {{"VELMORA_TOKEN", "t"}, {"VELMORA_NO_KEYCHAIN", "1"}};
 
 TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
   FakeService service;
@@ -33,18 +33,18 @@ TEST(ServiceErrorsE2E, EachFailureIsOneClearLine) {
     int status;
     std::string starts;  // what the error line begins with
   } cases[] = {
-      {closed, {"page", "x"}, kToken, 1, "error: could not reach the API: "},
-      {service.url(), {"page", "html"}, kToken, 1, "error: the server's response was not JSON: "},
-      {service.url(), {"page", "huge"}, kToken, 1, "error: could not reach the API: the response body is larger"},
-      {service.url(), {"page", "expired"}, kToken, 1, "error: token expired — run `velmora login`\n"},
-      {service.url(), {"page", "bare401"}, kToken, 1, "error: the API answered HTTP 401\n"},
-      {service.url(), {"page", "gone"}, kToken, 1, "error: no page \xEF\xBF\xBD[31mgone\n"},
-      {service.url(), {"--json", "page", "deep"}, kToken, 1, "{\"error\":\"the server's response was not JSON: "},
+      {closed, {"page", "x"}, kTokenEnvironment, 1, "error: could not reach the API: "},
+      {service.url(), {"page", "html"}, kTokenEnvironment, 1, "error: the server's response was not JSON: "},
+      {service.url(), {"page", "huge"}, kTokenEnvironment, 1, "error: could not reach the API: the response body is larger"},
+      {service.url(), {"page", "expired"}, kTokenEnvironment, 1, "error: token expired — run `velmora login`\n"},
+      {service.url(), {"page", "bare401"}, kTokenEnvironment, 1, "error: the API answered HTTP 401\n"},
+      {service.url(), {"page", "gone"}, kTokenEnvironment, 1, "error: no page \xEF\xBF\xBD[31mgone\n"},
+      {service.url(), {"--json", "page", "deep"}, kTokenEnvironment, 1, "{\"error\":\"the server's response was not JSON: "},
       {service.url(), {"page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "error: not logged in — no default token"},
       {service.url(), {"--json", "page", "x"}, {{"VELMORA_NO_KEYCHAIN", "1"}}, 2, "{\"error\":\"not logged in"},
-      {"http://brain.example", {"page", "x"}, kToken, 1, "error: refusing to send the sign-in token to http://brain.example"},
+      {"http://brain.example", {"page", "x"}, kTokenEnvironment, 1, "error: refusing to send the sign-in token to http://brain.example"},
       // Credentials in the address are never repeated.
-      {"http://user:password@brain.example/", {"page", "x"}, kToken, 1,
+      {"http://user:password@brain.example/", {"page", "x"}, kTokenEnvironment, 1,
        "error: refusing to send the sign-in token to http://brain.example over"},
       {"http://user:password@brain.example", {"login"}, {}, 1, "error: refusing to sign in to http://brain.example over"},
   };
@@ -71,7 +71,7 @@ TEST(ServiceErrorsE2E, ADotNameIsRefusedBeforeAnyRequest) {
       {"public", "unpublish", "."},
   };
   for (const auto& args : cases) {
-    const RunResult ran = velmora(service.url(), args, kToken);
+    const RunResult ran = velmora(service.url(), args, kTokenEnvironment);
     EXPECT_EQ(ran.status, 1) << args.back();
     EXPECT_EQ(ran.err, "error: `" + args.back() + "` cannot be used as a name: in a request path it would address "
                        "another resource\n");
@@ -82,7 +82,7 @@ TEST(ServiceErrorsE2E, ADotNameIsRefusedBeforeAnyRequest) {
 TEST(ServiceErrorsE2E, JsonModeKeepsTheServersTextAsItCame) {
   FakeService service;
   service.on("GET", "/v1/pages/gone", Reply::json(404, R"({"error":"no page \u001b[31mgone"})"));
-  const RunResult ran = velmora(service.url(), {"--json", "page", "gone"}, kToken);
+  const RunResult ran = velmora(service.url(), {"--json", "page", "gone"}, kTokenEnvironment);
   EXPECT_EQ(ran.status, 1);
   EXPECT_EQ(ran.err, "{\"error\":\"no page \\u001b[31mgone\"}\n");
 }

@@ -14,7 +14,7 @@
 namespace velmora::kit::cli {
 namespace {
 
-const QString kApi = QStringLiteral("https://api.test");
+const QString kHandoffApi = QStringLiteral("https://api.test");
 
 QStringList split(const char* text) { return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts); }
 
@@ -52,7 +52,7 @@ class CommandHandoffEnvironment : public ::testing::Test {
   }
   // Through the road the app takes: the tokens read on the keyring worker.
   Environment made(const char* arguments) {
-    return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kApi, split(arguments)));
+    return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kHandoffApi, split(arguments)));
   }
 
   const QUrl kServer{QStringLiteral("https://api.test/")};
@@ -68,7 +68,7 @@ TEST_F(CommandHandoffEnvironment, LocalCommandsKeepTheSwitchesWithoutAnyToken) {
   const Environment local = made("logs status --json");
   EXPECT_EQ(local.at("VELMORA_NO_KEYCHAIN"), u"1");
   EXPECT_EQ(local.at("VELMORA_MULTI_WORKSPACE"), u"1");
-  EXPECT_EQ(local.at("VELMORA_API_URL"), kApi);
+  EXPECT_EQ(local.at("VELMORA_API_URL"), kHandoffApi);
   for (const char* name : {"VELMORA_TOKEN", "VELMORA_TOKEN_OLD", "VELMORA_TOKEN_A", "VELMORA_TOKEN_B"}) {
     EXPECT_FALSE(local.contains(QString::fromLatin1(name))) << name;
   }

@@ -16,7 +16,7 @@
 namespace velmora::kit::cli {
 namespace {
 
-const Environment kEnvironment{{"PATH", "/usr/bin:/bin"}};
+const Environment kQueueEnvironment{{"PATH", "/usr/bin:/bin"}};
 
 TEST(OptInQueueRun, RunsOneAtATimeInTheOrderAsked) {
   QTemporaryDir dir;
@@ -32,7 +32,7 @@ TEST(OptInQueueRun, RunsOneAtATimeInTheOrderAsked) {
                                .arg(QString::fromLatin1(names[i]), QString::fromLatin1(naps[i]))
                                .arg(i);
     handles.push_back(std::make_shared<CLIProcess>());
-    runs.push_back(queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, log}, kEnvironment,
+    runs.push_back(queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, log}, kQueueEnvironment,
                              handles.back()));
   }
   for (int i = 0; i < 3; ++i) {
@@ -49,8 +49,8 @@ TEST(OptInQueueRun, AFailedStartDoesNotHoldUpTheNext) {
   OptInQueue queue;
   const auto first = std::make_shared<CLIProcess>();
   const auto second = std::make_shared<CLIProcess>();
-  auto missing = queue.run(QStringLiteral("/nonexistent"), {}, kEnvironment, first);
-  auto next = queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")}, kEnvironment, second);
+  auto missing = queue.run(QStringLiteral("/nonexistent"), {}, kQueueEnvironment, first);
+  auto next = queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 0")}, kQueueEnvironment, second);
   EXPECT_FALSE(QCoro::waitFor(std::move(missing)));
   const auto outcome = QCoro::waitFor(std::move(next));
   ASSERT_TRUE(outcome);
@@ -79,11 +79,11 @@ TEST(OptInQueueRun, ADroppedOrCancelledCommandNeverStarts) {
     int streamed = 0;
     auto first = queue.run(QStringLiteral("/bin/sh"),
                            {QStringLiteral("-c"), QStringLiteral("while [ ! -e \"$0\" ]; do sleep 0.02; done"), go},
-                           kEnvironment, blocker);
+                           kQueueEnvironment, blocker);
     std::optional<QCoro::Task<std::expected<CLIResult, CLIRunError>>> second =
         queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("touch \"$0\"; echo x >&2"), ran},
-                  kEnvironment, waiting, [&streamed](const QString&) { ++streamed; });
-    auto third = queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 7")}, kEnvironment, last);
+                  kQueueEnvironment, waiting, [&streamed](const QString&) { ++streamed; });
+    auto third = queue.run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 7")}, kQueueEnvironment, last);
 
     switch (off) {
       case Off::DropTaskAndHandle:

@@ -55,7 +55,7 @@ const BlocksCase kBlocksCases[] = {
     {"line ending in a lone CR stays", "a\rb", "paragraph: a\rb\n"},
 };
 
-class BlocksTable : public testing::TestWithParam<BlocksCase> {};
+class BlocksTable : public ::testing::TestWithParam<BlocksCase> {};
 
 TEST_P(BlocksTable, GivesTheBlocks) {
   const BlocksCase& c = GetParam();
@@ -69,7 +69,7 @@ TEST_P(BlocksTable, CrlfGivesTheSameBlocksAsLf) {
   EXPECT_EQ(Markdown::blocks(crlf), Markdown::blocks(lf));
 }
 
-INSTANTIATE_TEST_SUITE_P(Markdown, BlocksTable, testing::ValuesIn(kBlocksCases),
+INSTANTIATE_TEST_SUITE_P(Markdown, BlocksTable, ::testing::ValuesIn(kBlocksCases),
                          [](const auto& info) {
                            std::string name;
                            for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -13,7 +13,7 @@ struct WikilinkCase {
   std::string linked;
 };
 
-const WikilinkCase kCases[] = {
+const WikilinkCase kWikilinkCases[] = {
     {"see [[onboarding-2]].", "see [onboarding-2](velmora://page/onboarding-2)."},
     {"[[faq|Questions]]", "[Questions](velmora://page/faq)"},
     {"[[a]][[b|B]]", "[a](velmora://page/a)[B](velmora://page/b)"},
@@ -30,7 +30,7 @@ const WikilinkCase kCases[] = {
 };
 
 TEST(MarkdownWikilinks, RewritesEveryLink) {
-  for (const auto& c : kCases) {
+  for (const auto& c : kWikilinkCases) {
     EXPECT_EQ(Markdown::linkWikilinks(QString::fromStdString(c.text)), QString::fromStdString(c.linked)) << c.text;
   }
 }

@@ -1,5 +1,6 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/sessions/repo_summary.hpp"
+#include "kit/sessions/testing/iso_time.hpp"
 
 #include <QDir>
 
@@ -18,8 +19,6 @@ cli::SyncedSession in(const char* repo, std::optional<const char*> endedAt = std
   if (endedAt) s.endedAt = QString::fromLatin1(*endedAt);
   return s;
 }
-
-QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
 
 struct Line {
   QString path;
@@ -66,7 +65,7 @@ TEST(RepoSummary, TheLatestEndTimeWins) {
                                                  in("/r/app", "2026-01-01T00:00:00Z")},
                                                 {}, kHome);
   ASSERT_EQ(summaries.size(), 1u);
-  EXPECT_EQ(summaries[0].lastActivity, at("2026-01-02T03:04:05.500Z"));
+  EXPECT_EQ(summaries[0].lastActivity, isoTime("2026-01-02T03:04:05.500Z"));
 }
 
 TEST(RepoSummary, NamesAndPaths) {

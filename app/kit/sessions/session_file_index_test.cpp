@@ -28,7 +28,7 @@ std::map<QString, QString> sorted(const SessionFileIndex& index) {
 }
 
 // Every rule of the two layouts in one tree.
-class SessionFileIndexScan : public testing::Test {
+class SessionFileIndexScan : public ::testing::Test {
  protected:
   void SetUp() override {
     touch(claude_ + u"/-Users-me-code-app/5f0c.jsonl"_qs);

@@ -57,7 +57,7 @@ TEST(SessionFileMeta, FirstBranch) {
   }
 }
 
-class SessionFileMetaRead : public testing::Test {
+class SessionFileMetaRead : public ::testing::Test {
  protected:
   QString write(const char* name, const std::string& bytes) {
     const QString path = dir_.filePath(QString::fromLatin1(name));

@@ -1,5 +1,6 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/sessions/session_ledger.hpp"
+#include "kit/sessions/testing/iso_time.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,6 @@
 
 namespace velmora::kit::sessions {
 namespace {
-
-QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
 
 cli::SyncedSession session(const char* id, const char* status, std::optional<QString> workspace = std::nullopt) {
   cli::SyncedSession s;
@@ -57,22 +56,22 @@ TEST(SessionLedger, RecordsUploadedAndUnchangedSessionsOfRealRuns) {
   cli::SyncedSession uploaded = session("a", "uploaded");
   uploaded.id = u"src-a"_qs;
   uploaded.note = cli::SyncedSession::Note{.slug = u"note-a"_qs, .project = {}, .status = {}, .url = u"https://n/a"_qs, .error = {}};
-  ledger.record(report({uploaded}, true), at("2026-01-01T00:00:00Z"));
+  ledger.record(report({uploaded}, true), isoTime("2026-01-01T00:00:00Z"));
   EXPECT_TRUE(ledger.entries().empty());
 
-  ledger.record(report({uploaded, session("b", "skipped"), session("c", "failed")}), at("2026-01-01T00:00:00Z"));
+  ledger.record(report({uploaded, session("b", "skipped"), session("c", "failed")}), isoTime("2026-01-01T00:00:00Z"));
   EXPECT_EQ(ledger.entries().size(), 1u);
   EXPECT_EQ(ledger.entry(uploaded),
-            (SessionLedger::Entry{at("2026-01-01T00:00:00Z"), u"src-a"_qs, u"note-a"_qs, u"https://n/a"_qs}));
+            (SessionLedger::Entry{isoTime("2026-01-01T00:00:00Z"), u"src-a"_qs, u"note-a"_qs, u"https://n/a"_qs}));
 
   cli::SyncedSession unchanged = session("a", "unchanged");  // no id, no note
-  ledger.record(report({unchanged}), at("2026-01-02T00:00:00Z"));
+  ledger.record(report({unchanged}), isoTime("2026-01-02T00:00:00Z"));
   EXPECT_EQ(ledger.entry(unchanged),
-            (SessionLedger::Entry{at("2026-01-02T00:00:00Z"), u"src-a"_qs, u"note-a"_qs, u"https://n/a"_qs}));
+            (SessionLedger::Entry{isoTime("2026-01-02T00:00:00Z"), u"src-a"_qs, u"note-a"_qs, u"https://n/a"_qs}));
 
   cli::SyncedSession urlOnly = session("a", "uploaded");
   urlOnly.note = cli::SyncedSession::Note{.slug = {}, .project = {}, .status = {}, .url = u"https://n/a2"_qs, .error = {}};
-  ledger.record(report({urlOnly}), at("2026-01-03T00:00:00Z"));
+  ledger.record(report({urlOnly}), isoTime("2026-01-03T00:00:00Z"));
   EXPECT_EQ(ledger.entry(urlOnly)->noteSlug, u"note-a"_qs);
   EXPECT_EQ(ledger.entry(urlOnly)->noteURL, u"https://n/a2"_qs);
 }
@@ -83,12 +82,12 @@ TEST(SessionLedger, TheLaterOfTwoSessionsWithOneKeyWins) {
   cli::SyncedSession second = session("a", "unchanged");
   second.note = cli::SyncedSession::Note{.slug = u"s"_qs, .project = {}, .status = {}, .url = {}, .error = {}};
   SessionLedger ledger;
-  ledger.record(report({first, second}), at("2026-01-01T00:00:00Z"));
+  ledger.record(report({first, second}), isoTime("2026-01-01T00:00:00Z"));
   ASSERT_EQ(ledger.entries().size(), 1u);
-  EXPECT_EQ(ledger.entry(second), (SessionLedger::Entry{at("2026-01-01T00:00:00Z"), u"one"_qs, u"s"_qs, std::nullopt}));
+  EXPECT_EQ(ledger.entry(second), (SessionLedger::Entry{isoTime("2026-01-01T00:00:00Z"), u"one"_qs, u"s"_qs, std::nullopt}));
 }
 
-class SessionLedgerFile : public testing::Test {
+class SessionLedgerFile : public ::testing::Test {
  protected:
   QStringList badCopies() const {
     return QDir(dir_.path()).entryList({u"sessions-ledger.json.bad-*"_qs}, QDir::Files);
@@ -104,7 +103,7 @@ TEST_F(SessionLedgerFile, SavesGoldenBytesAndReloadsWholeSeconds) {
   a.note = cli::SyncedSession::Note{.slug = u"a"_qs, .project = {}, .status = {}, .url = u"https://x/n/a"_qs, .error = {}};
   cli::SyncedSession b = session("x", "unchanged", u"team"_qs);
   b.agent = u"codex"_qs;
-  ledger.record(report({b, a}), at("2026-12-15T07:16:55.789+01:00"));
+  ledger.record(report({b, a}), isoTime("2026-12-15T07:16:55.789+01:00"));
   ASSERT_TRUE(ledger.save(path_));
   EXPECT_EQ(readFile(path_),
             R"({"entries":{"claude_code\/abc":{"noteSlug":"a","noteURL":"https:\/\/x\/n\/a","sourceId":"s1",)"
@@ -112,7 +111,7 @@ TEST_F(SessionLedgerFile, SavesGoldenBytesAndReloadsWholeSeconds) {
 
   const SessionLedger reloaded = SessionLedger::load(path_);
   EXPECT_EQ(reloaded.entries().size(), 2u);
-  EXPECT_EQ(reloaded.entry(a)->syncedAt, at("2026-12-15T06:16:55Z"));
+  EXPECT_EQ(reloaded.entry(a)->syncedAt, isoTime("2026-12-15T06:16:55Z"));
   EXPECT_EQ(reloaded.entry(a)->noteURL, u"https://x/n/a"_qs);
   EXPECT_TRUE(badCopies().isEmpty());
 }
@@ -152,7 +151,7 @@ TEST_F(SessionLedgerFile, ReadsEntriesOneByOne) {
     }
   }
   const auto plain = SessionLedger::load(path_).entries().at(u"a/1"_qs);
-  EXPECT_EQ(plain, (SessionLedger::Entry{at("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt}));
+  EXPECT_EQ(plain, (SessionLedger::Entry{isoTime("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt}));
 }
 
 TEST_F(SessionLedgerFile, MissingFilesAndFifosGiveAnEmptyLedger) {
@@ -164,7 +163,7 @@ TEST_F(SessionLedgerFile, MissingFilesAndFifosGiveAnEmptyLedger) {
 
 SessionLedger oneEntry() {
   SessionLedger ledger;
-  ledger.record(report({session("a", "uploaded")}), at("2026-01-01T00:00:00Z"));
+  ledger.record(report({session("a", "uploaded")}), isoTime("2026-01-01T00:00:00Z"));
   return ledger;
 }
 
@@ -217,7 +216,7 @@ TEST_F(SessionLedgerFile, AFileThatCannotBeReadIsReportedAndNeverSavedOver) {
     if (::geteuid() == 0 && ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
     SessionLedger ledger = SessionLedger::load(path_);
     if (!ledger.readFailure() || !ledger.entries().empty()) ::_exit(4);
-    ledger.record(report({session("b", "uploaded")}), at("2026-02-01T00:00:00Z"));
+    ledger.record(report({session("b", "uploaded")}), isoTime("2026-02-01T00:00:00Z"));
     if (ledger.save(path_)) ::_exit(5);
     ::_exit(oneEntry().save(dir_.filePath(u"other.json"_qs)) ? 0 : 6);  // another file is written as usual
   }

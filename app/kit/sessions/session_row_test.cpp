@@ -1,5 +1,6 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/sessions/session_row.hpp"
+#include "kit/sessions/testing/iso_time.hpp"
 
 #include <QStringList>
 #include <QUrlQuery>
@@ -9,9 +10,7 @@
 namespace velmora::kit::sessions {
 namespace {
 
-QDateTime at(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs); }
-
-cli::SyncedSession session(const char* agent, const char* id, const char* status = "uploaded") {
+cli::SyncedSession syncedRow(const char* agent, const char* id, const char* status = "uploaded") {
   cli::SyncedSession s;
   s.agent = QString::fromLatin1(agent);
   s.sessionId = QString::fromLatin1(id);
@@ -33,7 +32,7 @@ struct Fixture {
         report, ledger, index,
         [&](const QString& path) {
           metaReads << path;
-          return SessionFileMeta{at("2026-03-03T00:00:00Z"), u"meta-branch"_qs};
+          return SessionFileMeta{isoTime("2026-03-03T00:00:00Z"), u"meta-branch"_qs};
         },
         u"/Users/me"_qs,
         [&](const QString& folder) {
@@ -46,11 +45,11 @@ struct Fixture {
 
 TEST(SessionRows, FilesFromTheReportThenTheIndex) {
   Fixture f;
-  cli::SyncedSession withFile = session("claude_code", "a");
+  cli::SyncedSession withFile = syncedRow("claude_code", "a");
   withFile.file = u"/report/a.jsonl"_qs;
   f.index.setPath(u"/index/a.jsonl"_qs, u"claude_code/a"_qs);
   f.index.setPath(u"/index/b.jsonl"_qs, u"claude_code/b"_qs);
-  f.report.sessions = {withFile, session("claude_code", "b"), session("claude_code", "c")};
+  f.report.sessions = {withFile, syncedRow("claude_code", "b"), syncedRow("claude_code", "c")};
   f.errors = {{u"/index/b.jsonl"_qs, u"boom"_qs}, {u"/index/a.jsonl"_qs, u"not this one"_qs}};
   const auto rows = f.rows();
   ASSERT_EQ(rows.size(), 3u);
@@ -68,14 +67,14 @@ TEST(SessionRows, FilesFromTheReportThenTheIndex) {
 
 TEST(SessionRows, MetadataOnlyWhenTheReportLeavesAGap) {
   Fixture f;
-  cli::SyncedSession complete = session("claude_code", "a");
+  cli::SyncedSession complete = syncedRow("claude_code", "a");
   complete.file = u"/a"_qs;
   complete.endedAt = u"2026-01-02T03:04:05.678Z"_qs;
   complete.branch = u""_qs;
-  cli::SyncedSession branchOnly = session("claude_code", "b");
+  cli::SyncedSession branchOnly = syncedRow("claude_code", "b");
   branchOnly.file = u"/b"_qs;
   branchOnly.branch = u"report-branch"_qs;
-  cli::SyncedSession badDate = session("claude_code", "c");
+  cli::SyncedSession badDate = syncedRow("claude_code", "c");
   badDate.file = u"/c"_qs;
   badDate.endedAt = u"yesterday"_qs;
   badDate.branch = u"x"_qs;
@@ -83,15 +82,15 @@ TEST(SessionRows, MetadataOnlyWhenTheReportLeavesAGap) {
   const auto rows = f.rows();
   EXPECT_EQ(f.metaReads, QStringList{u"/b"_qs});
   EXPECT_EQ(rows[0].id(), u"claude_code/b");
-  EXPECT_EQ(rows[0].lastActivity, at("2026-03-03T00:00:00Z"));
+  EXPECT_EQ(rows[0].lastActivity, isoTime("2026-03-03T00:00:00Z"));
   EXPECT_EQ(rows[0].branch, u"report-branch"_qs);
-  EXPECT_EQ(rows[1].lastActivity, at("2026-01-02T03:04:05.678Z"));
+  EXPECT_EQ(rows[1].lastActivity, isoTime("2026-01-02T03:04:05.678Z"));
   EXPECT_EQ(rows[1].branch, u""_qs);
   EXPECT_EQ(rows[2].lastActivity, std::nullopt);
 }
 
 TEST(SessionRows, StatusPrecedence) {
-  const SessionLedger::Entry entry{at("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt};
+  const SessionLedger::Entry entry{isoTime("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt};
   const struct {
     const char* status;
     bool error;
@@ -105,7 +104,7 @@ TEST(SessionRows, StatusPrecedence) {
       {"uploaded", false, false, SessionRow::Pending{}, "Pending"},
   };
   for (const auto& c : cases) {
-    const SessionRow row = SessionRow::make(session("codex", "x", c.status), c.ledger ? std::optional(entry) : std::nullopt,
+    const SessionRow row = SessionRow::make(syncedRow("codex", "x", c.status), c.ledger ? std::optional(entry) : std::nullopt,
                                             std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                             c.error ? std::optional(u"boom"_qs) : std::nullopt);
     EXPECT_EQ(row.status(), c.expected) << c.status;
@@ -115,11 +114,11 @@ TEST(SessionRows, StatusPrecedence) {
 
 TEST(SessionRows, LedgerKeysIncludeTheWorkspace) {
   Fixture f;
-  SessionLedger::Entry entry{at("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt};
+  SessionLedger::Entry entry{isoTime("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt};
   cli::SyncReport real;
-  real.sessions = {session("claude_code", "a", "uploaded")};
-  f.ledger.record(real, at("2026-01-01T00:00:00Z"));
-  cli::SyncedSession team = session("claude_code", "a");
+  real.sessions = {syncedRow("claude_code", "a", "uploaded")};
+  f.ledger.record(real, isoTime("2026-01-01T00:00:00Z"));
+  cli::SyncedSession team = syncedRow("claude_code", "a");
   team.workspace = u"team-a"_qs;
   f.report.sessions = {team};
   EXPECT_EQ(f.rows()[0].statusLabel(), u"Pending");
@@ -130,7 +129,7 @@ TEST(SessionRows, LedgerKeysIncludeTheWorkspace) {
 TEST(SessionRows, SortedNewestFirstThenById) {
   Fixture f;
   const auto ended = [](const char* agent, const char* id, std::optional<const char*> end) {
-    cli::SyncedSession s = session(agent, id);
+    cli::SyncedSession s = syncedRow(agent, id);
     s.branch = u"b"_qs;
     if (end) s.endedAt = QString::fromLatin1(*end);
     return s;
@@ -145,9 +144,9 @@ TEST(SessionRows, SortedNewestFirstThenById) {
 
 TEST(SessionRows, OneRepositoryWalkPerRepoText) {
   Fixture f;
-  cli::SyncedSession a = session("codex", "a");
+  cli::SyncedSession a = syncedRow("codex", "a");
   a.repo = u"~/code/app/pkg"_qs;
-  cli::SyncedSession b = session("codex", "b");
+  cli::SyncedSession b = syncedRow("codex", "b");
   b.repo = u"~/code/app/pkg"_qs;
   f.report.sessions = {a, b};
   const auto rows = f.rows();
@@ -159,11 +158,11 @@ TEST(SessionRows, OneRepositoryWalkPerRepoText) {
 TEST(SessionRows, WebURL) {
   const QUrl base(u"https://brain.example"_qs);
   const auto url = [&](std::optional<const char*> ledgerSlug, bool ledger, std::optional<const char*> noteSlug, const char* repo) {
-    cli::SyncedSession s = session("codex", "a");
+    cli::SyncedSession s = syncedRow("codex", "a");
     s.repo = QString::fromUtf8(repo);
     if (noteSlug) s.note = cli::SyncedSession::Note{QString::fromLatin1(*noteSlug), {}, {}, {}, {}};
     std::optional<SessionLedger::Entry> entry;
-    if (ledger) entry = SessionLedger::Entry{at("2026-01-01T00:00:00Z"), {}, ledgerSlug ? std::optional(QString::fromLatin1(*ledgerSlug)) : std::nullopt, {}};
+    if (ledger) entry = SessionLedger::Entry{isoTime("2026-01-01T00:00:00Z"), {}, ledgerSlug ? std::optional(QString::fromLatin1(*ledgerSlug)) : std::nullopt, {}};
     return SessionRow::make(s, entry, {}, {}, {}, {}, {}).webURL(base).toString(QUrl::FullyEncoded);
   };
   EXPECT_EQ(url("notes-abc", true, "notes-other", "/r/app"), u"https://brain.example/wiki.html?slug=notes-abc");
@@ -172,7 +171,7 @@ TEST(SessionRows, WebURL) {
   EXPECT_EQ(url(std::nullopt, true, std::nullopt, "/r/a&b c"), u"https://brain.example/wiki.html?view=sessions&project=a%26b%20c");
   const QString home = url(std::nullopt, false, std::nullopt, "~");
   EXPECT_EQ(QUrlQuery(QUrl(home)).queryItemValue(u"project"_qs, QUrl::FullyDecoded), u"(home)");
-  EXPECT_EQ(SessionRow::make(session("codex", "a"), {}, {}, {}, {}, {}, {}).webURL(QUrl(u"https://b.example/app/"_qs)).path(),
+  EXPECT_EQ(SessionRow::make(syncedRow("codex", "a"), {}, {}, {}, {}, {}, {}).webURL(QUrl(u"https://b.example/app/"_qs)).path(),
             u"/app/wiki.html");
 }
 

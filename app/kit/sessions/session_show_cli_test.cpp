@@ -17,7 +17,7 @@
 namespace velmora::kit::sessions {
 namespace {
 
-const QString kTranscripts = QStringLiteral(VELMORA_TEST_FIXTURES "/transcripts/");
+const QString kShowTranscripts = QStringLiteral(VELMORA_TEST_FIXTURES "/transcripts/");
 const QString kClaudeId = QStringLiteral("06381696-0074-49f8-863e-6ad4fac507f9");
 
 QString place(const QString& from, const QString& to) {
@@ -26,7 +26,7 @@ QString place(const QString& from, const QString& to) {
   return to;
 }
 
-class LogsShowThroughTheRunner : public testing::Test {
+class LogsShowThroughTheRunner : public ::testing::Test {
  protected:
   cli::CLIOutputResult<SessionShow> show(const QString& executable, const QString& file) {
     const cli::Environment environment{{u"HOME"_qs, home_.path()}, {u"PATH"_qs, u"/usr/bin:/bin"_qs},
@@ -54,7 +54,7 @@ class LogsShowThroughTheRunner : public testing::Test {
 };
 
 TEST_F(LogsShowThroughTheRunner, ClaudeCodeSessionWithItsSubagent) {
-  const QString session = place(kTranscripts + u"claude-code-2.0.29-session.jsonl"_qs, project_ + u'/' + kClaudeId + u".jsonl"_qs);
+  const QString session = place(kShowTranscripts + u"claude-code-2.0.29-session.jsonl"_qs, project_ + u'/' + kClaudeId + u".jsonl"_qs);
   place(QStringLiteral(VELMORA_KIT_SOURCE_DIR "/sessions/testdata/agent-862cae62.jsonl"),
         project_ + u'/' + kClaudeId + u"/subagents/agent-862cae62.jsonl"_qs);
 
@@ -76,7 +76,7 @@ TEST_F(LogsShowThroughTheRunner, ClaudeCodeSessionWithItsSubagent) {
 
 TEST_F(LogsShowThroughTheRunner, CodexRollout) {
   for (const char* name : {"codex-0.40.0-rollout.jsonl"}) {
-    const QString file = place(kTranscripts + QString::fromLatin1(name),
+    const QString file = place(kShowTranscripts + QString::fromLatin1(name),
                                home_.filePath(u".codex/sessions/2025/09/25/"_qs) + QString::fromLatin1(name));
     const auto shown = show(QStringLiteral(VELMORA_BIN), file);
     ASSERT_TRUE(shown) << name;

@@ -7,7 +7,7 @@
 namespace velmora::kit::sync {
 namespace {
 
-const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+const QDateTime kStateStart = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 
 TEST(SyncStateTransitions, BeginSucceedAndFail) {
@@ -23,10 +23,10 @@ TEST(SyncStateTransitions, BeginSucceedAndFail) {
 
   cli::SyncReport report;
   report.uploaded = 3;
-  s.succeed(report, t0);
+  s.succeed(report, kStateStart);
   EXPECT_EQ(s.phase, SyncPhase::idle());
   EXPECT_EQ(s.lastReport, report);
-  EXPECT_EQ(s.lastSyncAt, t0);
+  EXPECT_EQ(s.lastSyncAt, kStateStart);
 }
 
 TEST(SyncStateTransitions, NotLoggedInNeedsSignInUntilSuccessOrSignIn) {
@@ -43,7 +43,7 @@ TEST(SyncStateTransitions, NotLoggedInNeedsSignInUntilSuccessOrSignIn) {
   }
   SyncState s;
   s.requireSignIn();
-  s.succeed(cli::SyncReport{}, t0);
+  s.succeed(cli::SyncReport{}, kStateStart);
   EXPECT_FALSE(s.needsSignIn);
 }
 
@@ -67,8 +67,8 @@ TEST(SyncStateValues, ErrorHintForOptInFileErrors) {
 
 TEST(SyncStateValues, LastSyncLineInTheLocalesWords) {
   SyncState s;
-  EXPECT_EQ(s.lastSyncLine(t0, kEnglish), u"Not synced yet");
-  s.succeed(cli::SyncReport{}, t0);
+  EXPECT_EQ(s.lastSyncLine(kStateStart, kEnglish), u"Not synced yet");
+  s.succeed(cli::SyncReport{}, kStateStart);
   const struct {
     const char* locale;
     qint64 seconds;
@@ -90,15 +90,15 @@ TEST(SyncStateValues, LastSyncLineInTheLocalesWords) {
       {"ar_EG", 86400 * 3, "Last sync قبل ٣ أيام"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(s.lastSyncLine(t0.addSecs(c.seconds), QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.line))
+    EXPECT_EQ(s.lastSyncLine(kStateStart.addSecs(c.seconds), QLocale(QString::fromLatin1(c.locale))), QString::fromUtf8(c.line))
         << c.locale << " " << c.seconds;
   }
 }
 
 TEST(AutoSyncIsDue, FromFiveSecondsBeforeTheInterval) {
-  EXPECT_TRUE(AutoSync::isDue(std::nullopt, t0));
-  EXPECT_FALSE(AutoSync::isDue(t0, t0.addSecs(894)));
-  EXPECT_TRUE(AutoSync::isDue(t0, t0.addSecs(895)));
+  EXPECT_TRUE(AutoSync::isDue(std::nullopt, kStateStart));
+  EXPECT_FALSE(AutoSync::isDue(kStateStart, kStateStart.addSecs(894)));
+  EXPECT_TRUE(AutoSync::isDue(kStateStart, kStateStart.addSecs(895)));
 }
 
 }  // namespace

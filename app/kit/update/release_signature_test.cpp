@@ -47,7 +47,7 @@ class TestKey {
 // sha256("payload")
 constexpr char kPayloadDigest[] = "239f59ed55e737c77147cf55ad0c1b030b6d7ee748a7426952f9b852d5a935e5";
 
-class ReleaseSignatureTest : public testing::Test {
+class ReleaseSignatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     QFile file(payload_);

@@ -89,7 +89,7 @@ qint64 startApp(const char* seconds) {
   return pid;
 }
 
-class UpdateScriptTest : public testing::Test {
+class UpdateScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
     makeBundle(installed_, "old", marker_);

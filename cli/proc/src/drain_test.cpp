@@ -12,7 +12,7 @@
 namespace velmora::proc {
 namespace {
 
-Child shell(const std::string& script, bool input = false) {
+Child startShell(const std::string& script, bool input = false) {
   auto child = start({.argv = {"/bin/sh", "-c", script},
                       .environment = {"PATH=/usr/bin:/bin"},
                       .input_pipe = input,
@@ -22,7 +22,7 @@ Child shell(const std::string& script, bool input = false) {
 }
 
 TEST(Drain, ReadsBothOutputsToTheirEndOnOneThread) {
-  auto child = shell("for i in 1 2 3; do echo out$i; echo err$i >&2; done; head -c 300000 /dev/zero");
+  auto child = startShell("for i in 1 2 3; do echo out$i; echo err$i >&2; done; head -c 300000 /dev/zero");
   std::string out, err;
   Stream streams[] = {{child.output.get(), [&](std::string_view c) { out += c; }},
                       {child.error.get(), [&](std::string_view c) { err += c; }}};
@@ -34,7 +34,7 @@ TEST(Drain, ReadsBothOutputsToTheirEndOnOneThread) {
 }
 
 TEST(Drain, APulledSwitchEndsADrainAndAFeedThatWouldWaitForever) {
-  auto child = shell("echo ready; exec sleep 1000", true);
+  auto child = startShell("echo ready; exec sleep 1000", true);
   auto stop = StopSwitch::make();
   ASSERT_TRUE(stop);
   std::atomic<bool> read_something = false;
@@ -60,13 +60,13 @@ TEST(Drain, APulledSwitchEndsADrainAndAFeedThatWouldWaitForever) {
 
 TEST(Drain, AFeedToAReaderThatLeftIsFalseNotSigpipe) {
   // This test process keeps SIGPIPE at its default, as a host program may.
-  auto child = shell("exit 0", true);
+  auto child = startShell("exit 0", true);
   ASSERT_TRUE(await_end(child.pid));
   EXPECT_FALSE(feed(child.input.get(), std::string(1 << 20, 'x'), -1));
   EXPECT_TRUE(feed(child.input.get(), "", -1));
   reap(child.pid);
 
-  auto echo = shell("cat", true);
+  auto echo = startShell("cat", true);
   std::string out;
   std::thread reader([&] {
     Stream stream{echo.output.get(), [&](std::string_view c) { out += c; }};

@@ -70,7 +70,7 @@ LineSink stdout_lines() {
 }
 
 std::string line(const Event& event, bool json) {
-  std::string out = json ? json::compact(event.value) : printable(event.text);
+  std::string out = json ? velmora::json::compact(event.value) : printable(event.text);
   out += '\n';
   return out;
 }

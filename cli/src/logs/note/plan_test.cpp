@@ -9,7 +9,7 @@
 namespace velmora::logs::note {
 namespace {
 
-Redacted keep(std::string_view text) { return std::string(text); }
+Redacted unredacted(std::string_view text) { return std::string(text); }
 
 SessionRecord record_with(std::string repo, std::string first_user_text) {
   auto record = SessionRecord::make(kClaudeCodeAgent);
@@ -24,7 +24,7 @@ SessionRecord record_with(std::string repo, std::string first_user_text) {
 }
 
 TEST(NotePlan, PlansSlugTitleAndProject) {
-  const auto planned = plan(record_with("/home/u/velmora", "## Fix the build\nmore"), keep);
+  const auto planned = plan(record_with("/home/u/velmora", "## Fix the build\nmore"), unredacted);
   ASSERT_TRUE(planned);
   EXPECT_EQ(planned->slug, "agent-log-claude-code-0a1b");
   EXPECT_EQ(planned->title, "velmora \u00b7 Claude Code \u00b7 2025-03-04 \u00b7 Fix the build");
@@ -33,8 +33,8 @@ TEST(NotePlan, PlansSlugTitleAndProject) {
 }
 
 TEST(NotePlan, NoProjectNoPlan) {
-  EXPECT_FALSE(plan(record_with("~", "x"), keep));
-  EXPECT_FALSE(plan(record_with("/a/ \t/", "x"), keep));
+  EXPECT_FALSE(plan(record_with("~", "x"), unredacted));
+  EXPECT_FALSE(plan(record_with("/a/ \t/", "x"), unredacted));
   // Until the redaction library answers, no project can be formed.
   const Redact fail = [](std::string_view) -> Redacted { return std::unexpected(std::string("no")); };
   EXPECT_FALSE(plan(record_with("/a/b", "x"), fail));
@@ -90,7 +90,7 @@ TEST(NotePlan, TopicSkipsTagsQuotesFencesAndMarkup) {
 }
 
 TEST(NotePlan, OnlyTheFirstNonBlankUserTurnIsSearched) {
-  const auto planned = plan(record_with("/r/app", "<only a tag>"), keep);
+  const auto planned = plan(record_with("/r/app", "<only a tag>"), unredacted);
   ASSERT_TRUE(planned);
   EXPECT_EQ(planned->title, "app \u00b7 Claude Code \u00b7 2025-03-04");
 }
@@ -99,9 +99,9 @@ TEST(NotePlan, OtherAgentsKeepTheirWord) {
   auto record = record_with("/r/app", "go");
   record.agent = "codex";
   record.started_at.reset();
-  EXPECT_EQ(plan(record, keep)->title, "app \u00b7 Codex \u00b7 go");
+  EXPECT_EQ(plan(record, unredacted)->title, "app \u00b7 Codex \u00b7 go");
   record.agent = "hive_thing";
-  EXPECT_EQ(plan(record, keep)->title, "app \u00b7 hive_thing \u00b7 go");
+  EXPECT_EQ(plan(record, unredacted)->title, "app \u00b7 hive_thing \u00b7 go");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fs/path_text.hpp"
+#include "json/write.hpp"
 #include "logs/optin/config_dir.hpp"
 #include "logs/optin/read.hpp"
 #include "logs/optin/summary.hpp"
@@ -23,10 +24,6 @@ bool is_owner_root(const std::string& root) {
 
 RootStatus per_repository(std::vector<RepoRow> rows, std::optional<std::string> top) {
   return {std::string(kPerRepository), std::move(rows), std::string(kPerRepository), std::nullopt, std::move(top)};
-}
-
-nlohmann::json optional_text(const std::optional<std::string>& text) {
-  return text ? nlohmann::json(*text) : nlohmann::json(nullptr);
 }
 
 void print_line(const std::string& line) { std::fwrite(line.data(), 1, line.size(), stdout); }
@@ -79,15 +76,15 @@ Result<> status(const Out& out) {
   auto& effective = report["workspace_effective"] = nlohmann::json::object();
   auto& own = report["workspace_explicit"] = nlohmann::json::object();
   for (const auto& [root, s] : statuses) {
-    explicit_from[root] = optional_text(s.explicit_from);
-    repo_top[root] = optional_text(s.repo_top);
-    route_reason[root] = optional_text(s.route_reason);
+    explicit_from[root] = json::text_or_null(s.explicit_from);
+    repo_top[root] = json::text_or_null(s.repo_top);
+    route_reason[root] = json::text_or_null(s.route_reason);
     effective[root] = s.effective;
     auto entry = file->workspace.find(root);
     own[root] = entry == file->workspace.end() ? nlohmann::json(nullptr) : nlohmann::json(entry->second);
     auto& list = rows[root] = nlohmann::json::array();
     for (const auto& row : s.repos) {
-      list.push_back({{"effective", row.effective}, {"path", row.path}, {"route_reason", optional_text(row.route_reason)}});
+      list.push_back({{"effective", row.effective}, {"path", row.path}, {"route_reason", json::text_or_null(row.route_reason)}});
     }
   }
   for (const auto& route : file->routes) report["routes"].push_back(route.to_json());

@@ -9,6 +9,7 @@
 #include <fmt/ranges.h>
 
 #include "fs/path_text.hpp"
+#include "json/write.hpp"
 #include "logs/note/report.hpp"
 #include "logs/record/totals_json.hpp"
 #include "logs/sync/project.hpp"
@@ -22,9 +23,6 @@ using Json = nlohmann::json;
 using Kind = route::Destination::Kind;
 
 constexpr std::size_t kShortIdChars = 8;
-
-
-Json optional_text(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 struct Tallies {
   std::uint64_t uploaded = 0;
@@ -108,14 +106,14 @@ Json row_object(const SessionRow& row, std::string_view status, bool dry_run, st
   const SessionRecord& r = row.record;
   Json object = {
       {"agent", r.agent},
-      {"branch", optional_text(r.branch)},
+      {"branch", json::text_or_null(r.branch)},
       {"detail", detail_word(r.detail)},
-      {"ended_at", optional_text(r.ended_at)},
+      {"ended_at", json::text_or_null(r.ended_at)},
       {"file", row.file},
       {"models", r.models},
       {"repo", r.repo},
       {"session_id", r.session_id},
-      {"started_at", optional_text(r.started_at)},
+      {"started_at", json::text_or_null(r.started_at)},
       {"status", status},
       {"tool_calls", row.tool_call_count},
       {"totals", totals_json(r.totals)},
