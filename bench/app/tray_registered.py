@@ -17,31 +17,24 @@ import sys
 import tempfile
 import time
 
+from desktop_session import TrayHost, app_environment, rerun_inside_desktop
 from process_cpu import cpu_seconds
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 BINARY = os.path.join(BUILD, "Velmora", "bin", "VelmoraBar")
-HOST = os.path.join(BUILD, "app", "bar", "tests", "velmora_bar_fake_tray_host")
 BUDGET_S = 0.5
 LIMIT_S = 30
 
 
 def one_run(host, home):
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), QT_QPA_PLATFORM="xcb", VELMORA_APPEARANCE="dark")
-    config = os.path.join(home, "config", "Velmora")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "VelmoraBar.conf"), "w") as settings:
-        # Nothing leaves the machine: a closed port, no schedule, no watching.
-        settings.write("[General]\nserverURL=http://127.0.0.1:9\nautoSync=false\nliveSync=false\n")
+    # Nothing leaves the machine: a closed port, no schedule, no watching.
+    env = app_environment(home, autoSync="false", liveSync="false")
     start = time.perf_counter()
     app = subprocess.Popen([BINARY], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        line = host.stdout.readline()
-        if not line.startswith("registered"):
-            raise RuntimeError(f"the tray host said {line!r}")
+        host.registered()
         wall = time.perf_counter() - start
         cpu = cpu_seconds(app.pid)
         return wall, cpu
@@ -51,13 +44,9 @@ def one_run(host, home):
 
 
 def main():
-    if not os.environ.get("DISPLAY") or not os.environ.get("DBUS_SESSION_BUS_ADDRESS") or "VELMORA_BENCH_INNER" not in os.environ:
-        inner = dict(os.environ, VELMORA_BENCH_INNER="1")
-        sys.exit(subprocess.call(["xvfb-run", "-a", "dbus-run-session", "--", sys.executable, *sys.argv], env=inner))
-    host = subprocess.Popen([HOST], stdout=subprocess.PIPE, text=True)
+    rerun_inside_desktop()
+    host = TrayHost(BUILD)
     try:
-        if host.stdout.readline().strip() != "ready":
-            raise RuntimeError("the tray host did not start")
         with tempfile.TemporaryDirectory() as home:
             one_run(host, home)  # warms the file and font caches
         runs = []
@@ -65,8 +54,7 @@ def main():
             with tempfile.TemporaryDirectory() as home:
                 runs.append(one_run(host, home))
     finally:
-        host.terminate()
-        host.wait()
+        host.close()
     walls = [wall for wall, _ in runs]
     median, worst = statistics.median(walls), max(walls)
     cpu = statistics.median(cpu for _, cpu in runs)

@@ -1,6 +1,7 @@
 #include "platform/dialog_prompter.hpp"
 
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -35,6 +36,9 @@ std::unique_ptr<QMessageBox> DialogPrompter::alertFor(const kit::platform::Quest
   box->setTextFormat(Qt::PlainText);
   box->setText(question.message);
   box->setInformativeText(question.informative);
+  // The box reads only its main text by the format set above; names and paths in the rest
+  // could otherwise be taken for markup.
+  for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
   for (qsizetype i = 0; i < question.buttons.size(); ++i) {
     QPushButton* button = box->addButton(buttonText(question.buttons[i]), QMessageBox::AcceptRole);
     button->setProperty("answer", static_cast<int>(i));

@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
+#include <malloc.h>
+
 #include "kit/bar/bar_model.hpp"
 #include "kit/window/router.hpp"
 #include "shell/snapshot.hpp"
@@ -63,6 +65,10 @@ void MainWindow::windowClosing() {
   if (!window_) return;
   closing_ = window_;
   window_.clear();
+  // Once the window has gone, its memory goes back to the system: the allocator would keep
+  // the freed heap (some 15 MiB) for the app's whole life in the tray.
+  // Queued: run after the deletion has finished, not as it starts.
+  connect(closing_, &QObject::destroyed, this, [] { malloc_trim(0); }, Qt::QueuedConnection);
   closing_->deleteLater();
   emit closed();
 }

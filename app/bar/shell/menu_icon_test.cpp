@@ -34,7 +34,9 @@ TEST(MenuIcon, BadgePerPhaseInTheLowerRightCorner) {
       for (int x = 0; x < idle.width() * 2 / 3; ++x)
         if (const QColor c = idle.pixelColor(x, y); c.alpha() >= 128) {
           ++marked;
-          if (c.alpha() == 255) EXPECT_EQ(c.rgb(), ink.rgb());
+          if (c.alpha() == 255) {
+            EXPECT_EQ(c.rgb(), ink.rgb());
+          }
         }
     EXPECT_GT(marked, 20 * ratio * ratio);
   }

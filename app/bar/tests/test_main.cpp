@@ -9,8 +9,8 @@ Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
 // Under LeakSanitizer: a window exposed offscreen leaves Qt's raster paint-engine, image and
 // scene-graph texture caches behind (indirect leaks in cycles among Qt's own objects, no frame
-// of ours), as lsan.supp says for the tray test's app. Named here because the discovered tests'
-// environment cannot carry a second variable. Nothing outside Qt's libraries is suppressed.
+// of ours), as lsan.supp says for the tray test's app. Named here so that a run by hand is
+// checked the same way. Nothing outside Qt's libraries is suppressed.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libQt6Gui\nleak:libQt6Quick\n"; }
 
 // The bar's C++ tests draw into images and offscreen windows: no display needed.

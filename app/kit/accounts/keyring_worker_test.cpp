@@ -94,7 +94,9 @@ TEST(KeychainRealWorker, AdoptsAndWritesWhileThisThreadReadsTheSameSettings) {
         return nullptr;
       });
       const auto saved = directory.workspaces();
-      if (!saved.empty()) EXPECT_EQ(saved.front().id, acme.id);
+      if (!saved.empty()) {
+        EXPECT_EQ(saved.front().id, acme.id);
+      }
       (void)directory.defaultId();
       ++reads;
       QCoreApplication::processEvents();

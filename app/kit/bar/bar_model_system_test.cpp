@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -42,6 +43,18 @@ std::string claudeTranscript(const std::string& id, const std::string& cwd) {
                 {{"model", "claude-sonnet-4-5-20250929"}, {"id", "msg_1"}, {"type", "message"}, {"role", "assistant"},
                  {"content", {{{"type", "text"}, {"text", "Done."}}}}}}});
 }
+
+// The device-authorization answer, with the page the browser is sent to.
+std::string barSystemDeviceCode(const std::string& server) {
+  return nlohmann::json{{"device_code", "dc-1"},
+                        {"user_code", "WDJB-MJHT"},
+                        {"verification_uri", server + "/device"},
+                        {"verification_uri_complete", server + "/device?code=WDJB-MJHT"},
+                        {"interval", 0}}
+      .dump();
+}
+
+bool barSystemWaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60'000); }
 
 class BarWholeSystem : public ::testing::Test {
  protected:
@@ -216,6 +229,95 @@ TEST_F(BarWholeSystem, OptingInAsksOnlyAmongSeveralWorkspaces) {
   EXPECT_EQ(m.projects()[0].path, app());
   EXPECT_EQ(m.projects()[0].explicitWorkspace, u"one");
   EXPECT_EQ(m.projectsError(), std::nullopt);
+}
+
+// The program's own sign-in against the service's device endpoints, approved at the first poll.
+class BarWholeSystemSignIn : public BarWholeSystem {
+ protected:
+  void SetUp() override {
+    BarWholeSystem::SetUp();
+    if (IsSkipped()) return;
+    service.on("POST", "/v1/device-auth/code", Reply::json(200, barSystemDeviceCode(service.url())));
+    service.on("POST", "/v1/device-auth/token", Reply::json(200, R"({"access_token":"cli-token"})"));
+  }
+  // Starts the sign-in and waits for the program's prompt to reach the model.
+  static bool signInUntilPrompt(bar::BarModel& m) {
+    m.signIn();
+    return barSystemWaitUntil([&] { return !m.loginCode().isEmpty(); });
+  }
+
+  QSignalSpy synced{&events, &bar::AppEvents::synced};
+  QSignalSpy signedIn{&events, &bar::AppEvents::cliSignedIn};
+};
+
+// The prompt reaches the menu and the browser; cancelling ends the program before it ever
+// asks for the token, and nothing syncs.
+TEST_F(BarWholeSystemSignIn, ACancelledSignInEndsTheProgramAndSyncsNothing) {
+  bar::BarModel& m = make();
+  ASSERT_TRUE(signInUntilPrompt(m));
+  EXPECT_EQ(m.loginCode(), u"WDJB-MJHT");
+  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromStdString(service.url() + "/device?code=WDJB-MJHT"))});
+  tray::MenuInput input;
+  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  EXPECT_EQ(input.loginCode, u"WDJB-MJHT");
+
+  m.cancelSignIn();
+  ASSERT_TRUE(barSystemWaitUntil([&] { return !m.signingIn(); }));
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle);
+  EXPECT_EQ(m.errorMessage(), QString());
+  // The program would ask for the token after its poll interval (at least five seconds).
+  QTest::qWait(6'000);
+  EXPECT_TRUE(service.requests("POST", "/v1/device-auth/token").empty());
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_EQ(timers.fire(10s), 0);
+  EXPECT_EQ(synced.count(), 0);
+}
+
+// Approved: the program ends with 0 and the model syncs exactly once, whether the adoption
+// or the wait comes first and however often either comes.
+TEST_F(BarWholeSystemSignIn, AnApprovedSignInSyncsOnce) {
+  bar::BarModel& m = make();
+  ASSERT_TRUE(signInUntilPrompt(m));
+  EXPECT_EQ(opener.opened.size(), 1);
+  ASSERT_TRUE(!signedIn.isEmpty() || signedIn.wait(60'000));
+  EXPECT_FALSE(m.signingIn());
+  EXPECT_TRUE(m.loginCode().isEmpty());
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_EQ(service.requests("POST", "/v1/device-auth/token").size(), 1U);
+  EXPECT_EQ(synced.count(), 0);  // not before the app has taken the sign-in over
+
+  emit events.workspacesChanged();
+  ASSERT_TRUE(synced.wait(60'000));
+  timers.fire(10s);  // the wait ends too, and a late adoption comes
+  emit events.workspacesChanged();
+  QTest::qWait(500);
+  EXPECT_EQ(synced.count(), 1);
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle) << m.errorMessage().toStdString();
+}
+
+// Actions started in one turn rewrite the one opt-in file in turn: none is lost.
+TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
+  saveWorkspace("acme", "tok-acme", true);
+  const QString first = root.filePath(QStringLiteral("home/work/first"));
+  const QString second = root.filePath(QStringLiteral("home/work/second"));
+  for (const QString& folder : {first, second}) ASSERT_TRUE(QDir().mkpath(folder));
+  bar::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+  ASSERT_EQ(m.projects().size(), 1U);
+
+  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  m.setAllowed(first, true, QStringLiteral("acme"));
+  m.setAllowed(app(), false, std::nullopt);
+  m.setAllowed(second, true, QStringLiteral("acme"));
+  ASSERT_TRUE(barSystemWaitUntil([&] { return changed.count() >= 3; }));
+  EXPECT_EQ(m.projectsError(), std::nullopt) << m.projectsError()->toStdString();
+  QStringList paths;
+  for (const cli::SyncedProject& project : m.projects()) {
+    paths << project.path;
+    EXPECT_EQ(project.explicitWorkspace, u"acme") << project.path.toStdString();
+  }
+  paths.sort();
+  EXPECT_EQ(paths, (QStringList{first, second}));
 }
 
 }  // namespace

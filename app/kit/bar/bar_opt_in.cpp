@@ -54,13 +54,7 @@ QCoro::Task<> BarModel::chooseAndAllowTask(QString path) {
 QCoro::Task<std::optional<QString>> BarModel::askWorkspace(QString path,
                                                           std::vector<accounts::SavedWorkspace> workspaces) {
   const async::Alive alive = lifetime_.alive();
-  platform::Question question{
-      QStringLiteral("Sync this repository to which workspace?"),
-      QStringLiteral("Agent sessions from %1 will go only to the workspace you choose.")
-          .arg(cli::SyncedProject::rootOnly(path).displayPath(options_.home)),
-      {}};
-  for (const accounts::SavedWorkspace& workspace : workspaces) question.buttons << workspace.name;
-  auto asking = services_.prompter.ask(question);
+  auto asking = services_.prompter.ask(workspaceQuestion(path, workspaces, options_.home));
   const std::optional<int> answer = co_await std::move(asking);
   if (!alive || !answer || *answer < 0 || static_cast<std::size_t>(*answer) >= workspaces.size()) co_return std::nullopt;
   co_return workspaces[static_cast<std::size_t>(*answer)].id;

@@ -39,6 +39,17 @@ std::expected<QStringList, QString> pinArguments(const cli::SyncedProject& proje
                          QStringLiteral("; pinning it would widen what syncs."));
 }
 
+platform::Question workspaceQuestion(const QString& path, const std::vector<accounts::SavedWorkspace>& workspaces,
+                                     const QString& home) {
+  platform::Question question{
+      QStringLiteral("Sync this repository to which workspace?"),
+      QStringLiteral("Agent sessions from %1 will go only to the workspace you choose.")
+          .arg(cli::SyncedProject::rootOnly(path).displayPath(home)),
+      {}};
+  for (const accounts::SavedWorkspace& workspace : workspaces) question.buttons << workspace.name;
+  return question;
+}
+
 QString exitMessage(const cli::CLIResult& result) {
   return cli::CLIOutput::firstErrorLine(result.standardError)
       .value_or(QStringLiteral("velmora exited with status ") + QString::number(result.status));

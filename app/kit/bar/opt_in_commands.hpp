@@ -5,9 +5,12 @@
 
 #include <expected>
 #include <optional>
+#include <vector>
 
+#include "kit/accounts/saved_workspace.hpp"
 #include "kit/cli/allow_status.hpp"
 #include "kit/cli/cli_runner.hpp"
+#include "kit/platform/prompter.hpp"
 
 // The argument lists of the repository actions and how their outcomes read.
 namespace velmora::kit::bar {
@@ -25,6 +28,10 @@ std::expected<QStringList, QString> workspaceArguments(const QString& path, cons
 // widen what syncs.
 std::expected<QStringList, QString> pinArguments(const cli::SyncedProject& project, const QString& checkout,
                                                  const QString& workspace);
+// The alert that asks where a folder being opted in sends its sessions: one button per
+// workspace, in the order given.
+platform::Question workspaceQuestion(const QString& path, const std::vector<accounts::SavedWorkspace>& workspaces,
+                                     const QString& home);
 // The program's first error line, else "velmora exited with status N".
 QString exitMessage(const cli::CLIResult& result);
 // What to show for a finished opt-in, opt-out, pin or workspace command; none on success.

@@ -16,7 +16,7 @@ using velmora::kit::sync::SessionWatcher;
 struct Roots {
   Roots() {
     const QDir base(dir.path());
-    for (const QString root : {QStringLiteral("claude"), QStringLiteral("codex")}) {
+    for (const QString& root : {QStringLiteral("claude"), QStringLiteral("codex")}) {
       for (int group = 0; group < 49; ++group) {
         for (int session = 0; session < 50; ++session) {
           base.mkpath(QStringLiteral("%1/g%2/s%3").arg(root).arg(group).arg(session));

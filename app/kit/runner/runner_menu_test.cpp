@@ -101,7 +101,9 @@ TEST(RunnerMenu, RowsFollowTheSwitchAgentModelAndAgentState) {
     SCOPED_TRACE(c.name);
     MenuBench bench;
     bench.make(c.enabled, c.agent, c.model, c.agents);
-    if (c.enabled) ASSERT_TRUE(testing::waitUntil([&] { return bench.model->activity().lastError.has_value(); }));
+    if (c.enabled) {
+      ASSERT_TRUE(testing::waitUntil([&] { return bench.model->activity().lastError.has_value(); }));
+    }
     EXPECT_EQ(MenuBench::labels(bench.runnerRows()), c.rows);
   }
 }

@@ -228,9 +228,13 @@ TEST(RunnerKeeperStart, WhatKeepsTheRunnerFromStartingShowsAsItsError) {
     } else {
       EXPECT_TRUE(model.activity().lastError->startsWith(u"could not start velmora: ")) << *model.activity().lastError;
     }
-    if (c.server.scheme() == u"http") EXPECT_EQ(model.routeError(), c.lastError);
+    if (c.server.scheme() == u"http") {
+      EXPECT_EQ(model.routeError(), c.lastError);
+    }
     EXPECT_EQ(bench.sleeps.size(), c.wait ? 1u : 0u);
-    if (c.wait) EXPECT_EQ(seconds(bench.sleeps.delays().front()), *c.wait);
+    if (c.wait) {
+      EXPECT_EQ(seconds(bench.sleeps.delays().front()), *c.wait);
+    }
     EXPECT_FALSE(model.running());
   }
 }

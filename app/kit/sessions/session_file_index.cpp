@@ -26,10 +26,14 @@ std::string joined(const std::string& left, std::string_view right) {
   return path;
 }
 
+struct FileIndexDirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
 // The names directly inside `folder` (without "." and ".."); none when it cannot be listed.
 template <class Visit>
 bool list(const std::string& folder, Visit visit) {
-  const std::unique_ptr<DIR, decltype(&closedir)> dir(opendir(folder.c_str()), &closedir);
+  const std::unique_ptr<DIR, FileIndexDirCloser> dir(opendir(folder.c_str()));
   if (!dir) return false;
   while (const dirent* item = readdir(dir.get())) {
     const std::string_view name = item->d_name;

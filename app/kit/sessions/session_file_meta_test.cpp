@@ -88,7 +88,7 @@ TEST_F(SessionFileMetaRead, ModificationTimeWithoutTimestamps) {
 }
 
 TEST_F(SessionFileMetaRead, InvalidBytesBecomeReplacementCharacters) {
-  const QString path = write("u.jsonl", std::string(R"({"gitBranch":"br)") + "\xff" + R"("})");
+  const QString path = write("u.jsonl", std::string(R"({"gitBranch":"br)" "\xff" R"("})"));
   EXPECT_EQ(SessionFileMeta::read(path, 65536, 65536).branch, u"br\uFFFD"_qs);
 }
 

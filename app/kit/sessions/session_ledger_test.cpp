@@ -146,7 +146,9 @@ TEST_F(SessionLedgerFile, ReadsEntriesOneByOne) {
     for (const char* key : c.keys) expected << QString::fromLatin1(key);
     EXPECT_EQ(keys, expected) << c.name;
     EXPECT_EQ(badCopies().size(), c.keptAside ? 1 : 0) << c.name;
-    if (c.keptAside) EXPECT_EQ(readFile(dir_.filePath(badCopies().value(0))), c.file) << c.name;
+    if (c.keptAside) {
+      EXPECT_EQ(readFile(dir_.filePath(badCopies().value(0))), c.file) << c.name;
+    }
   }
   const auto plain = SessionLedger::load(path_).entries().at(u"a/1"_qs);
   EXPECT_EQ(plain, (SessionLedger::Entry{isoTime("2026-01-01T00:00:00Z"), std::nullopt, std::nullopt, std::nullopt}));

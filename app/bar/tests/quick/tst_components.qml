@@ -13,6 +13,7 @@ VlTestCase {
     property var asked: []
 
     Column {
+        id: column
         spacing: 8
         Tag { id: tinted; text: "project"; style: Tag.Style.Tinted; tint: Theme.project }
         Tag { id: dashed; text: "auto" }
@@ -148,6 +149,21 @@ VlTestCase {
         Appearance.dark = false
         verify(!findChild(mark20, "glow").visible)
         verify(!findChild(dot, "glow").visible)  // no glow in the light scheme
+    }
+
+    // The glows come and go with the scheme, the dot's reaching beyond it; nothing moves.
+    function test_glowsNeverMoveLayout() {
+        const owners = [mark20, mark30, dot]
+        const layout = () => owners.map(item => {
+            const p = item.mapToItem(column, 0, 0)
+            return [p.x, p.y, item.width, item.height].join(",")
+        }).concat([column.implicitWidth + "x" + column.implicitHeight])
+        verify(findChild(dot, "glow").width > dot.width)  // drawn beyond its owner
+        const dark = layout()
+        Appearance.dark = false
+        compare(layout(), dark)
+        Appearance.dark = true
+        compare(layout(), dark)
     }
 
     function test_windowChromeColoursItsWindow() {

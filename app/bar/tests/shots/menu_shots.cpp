@@ -9,8 +9,11 @@
 #include <QPixmap>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
+#include "kit/bar/default_change.hpp"
+#include "kit/bar/opt_in_commands.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "platform/dialog_prompter.hpp"
 #include "shell/menu_icon.hpp"
@@ -126,6 +129,33 @@ QImage icons() {
   return sheet;
 }
 
+// The two alerts the sync controller asks: a default change that moves 21 repositories (20
+// listed, the rest counted) and the workspace choice among three sign-ins.
+QImage alert(const velmora::kit::platform::Question& question) {
+  const std::unique_ptr<QMessageBox> box = velmora::bar::DialogPrompter::alertFor(question);
+  box->ensurePolished();
+  box->adjustSize();
+  return box->grab().toImage();
+}
+
+QImage defaultChangeAlert() {
+  std::vector<velmora::kit::cli::SyncedProject> projects;
+  for (int i = 1; i <= 21; ++i) {
+    velmora::kit::cli::SyncedProject project;
+    project.path = QStringLiteral("/home/u/src/project-%1").arg(i, 2, 10, QLatin1Char('0'));
+    project.effective = QStringLiteral("default");
+    projects.push_back(project);
+  }
+  return alert(velmora::kit::bar::defaultChangeQuestion(QStringLiteral("acme"), projects, QStringLiteral("/home/u")));
+}
+
+QImage workspaceAlert() {
+  const std::vector<velmora::kit::accounts::SavedWorkspace> workspaces{
+      {"acme", "Acme"}, {"personal", "Personal"}, {"lab", "R&D Lab"}};
+  return alert(velmora::kit::bar::workspaceQuestion(QStringLiteral("/home/u/src/velmora"), workspaces,
+                                                    QStringLiteral("/home/u")));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,5 +177,7 @@ int main(int argc, char** argv) {
                                       folder.filePath(QString::fromLatin1(shot.name) + ".png"));
   }
   written &= velmora::bar::writePng(icons(), folder.filePath("tray-icons.png"));
+  written &= velmora::bar::writePng(defaultChangeAlert(), folder.filePath("alert-default-change-21.png"));
+  written &= velmora::bar::writePng(workspaceAlert(), folder.filePath("alert-workspace-three.png"));
   return written ? 0 : 1;
 }

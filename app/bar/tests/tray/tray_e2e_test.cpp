@@ -115,7 +115,8 @@ class TrayEndToEnd : public ::testing::Test {
   }
 
   QString waitForItem() {
-    QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, kPatience);
+    // Empty when no item registered in time.
+    if (!QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, kPatience)) return {};
     return watcher.items().value(0);
   }
 
