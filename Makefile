@@ -35,8 +35,9 @@ test-asan: bootstrap $(ASAN_BUILD)/build.ninja
 test: test-release test-asan
 
 # ThreadSanitizer over the tests whose code crosses threads: a tree of its own, not part of `make test`.
+# Without precompiled headers: GCC cannot map them back in under -fsanitize=thread ("PCH allocation failure").
 $(TSAN_BUILD)/build.ninja: | bootstrap
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCH=OFF
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_SANITIZE=thread -DVELMORA_BUILD_BENCH=OFF -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON
 
 test-tsan: bootstrap $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target velmora velmora_tests velmora_kit_tests
