@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
@@ -106,9 +107,46 @@ class TrayEndToEnd : public ::testing::Test {
 
   std::optional<std::vector<MenuEntry>> menuOf(const QString& item) { return readMenu(bus, item); }
 
+  // The menu once it has stopped changing for a second. Each change of the menu's shape (the
+  // keyring's answer, the agents check, the projects) renumbers its entries, so an id read
+  // during the start-up burst may name nothing by the time it is clicked.
+  std::optional<std::vector<MenuEntry>> settledMenu(const QString& item) {
+    std::optional<std::vector<MenuEntry>> last = menuOf(item);
+    QString lastShape = shapeOf(last);
+    QElapsedTimer unchanged;
+    unchanged.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (unchanged.elapsed() < 1000 && waited.elapsed() < kPatience) {
+      QTest::qWait(100);
+      auto now = menuOf(item);
+      const QString shape = shapeOf(now);
+      if (shape != lastShape) {
+        last = std::move(now);
+        lastShape = shape;
+        unchanged.restart();
+      }
+    }
+    return last;
+  }
+
+  static QString shapeOf(const std::optional<std::vector<MenuEntry>>& menu) {
+    if (!menu) return QStringLiteral("none");
+    QString shape;
+    const auto add = [&](const auto& self, const std::vector<MenuEntry>& entries) -> void {
+      for (const MenuEntry& entry : entries) {
+        shape += QStringLiteral("%1:%2:%3:%4;").arg(entry.id).arg(entry.label).arg(entry.enabled).arg(
+            entry.checked.value_or(false));
+        self(self, entry.children);
+      }
+    };
+    add(add, *menu);
+    return shape;
+  }
+
   // Clicks the entry labelled `label` of the item's menu; false when it is not there.
   bool click(const QString& item, const QString& label) {
-    const auto menu = menuOf(item);
+    const auto menu = settledMenu(item);
     if (!menu) return false;
     const MenuEntry* entry = findEntry(*menu, label);
     return entry && clickEntry(bus, item, entry->id);
@@ -135,7 +173,7 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
   ASSERT_FALSE(item.isEmpty()) << "the app registered no tray item";
   EXPECT_TRUE(velmoraWindows().isEmpty()) << "with a tray, no window opens at start";
 
-  const auto menu = menuOf(item);
+  const auto menu = settledMenu(item);
   ASSERT_TRUE(menu);
   for (const char* label : {"Sync Now", "Add Project…", "Open Velmora Window…", "Check for Updates…", "Quit Velmora"}) {
     const MenuEntry* entry = findEntry(*menu, label);
