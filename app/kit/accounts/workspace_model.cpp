@@ -103,6 +103,12 @@ void WorkspaceModel::setIdentity(std::optional<api::Me> me) {
   if (activeName() != nameBefore) emit activeNameChanged();
 }
 
+void WorkspaceModel::setWorkspaceId(std::optional<QString> id) {
+  if (id == workspaceId_) return;
+  workspaceId_ = std::move(id);
+  emit identityChanged();
+}
+
 void WorkspaceModel::setAuthProblem(std::optional<QString> problem) {
   if (problem == authProblem_) return;
   authProblem_ = std::move(problem);

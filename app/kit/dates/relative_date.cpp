@@ -1,6 +1,5 @@
 #include "kit/dates/relative_date.hpp"
 
-#include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
@@ -8,6 +7,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+
+#include "kit/text/icu_locale.hpp"
 
 namespace velmora::kit::dates {
 
@@ -17,21 +18,10 @@ struct RelativeDateFormatter::Formatter {
   icu::RelativeDateTimeFormatter icu;
 };
 
-namespace {
-
-icu::Locale icuLocale(const QLocale& locale) {
-  if (locale.language() == QLocale::C) return icu::Locale("en_US_POSIX");
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale parsed = icu::Locale::forLanguageTag(locale.bcp47Name().toStdString(), status);
-  return U_SUCCESS(status) ? parsed : icu::Locale::getRoot();
-}
-
-}  // namespace
-
 RelativeDateFormatter::RelativeDateFormatter(const QLocale& locale, Units units) : locale_(locale) {
   UErrorCode status = U_ZERO_ERROR;
   auto formatter =
-      std::make_unique<Formatter>(icuLocale(locale), units == Units::Full ? UDAT_STYLE_LONG : UDAT_STYLE_SHORT, status);
+      std::make_unique<Formatter>(text::icuLocale(locale), units == Units::Full ? UDAT_STYLE_LONG : UDAT_STYLE_SHORT, status);
   if (U_SUCCESS(status)) formatter_ = std::move(formatter);
 }
 

@@ -6,6 +6,7 @@
 #include <QCoro/QCoroTask>
 
 #include "kit/accounts/keychain_token_store.hpp"
+#include "kit/api/network_transport.hpp"
 
 namespace velmora::kit::testing {
 
@@ -44,6 +45,15 @@ accounts::WorkspaceModel& WorkspaceBench::make(accounts::WorkspaceModelOptions o
     QCoreApplication::processEvents();
   }
   return *model;
+}
+
+accounts::WorkspaceModel& WorkspaceBench::makeSignedInOver(const QUrl& server, const QString& token) {
+  host.server = server;
+  markCLIChecked();
+  save(QStringLiteral("w1"), QStringLiteral("One"), token, true);
+  accounts::WorkspaceModelOptions options;
+  options.network = std::make_shared<api::NetworkTransport>();
+  return make(std::move(options));
 }
 
 void WorkspaceBench::save(const QString& id, const QString& name, const QString& token, bool activate) {

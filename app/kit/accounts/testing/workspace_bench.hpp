@@ -39,6 +39,8 @@ class WorkspaceBench {
 
   // Makes the model and waits until it shows the saved sign-ins (and settled the migration).
   accounts::WorkspaceModel& make(accounts::WorkspaceModelOptions options = {});
+  // The model signed in to one workspace of `server`, its requests going over the network.
+  accounts::WorkspaceModel& makeSignedInOver(const QUrl& server, const QString& token = QStringLiteral("tok-1"));
   // Saves a workspace's token in the directory of the host's server.
   void save(const QString& id, const QString& name, const QString& token, bool activate);
   void saveUnlabelled(const QString& token);
