@@ -173,7 +173,6 @@ ColumnLayout {
                     objectName: "chooseMenu"
                     visible: !!root.editor && root.editor.discovered.length > 0
                     font: Theme.textFont(13)
-                    implicitContentWidthPolicy: ComboBox.WidestText
                     model: root.editor ? root.editor.discovered : []
                     displayText: "Choose"
                     currentIndex: -1

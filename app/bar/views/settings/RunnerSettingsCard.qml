@@ -39,7 +39,6 @@ SettingsCard {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Agent"
             font: Theme.textFont(13)
-            implicitContentWidthPolicy: ComboBox.WidestText
             textRole: "text"
             valueRole: "value"
             model: [
@@ -57,7 +56,6 @@ SettingsCard {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Model"
             font: Theme.textFont(13)
-            implicitContentWidthPolicy: ComboBox.WidestText
             textRole: "text"
             valueRole: "value"
             model: card.modelItems

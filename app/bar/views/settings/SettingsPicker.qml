@@ -8,10 +8,23 @@ ComboBox {
     id: root
 
     font: Theme.textFont(13)
-    implicitWidth: Math.max(120, implicitContentWidth + leftPadding + rightPadding)
+    // As wide as its widest entry, so the chosen one is never cut.
+    readonly property real widestEntry: {
+        const entries = model  // measured again when the list changes
+        let widest = metrics.advanceWidth(displayText)
+        for (let i = 0; entries && i < count; ++i)
+            widest = Math.max(widest, metrics.advanceWidth(textAt(i)))
+        return Math.ceil(widest)
+    }
+    implicitWidth: Math.max(120, widestEntry + leftPadding + rightPadding)
     implicitHeight: 28
     leftPadding: 10
     rightPadding: 28
+
+    FontMetrics {
+        id: metrics
+        font: root.font
+    }
 
     contentItem: VlText {
         text: root.displayText

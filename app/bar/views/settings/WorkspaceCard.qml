@@ -65,7 +65,6 @@ SettingsCard {
             font: Theme.textFont(13)
             textRole: "label"
             valueRole: "id"
-            implicitContentWidthPolicy: ComboBox.WidestText
             model: root.pickerEntries
             currentIndex: root.defaultIndex
             // A new list resets the picker's index: it follows the default again.
