@@ -1,5 +1,6 @@
 #include "kit/dates/relative_date.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
 
@@ -8,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "kit/text/icu_locale.hpp"
+#include "kit/dates/icu_locale.hpp"
 
 namespace velmora::kit::dates {
 
@@ -21,7 +22,7 @@ struct RelativeDateFormatter::Formatter {
 RelativeDateFormatter::RelativeDateFormatter(const QLocale& locale, Units units) : locale_(locale) {
   UErrorCode status = U_ZERO_ERROR;
   auto formatter =
-      std::make_unique<Formatter>(text::icuLocale(locale), units == Units::Full ? UDAT_STYLE_LONG : UDAT_STYLE_SHORT, status);
+      std::make_unique<Formatter>(icuLocale(locale), units == Units::Full ? UDAT_STYLE_LONG : UDAT_STYLE_SHORT, status);
   if (U_SUCCESS(status)) formatter_ = std::move(formatter);
 }
 

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "kit/text/icu_locale.hpp"
+#include "kit/dates/icu_locale.hpp"
 
 namespace velmora::kit::design {
 
@@ -14,7 +14,7 @@ QString usd(double dollars, const QLocale& locale, std::optional<FractionDigits>
   if (!std::isfinite(dollars)) return QStringLiteral("\u2014");
   UErrorCode status = U_ZERO_ERROR;
   const icu::CurrencyUnit dollar(u"USD", status);
-  auto formatter = icu::number::NumberFormatter::withLocale(text::icuLocale(locale)).unit(dollar);
+  auto formatter = icu::number::NumberFormatter::withLocale(dates::icuLocale(locale)).unit(dollar);
   if (fraction) formatter = formatter.precision(icu::number::Precision::minMaxFraction(fraction->min, fraction->max));
   const icu::UnicodeString written = formatter.formatDouble(dollars, status).toString(status);
   // Without the locale's data the amount still reads as dollars.

@@ -1,6 +1,6 @@
-#include "kit/text/icu_locale.hpp"
+#include "kit/dates/icu_locale.hpp"
 
-namespace velmora::kit::text {
+namespace velmora::kit::dates {
 
 icu::Locale icuLocale(const QLocale& locale) {
   if (locale.language() == QLocale::C) return icu::Locale("en_US_POSIX");
@@ -9,4 +9,4 @@ icu::Locale icuLocale(const QLocale& locale) {
   return U_SUCCESS(status) ? parsed : icu::Locale::getRoot();
 }
 
-}  // namespace velmora::kit::text
+}  // namespace velmora::kit::dates
