@@ -11,6 +11,7 @@ Item {
     required property Router router
     property BarModel bar
     property var workspace
+    property QtObject wikiPages
 
     readonly property bool signedIn: workspace ? workspace.signedIn : false
     readonly property string activeId: workspace && workspace.activeId ? workspace.activeId : ""
@@ -46,7 +47,7 @@ Item {
         }
     }
 
-    Component { id: wiki; WikiView { workspace: root.workspace; router: root.router } }
+    Component { id: wiki; WikiView { workspace: root.workspace; router: root.router; pages: root.wikiPages } }
     // The Ask and Brain pages take page models that the workspace model's call road feeds;
     // until the app makes them, their destinations show a placeholder.
     Component { id: ask; StatePlaceholder { objectName: "askPage"; title: "Ask"; systemImage: "question-chat" } }

@@ -8,6 +8,7 @@
 
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/window/router.hpp"
+#include "kit/wiki/wiki_pages.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
 #include "shell/app_state.hpp"
@@ -32,6 +33,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
   window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar(), &state_.workspace());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
+  window_->provide(QStringLiteral("wikiPages"), &state_.wikiPages());
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());
 

@@ -23,6 +23,7 @@
 #include "kit/runner/runner_model.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
+#include "kit/wiki/wiki_pages.hpp"
 #include "platform/desktop_notifier.hpp"
 #include "platform/desktop_url_opener.hpp"
 #include "platform/dialog_prompter.hpp"
@@ -72,6 +73,15 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
                       &kit::runner::RunnerModel::agentsChanged, &kit::runner::RunnerModel::routeChanged})
     connect(runner_.get(), signal, trayMenu_.get(), invalidate);
   trayMenu_->rebuild();
+
+  wikiPages_ = std::make_unique<kit::wiki::WikiPages>(
+      [workspace = workspace_.get()] {
+        return std::make_unique<kit::wiki::WikiModel>(kit::wiki::workspaceRoads(*workspace),
+                                                      [workspace] { return workspace->serverURL(); });
+      },
+      [workspace = workspace_.get()] { return workspace->activeId(); });
+  connect(workspace_.get(), &kit::accounts::WorkspaceModel::workspacesChanged, wikiPages_.get(),
+          &kit::wiki::WikiPages::workspacesChanged);
 }
 
 AppState::~AppState() = default;

@@ -41,6 +41,9 @@ struct MenuInput;
 namespace velmora::kit::update {
 class UpdateModel;
 }
+namespace velmora::kit::wiki {
+class WikiPages;
+}
 
 namespace velmora::bar {
 
@@ -65,6 +68,8 @@ class AppState : public QObject {
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
   kit::platform::UrlOpener& opener() { return *opener_; }
   kit::platform::Prompter& prompter() { return *prompter_; }
+  // The Wiki page's model of the active workspace.
+  kit::wiki::WikiPages& wikiPages() { return *wikiPages_; }
   // The window's sessions; made on the first read, which the window's content makes.
   QObject* sessions();
   bool hasSessions() const { return sessions_ != nullptr; }
@@ -95,6 +100,7 @@ class AppState : public QObject {
   std::unique_ptr<kit::runner::RunnerModel> runner_;
   std::unique_ptr<QObject> sessions_;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
+  std::unique_ptr<kit::wiki::WikiPages> wikiPages_;
 };
 
 }  // namespace velmora::bar
