@@ -34,7 +34,8 @@ Item {
         }
         if (root.router.pendingSearch) {
             root.router.pendingSearch = false
-            sidebar.focusSearch()
+            if (panes.item)
+                panes.item.focusSearch()
         }
     }
 
@@ -62,7 +63,6 @@ Item {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        visible: root.model !== null
 
         RowLayout {
             objectName: "toolbar"
@@ -92,22 +92,29 @@ Item {
         }
         Hairline { Layout.fillWidth: true }
 
-        SplitView {
+        // Built only with a model: a window without one shows the frame alone.
+        Loader {
+            id: panes
             Layout.fillWidth: true
             Layout.fillHeight: true
-            orientation: Qt.Horizontal
+            active: root.model !== null
+            sourceComponent: SplitView {
+                function focusSearch() { sidebar.focusSearch() }
 
-            WikiSidebar {
-                id: sidebar
-                SplitView.minimumWidth: 260
-                SplitView.preferredWidth: 300
-                SplitView.maximumWidth: 420
-                model: root.model
-            }
-            WikiPageDetail {
-                SplitView.minimumWidth: 420
-                SplitView.fillWidth: true
-                model: root.model
+                orientation: Qt.Horizontal
+
+                WikiSidebar {
+                    id: sidebar
+                    SplitView.minimumWidth: 260
+                    SplitView.preferredWidth: 300
+                    SplitView.maximumWidth: 420
+                    model: root.model
+                }
+                WikiPageDetail {
+                    SplitView.minimumWidth: 420
+                    SplitView.fillWidth: true
+                    model: root.model
+                }
             }
         }
     }
