@@ -15,6 +15,8 @@ Window {
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
     // startSignIn(), loadMe(). None: signed out.
     property var workspace
+    // The sessions both local pages share. None: they show an empty list.
+    property SessionsModel sessions
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -86,6 +88,7 @@ Window {
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace
+                sessions: window.sessions
             }
         }
     }
