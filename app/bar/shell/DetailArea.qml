@@ -12,6 +12,8 @@ Item {
     property BarModel bar
     property var workspace
     property SessionsModel sessions
+    property var runner
+    property var updates
 
     readonly property bool signedIn: workspace ? workspace.signedIn : false
     readonly property string activeId: workspace && workspace.activeId ? workspace.activeId : ""
@@ -56,7 +58,17 @@ Item {
     Component { id: brain; StatePlaceholder { objectName: "brainPage"; title: "Brain"; systemImage: "brain" } }
     Component { id: sessions; SessionsView { model: root.sessions } }
     Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
-    Component { id: settings; SettingsView { workspace: root.workspace; bar: root.bar; router: root.router } }
+    Component {
+        id: settings
+        SettingsView {
+            workspace: root.workspace
+            bar: root.bar
+            router: root.router
+            runner: root.runner
+            updates: root.updates
+            page: SettingsModel { workspace: root.workspace ?? null; bar: root.bar ?? null }
+        }
+    }
     Component {
         id: signIn
         StatePlaceholder {

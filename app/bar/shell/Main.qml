@@ -17,6 +17,9 @@ Window {
     property var workspace
     // The sessions both local pages share. None: they show an empty list.
     property SessionsModel sessions
+    // The job runner and the updater, read by the Settings page.
+    property var runner
+    property var updates
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -89,6 +92,8 @@ Window {
                 bar: window.bar
                 workspace: window.workspace
                 sessions: window.sessions
+                runner: window.runner
+                updates: window.updates
             }
         }
     }
