@@ -17,6 +17,8 @@ Window {
     property var workspace
     // The Wiki page's model of the active workspace.
     property QtObject wikiPages
+    // The sessions both local pages share. None: they show an empty list.
+    property SessionsModel sessions
     // The job runner and the updater, read by the Settings page.
     property var runner
     property var updates
@@ -92,6 +94,7 @@ Window {
                 bar: window.bar
                 workspace: window.workspace
                 wikiPages: window.wikiPages
+                sessions: window.sessions
                 runner: window.runner
                 updates: window.updates
             }

@@ -44,6 +44,9 @@ class UpdateModel;
 namespace velmora::kit::wiki {
 class WikiPages;
 }
+namespace velmora::kit::recent {
+class SessionsModel;
+}
 
 namespace velmora::bar {
 
@@ -70,8 +73,8 @@ class AppState : public QObject {
   kit::platform::Prompter& prompter() { return *prompter_; }
   // The Wiki page's model of the active workspace.
   kit::wiki::WikiPages& wikiPages() { return *wikiPages_; }
-  // The window's sessions; made on the first read, which the window's content makes.
-  QObject* sessions();
+  // The sessions both local pages share; made on the first read.
+  kit::recent::SessionsModel& sessions();
   bool hasSessions() const { return sessions_ != nullptr; }
 
   // What the tray menu shows now.
@@ -98,7 +101,8 @@ class AppState : public QObject {
   std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
-  std::unique_ptr<QObject> sessions_;
+  std::unique_ptr<kit::recent::SessionsModel> sessions_;
+  bool selectFirst_ = false;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
   std::unique_ptr<kit::wiki::WikiPages> wikiPages_;
 };
