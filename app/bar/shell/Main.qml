@@ -15,6 +15,8 @@ Window {
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
     // startSignIn(), loadMe(). None: signed out.
     property var workspace
+    // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
+    property AskBrainPages pages
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -70,6 +72,7 @@ Window {
         }
 
         Sidebar {
+            id: sidebar
             objectName: "sidebar"
             SplitView.minimumWidth: 200
             SplitView.preferredWidth: 224
@@ -86,18 +89,19 @@ Window {
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace
+                pages: window.pages
             }
         }
     }
 
+    // Beside the brand at the top of the sidebar: over the page it would cover the page's
+    // own controls (the Ask button, the brain page's toolbar).
     GhostButton {
         objectName: "menuButton"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 12
+        x: sidebar.width - width - 12
+        y: 16
         small: true
         iconName: "chevrons-updown"
-        text: "Velmora"
         Accessible.name: "Velmora menu"
         onClicked: window.menuRequested(Qt.point(x, y + height))
     }

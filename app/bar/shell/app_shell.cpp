@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/window/ask_brain_pages.hpp"
 #include "kit/window/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
@@ -31,6 +32,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   prepareEngine(*engine_);
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
   window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar(), &state_.workspace());
+  window_->provide(QStringLiteral("pages"), &state_.askBrainPages());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());

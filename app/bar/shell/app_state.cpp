@@ -15,6 +15,7 @@
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
 #include "kit/bar/bar_workspace_host.hpp"
+#include "kit/window/ask_brain_pages.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/platform/autostart_login_item.hpp"
@@ -56,6 +57,8 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_,
                                                                *workspaceHost_, *events_, *opener_,
                                                                std::move(workspaceOptions));
+  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(
+      *workspace_, *router_, *opener_, kit::api::fixtureFolder(QCoreApplication::arguments()), options.ask);
   runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);

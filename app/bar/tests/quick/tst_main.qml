@@ -13,6 +13,12 @@ VlTestCase {
         property string activeId: ""
         property string activeName: ""
         property var workspaces: []
+        property string authProblem
+        property bool signInWaiting: false
+        property bool signInFailed: false
+        property string signInCode
+        property url signInURL
+        property string signInError
         property var switched: []
         property int signIns: 0
         property int loads: 0
