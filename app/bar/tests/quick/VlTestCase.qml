@@ -10,6 +10,17 @@ TestCase {
 
     function initEach() {}
 
+    // Saves a picture of `item` as <name>.png in VELMORA_SNAPSHOT_DIR, when that is set.
+    function shoot(item, name) {
+        // qmllint disable unqualified
+        const folder = velmoraSnapshotDir
+        // qmllint enable unqualified
+        if (folder === "")
+            return
+        waitForRendering(item)
+        verify(grabImage(item).save(folder + "/" + name + ".png"), name)
+    }
+
     function init() {
         failOnWarning(/.?/)
         initEach()

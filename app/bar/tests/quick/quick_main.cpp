@@ -1,5 +1,6 @@
 #include <QDebug>
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -39,6 +40,9 @@ class Setup : public QObject {
     velmora::bar::prepareEngine(*engine);
     engine->addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
     engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
+    // Where VlTestCase.shoot() saves its pictures; none: nothing is saved.
+    engine->rootContext()->setContextProperty(QStringLiteral("velmoraSnapshotDir"),
+                                              qEnvironmentVariable("VELMORA_SNAPSHOT_DIR"));
   }
 };
 

@@ -77,6 +77,7 @@ VlTestCase {
             compare(part("problem").text, row.problem)
         if (row.failed)
             compare(part("error").text, "Sign-in was declined.")
+        shoot(view, "signin-" + row.tag.replace(/ /g, "-"))
     }
 
     function test_buttonsCallTheModel_data() {
