@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/bar/bar_model.hpp"
 #include "kit/markdown/testing/bench_page.hpp"
 #include "kit/window/ask_brain_pages.hpp"
 #include "kit/window/destination.hpp"

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Pictures of the main window, for looking at: every page signed in on the canned service
-(--api-fixtures), a cited answer, the Ask and Brain failures with answers taken away, and the
-pages that need a sign-in signed out; each in dark and light.
+(--api-fixtures), a cited answer, the Ask and Brain failures with answers taken away, the
+pages that need a sign-in signed out, and the sync footer while syncing is paused; each in
+dark and light.
 
     app/bar/tests/shots/window_shots.py [build folder] [output folder]
 
@@ -37,18 +38,23 @@ def fixtures_without(work, removed):
 
 def cases(work):
     for page in PAGES:
-        yield f"signed-in-{page}", ["--api-fixtures", FIXTURES, "--destination", page], 10 if page == "brain" else 3
-    yield "ask-answer", ["--api-fixtures", FIXTURES, "--destination", "ask", "--ask", QUESTION], 3
+        yield f"signed-in-{page}", ["--api-fixtures", FIXTURES, "--destination", page], 10 if page == "brain" else 3, {}
+    yield "ask-answer", ["--api-fixtures", FIXTURES, "--destination", "ask", "--ask", QUESTION], 3, {}
     yield "ask-failed", ["--api-fixtures", fixtures_without(work, ["POST_v1_ask.json"]),
-                         "--destination", "ask", "--ask", QUESTION], 3
+                         "--destination", "ask", "--ask", QUESTION], 3, {}
     yield "brain-failed", ["--api-fixtures", fixtures_without(work, ["GET_v1_graph.json"]),
-                           "--destination", "brain"], 3
+                           "--destination", "brain"], 3, {}
     for page in ["wiki", "ask", "brain"]:
-        yield f"signed-out-{page}", ["--destination", page], 3
+        yield f"signed-out-{page}", ["--destination", page], 3, {}
+    yield "footer-paused", ["--api-fixtures", FIXTURES, "--destination", "settings"], 3, {"paused": "true"}
 
 
-def shoot(work, name, arguments, delay, appearance):
+def shoot(work, name, arguments, delay, settings, appearance):
     home = tempfile.mkdtemp(prefix="home-", dir=work)
+    if settings:
+        os.makedirs(os.path.join(home, "config", "Velmora"))
+        with open(os.path.join(home, "config", "Velmora", "VelmoraBar.conf"), "w") as file:
+            file.write("[General]\n" + "".join(f"{key}={value}\n" for key, value in settings.items()))
     shot = os.path.join(OUT, f"{name}-{appearance}.png")
     if os.path.exists(shot):
         os.remove(shot)
@@ -78,8 +84,8 @@ def shoot(work, name, arguments, delay, appearance):
 def main():
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="velmora-window-shots-")
-    runs = [(name, arguments, delay, appearance)
-            for name, arguments, delay in cases(work) for appearance in ("dark", "light")]
+    runs = [(name, arguments, delay, settings, appearance)
+            for name, arguments, delay, settings in cases(work) for appearance in ("dark", "light")]
     with ThreadPoolExecutor(max_workers=2) as pool:
         for line in pool.map(lambda run: shoot(work, *run), runs):
             print(line)
