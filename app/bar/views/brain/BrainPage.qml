@@ -19,12 +19,18 @@ Item {
         id: view
         anchors.fill: parent
         active: root.model !== null
-        onLoaded: {
-            item.signInRequested.connect(() => { if (root.workspace) root.workspace.startSignIn() })
-        }
         Component.onCompleted: {
             if (active)
                 setSource("BrainView.qml", { model: root.model, access: root.pages.brainAccess })
+        }
+    }
+    // The signed-out panel's button starts the browser sign-in.
+    Connections {
+        target: view.item
+        ignoreUnknownSignals: true
+        function onSignInRequested() {
+            if (root.workspace)
+                root.workspace.startSignIn()
         }
     }
     StatePlaceholder {
