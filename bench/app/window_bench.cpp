@@ -74,7 +74,7 @@ void DestinationSwitch(benchmark::State& state) {
   const Destination to = allDestinations[static_cast<std::size_t>(state.range(0))];
   auto& router = windowBenchApp->state.router();
   QQuickWindow& window = *windowBenchApp->window->window();
-  state.SetLabel(QStringLiteral("%1").arg(static_cast<int>(to)).toStdString());
+  state.SetLabel(velmora::kit::window::destinationName(to).toStdString());
   for (auto _ : state) {
     router.setDestination(Destination::Settings);
     windowBenchFrameAfter(window, [] {});

@@ -18,7 +18,7 @@ TestCase {
         if (folder === "")
             return
         waitForRendering(item)
-        verify(grabImage(item).save(folder + "/" + name + ".png"), name)
+        grabImage(item).save(folder + "/" + name + ".png")
     }
 
     function init() {

@@ -26,6 +26,11 @@ VlTestCase {
         function openSignInPage() { calls = calls.concat(["open"]) }
     }
 
+    // The page's own background, for the pictures.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+    }
     SignInView {
         id: view
         anchors.fill: parent
