@@ -11,6 +11,8 @@ Item {
     required property Router router
     property BarModel bar
     property var workspace
+    property var runner
+    property var updates
     // Makes the Ask and Brain pages' models; none: those pages show a placeholder.
     property AskBrainPages pages
 
@@ -55,7 +57,17 @@ Item {
     Component { id: brain; BrainPage { pages: root.pages; workspace: root.workspace } }
     Component { id: sessions; SessionsView {} }
     Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
-    Component { id: settings; SettingsView { workspace: root.workspace; bar: root.bar; router: root.router } }
+    Component {
+        id: settings
+        SettingsView {
+            workspace: root.workspace
+            bar: root.bar
+            router: root.router
+            runner: root.runner
+            updates: root.updates
+            page: SettingsModel { workspace: root.workspace ?? null; bar: root.bar ?? null }
+        }
+    }
     Component {
         id: signIn
         SignInView {

@@ -15,6 +15,9 @@ Window {
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
     // startSignIn(), loadMe(). None: signed out.
     property var workspace
+    // The job runner and the updater, read by the Settings page.
+    property var runner
+    property var updates
     // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
     property AskBrainPages pages
 
@@ -89,6 +92,8 @@ Window {
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace
+                runner: window.runner
+                updates: window.updates
                 pages: window.pages
             }
         }

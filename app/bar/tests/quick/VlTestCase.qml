@@ -10,10 +10,10 @@ TestCase {
 
     function initEach() {}
 
-    // Saves a picture of `item` as <name>.png in VELMORA_SNAPSHOT_DIR, when that is set.
+    // Saves a picture of `item` as <name>.png in VELMORA_SHOT_DIR, when that is set.
     function shoot(item, name) {
         // qmllint disable unqualified
-        const folder = velmoraSnapshotDir
+        const folder = typeof shotFolder === "string" ? shotFolder : ""
         // qmllint enable unqualified
         if (folder === "")
             return

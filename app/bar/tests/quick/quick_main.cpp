@@ -40,9 +40,8 @@ class Setup : public QObject {
     velmora::bar::prepareEngine(*engine);
     engine->addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
     engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
-    // Where VlTestCase.shoot() saves its pictures; none: nothing is saved.
-    engine->rootContext()->setContextProperty(QStringLiteral("velmoraSnapshotDir"),
-                                              qEnvironmentVariable("VELMORA_SNAPSHOT_DIR"));
+    // Where tests that take pictures for looking at write them; empty: they take none.
+    engine->rootContext()->setContextProperty(QStringLiteral("shotFolder"), qEnvironmentVariable("VELMORA_SHOT_DIR"));
   }
 };
 

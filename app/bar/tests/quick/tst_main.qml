@@ -12,6 +12,7 @@ VlTestCase {
         property bool signedIn: false
         property string activeId: ""
         property string activeName: ""
+        property string defaultId: ""
         property var workspaces: []
         property string authProblem
         property bool signInWaiting: false
