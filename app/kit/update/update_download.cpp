@@ -1,0 +1,151 @@
+#include "kit/update/update_download.hpp"
+
+#include "kit/api/network_reply.hpp"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+#include <qcoro/qcoronetworkreply.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace velmora::kit::update {
+namespace {
+
+struct ReplyDeleter {
+  void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+// Reads a finished exchange: the failure it ended in, if any.
+std::optional<AssetFailure> assetReplyFailure(QNetworkReply& reply, bool cancelled, bool tooLarge) {
+  using Kind = AssetFailure::Kind;
+  if (cancelled) return AssetFailure{Kind::Cancelled};
+  if (tooLarge) return AssetFailure{Kind::TooLarge};
+  const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  const QNetworkReply::NetworkError error = reply.error();
+  if (error != QNetworkReply::NoError && !(status.isValid() && api::isAnswerError(error))) {
+    return AssetFailure{Kind::Network, 0, reply.errorString()};
+  }
+  if (!status.isValid() || status.toInt() != 200) return AssetFailure{Kind::Status, status.isValid() ? status.toInt() : 0};
+  return std::nullopt;
+}
+
+class AssetFile {
+ public:
+  explicit AssetFile(const QString& path)
+      : path_(QFile::encodeName(path)),
+        fd_(::open(path_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)) {}
+  ~AssetFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!kept_) ::unlink(path_.constData());
+  }
+  AssetFile(const AssetFile&) = delete;
+  AssetFile& operator=(const AssetFile&) = delete;
+
+  bool isOpen() const { return fd_ >= 0; }
+  // False with errno set when not everything was written.
+  bool write(const char* data, qint64 size) {
+    while (size > 0) {
+      const ssize_t written = ::write(fd_, data, static_cast<std::size_t>(size));
+      if (written < 0 && errno == EINTR) continue;
+      if (written <= 0) return false;
+      data += written;
+      size -= written;
+    }
+    return true;
+  }
+  bool finish() {
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    kept_ = closed;
+    return closed;
+  }
+
+ private:
+  QByteArray path_;
+  int fd_;
+  bool kept_ = false;
+};
+
+}  // namespace
+
+QNetworkRequest assetRequest(const QUrl& url, const QString& currentVersion) {
+  QNetworkRequest request(url);
+  request.setTransferTimeout(60'000);
+  request.setRawHeader("User-Agent", "Velmora-Linux/" + currentVersion.toUtf8());
+  return request;
+}
+
+QCoro::Task<AssetAnswer> fetchAsset(QNetworkAccessManager& network, QNetworkRequest request,
+                                                                qint64 maxBytes, async::CancelToken cancel) {
+  if (cancel.isCancelled()) co_return AssetAnswer{.failure = AssetFailure{AssetFailure::Kind::Cancelled}};
+  QNetworkReply* reply = network.get(request);
+  bool tooLarge = false;
+  bool cancelled = false;
+  api::abortWhenOver(reply, maxBytes, tooLarge);
+  auto subscription = cancel.onCancel([reply, &cancelled] {
+    cancelled = true;
+    reply->abort();
+  });
+  co_await reply;
+  subscription = {};
+  const std::unique_ptr<QNetworkReply, ReplyDeleter> owned(reply);
+  if (auto failure = assetReplyFailure(*reply, cancelled, tooLarge)) co_return AssetAnswer{.failure = failure};
+  co_return AssetAnswer{.bytes = reply->readAll()};
+}
+
+QCoro::Task<std::optional<AssetFailure>> downloadAsset(QNetworkAccessManager& network, QNetworkRequest request,
+                                                             QString path, qint64 maxBytes,
+                                                             std::function<void(double)> progress,
+                                                             async::CancelToken cancel) {
+  using Kind = AssetFailure::Kind;
+  if (cancel.isCancelled()) co_return AssetFailure{Kind::Cancelled};
+  AssetFile file(path);
+  if (!file.isOpen()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};
+
+  QNetworkReply* reply = network.get(request);
+  bool tooLarge = false;
+  bool cancelled = false;
+  std::optional<QString> writeError;
+  qint64 written = 0;
+  const auto drain = [&, reply] {
+    if (tooLarge || writeError) return;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    const qint64 total = announced.isValid() ? announced.toLongLong() : -1;
+    if (total > maxBytes || written + reply->bytesAvailable() > maxBytes) {
+      tooLarge = true;
+      reply->abort();
+      return;
+    }
+    const QByteArray piece = reply->readAll();
+    if (!file.write(piece.constData(), piece.size())) {
+      writeError = QString::fromLocal8Bit(std::strerror(errno));
+      reply->abort();
+      return;
+    }
+    written += piece.size();
+    if (total > 0 && progress) progress(std::min(1.0, static_cast<double>(written) / static_cast<double>(total)));
+  };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, drain);
+  QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+  auto subscription = cancel.onCancel([reply, &cancelled] {
+    cancelled = true;
+    reply->abort();
+  });
+  co_await reply;
+  subscription = {};
+  const std::unique_ptr<QNetworkReply, ReplyDeleter> owned(reply);
+  if (!cancelled && !tooLarge && !writeError && reply->error() == QNetworkReply::NoError) drain();
+  if (writeError) co_return AssetFailure{Kind::Write, 0, *writeError};
+  if (auto failure = assetReplyFailure(*reply, cancelled, tooLarge)) co_return failure;
+  if (!file.finish()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};
+  co_return std::nullopt;
+}
+
+}  // namespace velmora::kit::update
