@@ -1,6 +1,7 @@
 #include "kit/update/release_stager.hpp"
 
 #include "kit/json/parse.hpp"
+#include "kit/update/file_digest.hpp"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -215,16 +216,8 @@ std::optional<QByteArray> stagedFileDigest(int root, const std::string& name) {
   if (!parent) return std::nullopt;
   StagerFd fd(::openat(parent->get(), parts->back().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!fd.valid()) return std::nullopt;
-  QCryptographicHash hash(QCryptographicHash::Sha256);
-  QByteArray piece(1 << 20, Qt::Uninitialized);
-  while (true) {
-    const ssize_t read = ::read(fd.get(), piece.data(), static_cast<std::size_t>(piece.size()));
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) return std::nullopt;
-    if (read == 0) break;
-    hash.addData(QByteArrayView(piece.constData(), read));
-  }
-  return hash.result().toHex();
+  const auto digest = sha256OfDescriptor(fd.get());
+  return digest ? std::optional(digest->toLatin1()) : std::nullopt;
 }
 
 std::expected<void, StageRefusal> checkManifest(int root, const QString& version) {

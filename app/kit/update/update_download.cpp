@@ -18,6 +18,8 @@
 namespace velmora::kit::update {
 namespace {
 
+constexpr qint64 kDownloadBuffer = 1 << 20;
+
 struct ReplyDeleter {
   void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
 };
@@ -34,6 +36,14 @@ std::optional<AssetFailure> assetReplyFailure(QNetworkReply& reply, bool cancell
   }
   if (!status.isValid() || status.toInt() != 200) return AssetFailure{Kind::Status, status.isValid() ? status.toInt() : 0};
   return std::nullopt;
+}
+
+// While the subscription lives, a fired token aborts the reply and sets `cancelled`.
+async::CancelToken::Subscription abortOnCancel(QNetworkReply* reply, const async::CancelToken& cancel, bool& cancelled) {
+  return cancel.onCancel([reply, &cancelled] {
+    cancelled = true;
+    reply->abort();
+  });
 }
 
 class AssetFile {
@@ -89,10 +99,7 @@ QCoro::Task<AssetAnswer> fetchAsset(QNetworkAccessManager& network, QNetworkRequ
   bool tooLarge = false;
   bool cancelled = false;
   api::abortWhenOver(reply, maxBytes, tooLarge);
-  auto subscription = cancel.onCancel([reply, &cancelled] {
-    cancelled = true;
-    reply->abort();
-  });
+  auto subscription = abortOnCancel(reply, cancel, cancelled);
   co_await reply;
   subscription = {};
   const std::unique_ptr<QNetworkReply, ReplyDeleter> owned(reply);
@@ -110,6 +117,8 @@ QCoro::Task<std::optional<AssetFailure>> downloadAsset(QNetworkAccessManager& ne
   if (!file.isOpen()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};
 
   QNetworkReply* reply = network.get(request);
+  // Bounded, so each turn of the event loop writes at most this much and never stalls it.
+  reply->setReadBufferSize(kDownloadBuffer);
   bool tooLarge = false;
   bool cancelled = false;
   std::optional<QString> writeError;
@@ -134,10 +143,7 @@ QCoro::Task<std::optional<AssetFailure>> downloadAsset(QNetworkAccessManager& ne
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, drain);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
-  auto subscription = cancel.onCancel([reply, &cancelled] {
-    cancelled = true;
-    reply->abort();
-  });
+  auto subscription = abortOnCancel(reply, cancel, cancelled);
   co_await reply;
   subscription = {};
   const std::unique_ptr<QNetworkReply, ReplyDeleter> owned(reply);

@@ -1,5 +1,6 @@
 #include <QDebug>
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -39,6 +40,8 @@ class Setup : public QObject {
     velmora::bar::prepareEngine(*engine);
     engine->addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
     engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
+    // Where tests save the pictures they grab, for a person to look at; none by default.
+    engine->rootContext()->setContextProperty(QStringLiteral("shotFolder"), qEnvironmentVariable("VELMORA_SHOT_DIR"));
   }
 };
 
