@@ -10,11 +10,11 @@ SettingsCard {
     id: root
 
     // The update model (or a stand-in with the same members).
-    property QtObject updates
+    property var updates
     // Moves "Last checked" along while the page shows.
     property int clockTick: 0
 
-    readonly property bool hasUpdates: updates !== null
+    readonly property bool hasUpdates: !!updates
     readonly property int updateState: hasUpdates ? updates.state : UpdateModel.Idle
     readonly property bool busy: hasUpdates && updates.busy
     readonly property bool hasRelease: hasUpdates && updates.newerVersion !== ""
