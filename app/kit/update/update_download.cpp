@@ -16,7 +16,8 @@
 #include <memory>
 
 namespace velmora::kit::update {
-namespace {
+// Named, not anonymous: the coroutines' frames hold these, and a frame's type has linkage.
+namespace update_download_detail {
 
 constexpr qint64 kDownloadBuffer = 1 << 20;
 
@@ -83,7 +84,7 @@ class AssetFile {
   bool kept_ = false;
 };
 
-}  // namespace
+}  // namespace update_download_detail
 
 QNetworkRequest assetRequest(const QUrl& url, const QString& currentVersion) {
   QNetworkRequest request(url);
@@ -99,11 +100,11 @@ QCoro::Task<AssetAnswer> fetchAsset(QNetworkAccessManager& network, QNetworkRequ
   bool tooLarge = false;
   bool cancelled = false;
   api::abortWhenOver(reply, maxBytes, tooLarge);
-  auto subscription = abortOnCancel(reply, cancel, cancelled);
+  auto subscription = update_download_detail::abortOnCancel(reply, cancel, cancelled);
   co_await reply;
   subscription = {};
-  const std::unique_ptr<QNetworkReply, ReplyDeleter> owned(reply);
-  if (auto failure = assetReplyFailure(*reply, cancelled, tooLarge)) co_return AssetAnswer{.failure = failure};
+  const std::unique_ptr<QNetworkReply, update_download_detail::ReplyDeleter> owned(reply);
+  if (auto failure = update_download_detail::assetReplyFailure(*reply, cancelled, tooLarge)) co_return AssetAnswer{.failure = failure};
   co_return AssetAnswer{.bytes = reply->readAll()};
 }
 
@@ -113,12 +114,12 @@ QCoro::Task<std::optional<AssetFailure>> downloadAsset(QNetworkAccessManager& ne
                                                              async::CancelToken cancel) {
   using Kind = AssetFailure::Kind;
   if (cancel.isCancelled()) co_return AssetFailure{Kind::Cancelled};
-  AssetFile file(path);
+  update_download_detail::AssetFile file(path);
   if (!file.isOpen()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};
 
   QNetworkReply* reply = network.get(request);
   // Bounded, so each turn of the event loop writes at most this much and never stalls it.
-  reply->setReadBufferSize(kDownloadBuffer);
+  reply->setReadBufferSize(update_download_detail::kDownloadBuffer);
   bool tooLarge = false;
   bool cancelled = false;
   std::optional<QString> writeError;
@@ -143,13 +144,13 @@ QCoro::Task<std::optional<AssetFailure>> downloadAsset(QNetworkAccessManager& ne
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, drain);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
-  auto subscription = abortOnCancel(reply, cancel, cancelled);
+  auto subscription = update_download_detail::abortOnCancel(reply, cancel, cancelled);
   co_await reply;
   subscription = {};
-  const std::unique_ptr<QNetworkReply, ReplyDeleter> owned(reply);
+  const std::unique_ptr<QNetworkReply, update_download_detail::ReplyDeleter> owned(reply);
   if (!cancelled && !tooLarge && !writeError && reply->error() == QNetworkReply::NoError) drain();
   if (writeError) co_return AssetFailure{Kind::Write, 0, *writeError};
-  if (auto failure = assetReplyFailure(*reply, cancelled, tooLarge)) co_return failure;
+  if (auto failure = update_download_detail::assetReplyFailure(*reply, cancelled, tooLarge)) co_return failure;
   if (!file.finish()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};
   co_return std::nullopt;
 }

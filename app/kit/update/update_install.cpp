@@ -74,6 +74,10 @@ std::expected<QString, QString> makeDownloadFolder(const QString& cacheHome) {
   return folder.path();
 }
 
+// Log lines of an install, kept out of the coroutines, whose frames may not hold the macro's locals.
+void logInstall(const char* what, const QString& text) { qCInfo(lcUpdate).noquote() << what << text; }
+void logInstallFailed(const QString& text) { qCWarning(lcUpdate).noquote() << "update not installed:" << text; }
+
 }  // namespace
 
 struct UpdateModel::Install {
@@ -129,11 +133,11 @@ QCoro::Task<> UpdateModel::install(Release release) {
   job->removeLeftovers();
   installInFlight_ = false;
   if (outcome == InstallOutcome::Cancelled) {
-    qCInfo(lcUpdate) << "update download cancelled";
+    logInstall("update download cancelled", QString());
     publish(newerRelease() ? State::Available : State::Idle);
     co_return;
   }
-  qCWarning(lcUpdate).noquote() << "update not installed:" << failure;
+  logInstallFailed(failure);
   fail(failure);
 }
 
@@ -150,7 +154,7 @@ QCoro::Task<UpdateModel::InstallOutcome> UpdateModel::installSteps(Release relea
   if (environment_.keys.empty() || !root) co_return failWith(updateErrorText(UpdateError::NoBundleIdentifier));
   job->root = *root;
   job->paths = UpdateHelper::paths(*root, QUuid::createUuid().toString(QUuid::WithoutBraces));
-  qCInfo(lcUpdate).noquote() << "update to" << release.version.description() << "starting";
+  logInstall("update starting:", release.version.description());
 
   // The signed checksum before any byte of the payload.
   async::CancelToken cancel = lifetime_.token();
@@ -236,7 +240,7 @@ void UpdateModel::quitAndWatch(std::shared_ptr<Install> job, int script) {
     stopSwapScript(script);
     job->removeLeftovers();
     installInFlight_ = false;
-    qCWarning(lcUpdate) << "update not installed: the app did not quit";
+    logInstallFailed(QStringLiteral("the app did not quit"));
     fail(QString::fromUtf8(UpdateText::didNotQuit));
   });
   quitWatch_.start(environment_.quitGrace);

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +25,7 @@
 
 #include <csignal>
 #include <functional>
+#include <map>
 
 namespace velmora::kit::update {
 namespace {
@@ -70,6 +73,45 @@ QByteArray treeDigest(const QString& root) {
   lines.sort();
   return lines.join(u'\n').toUtf8();
 }
+
+// A loopback server that answers each asset in full, except the payload, which it cuts off
+// halfway and then closes: announcing the whole length, or announcing none.
+class CuttingAssetServer {
+ public:
+  CuttingAssetServer(std::map<QByteArray, QByteArray> assets, bool announceLength)
+      : assets_(std::move(assets)), announceLength_(announceLength) {
+    server_.listen(QHostAddress::LocalHost);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { answer(socket); });
+        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+      }
+    });
+  }
+  QString base() const { return u"http://127.0.0.1:%1/assets"_qs.arg(server_.serverPort()); }
+
+ private:
+  void answer(QTcpSocket* socket) {
+    const QByteArray request = socket->readAll();
+    const QByteArray path = request.mid(4, request.indexOf(' ', 4) - 4);
+    const auto asset = assets_.find(path);
+    if (asset == assets_.end()) {
+      socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    } else if (!path.endsWith(".tar.gz")) {
+      socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(asset->second.size()) +
+                    "\r\nConnection: close\r\n\r\n" + asset->second);
+    } else {
+      QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+      if (announceLength_) head += "Content-Length: " + QByteArray::number(asset->second.size()) + "\r\n";
+      socket->write(head + "\r\n" + asset->second.left(asset->second.size() / 2));
+    }
+    socket->disconnectFromHost();
+  }
+
+  std::map<QByteArray, QByteArray> assets_;
+  bool announceLength_;
+  QTcpServer server_;
+};
 
 // A release folder playing the running app, a fake release host on loopback, and the model.
 class UpdateInstallTest : public ::testing::Test {
@@ -257,6 +299,35 @@ TEST_F(UpdateInstallTest, EachFailureLeavesTheInstallAsItWasAndNothingBehind) {
     app_.waitForFinished();
   }
   EXPECT_EQ(relaunched(1), "");
+}
+
+TEST_F(UpdateInstallTest, APayloadCutShortIsNeverUnpacked) {
+  publish(newRelease());
+  const std::string checksum = kit::testing::sha256Hex(payload_) + "  Velmora-linux-x86_64.tar.gz\n";
+  const struct {
+    const char* what;
+    bool announceLength;
+    QString text;
+  } cases[] = {
+      {"with a length", true, QString()},  // the exchange breaks: the system's text
+      {"without a length", false, updateErrorText(UpdateError::ChecksumMismatch)},
+  };
+  for (const auto& c : cases) {
+    CuttingAssetServer cutting({{kPayloadPath, QByteArray::fromStdString(payload_)},
+                                {kChecksumPath, QByteArray::fromStdString(checksum)},
+                                {kSignaturePath, key_.sign(QByteArray::fromStdString(checksum))}},
+                               c.announceLength);
+    service_.on("GET", "/releases",
+                Reply{200, kit::testing::feedWithRelease("1.3.0", cutting.base().toStdString())});
+    UpdateModel model(environment());
+    EXPECT_EQ(runInstall(model), State::Failed) << c.what;
+    if (!c.text.isEmpty()) EXPECT_EQ(model.failureText(), c.text) << c.what;
+    EXPECT_FALSE(model.failureText().isEmpty()) << c.what;
+    EXPECT_EQ(treeDigest(root_), before_) << c.what;
+    expectNothingLeft(c.what);
+    app_.kill();
+    app_.waitForFinished();
+  }
 }
 
 TEST_F(UpdateInstallTest, AnAppThatDoesNotQuitCallsTheSwapOffAndTheNextAttemptSucceeds) {

@@ -39,11 +39,14 @@ struct FeedAnswer {
 
 constexpr qint64 kMaxFeedBody = 8 << 20;
 
-QCoro::Task<FeedAnswer> fetchFeed(QNetworkAccessManager& network, QNetworkRequest request) {
+QCoro::Task<FeedAnswer> fetchFeed(QNetworkAccessManager& network, QNetworkRequest request, async::CancelToken cancel) {
   QNetworkReply* reply = network.get(request);
   bool tooLarge = false;
   api::abortWhenOver(reply, kMaxFeedBody, tooLarge);
+  // The model's end aborts the check, which then resumes and finds the model gone.
+  auto subscription = cancel.onCancel([reply] { reply->abort(); });
   co_await reply;
+  subscription = {};
   const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(reply, [](QNetworkReply* r) { r->deleteLater(); });
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   if (tooLarge) co_return FeedAnswer{.status = 0};
@@ -59,6 +62,10 @@ FeedAnswer fixtureFeed(const QString& folder) {
   if (!file.open(QIODevice::ReadOnly)) return FeedAnswer{.status = 404};
   return FeedAnswer{.status = 200, .body = file.read(kMaxFeedBody)};
 }
+
+// Log lines of a check; kept out of the coroutine, whose frame may not hold the macro's locals.
+void logCheckFailed(const QString& text) { qCWarning(lcUpdate).noquote() << "update check failed:" << text; }
+void logRateLimited(int status) { qCInfo(lcUpdate) << "update check rate limited (HTTP" << status << ")"; }
 
 }  // namespace
 
@@ -179,7 +186,8 @@ QCoro::Task<> UpdateModel::check(bool manual) {
   } else {
     QNetworkRequest request = releasesRequest(environment_.currentVersion);
     request.setUrl(environment_.feedURL);
-    answer = co_await fetchFeed(*network_, request);
+    auto fetch = fetchFeed(*network_, request, lifetime_.token());
+    answer = co_await std::move(fetch);
     if (!alive) co_return;
   }
 
@@ -191,7 +199,7 @@ QCoro::Task<> UpdateModel::check(bool manual) {
     }
   };
   if (answer.failure) {
-    qCWarning(lcUpdate).noquote() << "update check failed:" << *answer.failure;
+    logCheckFailed(*answer.failure);
     failAs(*answer.failure);
     co_return;
   }
@@ -203,12 +211,12 @@ QCoro::Task<> UpdateModel::check(bool manual) {
     co_return;
   }
   if (isRateLimited(answer.status)) {
-    qCInfo(lcUpdate) << "update check rate limited (HTTP" << answer.status << ")";
+    logRateLimited(answer.status);
     failAs(QString::fromUtf8(UpdateText::rateLimited));
     co_return;
   }
   const QString text = updateErrorText(UpdateError::Server, answer.status);
-  qCWarning(lcUpdate).noquote() << "update check failed:" << text;
+  logCheckFailed(text);
   failAs(text);
 }
 
