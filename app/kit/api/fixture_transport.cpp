@@ -5,9 +5,34 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <optional>
+
 #include <nlohmann/json.hpp>
 
+#include "kit/async/cancellable_sleep.hpp"
+
 namespace velmora::kit::api {
+
+namespace {
+
+// Only a regular file is read: never a FIFO or a device.
+std::optional<QByteArray> readFixtureFile(const QString& path) {
+  QFile file(path);
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  return file.readAll();
+}
+
+// The first line of a side file as a whole number within bounds; none when absent or not one.
+std::optional<int> fixtureSideNumber(const QString& path, int lowest, int highest) {
+  const auto bytes = readFixtureFile(path);
+  if (!bytes) return std::nullopt;
+  bool ok = false;
+  const int value = QString::fromUtf8(*bytes).section(u'\n', 0, 0).trimmed().toInt(&ok);
+  if (!ok || value < lowest || value > highest) return std::nullopt;
+  return value;
+}
+
+}  // namespace
 
 FixtureTransport::FixtureTransport(QString directory) : directory_(std::move(directory)) {}
 
@@ -22,9 +47,16 @@ QCoro::Task<TransportResult> FixtureTransport::send(HTTPRequest request, async::
   const QString path = request.url.isEmpty() ? QStringLiteral("/") : request.url.path(QUrl::FullyDecoded);
   const QString name = fileName(method, path);
   const QString filePath = QDir(directory_).filePath(name);
-  QFile file(filePath);
-  // Only a regular file is read: never a FIFO or a device.
-  if (QFileInfo(filePath).isFile() && file.open(QIODevice::ReadOnly)) co_return HTTPReply{200, file.readAll(), request.url};
+  // Optional side files set the answer's status (<fixture>.status) and hold it back (<fixture>.delay, ms).
+  const std::optional<int> status = fixtureSideNumber(filePath + QStringLiteral(".status"), 100, 599);
+  const std::optional<int> delay = fixtureSideNumber(filePath + QStringLiteral(".delay"), 0, 600000);
+  if (delay && *delay > 0) {
+    const bool slept = co_await async::sleepUnlessCancelled(std::chrono::milliseconds(*delay), cancel);
+    if (!slept) co_return std::unexpected(Cancelled{});
+  }
+  std::optional<QByteArray> body = readFixtureFile(filePath);
+  if (body) co_return HTTPReply{status.value_or(200), std::move(*body), request.url};
+  if (status) co_return HTTPReply{*status, QByteArray(), request.url};
   const nlohmann::json missing = {{"error", "no fixture " + name.toStdString()}};
   co_return HTTPReply{404, QByteArray::fromStdString(missing.dump()), request.url};
 }

@@ -1,6 +1,8 @@
 #include "kit/api/fixture_transport.hpp"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -69,6 +71,58 @@ TEST_F(FixtureTransportTest, ReadsTheFileAfreshOnEveryRequest) {
 TEST_F(FixtureTransportTest, ASlugIsFoundByItsDecodedPath) {
   write(folder.path, "GET_v1_pages_a b.json", R"({"slug":"a b"})");
   EXPECT_TRUE(QCoro::waitFor(client.page("a b")).has_value());
+}
+
+struct FixtureSideCase {
+  const char* name;
+  const char* status;  // contents of the .status file; null for none
+  bool withBody;
+  Failure expected;
+};
+
+class FixtureSideFiles : public FixtureTransportTest, public ::testing::WithParamInterface<FixtureSideCase> {};
+
+TEST_P(FixtureSideFiles, TheStatusFileSetsTheAnswersStatus) {
+  const FixtureSideCase& side = GetParam();
+  if (side.withBody) write(folder.path, "GET_v1_pages_a.json", R"({"error":"version 3 is stale"})");
+  write(folder.path, "GET_v1_pages_a.json.status", side.status);
+  const auto page = QCoro::waitFor(client.page("a"));
+  ASSERT_FALSE(page.has_value());
+  EXPECT_EQ(page.error(), side.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, FixtureSideFiles,
+    ::testing::Values(
+        FixtureSideCase{"conflict", "409\n", true, Failure(APIError::conflict("version 3 is stale"))},
+        FixtureSideCase{"forbidden_without_body", "403", false,
+                        Failure(APIError::forbidden("The server answered HTTP 403"))},
+        FixtureSideCase{"server_error", " 500 ", false, Failure(APIError::http(500, "The server answered HTTP 500"))},
+        FixtureSideCase{"not_a_status_is_ignored", "teapot", false,
+                        Failure(APIError::notFound("no fixture GET_v1_pages_a.json"))},
+        FixtureSideCase{"out_of_range_is_ignored", "99", false,
+                        Failure(APIError::notFound("no fixture GET_v1_pages_a.json"))}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FixtureTransportTest, TheDelayFileHoldsTheAnswerBackAndACancelEndsTheWait) {
+  write(folder.path, "GET_v1_pages_a.json", R"({"slug":"a"})");
+  write(folder.path, "GET_v1_pages_a.json.delay", "150");
+  FixtureTransport transport(QString::fromStdString(folder.path));
+  HTTPRequest request;
+  request.url = QUrl("https://brain.test/v1/pages/a");
+
+  QElapsedTimer clock;
+  clock.start();
+  const auto answered = QCoro::waitFor(transport.send(request, async::CancelToken()));
+  EXPECT_GE(clock.elapsed(), 100);
+  ASSERT_TRUE(answered.has_value());
+  EXPECT_EQ(answered->status, 200);
+
+  async::CancelToken cancel;
+  QTimer::singleShot(10, [cancel] { cancel.cancel(); });
+  const auto cancelled = QCoro::waitFor(transport.send(request, cancel));
+  ASSERT_FALSE(cancelled.has_value());
+  EXPECT_TRUE(std::holds_alternative<Cancelled>(cancelled.error()));
 }
 
 TEST(TransportChoice, TheFixtureOptionPicksTheFolderReplay) {

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "fs/path_text.hpp"
 
@@ -17,12 +22,36 @@ bool within(const std::filesystem::path& path, const std::filesystem::path& home
   return true;
 }
 
-void replace_all(std::string& text, const std::string& pattern) {
-  std::size_t at = text.find(pattern);
+// The first place at or after `from` where `pattern` (not empty) occurs in `text`, or npos.
+// The home text's first byte ("/" or "-") is common in transcripts, so a plain `find` stops at
+// nearly every path; this looks at sixteen places at once for the pattern's first and last
+// bytes together, and compares the whole pattern only there.
+std::size_t find_home_text(std::string_view text, std::string_view pattern, std::size_t from) {
+  const std::size_t last = pattern.size() - 1;
+#if defined(__SSE2__)
+  const __m128i first_byte = _mm_set1_epi8(pattern.front());
+  const __m128i last_byte = _mm_set1_epi8(pattern.back());
+  for (; from + last + 16 <= text.size(); from += 16) {
+    const __m128i starts = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from));
+    const __m128i ends = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + from + last));
+    auto candidates = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(starts, first_byte), _mm_cmpeq_epi8(ends, last_byte))));
+    for (; candidates != 0; candidates &= candidates - 1) {
+      const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(candidates));
+      if (text.compare(at, pattern.size(), pattern) == 0) return at;
+    }
+  }
+#endif
+  return text.find(pattern, from);
+}
+
+// Writes every occurrence of `pattern` in `text` as "~", left to right.
+void replace_all(std::string& text, std::string_view pattern) {
+  std::size_t at = find_home_text(text, pattern, 0);
   if (at == std::string::npos) return;
   std::string out;
   std::size_t from = 0;
-  for (; at != std::string::npos; at = text.find(pattern, from)) {
+  for (; at != std::string::npos; at = find_home_text(text, pattern, from)) {
     out.append(text, from, at - from);
     out += '~';
     from = at + pattern.size();

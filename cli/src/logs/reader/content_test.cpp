@@ -52,5 +52,28 @@ TEST(ElideHome, ReplacesPlainTextInContentStringsOnly) {
   EXPECT_EQ(root_home.repo, "/x");
 }
 
+// Long texts go through the sixteen-at-a-time search: a home text at every offset into a
+// block, next to near misses that share its first and last bytes, is found as `find` finds it.
+TEST(ElideHome, LongTextsAreElidedAsAPlainSearchWould) {
+  const std::string home = "/Users/a";
+  for (std::size_t shift = 0; shift < 40; ++shift) {
+    const std::string text = std::string(shift, '/') + "/Users/a/x /Users/xa /Users/Users/a " + std::string(shift, 'a') +
+                             "/Usersa/Users/a/Users/a" + std::string(shift, '/') + "/Users/a";
+    std::string expected;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(home); at != std::string::npos; at = text.find(home, from)) {
+      expected.append(text, from, at - from).append("~");
+      from = at + home.size();
+    }
+    expected.append(text, from);
+
+    SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
+    record.repo = "/srv/x";
+    record.turns.push_back(Turn::make(Role::User, "", text));
+    elide_home(record, home);
+    EXPECT_EQ(record.turns[0].text, expected) << "shift " << shift;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::logs

@@ -35,43 +35,65 @@ constexpr std::array<std::uint8_t, 256> kTwiceWidth = [] {
 }();
 
 #if defined(__SSE2__)
-// Sixteen bytes at a time: a mask of the bytes that widen when escaped, and the widths.
-class Block {
+// A bit for each of sixteen bytes that is a quote, a backslash or a control byte.
+unsigned special_bytes(const char* p) {
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+  const __m128i quoted = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control, quoted)));
+}
+
+// Sixteen bytes at a time: what each byte adds beyond itself when escaped (a quote or
+// backslash 1, a control byte with a short escape 1, any other control byte 5) and when
+// escaped again (3, 2, 6), summed per lane and folded into totals only now and then.
+class WidthCounter {
  public:
-  explicit Block(const char* p) : v_(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))) {
-    control_ = _mm_cmpeq_epi8(_mm_min_epu8(v_, _mm_set1_epi8(0x1F)), v_);
-    quoted_ = _mm_or_si128(eq('"'), eq('\\'));
+  void add(const char* p) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(v, _mm_set1_epi8(0x1F)), v);
+    const __m128i quoted = _mm_or_si128(eq(v, '"'), eq(v, '\\'));
+    if (_mm_movemask_epi8(_mm_or_si128(control, quoted)) == 0) return;
+    const __m128i short_escapes = _mm_or_si128(_mm_or_si128(eq(v, '\b'), eq(v, '\t')),
+                                               _mm_or_si128(_mm_or_si128(eq(v, '\n'), eq(v, '\f')), eq(v, '\r')));
+    const __m128i short_control = _mm_and_si128(control, short_escapes);
+    const __m128i long_control = _mm_andnot_si128(short_control, control);
+    bytes_ = _mm_add_epi8(bytes_, per_byte(quoted, short_control, long_control, 1, 1, 5));
+    escaped_ = _mm_add_epi8(escaped_, per_byte(quoted, short_control, long_control, 3, 2, 6));
+    // A lane grows by at most 6 a block: fold before it can pass 255.
+    if (++pending_ == kFoldEvery) fold();
   }
 
-  // A bit for each byte that is a quote, a backslash or a control byte.
-  unsigned special() const { return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(control_, quoted_))); }
-
-  // What the block adds to a Size beyond one byte each: a quote or backslash 1 (3 once
-  // escaped again), a control byte with a short escape 1 (2), any other control byte 5 (6).
-  Size extra() const {
-    const __m128i short_control =
-        _mm_and_si128(control_, _mm_or_si128(_mm_or_si128(eq('\b'), eq('\t')),
-                                             _mm_or_si128(_mm_or_si128(eq('\n'), eq('\f')), eq('\r'))));
-    const __m128i long_control = _mm_andnot_si128(short_control, control_);
-    auto per_byte = [&](char quoted, char short_escape, char long_escape) {
-      return _mm_add_epi8(_mm_add_epi8(_mm_and_si128(quoted_, _mm_set1_epi8(quoted)),
-                                       _mm_and_si128(short_control, _mm_set1_epi8(short_escape))),
-                          _mm_and_si128(long_control, _mm_set1_epi8(long_escape)));
-    };
-    return {sum(per_byte(1, 1, 5)), sum(per_byte(3, 2, 6))};
+  // The extra widths counted so far.
+  Size extra() {
+    fold();
+    return total_;
   }
 
  private:
-  __m128i eq(char c) const { return _mm_cmpeq_epi8(v_, _mm_set1_epi8(c)); }
-  static std::uint64_t sum(__m128i bytes) {
-    const __m128i halves = _mm_sad_epu8(bytes, _mm_setzero_si128());
+  static constexpr int kFoldEvery = 255 / 6;
+
+  static __m128i eq(__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); }
+  static __m128i per_byte(__m128i quoted, __m128i short_control, __m128i long_control, char q, char s, char l) {
+    return _mm_add_epi8(
+        _mm_add_epi8(_mm_and_si128(quoted, _mm_set1_epi8(q)), _mm_and_si128(short_control, _mm_set1_epi8(s))),
+        _mm_and_si128(long_control, _mm_set1_epi8(l)));
+  }
+  static std::uint64_t sum(__m128i lanes) {
+    const __m128i halves = _mm_sad_epu8(lanes, _mm_setzero_si128());
     return static_cast<std::uint64_t>(_mm_cvtsi128_si32(halves)) +
            static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(halves, halves)));
   }
+  void fold() {
+    total_.bytes += sum(bytes_);
+    total_.escaped += sum(escaped_);
+    bytes_ = escaped_ = _mm_setzero_si128();
+    pending_ = 0;
+  }
 
-  __m128i v_;
-  __m128i control_;
-  __m128i quoted_;
+  __m128i bytes_ = _mm_setzero_si128();
+  __m128i escaped_ = _mm_setzero_si128();
+  int pending_ = 0;
+  Size total_;
 };
 #endif
 
@@ -81,14 +103,12 @@ Size string_widths(std::string_view text) {
   Size size;
   std::size_t i = 0;
 #if defined(__SSE2__)
-  for (; i + 16 <= text.size(); i += 16) {
-    size.bytes += 16;
-    size.escaped += 16;
-    const Block block(text.data() + i);
-    if (block.special() == 0) continue;
-    const Size extra = block.extra();
-    size.bytes += extra.bytes;
-    size.escaped += extra.escaped;
+  if (text.size() >= 16) {
+    WidthCounter counter;
+    for (; i + 16 <= text.size(); i += 16) counter.add(text.data() + i);
+    size = counter.extra();
+    size.bytes += i;
+    size.escaped += i;
   }
 #endif
   for (; i < text.size(); ++i) {
@@ -373,7 +393,7 @@ void append_json_string(std::string& out, std::string_view text) {
 #if defined(__SSE2__)
     // Step over whole blocks of plain bytes.
     while (i + 16 <= text.size()) {
-      const unsigned special = Block(text.data() + i).special();
+      const unsigned special = special_bytes(text.data() + i);
       if (special != 0) {
         i += static_cast<std::size_t>(__builtin_ctz(special));
         break;

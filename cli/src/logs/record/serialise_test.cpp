@@ -132,12 +132,14 @@ TEST(Serialise, MeasureMatchesTheText) {
 }
 
 // Long texts go through the block-at-a-time paths: every byte value, at every offset into a
-// block, must escape and count exactly as it does alone.
+// block, must escape and count exactly as it does alone, also along a long run of the widest
+// bytes, whose counts pile up block after block.
 TEST(Serialise, LongTextsEscapeAndCountAsEachByteAlone) {
   std::string bytes;
   for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<char>(b));
+  const std::string widest(16 * 64, '\x01');
   for (std::size_t shift = 0; shift < 17; ++shift) {
-    const std::string text = std::string(shift, 'x') + bytes + bytes + std::string(shift, 'y');
+    const std::string text = std::string(shift, 'x') + bytes + widest + bytes + std::string(shift, 'y');
     std::string expected = "\"";
     std::uint64_t expected_len = 0;
     for (const char c : text) {

@@ -12,8 +12,13 @@ namespace {
 std::uint64_t file_bytes(const ReadAhead::Pending& pending) { return pending.stamp ? pending.stamp->size : 0; }
 
 // Reading a file this long leaves its worker's heap large, and each worker has a heap of its
-// own; the memory goes back to the system at once rather than stay with that heap.
+// own: once the heaps together hold more free memory than half of what may be read ahead, it
+// goes back to the system rather than stay with them. Below that it stays: the next file
+// reuses it, where handing it back would cost a page fault for every page of it again.
 constexpr std::uint64_t kTrimAfterBytes = 16ull << 20;
+constexpr std::uint64_t kKeptFreeBytes = ReadAhead::kAheadBytes / 2;
+
+bool heaps_hold_much_free() { return mallinfo2().fordblks > kKeptFreeBytes; }
 
 std::uint64_t kept_bytes(std::uint64_t file) { return std::min(file, ReadAhead::kReadSessionBytes); }
 
@@ -34,7 +39,7 @@ void ReadAhead::add(ListedFile file, std::optional<FileStamp> stamp, std::string
     charged_bytes_ += size;
     pending.read = pool_.submit([this, listed = pending.file, size] {
       auto outcome = read(listed);
-      if (size >= kTrimAfterBytes) malloc_trim(0);
+      if (size >= kTrimAfterBytes && heaps_hold_much_free()) malloc_trim(0);
       charged_bytes_ -= size - kept_bytes(size);
       return outcome;
     });
