@@ -11,6 +11,8 @@ Item {
     required property Router router
     property BarModel bar
     property var workspace
+    property var runner
+    property var updates
 
     readonly property bool signedIn: workspace ? workspace.signedIn : false
     readonly property string activeId: workspace && workspace.activeId ? workspace.activeId : ""
@@ -55,7 +57,17 @@ Item {
     Component { id: brain; StatePlaceholder { objectName: "brainPage"; title: "Brain"; systemImage: "brain" } }
     Component { id: sessions; SessionsView {} }
     Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
-    Component { id: settings; SettingsView { workspace: root.workspace; bar: root.bar; router: root.router } }
+    Component {
+        id: settings
+        SettingsView {
+            workspace: root.workspace
+            bar: root.bar
+            router: root.router
+            runner: root.runner
+            updates: root.updates
+            page: SettingsModel { workspace: root.workspace ?? null; bar: root.bar ?? null }
+        }
+    }
     Component {
         id: signIn
         StatePlaceholder {

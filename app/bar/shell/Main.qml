@@ -15,6 +15,9 @@ Window {
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
     // startSignIn(), loadMe(). None: signed out.
     property var workspace
+    // The job runner and the updater, read by the Settings page.
+    property var runner
+    property var updates
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -86,6 +89,8 @@ Window {
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace
+                runner: window.runner
+                updates: window.updates
             }
         }
     }

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/runner/runner_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
@@ -32,6 +33,8 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
   window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar(), &state_.workspace());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
+  window_->provide(QStringLiteral("runner"), &state_.runner());
+  window_->provide(QStringLiteral("updates"), &state_.updates());
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());
 

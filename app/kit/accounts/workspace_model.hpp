@@ -135,6 +135,8 @@ class WorkspaceModel : public QObject {
   // says so in `authProblem`. Callers bind the task to a local before awaiting it.
   template <class T>
   QCoro::Task<api::Result<T>> call(Operation<T> operation);
+  // The client `call` would use, for a request whose refusal must not forget the sign-in.
+  api::APIClient directClient() const { return activeClient(); }
 
   // Actions; each Q_INVOKABLE one starts its task and returns.
   Q_INVOKABLE void reloadDirectory() { reload(); }

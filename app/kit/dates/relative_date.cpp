@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "kit/dates/icu_locale.hpp"
+
 namespace velmora::kit::dates {
 
 struct RelativeDateFormatter::Formatter {
@@ -16,17 +18,6 @@ struct RelativeDateFormatter::Formatter {
       : icu(locale, nullptr, style, UDISPCTX_CAPITALIZATION_NONE, status) {}
   icu::RelativeDateTimeFormatter icu;
 };
-
-namespace {
-
-icu::Locale icuLocale(const QLocale& locale) {
-  if (locale.language() == QLocale::C) return icu::Locale("en_US_POSIX");
-  UErrorCode status = U_ZERO_ERROR;
-  const icu::Locale parsed = icu::Locale::forLanguageTag(locale.bcp47Name().toStdString(), status);
-  return U_SUCCESS(status) ? parsed : icu::Locale::getRoot();
-}
-
-}  // namespace
 
 RelativeDateFormatter::RelativeDateFormatter(const QLocale& locale, Units units) : locale_(locale) {
   UErrorCode status = U_ZERO_ERROR;

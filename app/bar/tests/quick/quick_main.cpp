@@ -40,7 +40,7 @@ class Setup : public QObject {
     velmora::bar::prepareEngine(*engine);
     engine->addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
     engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
-    // Where tests save the pictures they grab, for a person to look at; none by default.
+    // Where tests that take pictures for looking at write them; empty: they take none.
     engine->rootContext()->setContextProperty(QStringLiteral("shotFolder"), qEnvironmentVariable("VELMORA_SHOT_DIR"));
   }
 };

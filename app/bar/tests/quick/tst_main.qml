@@ -12,7 +12,13 @@ VlTestCase {
         property bool signedIn: false
         property string activeId: ""
         property string activeName: ""
+        property string defaultId: ""
         property var workspaces: []
+        property bool signInWaiting: false
+        property bool signInFailed: false
+        property string signInCode
+        property url signInURL
+        property string signInError
         property var switched: []
         property int signIns: 0
         property int loads: 0

@@ -1,15 +1,120 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Velmora.Bar
 
-// The Settings page; its content comes later.
-StatePlaceholder {
-    // What the window hands every page; this one reads none of them yet.
-    property QtObject workspace
+// The Settings page: one scrolling column of cards. The page's own state (server field,
+// model connections, tokens, the editor sheet) is `page`, made with the page; the cards
+// read the app's models and change things only through them. Every destructive action
+// asks first, through the one confirmation below.
+ScrollView {
+    id: root
+
+    property var workspace: null
     property QtObject router
-    property QtObject bar
+    property var bar: null
+    property var runner: null
+    property var updates: null
+    // The page's state: the kit's SettingsModel (or a stand-in with its members).
+    property var page: null
+
+    readonly property bool signedIn: !!workspace && workspace.signedIn === true
 
     objectName: "settingsPage"
-    kind: Design.Empty
-    title: "Settings"
-    systemImage: "gear"
+    contentWidth: availableWidth
+    ScrollBar.vertical: VlScrollBar { policy: ScrollBar.AlwaysOn }
+
+    // Asks with the title, the detail and the confirming button; runs `action` only when confirmed.
+    function confirmDestructive(title, detail, button, action) {
+        confirm.title = title
+        confirm.message = detail
+        confirm.confirmText = button
+        confirm.action = action
+        confirm.open()
+    }
+
+    Connections {
+        target: root.page
+        ignoreUnknownSignals: true
+        function onOpenUrlRequested(url) { DesktopActions.openLink(url) }
+    }
+
+    ColumnLayout {
+        id: column
+        x: 24
+        y: 24
+        width: Math.min(root.availableWidth - 48, 780)
+        spacing: 24
+
+        ColumnLayout {
+            spacing: 6
+            Eyebrow { text: "This computer" }
+            VlTitle { text: "Settings"; size: 30 }
+        }
+
+        AccountCard {
+            Layout.fillWidth: true
+            page: root.page
+            workspace: root.workspace
+            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+        }
+        WorkspaceCard {
+            Layout.fillWidth: true
+            visible: root.signedIn
+            workspace: root.workspace
+            page: root.page
+            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+        }
+        ModelsCard {
+            Layout.fillWidth: true
+            visible: root.signedIn
+            page: root.page
+            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+        }
+        TokensCard {
+            Layout.fillWidth: true
+            visible: root.signedIn
+            page: root.page
+            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+        }
+        RunnerSettingsCard {
+            Layout.fillWidth: true
+            runner: root.runner
+        }
+        SlackCard {
+            Layout.fillWidth: true
+            page: root.page
+        }
+        SyncCard {
+            Layout.fillWidth: true
+            bar: root.bar
+            router: root.router
+        }
+        UpdatesCard {
+            Layout.fillWidth: true
+            updates: root.updates
+        }
+        Item { implicitHeight: 24 }
+    }
+
+    ConfirmDialog {
+        id: confirm
+        objectName: "confirmDialog"
+
+        property var action: null
+
+        destructive: true
+        onAccepted: {
+            const run = action
+            action = null
+            if (run)
+                run()
+        }
+        onRejected: action = null
+    }
+
+    ModelEditorSheet {
+        objectName: "editorSheet"
+        editor: root.page ? root.page.editor : null
+    }
 }

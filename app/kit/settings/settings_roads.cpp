@@ -1,0 +1,41 @@
+#include "kit/settings/settings_roads.hpp"
+
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/api/records/me.hpp"
+#include "kit/api/records/model_connection.hpp"
+#include "kit/api/records/tokens.hpp"
+#include "kit/bar/bar_model.hpp"
+
+namespace velmora::kit::settings {
+
+namespace {
+
+template <class T>
+api::ApiRoad<T> settingsCallRoad(accounts::WorkspaceModel& workspace) {
+  return [&workspace](api::ApiOperation<T> operation) { return workspace.call<T>(std::move(operation)); };
+}
+
+}  // namespace
+
+SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar) {
+  SettingsAccess access;
+  access.signedIn = [&workspace] { return workspace.signedIn(); };
+  access.activeId = [&workspace] { return workspace.activeId(); };
+  access.me = [&workspace] { return workspace.me(); };
+  access.workspaceId = [&workspace] { return workspace.workspaceId(); };
+  access.server = [&bar] { return bar.serverURL(); };
+  access.serverText = [&bar] { return bar.serverURLText(); };
+  access.changeServer = [&workspace, &bar](const QString& address) {
+    bar.setServerURLText(address);
+    workspace.serverChanged();
+  };
+  access.directClient = [&workspace] { return workspace.directClient(); };
+  access.models = settingsCallRoad<std::vector<api::ModelConnection>>(workspace);
+  access.tokens = settingsCallRoad<std::vector<api::TokenSummary>>(workspace);
+  access.removal = settingsCallRoad<void>(workspace);
+  access.connect = settingsCallRoad<api::ModelConnection>(workspace);
+  access.discover = settingsCallRoad<std::vector<QString>>(workspace);
+  return access;
+}
+
+}  // namespace velmora::kit::settings

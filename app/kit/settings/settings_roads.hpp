@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "kit/api/api_road.hpp"
+
+namespace velmora::kit::api {
+struct Me;
+struct ModelConnection;
+struct TokenSummary;
+}  // namespace velmora::kit::api
+namespace velmora::kit::accounts {
+class WorkspaceModel;
+}
+namespace velmora::kit::bar {
+class BarModel;
+}
+
+namespace velmora::kit::settings {
+
+// What the Settings page reads of the account and the server, and the roads by which it
+// reaches the service: the workspace model's call road, one per kind of answer.
+struct SettingsAccess {
+  std::function<bool()> signedIn;
+  std::function<std::optional<QString>()> activeId;
+  // Who the active sign-in belongs to, once loaded, and the workspace id last reported.
+  std::function<std::optional<api::Me>()> me;
+  std::function<std::optional<QString>()> workspaceId;
+  std::function<QUrl()> server;       // the address in force
+  std::function<QString()> serverText;  // the address as stored
+  // Makes an accepted address the one in force, then has the account model follow it.
+  std::function<void(const QString&)> changeServer;
+  // The active workspace's client outside the call road: a refusal there forgets nothing.
+  std::function<api::APIClient()> directClient;
+  api::ApiRoad<std::vector<api::ModelConnection>> models;
+  api::ApiRoad<std::vector<api::TokenSummary>> tokens;
+  api::ApiRoad<void> removal;  // a disconnection or a revocation
+  api::ApiRoad<api::ModelConnection> connect;
+  api::ApiRoad<std::vector<QString>> discover;
+};
+
+// The page's access through the app's own models, which outlive the page.
+SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar);
+
+}  // namespace velmora::kit::settings
