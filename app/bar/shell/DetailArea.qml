@@ -11,6 +11,7 @@ Item {
     required property Router router
     property BarModel bar
     property var workspace
+    property SessionsModel sessions
     property var runner
     property var updates
 
@@ -55,7 +56,7 @@ Item {
     Component { id: timeline; TimelineView { workspace: root.workspace; router: root.router } }
     Component { id: usage; UsageView { workspace: root.workspace } }
     Component { id: brain; StatePlaceholder { objectName: "brainPage"; title: "Brain"; systemImage: "brain" } }
-    Component { id: sessions; SessionsView {} }
+    Component { id: sessions; SessionsView { model: root.sessions } }
     Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
     Component {
         id: settings

@@ -15,6 +15,8 @@ Window {
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
     // startSignIn(), loadMe(). None: signed out.
     property var workspace
+    // The sessions both local pages share. None: they show an empty list.
+    property SessionsModel sessions
     // The job runner and the updater, read by the Settings page.
     property var runner
     property var updates
@@ -89,6 +91,7 @@ Window {
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace
+                sessions: window.sessions
                 runner: window.runner
                 updates: window.updates
             }

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/recent/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
@@ -42,8 +43,8 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   // Lines such as "4 minutes ago" age while nothing changes: the menu is brought up to date as it opens.
   connect(renderer_->menu(), &QMenu::aboutToShow, &state_.trayMenu(), &kit::tray::TrayMenuModel::rebuild);
   connect(tray_.get(), &TrayPresence::activated, this, &AppShell::openWindow);
-  // The window's content is what first reads the sessions.
-  connect(window_.get(), &MainWindow::made, this, [this] { state_.sessions(); });
+  // Both local pages read the one sessions model; it loads only when a page is shown.
+  window_->provide(QStringLiteral("sessions"), &state_.sessions());
   connect(window_.get(), &MainWindow::closed, this, &AppShell::windowClosed);
   connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   connect(window_.get(), &MainWindow::menuRequested, this, [this](QPoint at) { renderer_->menu()->popup(at); });

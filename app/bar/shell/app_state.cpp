@@ -15,6 +15,7 @@
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
 #include "kit/bar/bar_workspace_host.hpp"
+#include "kit/recent/sessions_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/platform/autostart_login_item.hpp"
@@ -40,7 +41,8 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
               kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
           QCoreApplication::applicationFilePath())),
       keyring_(std::make_unique<kit::accounts::KeyringWorker>(kit::files::settingsFilePath())),
-      events_(std::make_unique<kit::bar::AppEvents>()) {
+      events_(std::make_unique<kit::bar::AppEvents>()),
+      selectFirst_(options.selectFirst) {
   bar_ = std::make_unique<kit::bar::BarModel>(
       kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
       kit::bar::BarOptions::forThisProcess());
@@ -80,12 +82,12 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
 
 AppState::~AppState() = default;
 
-QObject* AppState::sessions() {
+kit::recent::SessionsModel& AppState::sessions() {
   if (!sessions_) {
-    sessions_ = std::make_unique<QObject>();
-    sessions_->setObjectName(QStringLiteral("sessions"));
+    sessions_ = std::make_unique<kit::recent::SessionsModel>(*bar_, *events_, *opener_,
+                                                             kit::recent::SessionsOptions{QDir::homePath(), selectFirst_});
   }
-  return sessions_.get();
+  return *sessions_;
 }
 
 kit::tray::MenuInput AppState::menuInput() const {

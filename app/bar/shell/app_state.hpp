@@ -41,6 +41,9 @@ struct MenuInput;
 namespace velmora::kit::update {
 class UpdateModel;
 }
+namespace velmora::kit::recent {
+class SessionsModel;
+}
 
 namespace velmora::bar {
 
@@ -65,8 +68,8 @@ class AppState : public QObject {
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
   kit::platform::UrlOpener& opener() { return *opener_; }
   kit::platform::Prompter& prompter() { return *prompter_; }
-  // The window's sessions; made on the first read, which the window's content makes.
-  QObject* sessions();
+  // The sessions both local pages share; made on the first read.
+  kit::recent::SessionsModel& sessions();
   bool hasSessions() const { return sessions_ != nullptr; }
 
   // What the tray menu shows now.
@@ -93,7 +96,8 @@ class AppState : public QObject {
   std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
-  std::unique_ptr<QObject> sessions_;
+  std::unique_ptr<kit::recent::SessionsModel> sessions_;
+  bool selectFirst_ = false;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
 };
 
