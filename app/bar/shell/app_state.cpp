@@ -48,7 +48,11 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
       kit::bar::BarOptions::forThisProcess());
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
-  updates_ = std::make_unique<kit::update::UpdateModel>();
+  updates_ = std::make_unique<kit::update::UpdateModel>(
+      kit::update::UpdateEnvironment::forThisProcess(kit::files::settingsFilePath(),
+                                                     kit::api::fixtureFolder(QCoreApplication::arguments())));
+  connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
+  updates_->start();
   registerFontFolder(bundledFontFolder());
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
@@ -93,7 +97,7 @@ kit::tray::MenuInput AppState::menuInput() const {
   kit::tray::MenuInput input;
   bar_->fillMenu(input, QDateTime::currentDateTime());
   kit::runner::fillRunnerMenu(input, *runner_);
-  input.offeredVersion = updates_->offeredRelease();
+  input.offeredVersion = updates_->offeredVersion();
   input.updateCheckEnabled = updates_->mayCheck();
   return input;
 }
