@@ -22,6 +22,8 @@ Window {
     // The job runner and the updater, read by the Settings page.
     property var runner
     property var updates
+    // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
+    property AskBrainPages pages
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -77,6 +79,7 @@ Window {
         }
 
         Sidebar {
+            id: sidebar
             objectName: "sidebar"
             SplitView.minimumWidth: 200
             SplitView.preferredWidth: 224
@@ -97,18 +100,19 @@ Window {
                 sessions: window.sessions
                 runner: window.runner
                 updates: window.updates
+                pages: window.pages
             }
         }
     }
 
+    // Beside the brand at the top of the sidebar: over the page it would cover the page's
+    // own controls (the Ask button, the brain page's toolbar).
     GhostButton {
         objectName: "menuButton"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 12
+        x: sidebar.width - width - 12
+        y: 16
         small: true
         iconName: "chevrons-updown"
-        text: "Velmora"
         Accessible.name: "Velmora menu"
         onClicked: window.menuRequested(Qt.point(x, y + height))
     }

@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/window/ask_brain_pages.hpp"
 #include "kit/recent/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/window/router.hpp"
@@ -34,6 +35,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   prepareEngine(*engine_);
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
   window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar(), &state_.workspace());
+  window_->provide(QStringLiteral("pages"), &state_.askBrainPages());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
   window_->provide(QStringLiteral("wikiPages"), &state_.wikiPages());
   window_->provide(QStringLiteral("runner"), &state_.runner());

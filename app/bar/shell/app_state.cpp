@@ -15,6 +15,7 @@
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
 #include "kit/bar/bar_workspace_host.hpp"
+#include "kit/window/ask_brain_pages.hpp"
 #include "kit/recent/sessions_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
@@ -48,7 +49,11 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
       kit::bar::BarOptions::forThisProcess());
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
-  updates_ = std::make_unique<kit::update::UpdateModel>();
+  updates_ = std::make_unique<kit::update::UpdateModel>(
+      kit::update::UpdateEnvironment::forThisProcess(kit::files::settingsFilePath(),
+                                                     kit::api::fixtureFolder(QCoreApplication::arguments())));
+  connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
+  updates_->start();
   registerFontFolder(bundledFontFolder());
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
@@ -59,6 +64,8 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_,
                                                                *workspaceHost_, *events_, *opener_,
                                                                std::move(workspaceOptions));
+  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(
+      *workspace_, *router_, *opener_, kit::api::fixtureFolder(QCoreApplication::arguments()), options.ask);
   runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
@@ -100,7 +107,7 @@ kit::tray::MenuInput AppState::menuInput() const {
   kit::tray::MenuInput input;
   bar_->fillMenu(input, QDateTime::currentDateTime());
   kit::runner::fillRunnerMenu(input, *runner_);
-  input.offeredVersion = updates_->offeredRelease();
+  input.offeredVersion = updates_->offeredVersion();
   input.updateCheckEnabled = updates_->mayCheck();
   return input;
 }

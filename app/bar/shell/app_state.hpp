@@ -21,8 +21,9 @@ class BarRunnerHost;
 class BarWorkspaceHost;
 }  // namespace velmora::kit::bar
 namespace velmora::kit::window {
+class AskBrainPages;
 class Router;
-}
+}  // namespace velmora::kit::window
 namespace velmora::kit::runner {
 class ModelRunnerWorkspaces;
 class RunnerModel;
@@ -67,6 +68,7 @@ class AppState : public QObject {
   kit::runner::RunnerModel& runner() { return *runner_; }
   kit::window::Router& router() { return *router_; }
   kit::accounts::WorkspaceModel& workspace() { return *workspace_; }
+  kit::window::AskBrainPages& askBrainPages() { return *askBrainPages_; }
   kit::update::UpdateModel& updates() { return *updates_; }
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
   kit::platform::UrlOpener& opener() { return *opener_; }
@@ -97,6 +99,7 @@ class AppState : public QObject {
   std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::bar::BarWorkspaceHost> workspaceHost_;
   std::unique_ptr<kit::accounts::WorkspaceModel> workspace_;
+  std::unique_ptr<kit::window::AskBrainPages> askBrainPages_;
   std::unique_ptr<QSettings> runnerSettings_;
   std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
