@@ -1,0 +1,32 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Velmora.Kit
+import Velmora.Bar
+
+// The Ask destination: the page with a model of its own, made by the app's pages; without
+// them (a window shown on its own) an empty placeholder.
+Item {
+    id: root
+
+    property AskBrainPages pages
+    // Made once with the page and owned by it: leaving the page drops the question and answer.
+    readonly property AskPageModel model: pages ? pages.makeAsk(root) : null
+
+    objectName: "askPage"
+
+    Loader {
+        anchors.fill: parent
+        active: root.model !== null
+        sourceComponent: AskView {
+            model: root.model
+            launchQuestion: root.pages.takeLaunchQuestion()
+        }
+    }
+    StatePlaceholder {
+        anchors.fill: parent
+        visible: root.model === null
+        title: "Ask"
+        systemImage: "question-chat"
+    }
+}
