@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Velmora.Kit
 import Velmora.Bar
@@ -18,10 +16,13 @@ Item {
     Loader {
         anchors.fill: parent
         active: root.model !== null
+        // Read unbound: this Loader cannot make a bound component where the window makes the page.
+        // qmllint disable unqualified
         sourceComponent: AskView {
             model: root.model
             launchQuestion: root.pages.takeLaunchQuestion()
         }
+        // qmllint enable unqualified
     }
     StatePlaceholder {
         anchors.fill: parent

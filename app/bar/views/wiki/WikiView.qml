@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -98,6 +96,8 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             active: root.model !== null
+            // Read unbound: this Loader cannot make a bound component where the window makes the page.
+            // qmllint disable unqualified
             sourceComponent: SplitView {
                 function focusSearch() { sidebar.focusSearch() }
 
@@ -116,6 +116,7 @@ Item {
                     model: root.model
                 }
             }
+            // qmllint enable unqualified
         }
     }
 
