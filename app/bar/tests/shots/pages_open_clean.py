@@ -10,10 +10,10 @@ shows, such as a component that cannot be made where the window makes it.
 """
 import os
 import re
-import subprocess
 import sys
 import tempfile
-import time
+
+from app_snapshot import app_environment, snapshot
 
 PAGES = ["wiki", "ask", "timeline", "usage", "brain", "sessions", "projects", "settings"]
 QML_TROUBLE = re.compile(r"qrc:/.*(Error|error|Cannot|cannot|not ready|not defined|is null|undefined)|"
@@ -23,28 +23,10 @@ QML_TROUBLE = re.compile(r"qrc:/.*(Error|error|Cannot|cannot|not ready|not defin
 def open_page(binary, fixtures, page):
     """The app's output while it shows `page`, or None when it drew nothing in time."""
     with tempfile.TemporaryDirectory(prefix="velmora-page-") as home:
-        shot = os.path.join(home, "shot.png")
-        env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-                   XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=home, VELMORA_APPEARANCE="dark",
-                   QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus",
-                   QTWEBENGINE_DISABLE_SANDBOX="1")
         log_path = os.path.join(home, "app.log")
         with open(log_path, "w") as log:
-            app = subprocess.Popen([binary, "--api-fixtures", fixtures, "--destination", page,
-                                    "--ask", "What is the launch plan?", "--snapshot", shot, "--snapshot-delay", "1"],
-                                   env=env, stdout=log, stderr=log)
-            try:
-                deadline = time.monotonic() + 120
-                while not os.path.exists(shot) and app.poll() is None and time.monotonic() < deadline:
-                    time.sleep(0.1)
-                drawn = os.path.exists(shot)
-            finally:
-                app.terminate()
-                try:
-                    app.wait(20)
-                except subprocess.TimeoutExpired:
-                    app.kill()
-                    app.wait()
+            drawn = snapshot(binary, ["--api-fixtures", fixtures, "--destination", page, "--ask", "What is the launch plan?"],
+                             app_environment(home, "dark"), os.path.join(home, "shot.png"), log, 1, patience=120)
         with open(log_path, errors="replace") as log:
             output = log.read()
         return output if drawn else None

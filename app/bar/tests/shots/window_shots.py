@@ -11,11 +11,11 @@ settings is read. The pictures are written as <case>-<dark|light>.png.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
-import time
 from concurrent.futures import ThreadPoolExecutor
+
+from app_snapshot import app_environment, snapshot
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))))
 BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
@@ -58,27 +58,9 @@ def shoot(work, name, arguments, delay, settings, appearance):
     shot = os.path.join(OUT, f"{name}-{appearance}.png")
     if os.path.exists(shot):
         os.remove(shot)
-    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
-               XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=home, VELMORA_APPEARANCE=appearance,
-               QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus",
-               QTWEBENGINE_DISABLE_SANDBOX="1")
-    log = open(os.path.join(work, f"{name}-{appearance}.log"), "w")
-    app = subprocess.Popen([BINARY, *arguments, "--snapshot", shot, "--snapshot-delay", str(delay)],
-                           env=env, stdout=log, stderr=log)
-    try:
-        deadline = time.monotonic() + delay + 60
-        while not os.path.exists(shot):
-            if app.poll() is not None or time.monotonic() > deadline:
-                return f"{name}-{appearance}: no picture (see {log.name})"
-            time.sleep(0.1)
-        return f"{name}-{appearance}: {shot}"
-    finally:
-        app.terminate()
-        try:
-            app.wait(10)
-        except subprocess.TimeoutExpired:
-            app.kill()
-            app.wait()
+    with open(os.path.join(work, f"{name}-{appearance}.log"), "w") as log:
+        drawn = snapshot(BINARY, arguments, app_environment(home, appearance), shot, log, delay)
+    return f"{name}-{appearance}: {shot}" if drawn else f"{name}-{appearance}: no picture (see {log.name})"
 
 
 def main():
