@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
+#include <csignal>
 #include <functional>
 
 #include "shell/app_shell.hpp"
@@ -14,6 +15,8 @@
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
 int main(int argc, char** argv) {
+  // Past a file-size limit a write fails with an error the updater reports; the app goes on.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Before the application: the Brain page's web views share the GUI's graphics context.
   QtWebEngineQuick::initialize();
   QApplication app(argc, argv);

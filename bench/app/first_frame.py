@@ -7,7 +7,10 @@ grab and the PNG encoding are included). Each run starts the program afresh; the
 and the slowest of the runs are reported, with the CPU time (user + system) the program
 had used by then: on a busy machine the wall time waits for cores, the CPU time does not.
 
-    bench/app/first_frame.py [path/to/VelmoraBar] [runs] [offscreen|xvfb]
+A third series runs offscreen on the canned service the build makes (--api-fixtures), signed
+in, so the first frame holds a page that reads the service.
+
+    bench/app/first_frame.py [path/to/VelmoraBar] [runs] [offscreen|fixtures|xvfb]
 """
 import os
 import shutil
@@ -25,6 +28,9 @@ BINARY = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "Velm
 RUNS = int(sys.argv[2]) if len(sys.argv) > 2 else 10
 ONLY = sys.argv[3] if len(sys.argv) > 3 else None
 LIMIT_S = 30
+# The build folder holds Velmora/bin/VelmoraBar and the canned service.
+FIXTURES = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(BINARY)))),
+                        "app", "bar", "tests", "fixtures", "api")
 
 
 def first_frame(platform_args, env, work):
@@ -69,6 +75,8 @@ def main():
     try:
         if ONLY in (None, "offscreen"):
             series("offscreen", ["-platform", "offscreen"], env, work, 0.5)
+        if ONLY in (None, "fixtures"):
+            series("fixtures", ["-platform", "offscreen", "--api-fixtures", FIXTURES], env, work, 0.5)
         if ONLY not in (None, "xvfb"):
             return
         read_end, write_end = os.pipe()

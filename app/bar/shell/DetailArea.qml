@@ -11,8 +11,12 @@ Item {
     required property Router router
     property BarModel bar
     property var workspace
+    property QtObject wikiPages
+    property SessionsModel sessions
     property var runner
     property var updates
+    // Makes the Ask and Brain pages' models; none: those pages show a placeholder.
+    property AskBrainPages pages
 
     readonly property bool signedIn: workspace ? workspace.signedIn : false
     readonly property string activeId: workspace && workspace.activeId ? workspace.activeId : ""
@@ -48,14 +52,12 @@ Item {
         }
     }
 
-    Component { id: wiki; WikiView { workspace: root.workspace; router: root.router } }
-    // The Ask and Brain pages take page models that the workspace model's call road feeds;
-    // until the app makes them, their destinations show a placeholder.
-    Component { id: ask; StatePlaceholder { objectName: "askPage"; title: "Ask"; systemImage: "question-chat" } }
+    Component { id: wiki; WikiView { workspace: root.workspace; router: root.router; pages: root.wikiPages } }
+    Component { id: ask; AskPage { pages: root.pages } }
     Component { id: timeline; TimelineView { workspace: root.workspace; router: root.router } }
     Component { id: usage; UsageView { workspace: root.workspace } }
-    Component { id: brain; StatePlaceholder { objectName: "brainPage"; title: "Brain"; systemImage: "brain" } }
-    Component { id: sessions; SessionsView {} }
+    Component { id: brain; BrainPage { pages: root.pages; workspace: root.workspace } }
+    Component { id: sessions; SessionsView { model: root.sessions } }
     Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
     Component {
         id: settings
@@ -70,12 +72,11 @@ Item {
     }
     Component {
         id: signIn
-        StatePlaceholder {
+        SignInView {
             objectName: "signInPage"
-            kind: Design.Empty
-            title: WindowTables.title(root.router.destination)
-            message: "Sign in to see this page."
-            systemImage: "person"
+            // The page it stands in for names the window.
+            readonly property string title: WindowTables.title(root.router.destination)
+            workspace: root.workspace ? root.workspace : null
         }
     }
     // qmllint enable unqualified

@@ -15,9 +15,15 @@ Window {
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
     // startSignIn(), loadMe(). None: signed out.
     property var workspace
+    // The Wiki page's model of the active workspace.
+    property QtObject wikiPages
+    // The sessions both local pages share. None: they show an empty list.
+    property SessionsModel sessions
     // The job runner and the updater, read by the Settings page.
     property var runner
     property var updates
+    // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
+    property AskBrainPages pages
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -73,6 +79,7 @@ Window {
         }
 
         Sidebar {
+            id: sidebar
             objectName: "sidebar"
             SplitView.minimumWidth: 200
             SplitView.preferredWidth: 224
@@ -89,20 +96,23 @@ Window {
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace
+                wikiPages: window.wikiPages
+                sessions: window.sessions
                 runner: window.runner
                 updates: window.updates
+                pages: window.pages
             }
         }
     }
 
+    // Beside the brand at the top of the sidebar: over the page it would cover the page's
+    // own controls (the Ask button, the brain page's toolbar).
     GhostButton {
         objectName: "menuButton"
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 12
+        x: sidebar.width - width - 12
+        y: 16
         small: true
         iconName: "chevrons-updown"
-        text: "Velmora"
         Accessible.name: "Velmora menu"
         onClicked: window.menuRequested(Qt.point(x, y + height))
     }

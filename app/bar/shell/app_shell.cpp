@@ -7,8 +7,11 @@
 #include <QQuickWindow>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/window/ask_brain_pages.hpp"
+#include "kit/recent/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/window/router.hpp"
+#include "kit/wiki/wiki_pages.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
 #include "shell/app_state.hpp"
@@ -32,7 +35,9 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   prepareEngine(*engine_);
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
   window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar(), &state_.workspace());
+  window_->provide(QStringLiteral("pages"), &state_.askBrainPages());
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
+  window_->provide(QStringLiteral("wikiPages"), &state_.wikiPages());
   window_->provide(QStringLiteral("runner"), &state_.runner());
   window_->provide(QStringLiteral("updates"), &state_.updates());
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
@@ -42,8 +47,8 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   // Lines such as "4 minutes ago" age while nothing changes: the menu is brought up to date as it opens.
   connect(renderer_->menu(), &QMenu::aboutToShow, &state_.trayMenu(), &kit::tray::TrayMenuModel::rebuild);
   connect(tray_.get(), &TrayPresence::activated, this, &AppShell::openWindow);
-  // The window's content is what first reads the sessions.
-  connect(window_.get(), &MainWindow::made, this, [this] { state_.sessions(); });
+  // Both local pages read the one sessions model; it loads only when a page is shown.
+  window_->provide(QStringLiteral("sessions"), &state_.sessions());
   connect(window_.get(), &MainWindow::closed, this, &AppShell::windowClosed);
   connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
   connect(window_.get(), &MainWindow::menuRequested, this, [this](QPoint at) { renderer_->menu()->popup(at); });

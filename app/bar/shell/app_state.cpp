@@ -15,6 +15,8 @@
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
 #include "kit/bar/bar_workspace_host.hpp"
+#include "kit/window/ask_brain_pages.hpp"
+#include "kit/recent/sessions_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/platform/autostart_login_item.hpp"
@@ -23,6 +25,7 @@
 #include "kit/runner/runner_model.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
+#include "kit/wiki/wiki_pages.hpp"
 #include "platform/desktop_notifier.hpp"
 #include "platform/desktop_url_opener.hpp"
 #include "platform/dialog_prompter.hpp"
@@ -40,12 +43,17 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
               kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
           QCoreApplication::applicationFilePath())),
       keyring_(std::make_unique<kit::accounts::KeyringWorker>(kit::files::settingsFilePath())),
-      events_(std::make_unique<kit::bar::AppEvents>()) {
+      events_(std::make_unique<kit::bar::AppEvents>()),
+      selectFirst_(options.selectFirst) {
   bar_ = std::make_unique<kit::bar::BarModel>(
       kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
       kit::bar::BarOptions::forThisProcess());
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
-  updates_ = std::make_unique<kit::update::UpdateModel>();
+  updates_ = std::make_unique<kit::update::UpdateModel>(
+      kit::update::UpdateEnvironment::forThisProcess(kit::files::settingsFilePath(),
+                                                     kit::api::fixtureFolder(QCoreApplication::arguments())));
+  connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
+  updates_->start();
   registerFontFolder(bundledFontFolder());
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
@@ -56,6 +64,8 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_,
                                                                *workspaceHost_, *events_, *opener_,
                                                                std::move(workspaceOptions));
+  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(
+      *workspace_, *router_, *opener_, kit::api::fixtureFolder(QCoreApplication::arguments()), options.ask);
   runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
@@ -72,23 +82,32 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
                       &kit::runner::RunnerModel::agentsChanged, &kit::runner::RunnerModel::routeChanged})
     connect(runner_.get(), signal, trayMenu_.get(), invalidate);
   trayMenu_->rebuild();
+
+  wikiPages_ = std::make_unique<kit::wiki::WikiPages>(
+      [workspace = workspace_.get()] {
+        return std::make_unique<kit::wiki::WikiModel>(kit::wiki::workspaceRoads(*workspace),
+                                                      [workspace] { return workspace->serverURL(); });
+      },
+      [workspace = workspace_.get()] { return workspace->activeId(); });
+  connect(workspace_.get(), &kit::accounts::WorkspaceModel::workspacesChanged, wikiPages_.get(),
+          &kit::wiki::WikiPages::workspacesChanged);
 }
 
 AppState::~AppState() = default;
 
-QObject* AppState::sessions() {
+kit::recent::SessionsModel& AppState::sessions() {
   if (!sessions_) {
-    sessions_ = std::make_unique<QObject>();
-    sessions_->setObjectName(QStringLiteral("sessions"));
+    sessions_ = std::make_unique<kit::recent::SessionsModel>(*bar_, *events_, *opener_,
+                                                             kit::recent::SessionsOptions{QDir::homePath(), selectFirst_});
   }
-  return sessions_.get();
+  return *sessions_;
 }
 
 kit::tray::MenuInput AppState::menuInput() const {
   kit::tray::MenuInput input;
   bar_->fillMenu(input, QDateTime::currentDateTime());
   kit::runner::fillRunnerMenu(input, *runner_);
-  input.offeredVersion = updates_->offeredRelease();
+  input.offeredVersion = updates_->offeredVersion();
   input.updateCheckEnabled = updates_->mayCheck();
   return input;
 }

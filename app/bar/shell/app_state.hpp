@@ -21,8 +21,9 @@ class BarRunnerHost;
 class BarWorkspaceHost;
 }  // namespace velmora::kit::bar
 namespace velmora::kit::window {
+class AskBrainPages;
 class Router;
-}
+}  // namespace velmora::kit::window
 namespace velmora::kit::runner {
 class ModelRunnerWorkspaces;
 class RunnerModel;
@@ -40,6 +41,12 @@ struct MenuInput;
 }  // namespace velmora::kit::tray
 namespace velmora::kit::update {
 class UpdateModel;
+}
+namespace velmora::kit::wiki {
+class WikiPages;
+}
+namespace velmora::kit::recent {
+class SessionsModel;
 }
 
 namespace velmora::bar {
@@ -61,12 +68,15 @@ class AppState : public QObject {
   kit::runner::RunnerModel& runner() { return *runner_; }
   kit::window::Router& router() { return *router_; }
   kit::accounts::WorkspaceModel& workspace() { return *workspace_; }
+  kit::window::AskBrainPages& askBrainPages() { return *askBrainPages_; }
   kit::update::UpdateModel& updates() { return *updates_; }
   kit::tray::TrayMenuModel& trayMenu() { return *trayMenu_; }
   kit::platform::UrlOpener& opener() { return *opener_; }
   kit::platform::Prompter& prompter() { return *prompter_; }
-  // The window's sessions; made on the first read, which the window's content makes.
-  QObject* sessions();
+  // The Wiki page's model of the active workspace.
+  kit::wiki::WikiPages& wikiPages() { return *wikiPages_; }
+  // The sessions both local pages share; made on the first read.
+  kit::recent::SessionsModel& sessions();
   bool hasSessions() const { return sessions_ != nullptr; }
 
   // What the tray menu shows now.
@@ -89,12 +99,15 @@ class AppState : public QObject {
   std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::bar::BarWorkspaceHost> workspaceHost_;
   std::unique_ptr<kit::accounts::WorkspaceModel> workspace_;
+  std::unique_ptr<kit::window::AskBrainPages> askBrainPages_;
   std::unique_ptr<QSettings> runnerSettings_;
   std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
-  std::unique_ptr<QObject> sessions_;
+  std::unique_ptr<kit::recent::SessionsModel> sessions_;
+  bool selectFirst_ = false;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
+  std::unique_ptr<kit::wiki::WikiPages> wikiPages_;
 };
 
 }  // namespace velmora::bar

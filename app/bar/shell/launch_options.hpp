@@ -24,6 +24,7 @@ struct LaunchOptions {
   std::optional<QString> openPage;     // --open-page <wiki page slug>
   std::optional<QString> ask;          // --ask <question>: the Ask page asks it once, when first shown
   bool showWindow = false;             // --show-window
+  bool selectFirst = false;            // --select-first: the lists select their first row once loaded
 
   // `arguments` as QCoreApplication gives them, the program first.
   static LaunchOptions parse(const QStringList& arguments);

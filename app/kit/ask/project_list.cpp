@@ -31,7 +31,7 @@ QCoro::Task<> ProjectList::loadTask() {
   for (const auto& project : *projects) names.append(project.project);
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::ranges::sort(names, [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+  std::ranges::stable_sort(names, [&collator](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
   names_ = std::move(names);
   loaded_ = true;
   emit changed();

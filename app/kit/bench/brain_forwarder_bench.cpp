@@ -1,29 +1,102 @@
 // What the brain forwarder adds to the page's requests: 32 raw clients at once each read
-// 1 KiB from the fake service, once directly and once through the forwarder; the counters
-// give the added latency at the median and the 99th percentile. A 5 MiB script read through
-// the forwarder is timed on its own.
+// 1 KiB from a server, once directly and once through the forwarder; the counters give the
+// added latency at the median and the 99th percentile. A 5 MiB script read through the
+// forwarder is timed on its own.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "kit/brain/brain_forwarder.hpp"
 #include "kit/brain/network_brain_upstream.hpp"
-#include "support/fake_service.hpp"
 
 namespace {
 
 using velmora::kit::brain::BrainForwarder;
 using velmora::kit::brain::BrainTarget;
 using velmora::kit::brain::NetworkBrainUpstream;
-using velmora::testing::FakeService;
-using velmora::testing::Reply;
+
+// Answers each GET with the body of its path, on its own thread's event loop, keeping a
+// connection open between requests unless asked to close it, as a real server does. Its
+// cost per request is small and does not grow with the connections held open, so the two
+// rounds compare the forwarder and nothing else.
+class ForwarderBenchServer final : public QTcpServer {
+ public:
+  explicit ForwarderBenchServer(std::map<QByteArray, QByteArray> bodies) : bodies_(std::move(bodies)) {}
+
+ protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto* socket = new QTcpSocket(this);
+    socket->setSocketDescriptor(descriptor);
+    auto pending = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, pending] {
+      pending->append(socket->readAll());
+      for (qsizetype end = pending->indexOf("\r\n\r\n"); end >= 0; end = pending->indexOf("\r\n\r\n")) {
+        const QByteArray head = pending->first(end);
+        pending->remove(0, end + 4);
+        QByteArray target = head.split(' ').value(1);
+        if (const qsizetype query = target.indexOf('?'); query >= 0) target.truncate(query);
+        const auto found = bodies_.find(target);
+        const QByteArray body = found == bodies_.end() ? QByteArray() : found->second;
+        const bool close = head.toLower().contains("\r\nconnection: close");
+        socket->write(QByteArray(found == bodies_.end() ? "HTTP/1.1 404 Not Found" : "HTTP/1.1 200 OK") +
+                      "\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                      QByteArray::number(body.size()) + (close ? "\r\nConnection: close" : "") + "\r\n\r\n" + body);
+        if (close) {
+          socket->disconnectFromHost();
+          return;
+        }
+      }
+    });
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+  }
+
+ private:
+  std::map<QByteArray, QByteArray> bodies_;
+};
+
+// The bench's server on a thread of its own.
+class ForwarderBenchUpstream {
+ public:
+  explicit ForwarderBenchUpstream(std::map<QByteArray, QByteArray> bodies) {
+    thread_.start();
+    anchor_.moveToThread(&thread_);
+    QMetaObject::invokeMethod(
+        &anchor_,
+        [this, &bodies] {
+          server_ = new ForwarderBenchServer(std::move(bodies));
+          server_->listen(QHostAddress::LocalHost);
+          port_ = server_->serverPort();
+        },
+        Qt::BlockingQueuedConnection);
+  }
+  ~ForwarderBenchUpstream() {
+    QMetaObject::invokeMethod(&anchor_, [this] { delete server_; }, Qt::BlockingQueuedConnection);
+    thread_.quit();
+    thread_.wait();
+  }
+  ForwarderBenchUpstream(const ForwarderBenchUpstream&) = delete;
+  ForwarderBenchUpstream& operator=(const ForwarderBenchUpstream&) = delete;
+
+  quint16 port() const { return port_; }
+  QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_)); }
+
+ private:
+  QThread thread_;
+  QObject anchor_;
+  ForwarderBenchServer* server_ = nullptr;
+  quint16 port_ = 0;
+};
 
 struct BenchRound {
   std::vector<double> millis;
@@ -66,20 +139,19 @@ QByteArray forwarderBenchRequest(const QByteArray& target, quint16 port, const Q
 }
 
 void ForwarderAddedLatency(benchmark::State& state) {
-  FakeService fake;
-  fake.on("GET", "/v1/graph", Reply::json(200, std::string(1024, 'x')));
-  const QUrl server(QString::fromStdString(fake.url()));
+  ForwarderBenchUpstream upstream({{"/v1/graph", QByteArray(1024, 'x')}});
+  const QUrl server = upstream.url();
   BrainForwarder forwarder([&] { return BrainTarget{server, QStringLiteral("tok")}; },
                            std::make_shared<NetworkBrainUpstream>());
   forwarder.listen();
   const quint16 port = forwarder.origin().port;
   const QByteArray through = forwarderBenchRequest("/v1/graph?limit=1", port, forwarder.secret());
-  const QByteArray direct = forwarderBenchRequest("/v1/graph?limit=1", static_cast<quint16>(fake.port()), {});
+  const QByteArray direct = forwarderBenchRequest("/v1/graph?limit=1", upstream.port(), {});
   std::vector<double> viaForwarder;
   std::vector<double> viaDirect;
   for (auto _ : state) {
     const BenchRound forwarded = forwarderBenchRound(port, through, 32);
-    const BenchRound straight = forwarderBenchRound(static_cast<quint16>(fake.port()), direct, 32);
+    const BenchRound straight = forwarderBenchRound(upstream.port(), direct, 32);
     viaForwarder.insert(viaForwarder.end(), forwarded.millis.begin(), forwarded.millis.end());
     viaDirect.insert(viaDirect.end(), straight.millis.begin(), straight.millis.end());
   }
@@ -93,9 +165,8 @@ void ForwarderAddedLatency(benchmark::State& state) {
 BENCHMARK(ForwarderAddedLatency)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void ForwarderLargeScript(benchmark::State& state) {
-  FakeService fake;
-  fake.on("GET", "/assets/app.js", Reply{200, std::string(5 << 20, 'j'), "text/javascript"});
-  const QUrl server(QString::fromStdString(fake.url()));
+  ForwarderBenchUpstream upstream({{"/assets/app.js", QByteArray(5 << 20, 'j')}});
+  const QUrl server = upstream.url();
   BrainForwarder forwarder([&] { return BrainTarget{server, QStringLiteral("tok")}; },
                            std::make_shared<NetworkBrainUpstream>());
   forwarder.listen();

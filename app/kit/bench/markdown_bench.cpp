@@ -7,41 +7,21 @@
 #include "kit/markdown/inline_markdown.hpp"
 #include "kit/markdown/markdown.hpp"
 #include "kit/markdown/markdown_block_model.hpp"
+#include "kit/markdown/testing/bench_page.hpp"
 
 namespace {
 
-QString page(qsizetype bytes) {
-  const QString section = QStringLiteral(
-      "# Heading [[alpha-page]]\n"
-      "A paragraph with [[beta|a label]] and [[gamma-2]] and more words that run on,\n"
-      "over a second line with [[delta]] and [[epsilon|Epsilon]].\n\n"
-      "- item [[zeta]]\n  continued\n- item [[eta|Eta]]\n\n"
-      "1. first [[theta]]\n2) second\n\n"
-      "> quoted [[iota]]\n>\n> more\n\n"
-      "```cpp\nint main() { return 0; }\n```\n\n"
-      "---\n\n"
-      "A longer paragraph of plain words that pads the section to about a kibibyte, so that a\n"
-      "mebibyte of page holds about ten thousand wiki links, as a large wiki page might. It\n"
-      "carries no links of its own and only stands for the prose between the other blocks.\n"
-      "A longer paragraph of plain words that pads the section to about a kibibyte, so that a\n"
-      "mebibyte of page holds about ten thousand wiki links, as a large wiki page might. It\n"
-      "carries no links of its own and only stands for the prose between the other blocks.\n"
-      "A longer paragraph of plain words that pads the section to about a kibibyte, so that a\n"
-      "mebibyte of page holds about ten thousand wiki links.\n\n");
-  QString text = QStringLiteral("---\ntitle: Bench\n---\n");
-  while (text.size() < bytes) text += section;
-  return text;
-}
+using velmora::kit::testing::markdownBenchPage;
 
 void Blocks(benchmark::State& state) {
-  const QString text = page(state.range(0) << 20);
+  const QString text = markdownBenchPage(state.range(0) << 20);
   for (auto _ : state) benchmark::DoNotOptimize(velmora::kit::markdown::Markdown::blocks(text));
   state.SetBytesProcessed(state.iterations() * text.size());
 }
 BENCHMARK(Blocks)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 void LinkWikilinks(benchmark::State& state) {
-  const QString text = page(state.range(0) << 20);
+  const QString text = markdownBenchPage(state.range(0) << 20);
   for (auto _ : state) benchmark::DoNotOptimize(velmora::kit::markdown::Markdown::linkWikilinks(text));
   state.SetBytesProcessed(state.iterations() * text.size());
   state.counters["links"] = static_cast<double>(text.count(QStringLiteral("[[")));
@@ -50,7 +30,7 @@ BENCHMARK(LinkWikilinks)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 // What the Markdown view's model does with a new text: blocks, then every inline text.
 void BlockModel(benchmark::State& state) {
-  const QString text = page(state.range(0) << 20);
+  const QString text = markdownBenchPage(state.range(0) << 20);
   for (auto _ : state) {
     velmora::kit::markdown::MarkdownBlockModel model;
     model.setMarkdown(text);

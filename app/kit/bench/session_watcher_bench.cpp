@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -46,13 +45,3 @@ void BM_SessionWatcherStart(benchmark::State& state) {
 BENCHMARK(BM_SessionWatcherStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-// The watcher's notifier needs an application object on this thread.
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

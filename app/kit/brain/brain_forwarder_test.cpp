@@ -24,7 +24,7 @@ using velmora::testing::Reply;
 constexpr const char* kForwarderTestToken = "tok-forwarded";
 
 struct RawAnswer {
-  int status = 0;  // 0: the connection closed without an answer
+  int status = 0;  // 0: no answer, or the connection was never closed
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
 
@@ -57,7 +57,8 @@ RawAnswer rawExchange(quint16 port, const QByteArray& request) {
   socket.connectToHost(QStringLiteral("127.0.0.1"), port);
   if (!socket.waitForConnected(5000)) return {};
   socket.write(request);
-  QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 15000);
+  // An answer counts only once the forwarder has closed: a connection it keeps open is a fault.
+  if (!QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 15000)) return {};
   return splitRawAnswer(socket.readAll());
 }
 

@@ -24,7 +24,7 @@
 namespace velmora::kit::runner {
 namespace {
 
-const QString kFixtures = QStringLiteral(VELMORA_TEST_FIXTURES);
+const QString kRunnerSystemFixtures = QStringLiteral(VELMORA_TEST_FIXTURES);
 
 // The fixture's claude, made to hang (with a grandchild) once the test asks for it.
 constexpr char kAgent[] = R"(#!/bin/sh
@@ -79,7 +79,7 @@ TEST(RunnerSystem, AJobIsAnsweredAndSwitchingOffRemovesTheRouteAndLeavesNoAgent)
                               {"TMPDIR", root.filePath("tmp")},
                               {"PATH", root.filePath("bin") + QStringLiteral(":/usr/bin:/bin")},
                               {"FAKE_AGENT_LOG", root.filePath("log")},
-                              {"FAKE_AGENT_REAL", kFixtures + QStringLiteral("/agents/claude")},
+                              {"FAKE_AGENT_REAL", kRunnerSystemFixtures + QStringLiteral("/agents/claude")},
                               {"FAKE_AGENT_REPLY", reply.fileName()}};
   ModelRunnerWorkspaces accounts(workspace.make(std::move(options)), [base] { return base; });
 

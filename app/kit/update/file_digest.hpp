@@ -10,4 +10,7 @@ namespace velmora::kit::update {
 // payload of any size is never held whole. Fails when the file cannot be opened or read.
 std::expected<QString, QString> sha256(const QString& filePath);
 
+// The same of an open descriptor, read from where it stands to its end.
+std::expected<QString, QString> sha256OfDescriptor(int fd);
+
 }  // namespace velmora::kit::update

@@ -36,15 +36,23 @@ std::vector<QByteArray> ReleaseSignature::builtInKeys() {
   return keys;
 }
 
+std::expected<QString, PayloadRefusal> ReleaseSignature::signedDigest(const QByteArray& checksumFile,
+                                                                      const QByteArray& signature,
+                                                                      const std::vector<QByteArray>& keys) {
+  if (keys.empty()) return std::unexpected(PayloadRefusal::NoKey);
+  const bool signedByUs = std::ranges::any_of(keys, [&](const QByteArray& key) { return signedBy(key, checksumFile, signature); });
+  if (!signedByUs) return std::unexpected(PayloadRefusal::BadSignature);
+  auto digest = parseChecksum(QString::fromUtf8(checksumFile));
+  if (!digest) return std::unexpected(PayloadRefusal::BadChecksumFile);
+  return std::move(*digest);
+}
+
 std::expected<QString, PayloadRefusal> ReleaseSignature::verifiedDigest(const QString& payloadPath,
                                                                         const QByteArray& checksumFile,
                                                                         const QByteArray& signature,
                                                                         const std::vector<QByteArray>& keys) {
-  if (keys.empty()) return std::unexpected(PayloadRefusal::NoKey);
-  const bool signedByUs = std::ranges::any_of(keys, [&](const QByteArray& key) { return signedBy(key, checksumFile, signature); });
-  if (!signedByUs) return std::unexpected(PayloadRefusal::BadSignature);
-  const auto expected = parseChecksum(QString::fromUtf8(checksumFile));
-  if (!expected) return std::unexpected(PayloadRefusal::BadChecksumFile);
+  const auto expected = signedDigest(checksumFile, signature, keys);
+  if (!expected) return expected;
   const auto actual = sha256(payloadPath);
   if (!actual) return std::unexpected(PayloadRefusal::Unreadable);
   if (*actual != *expected) return std::unexpected(PayloadRefusal::DigestMismatch);

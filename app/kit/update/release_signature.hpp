@@ -23,6 +23,11 @@ Q_ENUM_NS(PayloadRefusal)
 // none when the build was made without a key, and such a build never installs in place.
 std::vector<QByteArray> builtInKeys();
 
+// The digest the checksum file names, once the signature over the file's bytes checks against
+// one of `keys`: the signature first, so an unsigned file is never even parsed.
+std::expected<QString, PayloadRefusal> signedDigest(const QByteArray& checksumFile, const QByteArray& signature,
+                                                    const std::vector<QByteArray>& keys);
+
 // The payload's SHA-256 when the signature over the checksum file's bytes checks
 // against one of `keys`, the file names a digest, and the payload hashes to it.
 std::expected<QString, PayloadRefusal> verifiedDigest(const QString& payloadPath, const QByteArray& checksumFile,

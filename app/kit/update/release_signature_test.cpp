@@ -1,48 +1,16 @@
 #include "kit/update/release_signature.hpp"
+#include "kit/update/testing/release_kit.hpp"
 
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <openssl/evp.h>
-
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace velmora::kit::update {
 namespace {
 
-// A throw-away Ed25519 key standing in for the release key built into the app.
-class TestKey {
- public:
-  TestKey() {
-    std::unique_ptr<EVP_PKEY_CTX, decltype(&EVP_PKEY_CTX_free)> context(EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr),
-                                                                          &EVP_PKEY_CTX_free);
-    EVP_PKEY* generated = nullptr;
-    if (context && EVP_PKEY_keygen_init(context.get()) == 1) EVP_PKEY_keygen(context.get(), &generated);
-    key_.reset(generated);
-  }
-
-  QByteArray publicKey() const {
-    QByteArray raw(32, '\0');
-    std::size_t size = 32;
-    EVP_PKEY_get_raw_public_key(key_.get(), reinterpret_cast<unsigned char*>(raw.data()), &size);
-    return raw;
-  }
-
-  QByteArray sign(const QByteArray& message) const {
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    QByteArray signature(64, '\0');
-    std::size_t size = 64;
-    EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key_.get());
-    EVP_DigestSign(context.get(), reinterpret_cast<unsigned char*>(signature.data()), &size,
-                   reinterpret_cast<const unsigned char*>(message.constData()), static_cast<std::size_t>(message.size()));
-    return signature;
-  }
-
- private:
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key_{nullptr, &EVP_PKEY_free};
-};
+using kit::testing::TestKey;
 
 // sha256("payload")
 constexpr char kPayloadDigest[] = "239f59ed55e737c77147cf55ad0c1b030b6d7ee748a7426952f9b852d5a935e5";
@@ -84,6 +52,28 @@ TEST_F(ReleaseSignatureTest, RefusesEachWayOfFailing) {
   EXPECT_EQ(refusal(otherDigest, key_.sign(otherDigest), keys), PayloadRefusal::DigestMismatch);
   QFile::remove(payload_);
   EXPECT_EQ(refusal(checksum_, key_.sign(checksum_), keys), PayloadRefusal::Unreadable);
+}
+
+TEST_F(ReleaseSignatureTest, TheSignatureIsCheckedBeforeTheChecksumFileIsRead) {
+  const auto keys = std::vector{key_.publicKey()};
+  const QByteArray signature = key_.sign(checksum_);
+  const QByteArray shortDigest = QByteArray(63, 'a') + "\n";
+  const struct {
+    const char* what;
+    QByteArray checksum;
+    QByteArray signature;
+    std::expected<QString, PayloadRefusal> result;
+  } cases[] = {
+      {"signed", checksum_, signature, QString::fromLatin1(kPayloadDigest)},
+      {"no signature", checksum_, QByteArray(), std::unexpected(PayloadRefusal::BadSignature)},
+      {"63 bytes", checksum_, signature.left(63), std::unexpected(PayloadRefusal::BadSignature)},
+      {"65 bytes", checksum_, signature + "x", std::unexpected(PayloadRefusal::BadSignature)},
+      {"an unsigned file naming no digest", "junk", signature, std::unexpected(PayloadRefusal::BadSignature)},
+      {"a signed file of 63 digits", shortDigest, key_.sign(shortDigest), std::unexpected(PayloadRefusal::BadChecksumFile)},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReleaseSignature::signedDigest(c.checksum, c.signature, keys), c.result) << c.what;
+  }
 }
 
 }  // namespace

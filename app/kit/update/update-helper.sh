@@ -86,6 +86,7 @@ waited=0
 while kill -0 "$pid" 2>/dev/null; do
   if [ "$waited" -ge "$tries" ]; then
     log "the app did not quit within 60 s; the update was not installed"
+    rm -rf -- "$new"
     exit 1
   fi
   sleep 0.2

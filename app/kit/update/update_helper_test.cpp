@@ -165,13 +165,13 @@ TEST_F(UpdateScriptTest, AChangedStagedBundleIsRemovedAndTheOldOneRelaunched) {
   }
 }
 
-TEST_F(UpdateScriptTest, AnAppThatDoesNotQuitLeavesEverythingInPlace) {
+TEST_F(UpdateScriptTest, AnAppThatDoesNotQuitKeepsTheInstalledAppAndDropsTheStagedOne) {
   const qint64 app = startApp("30");
   const Run result = run(app, {}, "3");
   ::kill(static_cast<pid_t>(app), SIGTERM);
   EXPECT_EQ(result.exitCode, 1);
   EXPECT_EQ(result.log, "the app did not quit within 60 s; the update was not installed\n");
-  EXPECT_TRUE(QFileInfo::exists(paths_.staging));
+  EXPECT_FALSE(QFileInfo::exists(paths_.staging));
   EXPECT_TRUE(readFile(installed_ + u"/bin/VelmoraBar"_qs).contains("echo old"));
   EXPECT_EQ(relaunched(5), "");
 }

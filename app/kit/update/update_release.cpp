@@ -5,6 +5,7 @@
 #include "kit/json/read.hpp"
 #include "kit/text/trim.hpp"
 
+#include <QHostAddress>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -52,35 +53,43 @@ struct FeedRelease {
   }
 };
 
-// HTTPS with a host.
-std::optional<QUrl> acceptableURL(const QString& text) {
-  const QUrl url(text, QUrl::StrictMode);
-  if (!url.isValid() || url.scheme().toLower() != u"https" || url.host().isEmpty()) return std::nullopt;
-  return url;
+bool isLoopbackHost(const QUrl& url) {
+  const QHostAddress address(url.host());
+  return url.host() == u"localhost" || (!address.isNull() && address.isLoopback());
 }
 
-std::optional<QUrl> assetURL(const FeedRelease& feed, QStringView name) {
+// HTTPS with a host; plain http only to a loopback host, and only when allowed.
+std::optional<QUrl> acceptableURL(const QString& text, ReleaseHosts hosts) {
+  const QUrl url(text, QUrl::StrictMode);
+  if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == u"https") return url;
+  if (scheme == u"http" && hosts == ReleaseHosts::AlsoLoopbackHttp && isLoopbackHost(url)) return url;
+  return std::nullopt;
+}
+
+std::optional<QUrl> assetURL(const FeedRelease& feed, QStringView name, ReleaseHosts hosts) {
   if (!feed.assets) return std::nullopt;
   for (const FeedAsset& asset : *feed.assets) {
-    if (asset.name == name) return acceptableURL(asset.downloadURL);
+    if (asset.name == name) return acceptableURL(asset.downloadURL, hosts);
   }
   return std::nullopt;
 }
 
-std::optional<Release> qualifying(const FeedRelease& feed) {
+std::optional<Release> qualifying(const FeedRelease& feed, ReleaseHosts hosts) {
   if (feed.draft.value_or(false) || feed.prerelease.value_or(false)) return std::nullopt;
   if (!feed.tagName.startsWith(UpdateRelease::tagPrefix)) return std::nullopt;
   auto version = SemVer::parse(QStringView(feed.tagName).sliced(UpdateRelease::tagPrefix.size()));
   if (!version || version->prerelease) return std::nullopt;
-  auto html = acceptableURL(feed.htmlURL);
-  auto payload = assetURL(feed, UpdateRelease::dmgName);
-  auto checksum = assetURL(feed, UpdateRelease::checksumName);
+  auto html = acceptableURL(feed.htmlURL, hosts);
+  auto payload = assetURL(feed, UpdateRelease::dmgName, hosts);
+  auto checksum = assetURL(feed, UpdateRelease::checksumName, hosts);
   if (!html || !payload || !checksum) return std::nullopt;
   return Release{
       .version = std::move(*version),
       .dmgURL = std::move(*payload),
       .sha256URL = std::move(*checksum),
-      .signatureURL = assetURL(feed, UpdateRelease::signatureName),
+      .signatureURL = assetURL(feed, UpdateRelease::signatureName, hosts),
       .notes = feed.body.value_or(QString()),
       .publishedAt = feed.publishedAt ? dates::ISODate::parse(*feed.publishedAt) : std::nullopt,
       .htmlURL = std::move(*html),
@@ -108,14 +117,14 @@ QNetworkRequest releasesRequest(const QString& currentVersion) {
   return request;
 }
 
-std::optional<Release> latestRelease(const QByteArray& body) {
+std::optional<Release> latestRelease(const QByteArray& body, ReleaseHosts hosts) {
   const auto parsed = json::parse(std::string_view(body.constData(), static_cast<std::size_t>(body.size())));
   if (!parsed || !parsed->is_array()) return std::nullopt;
   std::optional<Release> newest;
   for (const auto& element : *parsed) {
     const auto decoded = FeedRelease::fromJson(element);
     if (!decoded) continue;
-    auto release = qualifying(*decoded);
+    auto release = qualifying(*decoded, hosts);
     if (release && (!newest || newest->version < release->version)) newest = std::move(release);
   }
   return newest;

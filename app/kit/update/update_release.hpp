@@ -39,8 +39,11 @@ struct Release {
 
 // GET of the release list: 30 s, the feed's media type, "Velmora-Linux/<version>".
 QNetworkRequest releasesRequest(const QString& currentVersion);
+// Which addresses a release may point at: HTTPS only, or, for a test environment, also
+// plain http on a loopback host.
+enum class ReleaseHosts { HttpsOnly, AlsoLoopbackHttp };
 // The newest qualifying release of the feed; an element that does not decode is skipped.
-std::optional<Release> latestRelease(const QByteArray& body);
+std::optional<Release> latestRelease(const QByteArray& body, ReleaseHosts hosts = ReleaseHosts::HttpsOnly);
 
 bool isNewer(const Release& release, const QString& currentVersion);
 bool shouldOffer(const Release& release, const QString& currentVersion, const std::optional<QString>& skipped);

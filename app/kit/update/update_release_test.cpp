@@ -39,6 +39,29 @@ std::optional<QString> latestVersion(const json& feed) {
   return latest->version.description();
 }
 
+TEST(ReleaseFeed, PlainHttpAssetsOnlyOnLoopbackAndOnlyWhenAllowed) {
+  const auto hosted = [](const std::string& base) {
+    json element = release("linux-v1.5.0");
+    element["html_url"] = base + "/page";
+    for (auto& asset : element["assets"]) asset["browser_download_url"] = base + "/" + asset["name"].get<std::string>();
+    return QByteArray::fromStdString(json::array({element}).dump());
+  };
+  const struct {
+    const char* base;
+    bool allowed;
+    bool taken;
+  } cases[] = {
+      {"http://127.0.0.1:8080", true, true},   {"http://[::1]:8080", true, true},
+      {"http://localhost:8080", true, true},   {"http://127.0.0.1:8080", false, false},
+      {"http://10.0.0.1:8080", true, false},   {"http://dl.example", true, false},
+      {"ftp://127.0.0.1", true, false},        {"https://dl.example", false, true},
+  };
+  for (const auto& c : cases) {
+    const auto hosts = c.allowed ? ReleaseHosts::AlsoLoopbackHttp : ReleaseHosts::HttpsOnly;
+    EXPECT_EQ(latestRelease(hosted(c.base), hosts).has_value(), c.taken) << c.base << " allowed=" << c.allowed;
+  }
+}
+
 struct FeedCase {
   const char* name;
   json feed;

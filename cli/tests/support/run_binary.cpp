@@ -8,14 +8,31 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 
 namespace velmora::testing {
 namespace {
 
-void drain(int in_fd, const std::string& input, int out_fd, int err_fd, RunResult& result) {
+// The high-water mark of the program's own address space (VmHWM), or 0 once it is gone.
+long own_peak_kib(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  char text[4096];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return 0;
+  text[n] = '\0';
+  const char* line = std::strstr(text, "VmHWM:");
+  return line ? std::strtol(line + 6, nullptr, 10) : 0;
+}
+
+void drain(pid_t pid, int in_fd, const std::string& input, int out_fd, int err_fd, RunResult& result) {
   std::size_t written = 0;
   if (input.empty() && in_fd >= 0) ::close(in_fd), in_fd = -1;
   char buf[65536];
@@ -29,6 +46,7 @@ void drain(int in_fd, const std::string& input, int out_fd, int err_fd, RunResul
       if (errno == EINTR) continue;
       break;
     }
+    result.peak_rss_kib = std::max(result.peak_rss_kib, own_peak_kib(pid));
     for (int i = 0; i < n; ++i) {
       if (!fds[i].revents) continue;
       if (fds[i].fd == in_fd) {
@@ -104,13 +122,15 @@ RunResult run_program(const std::string& program, const std::vector<std::string>
   RunResult result;
   // The terminal stays open until the child is gone: a hung-up terminal is no terminal.
   const bool feeds_input = !options.terminal_input && !options.input_file;
-  drain(feeds_input ? in[1] : -1, options.input, out[0], err[0], result);
+  drain(pid, feeds_input ? in[1] : -1, options.input, out[0], err[0], result);
   if (options.input_file) ::close(in[1]);
   int wstatus = 0;
   rusage usage{};
   while (::wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
   }
-  result.peak_rss_kib = usage.ru_maxrss;
+  // Read while it ran when it lived long enough; else the kernel's figure, which also counts
+  // the test's own memory that the spawn shared until the exec (never too low).
+  if (result.peak_rss_kib == 0) result.peak_rss_kib = usage.ru_maxrss;
   if (options.terminal_input) ::close(in[1]);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   return result;

@@ -13,8 +13,9 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal number
   std::string out;
   std::string err;
-  // The most memory the program held at once. Spawning shares the test's memory until the
-  // exec, so this is never below the test process's own peak at that moment.
+  // The most memory the program held at once, as its own address space's high-water mark
+  // seen while it ran (the kernel's rusage figure would also count the test's memory, which
+  // the spawn shares until the exec).
   long peak_rss_kib = 0;
 };
 

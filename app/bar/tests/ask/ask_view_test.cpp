@@ -126,5 +126,36 @@ TEST_F(AskViewFixture, TheLaunchQuestionIsAskedOnceWhenShown) {
   EXPECT_EQ(transport->count("GET", "/v1/sources/projects"), 1u);
 }
 
+TEST_F(AskViewFixture, TheAnswerIsDrawnAsMarkdownWhosePageLinksOpenTheWiki) {
+  transport->on("POST", "/v1/ask",
+                {Scripted::json(200, R"({"answer":"## Plan\n\nSee [[launch-plan|the plan]] and <b>this</b>.","citations":[]})")});
+  auto page = load(QStringLiteral("plan?"));
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.showsAnswer(); }, 5000));
+  QObject* answer = named(page.get(), "answer");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->property("markdown").toString(), model.answerText());
+  // Both blocks are laid out: the view is as tall as its content.
+  const auto block = [answer](int row) -> QObject* {
+    QQuickItem* made = nullptr;
+    QMetaObject::invokeMethod(answer, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, made), Q_ARG(int, row));
+    return made ? made->property("item").value<QObject*>() : nullptr;
+  };
+  ASSERT_TRUE(QTest::qWaitFor([&] { return block(1) != nullptr; }, 5000));
+  EXPECT_EQ(block(0)->objectName(), u"markdownHeading");
+  QObject* paragraph = block(1);
+  EXPECT_EQ(paragraph->objectName(), u"markdownParagraph");
+  EXPECT_GT(answer->property("height").toDouble(), 0);
+  EXPECT_EQ(answer->property("height").toDouble(), answer->property("contentHeight").toDouble());
+  // Markup of the answer is text; the wiki link is a link.
+  const QString drawn = paragraph->property("text").toString();
+  EXPECT_TRUE(drawn.contains(u"&lt;b&gt;this&lt;/b&gt;")) << drawn.toStdString();
+  EXPECT_TRUE(drawn.contains(u"velmora://page/launch-plan")) << drawn.toStdString();
+
+  QMetaObject::invokeMethod(answer, "openLink", Q_ARG(QVariant, QStringLiteral("velmora://page/launch-plan")));
+  EXPECT_EQ(router.pendingSlug(), u"launch-plan");
+  EXPECT_EQ(router.destination(), kit::window::Destination::Wiki);
+}
+
 }  // namespace
 }  // namespace velmora::bar

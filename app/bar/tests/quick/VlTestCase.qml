@@ -10,6 +10,17 @@ TestCase {
 
     function initEach() {}
 
+    // Saves a picture of `item` as <name>.png in VELMORA_SHOT_DIR, when that is set.
+    function shoot(item, name) {
+        // qmllint disable unqualified
+        const folder = typeof shotFolder === "string" ? shotFolder : ""
+        // qmllint enable unqualified
+        if (folder === "")
+            return
+        waitForRendering(item)
+        grabImage(item).save(folder + "/" + name + ".png")
+    }
+
     function init() {
         failOnWarning(/.?/)
         initEach()

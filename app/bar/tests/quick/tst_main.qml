@@ -14,6 +14,7 @@ VlTestCase {
         property string activeName: ""
         property string defaultId: ""
         property var workspaces: []
+        property string authProblem
         property bool signInWaiting: false
         property bool signInFailed: false
         property string signInCode

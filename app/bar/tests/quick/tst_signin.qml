@@ -26,6 +26,11 @@ VlTestCase {
         function openSignInPage() { calls = calls.concat(["open"]) }
     }
 
+    // The page's own background, for the pictures.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+    }
     SignInView {
         id: view
         anchors.fill: parent
@@ -77,6 +82,7 @@ VlTestCase {
             compare(part("problem").text, row.problem)
         if (row.failed)
             compare(part("error").text, "Sign-in was declined.")
+        shoot(view, "signin-" + row.tag.replace(/ /g, "-"))
     }
 
     function test_buttonsCallTheModel_data() {

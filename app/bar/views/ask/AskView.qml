@@ -102,11 +102,15 @@ Item {
                         font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
                         color: Theme.ink
                     }
-                    // Stand-in until the shared Markdown view lands: the answer as plain text.
-                    VlSelectableText {
+                    // Laid out whole inside the answer's own scrolling: an answer is short.
+                    MarkdownView {
                         objectName: "answer"
                         Layout.fillWidth: true
-                        text: root.model.answerText
+                        Layout.preferredHeight: contentHeight
+                        interactive: false
+                        markdown: root.model.answerText
+                        handlesPages: true
+                        onPageRequested: (slug) => root.model.openPage(slug)
                     }
                     Hairline { Layout.fillWidth: true; visible: root.model.citations.length > 0 }
                     Eyebrow { visible: root.model.citations.length > 0; text: "Sources" }

@@ -53,6 +53,7 @@ Item {
             color: Theme.ink3
         }
         PrimaryButton {
+            objectName: "brainSignIn"
             Layout.alignment: Qt.AlignHCenter
             text: "Sign In"
             onClicked: root.signInRequested()

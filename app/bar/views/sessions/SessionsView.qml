@@ -1,15 +1,147 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velmora.Kit
 import Velmora.Bar
 
-// The Recent Sessions page; its content comes later.
-StatePlaceholder {
-    // What the window hands every page; this one reads none of them yet.
+// The Recent Sessions page: the sessions on this computer as a dry-run sync sees them,
+// filtered from the toolbar, with the selected one beside the table.
+Item {
+    id: root
+
+    // The sessions both local pages share; none shows the first-load placeholder.
+    property SessionsModel model
+    // What the window hands every page; this one reads none of them.
     property QtObject workspace
     property QtObject router
     property QtObject bar
 
+    readonly property int load: model ? model.load : SessionsModel.Idle
+    readonly property bool hasRows: model ? model.totalCount > 0 : false
+
     objectName: "sessionsPage"
-    kind: Design.Empty
-    title: "Recent Sessions"
-    systemImage: "clock-history"
+
+    Component.onCompleted: if (root.model && root.model.load === SessionsModel.Idle) root.model.reload()
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            objectName: "sessionsToolbar"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            // The window's menu button sits in the top right corner.
+            Layout.rightMargin: 120
+            spacing: 10
+
+            PaneHeader {
+                Layout.fillWidth: true
+                title: "Recent Sessions"
+                detail: root.model && root.model.subtitle !== "" ? root.model.subtitle : undefined
+            }
+            VlField {
+                id: searchFrame
+                Layout.preferredWidth: 220
+                focused: searchFrame.contentItem.activeFocus
+                contentItem: TextField {
+                    objectName: "sessionsSearch"
+                    placeholderText: "Filter sessions"
+                    font: Theme.textFont(13)
+                    color: Theme.ink
+                    background: null
+                    padding: 0
+                    text: root.model ? root.model.search : ""
+                    onTextEdited: if (root.model) root.model.search = text
+                }
+            }
+            GhostButton {
+                objectName: "optedInOnly"
+                small: true
+                checkable: true
+                checked: root.model ? root.model.optedInOnly : false
+                iconName: "check-seal"
+                text: "Opted-in Only"
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "Show only sessions from opted-in repositories"
+                onToggled: if (root.model) root.model.optedInOnly = checked
+            }
+            ComboBox {
+                id: projectPicker
+                objectName: "projectPicker"
+                Layout.preferredWidth: 170
+                readonly property var names: root.model ? root.model.projectNames : []
+                model: {
+                    const items = ["All Projects"]
+                    for (let i = 0; i < names.length; ++i) items.push(names[i])
+                    return items
+                }
+                font: Theme.textFont(12)
+                currentIndex: root.model && root.model.projectFilter !== "" ? names.indexOf(root.model.projectFilter) + 1 : 0
+                displayText: root.model && root.model.projectFilter !== "" ? root.model.projectFilter : "All Projects"
+                onActivated: (index) => {
+                    if (root.model) root.model.projectFilter = index === 0 ? "" : projectPicker.names[index - 1]
+                }
+            }
+            GhostButton {
+                objectName: "reload"
+                small: true
+                iconName: "refresh"
+                text: "Reload"
+                enabled: root.load !== SessionsModel.Loading
+                ToolTip.visible: hovered
+                ToolTip.delay: 500
+                ToolTip.text: "Re-read local sessions (nothing is sent)"
+                onClicked: root.model.reload()
+            }
+        }
+
+        Hairline { Layout.fillWidth: true }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            StatePlaceholder {
+                objectName: "sessionsPlaceholder"
+                anchors.fill: parent
+                visible: !root.hasRows
+                kind: root.load === SessionsModel.Failed ? Design.Error
+                    : root.load === SessionsModel.Loaded ? Design.Empty : Design.Loading
+                title: root.load === SessionsModel.Failed ? "Could not read sessions"
+                     : root.load === SessionsModel.Loaded ? "No agent sessions" : "Reading local agent sessions\u2026"
+                message: root.load === SessionsModel.Failed ? root.model.loadError
+                       : root.load === SessionsModel.Loaded ? "Claude Code and Codex sessions on this computer appear here."
+                       : undefined
+                systemImage: root.load === SessionsModel.Loaded ? "chats" : "inbox"
+                retryable: root.load === SessionsModel.Failed
+                onRetry: root.model.reload()
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: root.hasRows
+                sourceComponent: SplitView {
+                    objectName: "sessionsSplit"
+                    orientation: Qt.Horizontal
+
+                    SessionTable {
+                        SplitView.minimumWidth: 520
+                        SplitView.preferredWidth: 640
+                        SplitView.fillWidth: true
+                        model: root.model
+                    }
+                    SessionDetail {
+                        SplitView.minimumWidth: 320
+                        SplitView.preferredWidth: 400
+                        SplitView.maximumWidth: 560
+                        model: root.model
+                    }
+                }
+            }
+        }
+    }
 }

@@ -90,19 +90,9 @@ ScrollView {
             bar: root.bar
             router: root.router
         }
-        // The updater's card takes this place.
-        SettingsCard {
-            objectName: "updatesCard"
+        UpdatesCard {
             Layout.fillWidth: true
-            title: "Updates"
-            SettingsRow {
-                title: "Status"
-                VlText {
-                    text: "\u2014"
-                    font: Theme.textFont(13)
-                    color: Theme.ink3
-                }
-            }
+            updates: root.updates
         }
         Item { implicitHeight: 24 }
     }

@@ -1,15 +1,140 @@
 import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velmora.Kit
 import Velmora.Bar
 
-// The Wiki page; its content comes later.
-StatePlaceholder {
-    // What the window hands every page; this one reads none of them yet.
+// The Wiki page: the project scope and New Note over a sidebar (search, pages, results) and
+// the open page. Its model belongs to the workspace, so a draft survives leaving the page.
+// Requests from the router (a page to open, the new-note sheet, the search field) are
+// handled once each.
+Item {
+    id: root
+
+    // What the window hands every page.
     property QtObject workspace
-    property QtObject router
+    property Router router
     property QtObject bar
+    property WikiPages pages
+    readonly property WikiModel model: root.pages ? root.pages.model : null
+
+    function consumeRouter() {
+        if (!root.router || !root.model)
+            return
+        if (root.router.pendingSlug !== "") {
+            const slug = root.router.pendingSlug
+            root.router.pendingSlug = ""
+            root.model.open(slug)
+        }
+        if (root.router.pendingNewNote) {
+            root.router.pendingNewNote = false
+            sheet.present()
+        }
+        if (root.router.pendingSearch) {
+            root.router.pendingSearch = false
+            if (panes.item)
+                panes.item.focusSearch()
+        }
+    }
 
     objectName: "wikiPage"
-    kind: Design.Empty
-    title: "Wiki"
-    systemImage: "book"
+
+    Component.onCompleted: {
+        if (!root.model)
+            return
+        root.model.appear()
+        root.consumeRouter()
+    }
+
+    Connections {
+        target: root.router
+        function onRequestsChanged() { root.consumeRouter() }
+    }
+    Connections {
+        target: root.model
+        function onEditChanged() {
+            if (root.model.hasPendingOpen && !discardQuestion.visible)
+                discardQuestion.open()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            objectName: "toolbar"
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            Layout.bottomMargin: 10
+            Layout.leftMargin: 16
+            // Clear of the window's menu button in the corner.
+            Layout.rightMargin: 130
+            spacing: 8
+
+            Item { Layout.fillWidth: true }
+            ProjectPicker {
+                selection: root.model ? root.model.project : ""
+                names: root.model ? root.model.projects.names : []
+                onChosen: (name) => root.model.project = name
+            }
+            GhostButton {
+                objectName: "newNoteButton"
+                iconName: "new-note"
+                text: "New Note"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "New note (Ctrl+N)"
+                onClicked: sheet.present()
+            }
+        }
+        Hairline { Layout.fillWidth: true }
+
+        // Built only with a model: a window without one shows the frame alone.
+        Loader {
+            id: panes
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            active: root.model !== null
+            // Read unbound: this Loader cannot make a bound component where the window makes the page.
+            // qmllint disable unqualified
+            sourceComponent: SplitView {
+                function focusSearch() { sidebar.focusSearch() }
+
+                orientation: Qt.Horizontal
+
+                WikiSidebar {
+                    id: sidebar
+                    SplitView.minimumWidth: 260
+                    SplitView.preferredWidth: 300
+                    SplitView.maximumWidth: 420
+                    model: root.model
+                }
+                WikiPageDetail {
+                    SplitView.minimumWidth: 420
+                    SplitView.fillWidth: true
+                    model: root.model
+                }
+            }
+            // qmllint enable unqualified
+        }
+    }
+
+    NewNoteSheet {
+        id: sheet
+        model: root.model
+        projects: root.model ? root.model.projects.names : []
+        startProject: root.model ? root.model.project : ""
+    }
+
+    ConfirmDialog {
+        id: discardQuestion
+        objectName: "discardQuestion"
+        title: "Discard your changes to this page?"
+        destructive: true
+        confirmText: "Discard Changes"
+        cancelText: "Keep Editing"
+        onAccepted: root.model.discardAndOpenPending()
+        onClosed: root.model.keepEditing()
+    }
 }

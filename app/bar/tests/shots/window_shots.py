@@ -1,0 +1,78 @@
+#!/usr/bin/env python3
+"""Pictures of the main window, for looking at: every page signed in on the canned service
+(--api-fixtures), a cited answer, the Ask and Brain failures with answers taken away, the
+pages that need a sign-in signed out, and the sync footer while syncing is paused; each in
+dark and light.
+
+    app/bar/tests/shots/window_shots.py [build folder] [output folder]
+
+Each run has a fresh home folder and no session bus, so nothing of the user's sign-ins or
+settings is read. The pictures are written as <case>-<dark|light>.png.
+"""
+import os
+import shutil
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+
+from app_snapshot import app_environment, snapshot
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))))
+BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
+OUT = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "window-shots")
+BINARY = os.path.join(BUILD, "Velmora", "bin", "VelmoraBar")
+FIXTURES = os.path.join(BUILD, "app", "bar", "tests", "fixtures", "api")
+QUESTION = "What is the launch plan?"
+PAGES = ["wiki", "ask", "timeline", "usage", "brain", "sessions", "projects", "settings"]
+
+
+def fixtures_without(work, removed):
+    """A copy of the canned service with the named answers taken away."""
+    folder = os.path.join(work, "fixtures-without-" + "-".join(name.split(".")[0] for name in removed))
+    if not os.path.isdir(folder):
+        shutil.copytree(FIXTURES, folder)
+        for name in removed:
+            os.remove(os.path.join(folder, name))
+    return folder
+
+
+def cases(work):
+    for page in PAGES:
+        yield f"signed-in-{page}", ["--api-fixtures", FIXTURES, "--destination", page], 10 if page == "brain" else 3, {}
+    yield "ask-answer", ["--api-fixtures", FIXTURES, "--destination", "ask", "--ask", QUESTION], 3, {}
+    yield "ask-failed", ["--api-fixtures", fixtures_without(work, ["POST_v1_ask.json"]),
+                         "--destination", "ask", "--ask", QUESTION], 3, {}
+    yield "brain-failed", ["--api-fixtures", fixtures_without(work, ["GET_v1_graph.json"]),
+                           "--destination", "brain"], 3, {}
+    for page in ["wiki", "ask", "brain"]:
+        yield f"signed-out-{page}", ["--destination", page], 3, {}
+    yield "footer-paused", ["--api-fixtures", FIXTURES, "--destination", "settings"], 3, {"paused": "true"}
+
+
+def shoot(work, name, arguments, delay, settings, appearance):
+    home = tempfile.mkdtemp(prefix="home-", dir=work)
+    if settings:
+        os.makedirs(os.path.join(home, "config", "Velmora"))
+        with open(os.path.join(home, "config", "Velmora", "VelmoraBar.conf"), "w") as file:
+            file.write("[General]\n" + "".join(f"{key}={value}\n" for key, value in settings.items()))
+    shot = os.path.join(OUT, f"{name}-{appearance}.png")
+    if os.path.exists(shot):
+        os.remove(shot)
+    with open(os.path.join(work, f"{name}-{appearance}.log"), "w") as log:
+        drawn = snapshot(BINARY, arguments, app_environment(home, appearance), shot, log, delay)
+    return f"{name}-{appearance}: {shot}" if drawn else f"{name}-{appearance}: no picture (see {log.name})"
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="velmora-window-shots-")
+    runs = [(name, arguments, delay, settings, appearance)
+            for name, arguments, delay, settings in cases(work) for appearance in ("dark", "light")]
+    with ThreadPoolExecutor(max_workers=2) as pool:
+        for line in pool.map(lambda run: shoot(work, *run), runs):
+            print(line)
+    print(f"logs in {work}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,44 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora.Bar
+
+// Page links one per line, in the order given; each opens its page.
+Column {
+    id: root
+
+    property var slugs: []
+
+    signal open(string slug)
+
+    spacing: 6
+
+    Repeater {
+        model: root.slugs
+        AbstractButton {
+            id: link
+            required property string modelData
+            objectName: "backlink"
+            hoverEnabled: true
+            padding: 0
+            contentItem: Text {
+                textFormat: Text.PlainText
+                text: link.modelData
+                font: Theme.monoFont(11)
+                color: Theme.ink
+                Rectangle {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.top: parent.baseline
+                    anchors.topMargin: 2
+                    height: 1
+                    color: Theme.accent
+                }
+            }
+            background: null
+            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            onClicked: root.open(link.modelData)
+        }
+    }
+}

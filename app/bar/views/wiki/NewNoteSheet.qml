@@ -1,0 +1,222 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Velmora.Kit
+import Velmora.Bar
+
+// The sheet in which a note for the brain is written: a title, a project and the Markdown
+// body. Each opening starts empty but for the page's project. Save Note hands the three texts
+// to the model as typed; a failure stays in the sheet with everything typed. Closing on a
+// body with text asks first.
+Dialog {
+    id: sheet
+
+    required property WikiModel model
+    property var projects: []
+    property string startProject
+
+    property bool saving: false
+    property string error
+    property int ticket: 0
+    readonly property bool canSave: !saving && noteBody.text.trim() !== ""
+
+    // Opens afresh.
+    function present() {
+        noteTitle.text = ""
+        noteProject.text = sheet.startProject
+        noteBody.text = ""
+        sheet.saving = false
+        sheet.error = ""
+        sheet.ticket = 0
+        sheet.open()
+        noteBody.forceActiveFocus()
+    }
+    function submit() {
+        if (!sheet.canSave)
+            return
+        sheet.saving = true
+        sheet.ticket = sheet.model.submitNote(noteTitle.text, noteProject.text, noteBody.text)
+    }
+    // Cancel, or Escape: a body with text is discarded only once confirmed.
+    function cancel() {
+        if (noteBody.text.trim() !== "")
+            discardNote.open()
+        else
+            sheet.close()
+    }
+
+    objectName: "newNoteSheet"
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    width: 560
+    padding: 20
+
+    T.Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.5 : 0.25)
+    }
+    background: Rectangle {
+        radius: 14
+        color: Theme.bg
+        border.width: 1
+        border.color: Theme.line2
+    }
+
+    Connections {
+        target: sheet.model
+        function onNoteFinished(ticket, error) {
+            if (ticket !== sheet.ticket || !sheet.visible)
+                return
+            sheet.error = error
+            sheet.saving = false
+            if (error === "")
+                sheet.close()
+        }
+    }
+
+    Shortcut {
+        sequence: "Escape"
+        enabled: sheet.visible && !discardNote.visible
+        onActivated: sheet.cancel()
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 12
+
+        VlTitle {
+            text: "New Note"
+            font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
+        }
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: noteTitle.implicitHeight + 16
+            VlField {
+                anchors.fill: parent
+            }
+            TextField {
+                id: noteTitle
+                objectName: "noteTitle"
+                anchors.fill: parent
+                anchors.margins: 8
+                placeholderText: "Title"
+                placeholderTextColor: Theme.ink3
+                font: Theme.textFont(14)
+                color: Theme.ink
+                background: null
+                padding: 0
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            VlText {
+                text: "Project"
+                font: Theme.textFont(13)
+                color: Theme.ink3
+            }
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: noteProject.implicitHeight + 16
+                VlField {
+                    anchors.fill: parent
+                }
+                TextField {
+                    id: noteProject
+                    objectName: "noteProject"
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    placeholderText: "optional"
+                    placeholderTextColor: Theme.ink3
+                    font: Theme.textFont(14)
+                    color: Theme.ink
+                    background: null
+                    padding: 0
+                }
+            }
+            GhostButton {
+                objectName: "pickProject"
+                visible: sheet.projects.length > 0
+                text: "Pick"
+                font: Theme.textFont(13)
+                onClicked: pickMenu.popup(this, 0, height + 4)
+                Menu {
+                    id: pickMenu
+                    Repeater {
+                        model: sheet.projects
+                        MenuItem {
+                            required property string modelData
+                            text: modelData.replace(/&/g, "&&")
+                            onTriggered: noteProject.text = modelData
+                        }
+                    }
+                }
+            }
+        }
+        Item {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(220, noteBody.implicitHeight + 16)
+            VlField {
+                anchors.fill: parent
+            }
+            ScrollView {
+                anchors.fill: parent
+                anchors.margins: 8
+                TextArea {
+                    id: noteBody
+                    objectName: "noteBody"
+                    textFormat: TextEdit.PlainText
+                    wrapMode: TextEdit.Wrap
+                    font: Theme.textFont(14)
+                    color: Theme.ink
+                    background: null
+                    padding: 0
+                }
+            }
+        }
+        VlText {
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: "Redacted on arrival like everything else. Markdown and [[wikilinks]] work."
+            font: Theme.textFont(12)
+            color: Theme.ink3
+        }
+        Notice {
+            objectName: "noteError"
+            Layout.fillWidth: true
+            visible: sheet.error !== ""
+            kind: Notice.Kind.Error
+            text: sheet.error
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            Item { Layout.fillWidth: true }
+            GhostButton {
+                objectName: "cancelNote"
+                text: "Cancel"
+                onClicked: sheet.cancel()
+            }
+            PrimaryButton {
+                objectName: "saveNote"
+                enabled: sheet.canSave
+                text: sheet.saving ? "Saving\u2026" : "Save Note"
+                onClicked: sheet.submit()
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: discardNote
+        objectName: "discardNote"
+        title: "Discard this note?"
+        destructive: true
+        confirmText: "Discard"
+        cancelText: "Keep Writing"
+        onAccepted: sheet.close()
+    }
+}

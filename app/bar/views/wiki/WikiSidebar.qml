@@ -1,0 +1,162 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls.Basic
+import QtQuick.Layouts
+import Velmora.Kit
+import Velmora.Bar
+
+// The Wiki page's sidebar: the search field, then the page list, or the search results
+// once the field holds more than blanks.
+ColumnLayout {
+    id: root
+
+    required property WikiModel model
+
+    function focusSearch() { search.forceActiveFocus() }
+
+    readonly property var listPlaceholder: root.model.listPlaceholder
+
+    spacing: 0
+
+    Item {
+        Layout.fillWidth: true
+        Layout.margins: 10
+        implicitHeight: searchRow.implicitHeight + 16
+
+        VlField {
+            anchors.fill: parent
+            focused: search.activeFocus
+        }
+        RowLayout {
+            id: searchRow
+            anchors.fill: parent
+            anchors.margins: 8
+            spacing: 8
+            Icon { name: "search"; size: 12; color: Theme.ink3 }
+            TextField {
+                id: search
+                objectName: "searchField"
+                Layout.fillWidth: true
+                placeholderText: "Search the brain  Ctrl+K"
+                placeholderTextColor: Theme.ink3
+                font: Theme.textFont(14)
+                color: Theme.ink
+                background: null
+                padding: 0
+                text: root.model.query
+                onTextEdited: root.model.query = text
+            }
+            AbstractButton {
+                objectName: "clearSearch"
+                visible: root.model.query !== ""
+                padding: 0
+                contentItem: Icon { name: "close-circle"; size: 14; color: Theme.ink3 }
+                background: null
+                Accessible.name: "Clear"
+                onClicked: root.model.query = ""
+            }
+        }
+    }
+    Hairline { Layout.fillWidth: true }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        StatePlaceholder {
+            objectName: "listPlaceholder"
+            anchors.fill: parent
+            visible: root.listPlaceholder.shown
+            kind: root.listPlaceholder.kind ?? Design.Empty
+            title: root.listPlaceholder.title ?? ""
+            message: root.listPlaceholder.message ? root.listPlaceholder.message : undefined
+            systemImage: root.listPlaceholder.symbol ?? "inbox"
+            retryable: root.listPlaceholder.retry ?? false
+            onRetry: root.model.showsResults ? root.model.search() : root.model.loadPages()
+        }
+        BrandList {
+            objectName: "pageList"
+            anchors.fill: parent
+            visible: !root.model.showsResults && !root.listPlaceholder.shown
+            groups: [{ id: "", items: root.model.pageItems }]
+            idKey: "slug"
+            selection: root.model.selectedSlug
+            onSelected: (slug) => { if (slug) root.model.open(slug) }
+            row: Component {
+                ColumnLayout {
+                    id: pageRow
+                    required property var item
+                    spacing: 3
+                    Text {
+                        Layout.fillWidth: true
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: pageRow.item.slug
+                        font: Theme.textFont(14, Font.DemiBold)
+                        color: Theme.ink
+                    }
+                    Text {
+                        textFormat: Text.PlainText
+                        text: pageRow.item.kind
+                        font: Theme.monoFont(11)
+                        color: Theme.ink3
+                    }
+                }
+            }
+        }
+        BrandList {
+            objectName: "resultList"
+            anchors.fill: parent
+            visible: root.model.showsResults && !root.listPlaceholder.shown
+            groups: [{ id: "", items: root.model.resultItems }]
+            idKey: "url"
+            selection: root.model.selectedResultUrl
+            onSelected: (url) => { if (url) root.model.selectResult(url) }
+            row: Component {
+                RowLayout {
+                    id: resultRow
+                    required property var item
+                    spacing: 8
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        spacing: 3
+                        Text {
+                            Layout.fillWidth: true
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            text: resultRow.item.title
+                            font: Theme.textFont(14, Font.DemiBold)
+                            color: Theme.ink
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            visible: resultRow.item.hasSnippet
+                            textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            elide: Text.ElideRight
+                            maximumLineCount: 3
+                            text: resultRow.item.snippet
+                            font: Theme.textFont(12)
+                            color: Theme.ink3
+                        }
+                    }
+                    AbstractButton {
+                        objectName: "resultArrow"
+                        Layout.alignment: Qt.AlignTop
+                        visible: resultRow.item.browserUrl !== ""
+                        padding: 2
+                        contentItem: Icon { name: "arrow-up-right"; size: 11; color: Theme.ink3 }
+                        background: null
+                        ToolTip.visible: hovered
+                        ToolTip.text: "Open in browser"
+                        onClicked: DesktopActions.openLink(resultRow.item.browserUrl)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "kit/api/records/pages.hpp"
+#include "kit/api/records/search.hpp"
+#include "kit/ask/project_list.hpp"
+#include "kit/async/lifetime.hpp"
+#include "kit/wiki/wiki_lists.hpp"
+#include "kit/wiki/wiki_load.hpp"
+#include "kit/wiki/wiki_roads.hpp"
+
+namespace velmora::kit::wiki {
+
+struct WikiOptions {
+  std::chrono::milliseconds searchDelay{250};  // quiet time after the last change before a search is sent
+};
+
+// Everything the Wiki page knows and does: the page list, the debounced search, the open
+// page, its draft and saving it with version checks, and new notes. Lives as long as its
+// workspace, not one visit of the page, so a draft survives leaving the page.
+class WikiModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the app for each workspace")
+  Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+  Q_PROPERTY(bool showsResults READ showsResults NOTIFY queryChanged)
+  Q_PROPERTY(QString project READ project WRITE setProject NOTIFY projectChanged)
+  Q_PROPERTY(velmora::kit::ask::ProjectList* projects READ projects CONSTANT)
+  Q_PROPERTY(QVariantList pageItems READ pageItems NOTIFY pagesChanged)
+  Q_PROPERTY(QVariantList resultItems READ resultItems NOTIFY resultsChanged)
+  Q_PROPERTY(int pagesState READ pagesStateNumber NOTIFY pagesChanged)
+  Q_PROPERTY(int resultsState READ resultsStateNumber NOTIFY resultsChanged)
+  Q_PROPERTY(QVariantMap listPlaceholder READ listPlaceholder NOTIFY listChanged)
+  Q_PROPERTY(QString selectedSlug READ selectedSlugText NOTIFY selectionChanged)
+  Q_PROPERTY(QString selectedResultUrl READ selectedResultUrl NOTIFY selectionChanged)
+  Q_PROPERTY(int pageState READ pageStateNumber NOTIFY pageChanged)
+  Q_PROPERTY(QVariantMap detailPlaceholder READ detailPlaceholder NOTIFY pageChanged)
+  Q_PROPERTY(QString pageSlug READ pageSlug NOTIFY pageChanged)
+  Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
+  Q_PROPERTY(QString pageKind READ pageKind NOTIFY pageChanged)
+  Q_PROPERTY(QString pageDetail READ pageDetail NOTIFY pageChanged)
+  Q_PROPERTY(QString pageMarkdown READ pageMarkdown NOTIFY pageChanged)
+  Q_PROPERTY(QStringList pageBacklinks READ pageBacklinks NOTIFY pageChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY editChanged)
+  Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
+  Q_PROPERTY(bool dirty READ isDirty NOTIFY draftChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY editChanged)
+  Q_PROPERTY(QString conflict READ conflictText NOTIFY editChanged)
+  Q_PROPERTY(bool hasConflict READ hasConflict NOTIFY editChanged)
+  Q_PROPERTY(QString saveError READ saveErrorText NOTIFY editChanged)
+  Q_PROPERTY(QString notice READ noticeText NOTIFY editChanged)
+  Q_PROPERTY(QString pendingOpen READ pendingOpenText NOTIFY editChanged)
+  Q_PROPERTY(bool hasPendingOpen READ hasPendingOpen NOTIFY editChanged)
+
+ public:
+  // `server` gives the configured server address, read when a page's web address is made.
+  WikiModel(WikiRoads roads, std::function<QUrl()> server, WikiOptions options = {}, QObject* parent = nullptr);
+  ~WikiModel() override;
+
+  const QString& query() const { return query_; }
+  void setQuery(const QString& query);
+  bool showsResults() const;
+  const QString& project() const { return project_; }
+  void setProject(const QString& project);
+  ask::ProjectList* projects() { return &projects_; }
+  const QVariantList& pageItems() const { return pageItems_; }
+  const QVariantList& resultItems() const { return resultItems_; }
+
+  const Load<std::vector<api::PageSummary>>& pages() const { return pages_; }
+  const Load<std::vector<api::SearchResult>>& results() const { return results_; }
+  const Load<api::Page>& page() const { return page_; }
+  const std::optional<QString>& selectedSlug() const { return selectedSlug_; }
+  const std::optional<QString>& conflict() const { return conflict_; }
+  const std::optional<QString>& saveError() const { return saveError_; }
+  const std::optional<QString>& notice() const { return notice_; }
+  const std::optional<QString>& pendingOpen() const { return pendingOpen_; }
+  bool editing() const { return editing_; }
+  const QString& draft() const { return draft_; }
+  void setDraft(const QString& draft);
+  bool saving() const { return saving_; }
+  // The draft differs from the open page as last loaded.
+  bool isDirty() const;
+
+  int pagesStateNumber() const { return static_cast<int>(pages_.state); }
+  int resultsStateNumber() const { return static_cast<int>(results_.state); }
+  int pageStateNumber() const { return static_cast<int>(page_.state); }
+  QVariantMap listPlaceholder() const;
+  QVariantMap detailPlaceholder() const;
+  QString selectedSlugText() const { return selectedSlug_.value_or(QString()); }
+  // The result row shown selected: a chosen result naming no page, else the open page's.
+  QString selectedResultUrl() const;
+  QString pageSlug() const;
+  QString pageTitle() const;
+  QString pageKind() const;
+  QString pageDetail() const;
+  QString pageMarkdown() const;
+  QStringList pageBacklinks() const;
+  QString conflictText() const { return conflict_.value_or(QString()); }
+  bool hasConflict() const { return conflict_.has_value(); }
+  QString saveErrorText() const { return saveError_.value_or(QString()); }
+  QString noticeText() const { return notice_.value_or(QString()); }
+  QString pendingOpenText() const { return pendingOpen_.value_or(QString()); }
+  bool hasPendingOpen() const { return pendingOpen_.has_value(); }
+
+  // The page was shown: the list when never asked for, the project names once.
+  Q_INVOKABLE void appear();
+  Q_INVOKABLE void loadPages();
+  Q_INVOKABLE void search();
+  Q_INVOKABLE void open(const QString& slug);
+  // Reopens the page that failed to open.
+  Q_INVOKABLE void retryOpen();
+  // A result row chosen: its page opens, or a result naming none is only marked.
+  Q_INVOKABLE void selectResult(const QString& url);
+  Q_INVOKABLE void discardAndOpenPending();
+  Q_INVOKABLE void keepEditing();
+  Q_INVOKABLE void beginEdit();
+  Q_INVOKABLE void cancelEdit();
+  Q_INVOKABLE void save(bool overwrite = false);
+  Q_INVOKABLE void loadTheirs();
+  Q_INVOKABLE void dismissConflict();
+  // Stores a note; none when stored, else the text to show.
+  QCoro::Task<std::optional<QString>> createNote(QString title, QString project, QString body);
+  // For the note sheet: the outcome comes back as noteFinished with the same ticket.
+  Q_INVOKABLE int submitNote(const QString& title, const QString& project, const QString& body);
+  // The page on the web: the server address, "wiki.html" and the slug; empty when none can be made.
+  Q_INVOKABLE QUrl webURL(const QString& slug) const;
+
+  // Tasks still running, for tests that wait for quiet.
+  int running() const { return *running_; }
+
+ signals:
+  void queryChanged();
+  void projectChanged();
+  void pagesChanged();
+  void resultsChanged();
+  void listChanged();
+  void selectionChanged();
+  void pageChanged();
+  void editChanged();
+  void draftChanged();
+  void noteFinished(int ticket, const QString& error);
+
+ private:
+  QCoro::Task<> loadPagesTask(std::uint64_t generation);
+  QCoro::Task<> searchTask(QString text, QString project, async::CancelToken cancel);
+  QCoro::Task<> openTask(QString slug, std::uint64_t generation);
+  QCoro::Task<> saveTask(api::Page base, QString draft, bool overwrite);
+  QCoro::Task<> noteTask(int ticket, QString title, QString project, QString body);
+  void setPages(Load<std::vector<api::PageSummary>> pages);
+  void setResults(Load<std::vector<api::SearchResult>> results);
+  void setEditing(bool editing);
+
+  WikiRoads roads_;
+  std::function<QUrl()> server_;
+  WikiOptions options_;
+  ask::ProjectList projects_;
+  QVariantList pageItems_;
+  QVariantList resultItems_;
+  QString query_;
+  QString project_;
+  Load<std::vector<api::PageSummary>> pages_;
+  Load<std::vector<api::SearchResult>> results_;
+  std::optional<QString> selectedSlug_;
+  std::optional<QString> selectedResultUrl_;
+  Load<api::Page> page_;
+  bool editing_ = false;
+  QString draft_;
+  bool saving_ = false;
+  std::optional<QString> conflict_;
+  std::optional<QString> saveError_;
+  std::optional<QString> notice_;
+  std::optional<QString> pendingOpen_;
+  std::optional<async::CancelToken> searchCancel_;
+  std::uint64_t pagesGeneration_ = 0;
+  std::uint64_t openGeneration_ = 0;
+  int nextTicket_ = 0;
+  std::shared_ptr<int> running_ = std::make_shared<int>(0);
+  async::Lifetime lifetime_;  // last: ended first
+};
+
+// The search text without the blanks and tabs at either end; line breaks count as text.
+QString trimHorizontal(const QString& text);
+
+}  // namespace velmora::kit::wiki
