@@ -109,18 +109,27 @@ VlTestCase {
     function test_pickerItems(row) {
         model.projects = row.projects
         const picker = part("projectPicker")
-        compare(picker.count, row.texts.length)
-        compare(picker.model.map((item) => item.text), row.texts)
-        compare(picker.currentIndex, 0)
+        const menu = findChild(picker, "projectMenu")
+        mouseClick(picker)
+        tryVerify(() => menu.opened)
+        const texts = []
+        for (let i = 0; i < menu.count; ++i) {
+            const item = menu.itemAt(i)
+            if (item.visible)
+                texts.push(item.text === undefined ? "" : item.text)
+        }
+        compare(texts, row.texts)
+        compare(picker.text, "All Projects")
         compare(part("header").detail, "All projects")
         if (row.projects.length > 0) {
-            picker.activated(1)  // the divider chooses nothing
-            compare(model.project, "")
-            picker.activated(3)
+            menu.itemAt(3).triggered()
             compare(model.project, "b c")
-            compare(picker.currentIndex, 3)
+            compare(picker.text, "b c")
             compare(part("header").detail, "b c")
+            menu.itemAt(0).triggered()
+            compare(model.project, "")
         }
+        menu.close()
     }
 
     function test_rowsAndFooter_data() {
@@ -143,6 +152,7 @@ VlTestCase {
         const list = part("sourceList")
         verify(list.visible)
         verify(!part("listPlaceholder").visible)
+        tryVerify(() => list.height > 0, 1000, "the page's layout gives the list its height")
         list.positionViewAtEnd()
         waitForItemPolished(list.contentItem)
         const button = findChild(list, "loadMore")

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import Velmora.Kit
 import Velmora.Bar
 
 // The chosen session as the service keeps it: a header and its turns when the body is a
@@ -11,7 +10,7 @@ import Velmora.Bar
 Item {
     id: pane
 
-    required property QtObject model
+    required property var model
 
     readonly property string shows: pane.model.selection === "" ? "none"
                                    : pane.model.detailLoading ? "opening"

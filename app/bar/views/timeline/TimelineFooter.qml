@@ -7,7 +7,7 @@ import Velmora.Bar
 ColumnLayout {
     id: footer
 
-    required property QtObject model
+    required property var model
 
     spacing: 8
 

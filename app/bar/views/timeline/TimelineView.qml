@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -14,27 +12,12 @@ Item {
     property QtObject workspace
     property QtObject router
     // Made with the page and kept while it lives: filter, selection and pages stay with it.
-    property QtObject model: TimelineModel { workspace: root.workspace }
+    property var model: TimelineModel { workspace: root.workspace }
 
     objectName: "timelinePage"
 
     Component.onCompleted: root.model.start()
 
-    // "All Projects", then, when there are projects, a divider and one item per project.
-    function pickerItems(projects) {
-        const items = [{ text: "All Projects", value: "", divider: false }]
-        if (projects.length > 0)
-            items.push({ text: "", value: "", divider: true })
-        for (const project of projects)
-            items.push({ text: project.text, value: project.value, divider: false })
-        return items
-    }
-    function pickerIndex(items, project) {
-        for (let i = 0; i < items.length; ++i)
-            if (!items[i].divider && items[i].value === project)
-                return i
-        return 0
-    }
     function listKind(load) {
         return load === TimelineModel.Loaded ? Design.Empty
              : load === TimelineModel.Failed ? Design.Error : Design.Loading
@@ -62,47 +45,12 @@ Item {
             title: "Agent Sessions"
             detail: root.model.subtitle
 
-            ComboBox {
-                id: projectPicker
-                objectName: "projectPicker"
-                width: Math.max(170, implicitWidth)
-                height: 28
-                font: Theme.textFont(12)
-                textRole: "text"
-                model: root.pickerItems(root.model.projects)
-                currentIndex: root.pickerIndex(projectPicker.model, root.model.project)
-                onActivated: (index) => {
-                    const choice = projectPicker.model[index]
-                    if (!choice.divider)
-                        root.model.project = choice.value
-                    // The divider chooses nothing: the shown item follows the filter again.
-                    projectPicker.currentIndex = Qt.binding(() => root.pickerIndex(projectPicker.model, root.model.project))
-                }
-                delegate: ItemDelegate {
-                    id: choice
-                    required property var modelData
-                    required property int index
-                    width: projectPicker.width
-                    enabled: !choice.modelData.divider
-                    height: choice.modelData.divider ? 9 : implicitHeight
-                    contentItem: Item {
-                        implicitHeight: label.implicitHeight
-                        VlText {
-                            id: label
-                            anchors.fill: parent
-                            visible: !choice.modelData.divider
-                            text: choice.modelData.text
-                            font: Theme.textFont(12)
-                            color: Theme.ink
-                        }
-                        Hairline {
-                            anchors.verticalCenter: parent.verticalCenter
-                            width: parent.width
-                            visible: choice.modelData.divider
-                        }
-                    }
-                }
-                Accessible.name: "Project"
+            ProjectPicker {
+                implicitWidth: Math.max(170, implicitContentWidth + leftPadding + rightPadding)
+                selection: root.model.project
+                names: root.model.projects.map((project) => project.value)
+                labels: root.model.projects.map((project) => project.text)
+                onChosen: (name) => root.model.project = name
             }
             GhostButton {
                 objectName: "reload"
@@ -144,15 +92,19 @@ Item {
                     visible: root.model.sourceCount > 0
                     groups: root.model.dayGroups
                     selection: root.model.selection
-                    // Explicit components: each row gets its required item when it is made.
+                    // Explicit components, unbound: the list makes its rows and footer in its own
+                    // context, where a bound component cannot be made (and where this qmllint
+                    // cannot see the page's ids).
                     row: Component { TimelineRow {} }
                     onSelected: (id) => root.model.selection = id
+                    // qmllint disable unqualified
                     footer: Component {
                         TimelineFooter {
                             width: list.width - list.leftMargin - list.rightMargin
                             model: root.model
                         }
                     }
+                    // qmllint enable unqualified
                 }
                 StatePlaceholder {
                     objectName: "listPlaceholder"

@@ -12,7 +12,7 @@ Item {
     id: root
 
     property QtObject workspace
-    property QtObject model: UsageModel { workspace: root.workspace }
+    property var model: UsageModel { workspace: root.workspace }
 
     objectName: "usagePage"
 
