@@ -95,11 +95,12 @@ void TranscriptModel::setShow(const sessions::SessionShow& show) {
   emit changed();
 }
 
-void TranscriptModel::setRecord(std::optional<sessions::SessionRecord> record) {
+void TranscriptModel::setRecord(std::optional<sessions::SessionRecord> record, ModelBadges badges) {
   beginResetModel();
   record_ = std::move(record);
   open_.clear();
-  badges_ = record_ ? Record::modelBadges(record_->turns, record_->mainModel()) : std::map<std::int64_t, QString>{};
+  badges_ = record_ && badges == ModelBadges::Shown ? Record::modelBadges(record_->turns, record_->mainModel())
+                                                    : std::map<std::int64_t, QString>{};
   const auto subagents = record_ ? record_->subagents() : std::vector<Record::Subagent>{};
   subagentSummary_ = subagents.empty() ? QString() : recent::subagentSummary(subagents);
   body_.clear();

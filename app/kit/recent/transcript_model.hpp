@@ -31,13 +31,15 @@ class TranscriptModel : public QAbstractListModel {
 
  public:
   enum Role { TurnRole = Qt::UserRole + 1 };
+  // Whether a turn whose model differs from the session's main one names it.
+  enum class ModelBadges { Shown, Hidden };
 
   explicit TranscriptModel(QObject* parent = nullptr);
 
   // What `logs show` gave: the record to show (or its raw body) and the redaction count.
   void setShow(const sessions::SessionShow& show);
   // A record alone, as the service keeps it.
-  void setRecord(std::optional<sessions::SessionRecord> record);
+  void setRecord(std::optional<sessions::SessionRecord> record, ModelBadges badges = ModelBadges::Shown);
   void clear();
 
   bool hasRecord() const { return record_.has_value(); }

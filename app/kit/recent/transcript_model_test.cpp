@@ -110,6 +110,10 @@ TEST(TranscriptModel, TurnsCarryTheirKindBadgeAndCalls) {
   QStringList badges;
   for (int row = 0; row < 6; ++row) badges << turn(row).value(u"badge"_qs).toString();
   EXPECT_EQ(badges, (QStringList{{}, {}, u"B"_qs, {}, u"A"_qs, {}}));
+  model.setRecord(record, TranscriptModel::ModelBadges::Hidden);
+  EXPECT_EQ(turn(2).value(u"badge"_qs).toString(), QString());
+  EXPECT_EQ(turn(4).value(u"badge"_qs).toString(), QString());
+  model.setRecord(record);
   EXPECT_EQ(turn(3).value(u"kind"_qs).toInt(), static_cast<int>(TurnKind::Agent));
   EXPECT_EQ(turn(5).value(u"kind"_qs).toInt(), static_cast<int>(TurnKind::Event));
 

@@ -13,19 +13,6 @@ namespace {
 
 const QString kTimelineKind = QStringLiteral("agent_log");
 
-QVariantMap timelineTurn(const sessions::SessionRecord::Turn& turn) {
-  QVariantMap map;
-  map.insert(QStringLiteral("id"), static_cast<qint64>(turn.id));
-  map.insert(QStringLiteral("role"), turn.role);
-  map.insert(QStringLiteral("text"), turn.text);
-  map.insert(QStringLiteral("at"), turn.at.value_or(QString()));
-  map.insert(QStringLiteral("model"), turn.model.value_or(QString()));
-  QStringList calls;
-  for (const QString& name : turn.toolCalls()) calls << name;
-  map.insert(QStringLiteral("toolCalls"), calls);
-  return map;
-}
-
 }  // namespace
 
 TimelineModel::TimelineModel(QObject* parent)
@@ -215,15 +202,10 @@ QString TimelineModel::headerDetail() const {
 
 void TimelineModel::setDetail(std::optional<api::SourceDetail> detail) {
   detail_ = std::move(detail);
-  turnList_.clear();
   body_.clear();
-  if (!detail_) return;
-  if (const auto& record = detail_->sessionRecord()) {
-    turnList_.reserve(static_cast<qsizetype>(record->turns.size()));
-    for (const auto& turn : record->turns) turnList_.append(timelineTurn(turn));
-  } else {
-    body_ = text::cutGraphemes(detail_->body, kBodyCharacters);
-  }
+  // The service's record shows no model badges: its turns are drawn as the record has them.
+  record_.setRecord(detail_ ? detail_->sessionRecord() : std::nullopt, recent::TranscriptModel::ModelBadges::Hidden);
+  if (detail_ && !detail_->sessionRecord()) body_ = text::cutGraphemes(detail_->body, kBodyCharacters);
 }
 
 }  // namespace velmora::kit::timeline

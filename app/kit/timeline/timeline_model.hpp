@@ -16,6 +16,7 @@
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/async/lifetime.hpp"
+#include "kit/recent/transcript_model.hpp"
 #include "kit/timeline/day_groups.hpp"
 
 // The Agent Sessions page's state: the sessions already synced to the service, fetched 50 at
@@ -43,7 +44,8 @@ class TimelineModel : public QObject {
   Q_PROPERTY(bool hasRecord READ hasRecord NOTIFY detailChanged)
   Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY detailChanged)
   Q_PROPERTY(QString headerDetail READ headerDetail NOTIFY detailChanged)
-  Q_PROPERTY(QVariantList turns READ turns NOTIFY detailChanged)
+  // The record's turns, drawn by the transcript's bubbles.
+  Q_PROPERTY(velmora::kit::recent::TranscriptModel* record READ record CONSTANT)
   Q_PROPERTY(QString body READ body NOTIFY detailChanged)
 
  public:
@@ -80,6 +82,8 @@ class TimelineModel : public QObject {
   const std::optional<api::SourceDetail>& detail() const { return detail_; }
   const std::optional<QString>& detailError() const { return detailError_; }
   bool detailLoading() const { return detailLoading_; }
+  // The opened record's turns; empty while none is open.
+  recent::TranscriptModel* record() { return &record_; }
   // The day groups of `sources`, made again whenever `sources` changes.
   const std::vector<DayGroup>& days() const { return days_; }
 
@@ -113,7 +117,6 @@ class TimelineModel : public QObject {
   bool hasRecord() const { return detail_ && detail_->sessionRecord().has_value(); }
   QString headerTitle() const;
   QString headerDetail() const;
-  const QVariantList& turns() const { return turnList_; }
   const QString& body() const { return body_; }
   void setDetail(std::optional<api::SourceDetail> detail);
 
@@ -137,7 +140,7 @@ class TimelineModel : public QObject {
   std::optional<api::SourceDetail> detail_;
   std::optional<QString> detailError_;
   bool detailLoading_ = false;
-  QVariantList turnList_;  // the record's turns for the view, made once per opening
+  recent::TranscriptModel record_;  // the record's turns for the view, made once per opening
   QString body_;           // the body that is no record, cut to what a text item can lay out
   std::vector<DayGroup> days_;
   QVariantList dayGroupList_;

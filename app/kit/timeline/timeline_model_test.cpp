@@ -264,7 +264,9 @@ TEST_F(TimelineModelTest, DetailHeaderAndBodyFollowTheRecord) {
     return r.dump();
   };
   const nlohmann::json oneTurn = nlohmann::json::array({{{"role", "user"}, {"text", "hi"}}});
-  const nlohmann::json twoTurns = nlohmann::json::array({{{"role", "user"}, {"text", "hi"}}, {{"role", "assistant"}, {"text", "yo"}}});
+  // The second turn's model is not the session's first: the sessions page would badge it, this one does not.
+  const nlohmann::json twoTurns = nlohmann::json::array(
+      {{{"role", "user"}, {"text", "hi"}}, {{"role", "assistant"}, {"text", "yo"}, {"model", "m2"}}});
   const struct {
     const char* name;
     nlohmann::json detail;
@@ -272,17 +274,18 @@ TEST_F(TimelineModelTest, DetailHeaderAndBodyFollowTheRecord) {
     QString title;
     QString line;
     qsizetype bodySize;
+    int turns;
   } cases[] = {
       {"codex with everything",
        {{"kind", "agent_log"}, {"project", "alpha"},
         {"body", record({{"agent", "codex"}, {"branch", "main"}, {"models", {"m1", "m2"}}, {"turns", twoTurns}})}},
-       true, "alpha", QStringLiteral("Codex \u00B7 main \u00B7 m1, m2 \u00B7 2 turns"), 0},
+       true, "alpha", QStringLiteral("Codex \u00B7 main \u00B7 m1, m2 \u00B7 2 turns"), 0, 2},
       {"no branch, no models, one turn, repo as title",
        {{"kind", "agent_log"}, {"body", record({{"agent", "other"}, {"branch", ""}, {"turns", oneTurn}})}},
-       true, "/r/repo", QStringLiteral("Claude Code \u00B7 1 turn"), 0},
-      {"not a record", {{"kind", "agent_log"}, {"body", "<b>plain</b> text"}}, false, "", "", 17},
-      {"another kind", {{"kind", "note"}, {"body", record({})}}, false, "", "", static_cast<qsizetype>(record({}).size())},
-      {"a huge body is cut", {{"kind", "agent_log"}, {"body", std::string(60'001, 'x')}}, false, "", "", 60'001},
+       true, "/r/repo", QStringLiteral("Claude Code \u00B7 1 turn"), 0, 1},
+      {"not a record", {{"kind", "agent_log"}, {"body", "<b>plain</b> text"}}, false, "", "", 17, 0},
+      {"another kind", {{"kind", "note"}, {"body", record({})}}, false, "", "", static_cast<qsizetype>(record({}).size()), 0},
+      {"a huge body is cut", {{"kind", "agent_log"}, {"body", std::string(60'001, 'x')}}, false, "", "", 60'001, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -298,7 +301,13 @@ TEST_F(TimelineModelTest, DetailHeaderAndBodyFollowTheRecord) {
     EXPECT_EQ(model->property("headerDetail").toString(), c.line);
     const QString body = model->property("body").toString();
     EXPECT_EQ(body.size(), c.bodySize);
-    if (c.bodySize == 60'001) EXPECT_TRUE(body.endsWith(u'\u2026'));
+    if (c.bodySize == 60'001) {
+      EXPECT_TRUE(body.endsWith(u'\u2026'));
+    }
+    const auto* turns = model->record();
+    ASSERT_EQ(turns->rowCount(), c.turns);
+    for (int row = 0; row < c.turns; ++row)
+      EXPECT_EQ(turns->data(turns->index(row), recent::TranscriptModel::TurnRole).toMap().value(QStringLiteral("badge")).toString(), QString());
   }
 }
 

@@ -29,7 +29,7 @@ VlTestCase {
             property bool hasRecord: false
             property string headerTitle
             property string headerDetail
-            property var turns: []
+            property var record: null
             property string body
             property var calls: []
 
@@ -218,7 +218,6 @@ VlTestCase {
         model.hasRecord = row.record === true
         model.headerTitle = "<b>alpha</b>"
         model.headerDetail = "Claude Code \u00B7 main \u00B7 1 turn"
-        model.turns = [{ id: 0, role: "user", text: "<img src=x>", at: "", model: "", toolCalls: [] }]
         model.body = "<b>not</b> a record \u05D0\u05D1 \uD83D\uDE00"
         const placeholder = findChild(view, "detailPlaceholder")
         compare(placeholder.visible, row.shows === "placeholder")

@@ -63,10 +63,13 @@ Item {
             bottomMargin: 20
             leftMargin: 20
             rightMargin: 20
-            model: pane.model.turns
+            model: pane.model.record
             ScrollBar.vertical: VlScrollBar { policy: ScrollBar.AlwaysOn }
-            delegate: TimelineTurn {
+            delegate: TurnBubble {
+                required property var model
                 width: turns.width - turns.leftMargin - turns.rightMargin
+                turn: model.turn
+                transcript: pane.model.record
             }
         }
         Flickable {
