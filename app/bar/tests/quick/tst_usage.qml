@@ -190,6 +190,9 @@ VlTestCase {
                 verify(bar.parent.x >= area.axisWidth - 0.01)
                 verify(bar.parent.x + bar.parent.width <= area.width + 0.01)
             }
+            // The top mark's label stays below the legend, inside the plot.
+            for (const label of all(card, "valueLabel"))
+                verify(label.mapToItem(area, 0, 0).y >= -0.01, label.text)
         }
         compare(findChild(cards[1], "legend").visible, true)
         compare(findChild(cards[0], "legend").visible, false)

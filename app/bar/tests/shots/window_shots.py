@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Pictures of the main window, for looking at: every page signed in on the canned service
 (--api-fixtures), a cited answer, the Ask and Brain failures with answers taken away, the
-pages that need a sign-in signed out, and the sync footer while syncing is paused; each in
-dark and light.
+pages that need a sign-in signed out, the sync footer while syncing is paused, and the Agent
+Sessions and Usage pages empty, loading, failed and refused; each in dark and light.
 
-    app/bar/tests/shots/window_shots.py [build folder] [output folder]
+    app/bar/tests/shots/window_shots.py [build folder] [output folder] [case name prefix]
 
 Each run has a fresh home folder and no session bus, so nothing of the user's sign-ins or
 settings is read. The pictures are written as <case>-<dark|light>.png.
 """
+import datetime
+import json
 import os
 import shutil
 import sys
@@ -20,6 +22,7 @@ from app_snapshot import app_environment, snapshot
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))))
 BUILD = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build")
 OUT = os.path.abspath(sys.argv[2] if len(sys.argv) > 2 else "window-shots")
+ONLY = sys.argv[3] if len(sys.argv) > 3 else ""
 BINARY = os.path.join(BUILD, "Velmora", "bin", "VelmoraBar")
 FIXTURES = os.path.join(BUILD, "app", "bar", "tests", "fixtures", "api")
 QUESTION = "What is the launch plan?"
@@ -36,6 +39,57 @@ def fixtures_without(work, removed):
     return folder
 
 
+def fixtures_with(work, tag, answers):
+    """A copy of the canned service with the named files written (an answer, or its .status
+    or .delay beside it)."""
+    folder = os.path.join(work, "fixtures-with-" + tag)
+    if not os.path.isdir(folder):
+        shutil.copytree(FIXTURES, folder)
+        for name, text in answers.items():
+            with open(os.path.join(folder, name), "w") as file:
+                file.write(text if isinstance(text, str) else json.dumps(text))
+    return folder
+
+
+def usage_of_a_year():
+    """The canned usage answer with a day for each of 365 days."""
+    with open(os.path.join(FIXTURES, "GET_v1_usage_daily.json")) as file:
+        usage = json.load(file)
+    first = datetime.date(2025, 12, 17)
+    usage["days"] = [{"day": (first + datetime.timedelta(days=i)).isoformat(), "model_requests": (i * 37) % 180 + 20,
+                      "prompt_tokens": (i * 7919) % 90000 + 10000, "completion_tokens": (i * 4241) % 30000 + 3000}
+                     for i in range(365)]
+    usage["status"] = "ok"
+    usage["month_to_date_usd_micros"] = 61230000
+    return usage
+
+
+def page_states(work):
+    """The Agent Sessions and Usage pages in the states worth a look: with data, empty, still
+    loading, failed, refused."""
+    slow = "60000"
+    yield "timeline-record", ["--destination", "timeline", "--select-first"], {}
+    yield "timeline-empty", ["--destination", "timeline"], {"GET_v1_sources.json": {"sources": []},
+                                                            "GET_v1_sources_projects.json": {"projects": []}}
+    yield "timeline-loading", ["--destination", "timeline"], {"GET_v1_sources.json.delay": slow}
+    yield "timeline-failed", ["--destination", "timeline"], {
+        "GET_v1_sources.json": {"error": "The sources service is down for maintenance."},
+        "GET_v1_sources.json.status": "500"}
+    # A window tall enough for both charts under the cards.
+    tall = ["-qwindowgeometry", "1180x1500"]
+    yield "usage-charts", ["--destination", "usage", *tall], {}
+    yield "usage-year", ["--destination", "usage", *tall], {"GET_v1_usage_daily.json": usage_of_a_year()}
+    yield "usage-empty", ["--destination", "usage"], {"GET_v1_usage_daily.json": {"days": []},
+                                                      "GET_v1_settings_budgets.json.status": "500"}
+    yield "usage-loading", ["--destination", "usage"], {"GET_v1_usage_daily.json.delay": slow}
+    yield "usage-forbidden", ["--destination", "usage"], {
+        "GET_v1_usage_daily.json": {"error": "Only workspace admins can read usage."},
+        "GET_v1_usage_daily.json.status": "403"}
+    yield "usage-failed", ["--destination", "usage"], {
+        "GET_v1_usage_daily.json": {"error": "Usage is being recounted; try again in a minute."},
+        "GET_v1_usage_daily.json.status": "500"}
+
+
 def cases(work):
     for page in PAGES:
         yield f"signed-in-{page}", ["--api-fixtures", FIXTURES, "--destination", page], 10 if page == "brain" else 3, {}
@@ -47,6 +101,8 @@ def cases(work):
     for page in ["wiki", "ask", "brain"]:
         yield f"signed-out-{page}", ["--destination", page], 3, {}
     yield "footer-paused", ["--api-fixtures", FIXTURES, "--destination", "settings"], 3, {"paused": "true"}
+    for name, arguments, answers in page_states(work):
+        yield name, ["--api-fixtures", fixtures_with(work, name, answers) if answers else FIXTURES, *arguments], 3, {}
 
 
 def shoot(work, name, arguments, delay, settings, appearance):
@@ -67,7 +123,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="velmora-window-shots-")
     runs = [(name, arguments, delay, settings, appearance)
-            for name, arguments, delay, settings in cases(work) for appearance in ("dark", "light")]
+            for name, arguments, delay, settings in cases(work) if name.startswith(ONLY)
+            for appearance in ("dark", "light")]
     with ThreadPoolExecutor(max_workers=2) as pool:
         for line in pool.map(lambda run: shoot(work, *run), runs):
             print(line)

@@ -43,11 +43,13 @@ ColumnLayout {
 
         readonly property real axisWidth: 52
         readonly property real labelHeight: 18
+        // Room above the top mark for its label, which is centred on the line.
+        readonly property real topInset: 8
         readonly property real plotWidth: Math.max(0, width - axisWidth)
-        readonly property real plotHeight: Math.max(0, height - labelHeight)
+        readonly property real plotHeight: Math.max(0, height - labelHeight - topInset)
         readonly property real slotWidth: chart.slots > 0 ? plotWidth / chart.slots : 0
 
-        function yOf(value) { return plotHeight * (1 - value / chart.ceiling) }
+        function yOf(value) { return topInset + plotHeight * (1 - value / chart.ceiling) }
 
         Repeater {
             model: chart.valueTicks
@@ -58,6 +60,7 @@ ColumnLayout {
                 y: area.yOf(mark.modelData)
                 Rectangle { x: area.axisWidth; width: area.plotWidth; height: 1; color: Theme.line2 }
                 VlText {
+                    objectName: "valueLabel"
                     width: area.axisWidth - 8
                     y: -height / 2
                     horizontalAlignment: Text.AlignRight
@@ -76,6 +79,7 @@ ColumnLayout {
                 readonly property real first: chart.stacked ? bar.modelData.prompt : bar.modelData.requests
                 readonly property real second: chart.stacked ? bar.modelData.completion : 0
                 x: area.axisWidth + bar.modelData.slot * area.slotWidth + area.slotWidth * 0.15
+                y: area.topInset
                 width: Math.max(1, area.slotWidth * 0.7)
                 height: area.plotHeight
                 Rectangle {
@@ -101,7 +105,7 @@ ColumnLayout {
                 id: day
                 required property var modelData
                 x: area.axisWidth + (day.modelData.slot + 0.5) * area.slotWidth - width / 2
-                y: area.plotHeight + 4
+                y: area.topInset + area.plotHeight + 4
                 text: day.modelData.label
                 font: Theme.monoFont(11)
                 color: Theme.ink3
