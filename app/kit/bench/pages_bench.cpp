@@ -44,7 +44,7 @@ void DayGroupsOf10000(benchmark::State& state) {
     created.reserve(sources.size());
     for (const auto& source : sources) created.push_back(source.createdDate());
     const auto days = velmora::kit::timeline::groupByDay(created, zone);
-    const QVariantList list = velmora::kit::timeline::dayGroupList(days, sources, created, locale);
+    const QVariantList list = velmora::kit::timeline::dayGroupList(days, sources, created, zone, locale);
     groups = static_cast<std::size_t>(list.size());
     benchmark::DoNotOptimize(list);
   }

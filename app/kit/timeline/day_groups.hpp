@@ -34,7 +34,9 @@ QString dayGroupId(const std::optional<QDate>& day);
 // The groups as the page's list takes them: {id, title (the date in the locale's long
 // form), items: [{id, project, place, time}]}, where a row without a project reads "no
 // project", one without a path shows its id, and one without a usable time shows none.
+// Times of day are read in `zone`, the one the days were grouped in.
 QVariantList dayGroupList(const std::vector<DayGroup>& groups, const std::vector<api::SourceSummary>& sources,
-                          const std::vector<std::optional<QDateTime>>& created, const QLocale& locale);
+                          const std::vector<std::optional<QDateTime>>& created, const QTimeZone& zone,
+                          const QLocale& locale);
 
 }  // namespace velmora::kit::timeline

@@ -60,7 +60,8 @@ TEST(DayGroups, ListRowsFillInWhatASourceLacks) {
   std::vector<std::optional<QDateTime>> created;
   for (const auto& source : sources) created.push_back(source.createdDate());
   const QLocale english(QLocale::English, QLocale::UnitedStates);
-  const QVariantList list = dayGroupList(groupByDay(created, QTimeZone::utc()), sources, created, english);
+  const QTimeZone zone("Asia/Tokyo");  // 14:05 UTC is 23:05 there, the same day
+  const QVariantList list = dayGroupList(groupByDay(created, zone), sources, created, zone, english);
   ASSERT_EQ(list.size(), 2);
   const QVariantMap day = list[0].toMap();
   EXPECT_EQ(day.value("id").toString(), u"2026-03-02");
@@ -69,7 +70,7 @@ TEST(DayGroups, ListRowsFillInWhatASourceLacks) {
   ASSERT_EQ(rows.size(), 2);
   EXPECT_EQ(rows[0].toMap().value("project").toString(), u"alpha");
   EXPECT_EQ(rows[0].toMap().value("place").toString(), u"/r/a.jsonl");
-  EXPECT_FALSE(rows[0].toMap().value("time").toString().isEmpty());
+  EXPECT_EQ(rows[0].toMap().value("time").toString(), english.toString(QTime(23, 5), QLocale::ShortFormat));
   EXPECT_EQ(rows[1].toMap().value("project").toString(), u"<b>x</b>");
   const QVariantMap undated = list[1].toMap().value("items").toList().front().toMap();
   EXPECT_EQ(list[1].toMap().value("id").toString(), u"0001-01-01");

@@ -177,8 +177,9 @@ QCoro::Task<> TimelineModel::fetchDetail(QString id) {
 }
 
 void TimelineModel::regroup() {
-  days_ = groupByDay(created_, QTimeZone::systemTimeZone());
-  dayGroupList_ = timeline::dayGroupList(days_, sources_, created_, QLocale());
+  const QTimeZone zone = QTimeZone::systemTimeZone();
+  days_ = groupByDay(created_, zone);
+  dayGroupList_ = timeline::dayGroupList(days_, sources_, created_, zone, QLocale());
 }
 
 QString TimelineModel::headerTitle() const {
