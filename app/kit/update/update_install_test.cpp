@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
@@ -176,7 +177,9 @@ class UpdateInstallTest : public ::testing::Test {
     QCoro::waitFor(model.check(true));
     if (model.state() != State::Available) return model.state();
     model.installUpdate();
-    QTest::qWaitFor([&] { return model.state() == State::Failed || model.state() == State::Installing; }, 30'000);
+    if (!QTest::qWaitFor([&] { return model.state() == State::Failed || model.state() == State::Installing; }, 30'000)) {
+      ADD_FAILURE() << "the install did not settle";
+    }
     return model.state();
   }
 
@@ -215,7 +218,7 @@ TEST_F(UpdateInstallTest, InstallsSwapsAndRelaunchesTheNewVersion) {
   EXPECT_EQ(relaunched(), "1.3.0");
   EXPECT_EQ(readInstallFile(root_ + u"/lib/libx.so.1"_qs), "lib");
   EXPECT_TRUE(readInstallFile(root_ + u"/manifest.json"_qs).contains("1.3.0"));
-  QTest::qWaitFor([&] { return QDir(runtime_.path()).isEmpty(); }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(runtime_.path()).isEmpty(); }, 5000)) << "the script kept its work folder";
   expectNothingLeft("after a swap");
   // The payload was fetched only after the signed checksum, and once.
   const auto requests = service_.requests();
@@ -372,8 +375,9 @@ TEST_F(UpdateInstallTest, ADiskThatFillsUpFailsCleanly) {
     limited.rlim_cur = c.limit;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     model.installUpdate();
-    QTest::qWaitFor([&] { return model.state() == State::Failed; }, 30'000);
+    const bool settled = QTest::qWaitFor([&] { return model.state() == State::Failed; }, 30'000);
     ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_TRUE(settled) << c.what;
     EXPECT_EQ(model.state(), State::Failed) << c.what;
     EXPECT_FALSE(model.failureText().isEmpty()) << c.what;
     EXPECT_EQ(treeDigest(root_), before_) << c.what;
@@ -382,6 +386,22 @@ TEST_F(UpdateInstallTest, ADiskThatFillsUpFailsCleanly) {
     app_.waitForFinished();
   }
   std::signal(SIGXFSZ, previous);
+}
+
+TEST_F(UpdateInstallTest, AModelThatEndsWhileUnpackingLeavesNothingBehind) {
+  // A file that compresses to little but takes a while to write out.
+  publish(newRelease({{"Velmora/big", Type::File, std::string(16 << 20, '\0')}}));
+  auto model = std::make_unique<UpdateModel>(environment());
+  QCoro::waitFor(model->check(true));
+  model->installUpdate();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return model->state() == State::ReadyToInstall || model->state() == State::Failed; }, 30'000));
+  ASSERT_EQ(model->state(), State::ReadyToInstall) << model->failureText().toStdString();
+  model.reset();  // the unpacking runs on a worker
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(treeDigest(root_), before_);
+  expectNothingLeft("after the model ended while unpacking");
 }
 
 TEST_F(UpdateInstallTest, OneInstallAtATimeAndACancelLeavesNothing) {
