@@ -94,6 +94,7 @@ class SessionsModel : public QObject {
   ~SessionsModel() override;
 
   bar::BarModel& bar() const { return bar_; }
+  const QString& home() const { return options_.home; }
   LoadKind loadKind() const { return load_; }
   QString loadError() const { return loadError_; }
   const std::vector<sessions::SessionRow>& rows() const { return rows_; }
