@@ -56,7 +56,7 @@ void ProjectsPage::setSessions(SessionsModel* sessions) {
   disconnect(liveWatch_);
   sessions_ = sessions;
   if (sessions_ != nullptr) {
-    sessionsWatch_ = connect(sessions_, &SessionsModel::rowsChanged, this, &ProjectsPage::rebuild);
+    sessionsWatch_ = connect(sessions_, &SessionsModel::reposChanged, this, &ProjectsPage::rebuild);
     projectsWatch_ = connect(&sessions_->bar(), &bar::BarModel::projectsUpdated, this, &ProjectsPage::rebuild);
     liveWatch_ = connect(&sessions_->bar(), &bar::BarModel::liveSyncStatusChanged, this,
                          &ProjectsPage::liveSyncNoteChanged);

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QCoro/QCoroTask>
+
 #include <gtest/gtest.h>
 
 #include "kit/bar/testing/bar_fixture.hpp"
@@ -113,6 +115,16 @@ TEST_F(ProjectsPageLive, ListsTheRepositoriesSessionsNameWithTheirProjects) {
   ASSERT_EQ(published.count(), 1);
   EXPECT_EQ(choiceTexts(repo(0)), (QVariantList{u"Automatic"_qs, u"Default"_qs, u"Acme"_qs}));
   EXPECT_EQ(repo(0).value(u"chosenIndex"_qs).toInt(), 2);
+}
+
+TEST_F(ProjectsPageLive, OptedInRootsReadAfterTheLoadMoveTheSwitch) {
+  velmora.answer(u"status"_qs, {R"({"allowed":["/src/app","/src/other"]})"
+                                "\n"});
+  QSignalSpy published(&page, &ProjectsPage::reposChanged);
+  QCoro::waitFor(model->refreshProjects());
+  ASSERT_EQ(published.count(), 1);
+  EXPECT_TRUE(repo(1).value(u"optedIn"_qs).toBool());
+  EXPECT_TRUE(repo(1).value(u"hasProject"_qs).toBool());
 }
 
 TEST_F(ProjectsPageLive, ChangesGoToTheSyncControllerForTheProjectAtThePath) {

@@ -158,9 +158,12 @@ class SessionsModel : public QObject {
   void selectedChanged();
   void transcriptChanged();
   void syncingChanged();
+  // The repository summaries changed (a load, or new opted-in roots).
+  void reposChanged();
 
  private:
   void setLoad(LoadKind kind, const QString& error = {});
+  void summariseRepos();
   void setTranscript(Transcript transcript);
   void refilter();
   void observe();
@@ -175,6 +178,7 @@ class SessionsModel : public QObject {
   LoadKind load_ = LoadKind::Idle;
   QString loadError_;
   std::vector<sessions::SessionRow> rows_;
+  std::vector<cli::SyncedSession> reportSessions_;
   std::vector<sessions::RepoSummary> repos_;
   std::optional<QDateTime> loadedAt_;
   QStringList projectNames_;

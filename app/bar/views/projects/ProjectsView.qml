@@ -21,6 +21,7 @@ ScrollView {
     // The repositories as the page draws them: the kit's ProjectsPage, or a stand-in.
     property var page: null
 
+    readonly property string title: "Projects & Sync"
     readonly property var workspaces: workspace && workspace.workspaces ? workspace.workspaces : []
     readonly property var repos: page ? page.repos : []
     readonly property var held: bar && bar.held ? bar.held : []
@@ -42,7 +43,7 @@ ScrollView {
         ColumnLayout {
             spacing: 6
             Eyebrow { text: "This computer" }
-            VlTitle { text: "Projects & Sync"; size: 30 }
+            VlTitle { text: root.title; size: 30 }
         }
 
         SettingsCard {
