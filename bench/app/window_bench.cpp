@@ -1,8 +1,9 @@
 // The main window on the canned service (--api-fixtures), as the app makes it: the time from
 // choosing a destination to the next frame on screen (budget 50 ms), and from handing a 1 MiB
 // page (every block kind, 10,000 wiki links) to the Markdown view to its first frame (budget
-// 150 ms), and from any other page to the Settings page's first frame (budget 150 ms).
-// Offscreen; run with the fixture folder the build makes, or the Settings page's own:
+// 150 ms); from any other page to the Settings page's first frame (budget 150 ms); and the
+// session pane's jumps through a transcript of 5,000 turns (budget 10 ms a jump). Offscreen;
+// run with the fixture folder the build makes, or the Settings page's own:
 //   bar_window_bench <build>/app/bar/tests/fixtures/api
 //   bar_window_bench app/bar/tests/fixtures/settings --benchmark_filter=SettingsArrival
 #include <QApplication>
@@ -22,9 +23,11 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <random>
 
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/bar/bar_model.hpp"
+#include "kit/bar/testing/sessions_rig.hpp"
 #include "kit/markdown/testing/bench_page.hpp"
 #include "kit/window/ask_brain_pages.hpp"
 #include "kit/window/destination.hpp"
@@ -142,6 +145,71 @@ void MarkdownDraw(benchmark::State& state) {
   }
 }
 BENCHMARK(MarkdownDraw)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A shown session of `turns` turns, every other one with a tool call, as `logs show` prints it.
+QByteArray windowBenchLongShow(int turns) {
+  QByteArray json = R"({"file":"/logs/long.jsonl","opted_in":true,"redacted":2,"record":{"agent":"claude_code","turns":[)";
+  for (int n = 0; n < turns; ++n) {
+    if (n > 0) json += ',';
+    json += n % 2 == 0 ? R"({"role":"user","at":"2025-09-01T10:00:00Z","text":"Turn )" + QByteArray::number(n) +
+                             R"( asks for a change to the parser and a test for it."})"
+                       : R"({"role":"assistant","model":"model-a","text":"Done: the parser now reads the new field.",)"
+                         R"("tool_calls":[{"name":"Bash","input":"make test","output":"ok\n","exit_code":0}]})";
+  }
+  return json + "]}}\n";
+}
+
+// The session pane over the real sessions model with one selected session of 5,000 turns:
+// one iteration jumps to a random turn and lays the list out at once.
+void TranscriptJumps(benchmark::State& state) {
+  velmora::kit::testing::SessionsRig rig;
+  rig.answer(QStringLiteral("sync"),
+             QStringLiteral(R"({"dry_run":true,"sessions":[{"agent":"claude_code","session_id":"long","repo":"/src/app",)"
+                            R"("status":"would_upload","ended_at":"2025-09-01T10:00:00Z","branch":"main",)"
+                            R"("file":"/logs/long.jsonl"}]})"
+                            "\n"));
+  rig.answer(QStringLiteral("show"), QString::fromUtf8(windowBenchLongShow(5'000)));
+  auto* sessions = rig.make();
+  sessions->reload();
+  QTest::qWaitFor([&] { return sessions->totalCount() == 1; }, 20'000);
+  sessions->setSelectionText(QStringLiteral("claude_code/long"));
+  if (!QTest::qWaitFor([&] { return sessions->record()->rowCount() == 5'000; }, 20'000)) {
+    state.SkipWithError("the transcript did not load");
+    return;
+  }
+  QQuickWindow window;
+  window.resize(700, 800);
+  window.show();
+  QTest::qWaitForWindowExposed(&window);
+  QQmlComponent component(&windowBenchApp->engine);
+  component.setData("import QtQuick\nimport Velmora.Bar\nSessionDetail { width: 700; height: 800 }",
+                    QUrl(QStringLiteral("qrc:/window_bench_sessions.qml")));
+  std::unique_ptr<QObject> made(
+      component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(sessions)}}));
+  auto* pane = qobject_cast<QQuickItem*>(made.get());
+  if (!pane) {
+    state.SkipWithError(component.errorString().toStdString().c_str());
+    return;
+  }
+  pane->setParentItem(window.contentItem());
+  auto* list = pane->findChild<QQuickItem*>(QStringLiteral("transcriptTurns"));
+  if (!list) {
+    state.SkipWithError("no transcript list");
+    return;
+  }
+  windowBenchFrameAfter(window, [] {});
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> turn(0, 4'999);
+  for (auto _ : state) {
+    const int to = turn(random);
+    QElapsedTimer timer;
+    timer.start();
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, to), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(list, "forceLayout");
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+}
+BENCHMARK(TranscriptJumps)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
