@@ -124,7 +124,7 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: root.hasRows
-                sourceComponent: SplitView {
+                sourceComponent: VlSplitView {
                     objectName: "sessionsSplit"
                     orientation: Qt.Horizontal
 
