@@ -6,12 +6,13 @@ import Velmora.Bar
 
 // Scopes a page to one project or to all: "All Projects" (the empty text), a divider when
 // there are names, then one item per name. `selection` is the owner's; a choice comes back
-// through `chosen`.
+// through `chosen`. `labels`, when given, are the items' texts in the order of `names`.
 GhostButton {
     id: root
 
     property string selection
     property var names: []
+    property var labels: []
 
     signal chosen(string name)
 
@@ -44,7 +45,8 @@ GhostButton {
             model: root.names
             MenuItem {
                 required property string modelData
-                text: modelData.replace(/&/g, "&&")
+                required property int index
+                text: (root.labels[index] ?? modelData).replace(/&/g, "&&")
                 checkable: true
                 checked: root.selection === modelData
                 onTriggered: root.chosen(modelData)
