@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -41,19 +42,25 @@ using velmora::kit::window::allDestinations;
 using velmora::kit::window::Destination;
 
 // The time from `change` to the end of the next frame of `window`; negative when none came.
+// The time is read where the frame ends (on the render thread, when there is one), not when the
+// wait below next looks: its polling sleeps would be counted too.
 template <class Change>
 double windowBenchFrameAfter(QQuickWindow& window, Change change) {
-  bool drawn = false;
-  const QMetaObject::Connection connection =
-      QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&drawn] { drawn = true; });
   QElapsedTimer timer;
+  std::atomic<qint64> drawnAt{-1};
+  const QMetaObject::Connection connection = QObject::connect(
+      &window, &QQuickWindow::frameSwapped, &window,
+      [&timer, &drawnAt] {
+        qint64 none = -1;
+        drawnAt.compare_exchange_strong(none, timer.nsecsElapsed());
+      },
+      Qt::DirectConnection);
   timer.start();
   change();
   window.update();
-  const bool came = QTest::qWaitFor([&drawn] { return drawn; }, 10000);
-  const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9;
+  const bool came = QTest::qWaitFor([&drawnAt] { return drawnAt.load() >= 0; }, 10000);
   QObject::disconnect(connection);
-  return came ? seconds : -1;
+  return came ? static_cast<double>(drawnAt.load()) / 1e9 : -1;
 }
 
 // The app's state and main window, made once for all benchmarks.

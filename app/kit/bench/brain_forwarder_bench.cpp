@@ -9,8 +9,9 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTest>
+#include <QEventLoop>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <map>
@@ -110,6 +111,9 @@ BenchRound forwarderBenchRound(quint16 port, const QByteArray& request, int clie
   BenchRound round;
   round.millis.assign(static_cast<std::size_t>(clients), -1);
   int open = clients;
+  // Woken by the last answer: a polling wait would add its own sleeps to every step.
+  QEventLoop answered;
+  QTimer::singleShot(30000, &answered, &QEventLoop::quit);
   for (int i = 0; i < clients; ++i) {
     auto socket = std::make_unique<QTcpSocket>();
     QTcpSocket* raw = socket.get();
@@ -119,12 +123,12 @@ BenchRound forwarderBenchRound(quint16 port, const QByteArray& request, int clie
       round.millis[static_cast<std::size_t>(i)] =
           static_cast<double>(started[static_cast<std::size_t>(i)].nsecsElapsed()) / 1e6;
       round.bytes += raw->readAll().size();
-      --open;
+      if (--open == 0) answered.quit();
     });
     raw->connectToHost(QStringLiteral("127.0.0.1"), port);
     sockets.push_back(std::move(socket));
   }
-  QTest::qWaitFor([&] { return open == 0; }, 30000);
+  answered.exec();
   return round;
 }
 
@@ -149,9 +153,10 @@ void ForwarderAddedLatency(benchmark::State& state) {
   const QByteArray direct = forwarderBenchRequest("/v1/graph?limit=1", upstream.port(), {});
   std::vector<double> viaForwarder;
   std::vector<double> viaDirect;
+  const int clients = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const BenchRound forwarded = forwarderBenchRound(port, through, 32);
-    const BenchRound straight = forwarderBenchRound(upstream.port(), direct, 32);
+    const BenchRound forwarded = forwarderBenchRound(port, through, clients);
+    const BenchRound straight = forwarderBenchRound(upstream.port(), direct, clients);
     viaForwarder.insert(viaForwarder.end(), forwarded.millis.begin(), forwarded.millis.end());
     viaDirect.insert(viaDirect.end(), straight.millis.begin(), straight.millis.end());
   }
@@ -162,7 +167,8 @@ void ForwarderAddedLatency(benchmark::State& state) {
   state.counters["forwarded_p50_ms"] = forwarderBenchPercentile(viaForwarder, 0.5);
   state.counters["direct_p50_ms"] = forwarderBenchPercentile(viaDirect, 0.5);
 }
-BENCHMARK(ForwarderAddedLatency)->Iterations(20)->Unit(benchmark::kMillisecond);
+// One reader alone, then 32 at once.
+BENCHMARK(ForwarderAddedLatency)->Arg(1)->Arg(32)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 void ForwarderLargeScript(benchmark::State& state) {
   ForwarderBenchUpstream upstream({{"/assets/app.js", QByteArray(5 << 20, 'j')}});

@@ -1,7 +1,9 @@
-// The updater's download and verification of a 100 MiB release from the fake service on
-// loopback, against `sha256sum` on the same file: the kit's digest alone, and download plus
-// digest. `max_stall_ms` is the longest the main thread went without turning its event loop
-// (a 5 ms timer's largest gap), which the window would show as a stall.
+// The updater's download and verification of a 100 MiB release on loopback, against
+// `sha256sum` on the same file: the kit's digest alone, and download plus digest, from the
+// fake service of the tests and from a plain file server of this bench (a thread that answers
+// with sendfile), which shows the client's own figure where the fake is the ceiling.
+// `max_stall_ms` is the longest the main thread went without turning its event loop (a 5 ms
+// timer's largest gap), which the window would show as a stall.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -17,7 +19,17 @@
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotask.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <random>
+#include <thread>
 
 #include "kit/update/file_digest.hpp"
 #include "kit/update/update_download.hpp"
@@ -47,6 +59,66 @@ struct DownloadBenchSetup {
     service.on("GET", "/release.tar.gz", velmora::testing::Reply{200, body, "application/gzip"});
     service.on("GET", "/release.tar.gz.sha256", velmora::testing::Reply{200, std::string(64, 'a'), "text/plain"});
   }
+};
+
+// Serves one file over HTTP/1.1 on loopback from its own thread: each request gets the whole
+// file with its length (sendfile), whatever the path; one connection at a time.
+class StaticFileServer {
+ public:
+  explicit StaticFileServer(const QString& file) : path_(QFile::encodeName(file).toStdString()) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listener_, 4);
+    socklen_t size = sizeof address;
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~StaticFileServer() {
+    stopping_ = true;
+    ::shutdown(listener_, SHUT_RDWR);
+    thread_.join();
+    ::close(listener_);
+  }
+  QString url() const { return QStringLiteral("http://127.0.0.1:%1/release.tar.gz").arg(port_); }
+
+ private:
+  void serve() {
+    while (!stopping_) {
+      const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      answer(client);
+      ::close(client);
+    }
+  }
+  void answer(int client) {
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+      const ssize_t got = ::read(client, buffer, sizeof buffer);
+      if (got <= 0) return;
+      request.append(buffer, static_cast<std::size_t>(got));
+    }
+    const int file = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    ::fstat(file, &status);
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/gzip\r\nContent-Length: " +
+                             std::to_string(status.st_size) + "\r\nConnection: close\r\n\r\n";
+    ::write(client, head.data(), head.size());
+    off_t offset = 0;
+    while (offset < status.st_size && ::sendfile(client, file, &offset, static_cast<std::size_t>(status.st_size - offset)) > 0) {
+    }
+    ::close(file);
+  }
+
+  std::string path_;
+  int listener_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_ = false;
+  std::thread thread_;
 };
 
 DownloadBenchSetup& downloadBenchSetup() {
@@ -115,10 +187,10 @@ QCoro::Task<bool> downloadAndVerify(QNetworkAccessManager& network, QString url,
   co_return digest.has_value();
 }
 
-void BM_DownloadAndVerify(benchmark::State& state) {
+// Downloads and verifies from `url` while a watch measures the main thread's stalls.
+void downloadAndVerifyRounds(benchmark::State& state, const QString& url) {
   auto& setup = downloadBenchSetup();
   QNetworkAccessManager network;
-  const QString url = QString::fromStdString(setup.service.url() + "/release.tar.gz");
   // As in an install, the small checksum file comes first: the manager's first request
   // sets it up, which is not the download's doing.
   QCoro::waitFor(velmora::kit::update::fetchAsset(network, velmora::kit::update::assetRequest(QUrl(url + QStringLiteral(".sha256")), QStringLiteral("0.0.0")), 1023, velmora::kit::async::CancelToken()));
@@ -135,7 +207,29 @@ void BM_DownloadAndVerify(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kReleaseBytes);
   state.counters["max_stall_ms"] = stall;
 }
+
+void BM_DownloadAndVerify(benchmark::State& state) {
+  downloadAndVerifyRounds(state, QString::fromStdString(downloadBenchSetup().service.url() + "/release.tar.gz"));
+}
 BENCHMARK(BM_DownloadAndVerify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_DownloadAndVerifyFromAFileServer(benchmark::State& state) {
+  const StaticFileServer server(downloadBenchSetup().file);
+  downloadAndVerifyRounds(state, server.url());
+}
+BENCHMARK(BM_DownloadAndVerifyFromAFileServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// What the file server allows a plain client.
+void BM_CurlFromAFileServer(benchmark::State& state) {
+  const StaticFileServer server(downloadBenchSetup().file);
+  for (auto _ : state) {
+    QProcess tool;
+    tool.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), QStringLiteral("/dev/null"), server.url()});
+    tool.waitForFinished(-1);
+  }
+  state.SetBytesProcessed(state.iterations() * kReleaseBytes);
+}
+BENCHMARK(BM_CurlFromAFileServer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // The same watch over an idle event loop: what the machine's load alone costs the main thread.
 void BM_IdleLoopStall(benchmark::State& state) {

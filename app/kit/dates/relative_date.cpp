@@ -50,7 +50,11 @@ QString RelativeDateFormatter::text(const QDateTime& date, const QDateTime& now)
   const std::int64_t count = magnitude / unit.seconds;
   icu::UnicodeString text;
   UErrorCode status = U_ZERO_ERROR;
-  formatter_->icu.formatNumeric(static_cast<double>(delta >= 0 ? -count : count), unit.unit, text, status);
+  if (count == 0) {
+    formatter_->icu.format(UDAT_DIRECTION_PLAIN, UDAT_ABSOLUTE_NOW, text, status);  // not "in 0 seconds"
+  } else {
+    formatter_->icu.formatNumeric(static_cast<double>(delta >= 0 ? -count : count), unit.unit, text, status);
+  }
   if (U_FAILURE(status)) return locale_.toString(date, QLocale::ShortFormat);
   return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }

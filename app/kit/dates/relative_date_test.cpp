@@ -19,6 +19,7 @@ TEST(RelativeDateFormatter, TheLargestWholeUnitInEitherStyle) {
     const char* brief;
     const char* german;
   } cases[] = {
+      {0, "now", "now", "jetzt"},  // not "in 0 seconds"
       {45, "45 seconds ago", "45 sec. ago", "vor 45 Sek."},
       {119, "1 minute ago", "1 min. ago", "vor 1 Min."},
       {86400 * 6, "6 days ago", "6 days ago", "vor 6 Tagen"},

@@ -37,10 +37,27 @@ void appendInlineEscaped(QString& out, QChar c) {
   }
 }
 
+bool needsInlineEscape(QChar c) {
+  const char16_t u = c.unicode();
+  return u == '&' || u == '<' || u == '>' || u == '"' || u == '\n';
+}
+
+// Whole stretches between the characters that need escaping go in at once.
+void appendInlineEscaped(QString& out, QStringView text) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (!needsInlineEscape(text[i])) continue;
+    out += text.sliced(start, i - start);
+    appendInlineEscaped(out, text[i]);
+    start = i + 1;
+  }
+  out += text.sliced(start);
+}
+
 QString inlineEscaped(QStringView text) {
   QString out;
   out.reserve(text.size());
-  for (QChar c : text) appendInlineEscaped(out, c);
+  appendInlineEscaped(out, text);
   return out;
 }
 
@@ -51,12 +68,31 @@ bool isInlineAsciiPunctuation(QChar c) {
 
 bool isInlinePunctuation(QChar c) { return c.isPunct() || c.isSymbol() || isInlineAsciiPunctuation(c); }
 
-// For each position, where the next `c` (or the end) is.
-std::vector<qsizetype> nextOf(QStringView text, auto matches) {
-  std::vector<qsizetype> next(static_cast<std::size_t>(text.size()) + 1, text.size());
-  for (qsizetype i = text.size() - 1; i >= 0; --i)
-    next[static_cast<std::size_t>(i)] = matches(text[i]) ? i : next[static_cast<std::size_t>(i) + 1];
-  return next;
+// For each position, where the next matching character (or the end) is. Built on first use:
+// most texts hold no link or autolink, and then nothing asks.
+class InlineNextIndex {
+ public:
+  explicit InlineNextIndex(bool (*matches)(QChar)) : matches_(matches) {}
+
+  qsizetype at(QStringView text, qsizetype i) {
+    if (i > text.size()) return text.size();
+    if (next_.empty()) {
+      next_.assign(static_cast<std::size_t>(text.size()) + 1, text.size());
+      for (qsizetype k = text.size() - 1; k >= 0; --k)
+        next_[static_cast<std::size_t>(k)] = matches_(text[k]) ? k : next_[static_cast<std::size_t>(k) + 1];
+    }
+    return next_[static_cast<std::size_t>(i)];
+  }
+
+ private:
+  bool (*matches_)(QChar);
+  std::vector<qsizetype> next_;
+};
+
+// The characters that may start inline markup; everything else is plain text.
+bool startsInlineMarkup(QChar c) {
+  const char16_t u = c.unicode();
+  return u == '\\' || u == '`' || u == '*' || u == '_' || u == '~' || u == '[' || u == '!' || u == ']' || u == '<';
 }
 
 // velmora://page or velmora://page/…, scheme and host as written (QUrl would fold their case).
@@ -104,14 +140,14 @@ class InlineConverter {
   InlineConverter(QStringView text, const QString& linkColor)
       : text_(text),
         linkColor_(linkColor),
-        nextClose_(nextOf(text, [](QChar c) { return c == u')'; })),
-        nextOpen_(nextOf(text, [](QChar c) { return c == u'('; })),
-        nextGreater_(nextOf(text, [](QChar c) { return c == u'>'; })),
-        nextLess_(nextOf(text, [](QChar c) { return c == u'<'; })),
-        nextSpace_(nextOf(text, [](QChar c) { return c.isSpace() || c.unicode() < 0x20; })),
-        nextDoubleQuote_(nextOf(text, [](QChar c) { return c == u'"'; })),
-        nextSingleQuote_(nextOf(text, [](QChar c) { return c == u'\''; })),
-        nextLineBreak_(nextOf(text, [](QChar c) { return c == u'\n'; })) {
+        nextClose_([](QChar c) { return c == u')'; }),
+        nextOpen_([](QChar c) { return c == u'('; }),
+        nextGreater_([](QChar c) { return c == u'>'; }),
+        nextLess_([](QChar c) { return c == u'<'; }),
+        nextSpace_([](QChar c) { return c.isSpace() || c.unicode() < 0x20; }),
+        nextDoubleQuote_([](QChar c) { return c == u'"'; }),
+        nextSingleQuote_([](QChar c) { return c == u'\''; }),
+        nextLineBreak_([](QChar c) { return c == u'\n'; }) {
     indexBacktickRuns();
   }
 
@@ -134,9 +170,14 @@ class InlineConverter {
         i = closeBracket(i);
       } else if (c == u'<') {
         i = autolink(i);
-      } else {
+      } else if (c == u'!') {
         appendText(c);
         ++i;
+      } else {
+        qsizetype end = i + 1;
+        while (end < n && !startsInlineMarkup(text_[end])) ++end;
+        appendInlineEscaped(textPiece(), text_.sliced(i, end - i));
+        i = end;
       }
     }
     pairEmphasis(-1);
@@ -339,9 +380,7 @@ class InlineConverter {
     return i;
   }
 
-  qsizetype at(const std::vector<qsizetype>& next, qsizetype i) const {
-    return i > text_.size() ? text_.size() : next[static_cast<std::size_t>(i)];
-  }
+  qsizetype at(InlineNextIndex& next, qsizetype i) const { return next.at(text_, i); }
 
   // "(destination)" or "(destination "title")" from `i`, which holds the "(".
   std::optional<InlineDestination> destination(qsizetype i) const {
@@ -450,7 +489,7 @@ class InlineConverter {
 
   QStringView text_;
   QString linkColor_;
-  std::vector<qsizetype> nextClose_, nextOpen_, nextGreater_, nextLess_, nextSpace_, nextDoubleQuote_,
+  mutable InlineNextIndex nextClose_, nextOpen_, nextGreater_, nextLess_, nextSpace_, nextDoubleQuote_,
       nextSingleQuote_, nextLineBreak_;
   std::map<qsizetype, BacktickRuns> backtickRuns_;
   std::vector<InlinePiece> pieces_;

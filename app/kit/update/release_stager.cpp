@@ -129,11 +129,13 @@ struct StagedTree {
   std::vector<std::pair<StagePath, mode_t>> folders;
 };
 
-std::expected<void, StageRefusal> writeEntries(archive* reader, int root, const StageLimits& limits, StagedTree& tree) {
+std::expected<void, StageRefusal> writeEntries(archive* reader, int root, const StageLimits& limits, StagedTree& tree,
+                                               const std::stop_token& stop) {
   qint64 entries = 0;
   qint64 bytes = 0;
   archive_entry* entry = nullptr;
   while (true) {
+    if (stop.stop_requested()) return std::unexpected(StageRefusal::Stopped);
     const int status = archive_read_next_header(reader, &entry);
     if (status == ARCHIVE_EOF) return {};
     if (status < ARCHIVE_WARN) return std::unexpected(StageRefusal::Unreadable);
@@ -178,6 +180,7 @@ std::expected<void, StageRefusal> writeEntries(archive* reader, int root, const 
         const int read = archive_read_data_block(reader, &block, &size, &offset);
         if (read == ARCHIVE_EOF) break;
         if (read < ARCHIVE_WARN) return std::unexpected(StageRefusal::Unreadable);
+        if (stop.stop_requested()) return std::unexpected(StageRefusal::Stopped);
         bytes += static_cast<qint64>(size);
         if (bytes > limits.maxBytes) return std::unexpected(StageRefusal::OverCap);
         if (offset >= 0 && ::lseek(file.get(), offset, SEEK_SET) < 0) return std::unexpected(StageRefusal::WriteFailed);
@@ -237,7 +240,7 @@ std::expected<void, StageRefusal> checkManifest(int root, const QString& version
 }
 
 // Every staged file but the list itself is listed once, and hashes to its line.
-std::expected<QString, StageRefusal> checkSums(int root, const StagedTree& tree) {
+std::expected<QString, StageRefusal> checkSums(int root, const StagedTree& tree, const std::stop_token& stop) {
   const auto bytes = readStagedFile(root, kSumsName, 16 << 20);
   if (!bytes) return std::unexpected(StageRefusal::SumsMismatch);
   std::map<std::string, QByteArray> listed;
@@ -256,6 +259,7 @@ std::expected<QString, StageRefusal> checkSums(int root, const StagedTree& tree)
   expected.erase(std::string(kSumsName));
   if (listed.size() != expected.size()) return std::unexpected(StageRefusal::SumsMismatch);
   for (const auto& [name, digest] : listed) {
+    if (stop.stop_requested()) return std::unexpected(StageRefusal::Stopped);
     if (!expected.contains(name) || stagedFileDigest(root, name) != digest) {
       return std::unexpected(StageRefusal::SumsMismatch);
     }
@@ -266,7 +270,7 @@ std::expected<QString, StageRefusal> checkSums(int root, const StagedTree& tree)
 }  // namespace
 
 std::expected<QString, StageRefusal> stageRelease(const QString& tarball, const QString& staging, const QString& version,
-                                                  StageLimits limits) {
+                                                  StageLimits limits, std::stop_token stop) {
   const QByteArray stagingPath = QFile::encodeName(staging);
   if (::mkdir(stagingPath.constData(), 0700) != 0) return std::unexpected(StageRefusal::WriteFailed);
   StagerFd root(::open(stagingPath.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -279,14 +283,14 @@ std::expected<QString, StageRefusal> stageRelease(const QString& tarball, const 
     return std::unexpected(StageRefusal::Unreadable);
   }
   StagedTree tree;
-  if (auto written = writeEntries(reader.get(), root.get(), limits, tree); !written) return std::unexpected(written.error());
+  if (auto written = writeEntries(reader.get(), root.get(), limits, tree, stop); !written) return std::unexpected(written.error());
   for (const auto& [parts, mode] : tree.folders) {
     auto folder = openStageFolder(root.get(), parts, parts.size(), false);
     if (!folder || ::fchmod(folder->get(), mode) != 0) return std::unexpected(StageRefusal::WriteFailed);
   }
   if (!tree.files.contains(std::string(kProgramPath))) return std::unexpected(StageRefusal::WrongApp);
   if (auto manifest = checkManifest(root.get(), version); !manifest) return std::unexpected(manifest.error());
-  return checkSums(root.get(), tree);
+  return checkSums(root.get(), tree, stop);
 }
 
 }  // namespace velmora::kit::update

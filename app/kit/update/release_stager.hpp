@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <expected>
+#include <stop_token>
 
 namespace velmora::kit::update {
 
@@ -15,6 +16,7 @@ enum class StageRefusal {
   VersionMismatch,  // the manifest names another version
   SumsMismatch,     // SHA256SUMS misses a file, lists one too many, or a file differs
   WriteFailed,      // the staging folder could not be written (full disk, no permission)
+  Stopped,          // the caller asked it to stop
 };
 
 struct StageLimits {
@@ -25,10 +27,10 @@ struct StageLimits {
 // Unpacks the release tarball's one top folder "Velmora/" into `staging`, a new 0700 folder,
 // writing every entry itself relative to it; then checks that manifest.json names this app
 // and exactly `version`, and that SHA256SUMS lists every file and each matches. Gives the
-// SHA-256 of SHA256SUMS, which the swap script checks again. Runs on a worker: values only.
-// The caller removes `staging` after a refusal.
+// SHA-256 of SHA256SUMS, which the swap script checks again. Runs on a worker: values only;
+// `stop` ends it between two blocks. The caller removes `staging` after a refusal.
 std::expected<QString, StageRefusal> stageRelease(const QString& tarball, const QString& staging, const QString& version,
-                                                  StageLimits limits = {});
+                                                  StageLimits limits = {}, std::stop_token stop = {});
 
 inline constexpr QStringView appIdentifier = u"app.velmora.bar";
 

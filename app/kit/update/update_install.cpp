@@ -12,6 +12,7 @@
 #include "kit/update/update_helper.hpp"
 
 #include <QDir>
+#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -54,6 +55,7 @@ QString stageRefusalText(StageRefusal refusal) {
     case StageRefusal::SumsMismatch:
       return updateErrorText(UpdateError::Signature);
     case StageRefusal::WriteFailed:
+    case StageRefusal::Stopped:  // only when the model ends: shown to no one
       return updateErrorText(UpdateError::CopyFailed);
   }
   return {};
@@ -85,6 +87,8 @@ struct UpdateModel::Install {
   UpdateHelper::Paths paths;
   QString downloadFolder;
   QString workFolder;
+  std::stop_source stopStaging;
+  QFuture<std::expected<QString, StageRefusal>> staging;
 
   // Everything one install made; the installed app is never touched.
   void removeLeftovers() const {
@@ -122,6 +126,7 @@ void UpdateModel::cancelDownload() {
 QCoro::Task<> UpdateModel::install(Release release) {
   const async::Alive alive = lifetime_.alive();
   auto job = std::make_shared<Install>();
+  install_ = job;
   QString failure;
   auto steps = installSteps(std::move(release), job, failure);
   const InstallOutcome outcome = co_await std::move(steps);
@@ -130,6 +135,7 @@ QCoro::Task<> UpdateModel::install(Release release) {
     co_return;
   }
   if (outcome == InstallOutcome::Started) co_return;
+  install_.reset();
   job->removeLeftovers();
   installInFlight_ = false;
   if (outcome == InstallOutcome::Cancelled) {
@@ -209,9 +215,11 @@ QCoro::Task<UpdateModel::InstallOutcome> UpdateModel::installSteps(Release relea
 
   publish(State::ReadyToInstall);
   if (!UpdateHelper::checkInstallFolder(job->root)) co_return failWith(updateErrorText(UpdateError::CopyFailed));
-  auto staging = QtConcurrent::run([payload, stagingPath = job->paths.staging, version = release.version.description()] {
-    return stageRelease(payload, stagingPath, version);
+  job->staging = QtConcurrent::run([payload, stagingPath = job->paths.staging, version = release.version.description(),
+                                     stop = job->stopStaging.get_token()] {
+    return stageRelease(payload, stagingPath, version, {}, stop);
   });
+  auto staging = job->staging;
   const auto staged = co_await std::move(staging);
   if (!alive) co_return InstallOutcome::Failed;
   if (!staged) co_return failWith(stageRefusalText(staged.error()));
@@ -232,6 +240,16 @@ QCoro::Task<UpdateModel::InstallOutcome> UpdateModel::installSteps(Release relea
   co_return InstallOutcome::Started;
 }
 
+// An install cut short by the model's end leaves nothing: the unpacking stops and is waited
+// for, so no worker writes into a folder being removed. Once the swap script runs, the staged
+// copy and the work folder are its own.
+void UpdateModel::abandonInstall() {
+  if (!install_ || state_ == State::Installing) return;
+  install_->stopStaging.request_stop();
+  install_->staging.waitForFinished();
+  install_->removeLeftovers();
+}
+
 // The script waits for the app to end; an app still running after the grace did not quit,
 // so the swap is called off before the script could move anything.
 void UpdateModel::quitAndWatch(std::shared_ptr<Install> job, int script) {
@@ -239,6 +257,7 @@ void UpdateModel::quitAndWatch(std::shared_ptr<Install> job, int script) {
   connect(&quitWatch_, &QTimer::timeout, this, [this, job, script] {
     stopSwapScript(script);
     job->removeLeftovers();
+    install_.reset();
     installInFlight_ = false;
     logInstallFailed(QStringLiteral("the app did not quit"));
     fail(QString::fromUtf8(UpdateText::didNotQuit));

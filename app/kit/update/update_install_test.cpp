@@ -15,15 +15,16 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
 
 #include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <map>
 
@@ -176,8 +177,44 @@ class UpdateInstallTest : public ::testing::Test {
     QCoro::waitFor(model.check(true));
     if (model.state() != State::Available) return model.state();
     model.installUpdate();
-    QTest::qWaitFor([&] { return model.state() == State::Failed || model.state() == State::Installing; }, 30'000);
+    if (!QTest::qWaitFor([&] { return model.state() == State::Failed || model.state() == State::Installing; }, 30'000)) {
+      ADD_FAILURE() << "the install did not settle";
+    }
     return model.state();
+  }
+
+  // The old build: the kit's test program copied in as the installed app, listed in SHA256SUMS
+  // as a release lists its files.
+  void installOldBuild() {
+    const QString program = root_ + u"/bin/VelmoraBar"_qs;
+    QFile::remove(program);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_UPDATE_OLD_BUILD), program));
+    QByteArray sums;
+    for (const char* name : {"bin/VelmoraBar", "manifest.json"}) {
+      sums += QCryptographicHash::hash(readInstallFile(root_ + u'/' + QLatin1String(name)), QCryptographicHash::Sha256)
+                  .toHex() +
+              "  " + name + "\n";
+    }
+    writeInstallFile(root_ + u"/SHA256SUMS"_qs, sums);
+    before_ = treeDigest(root_);
+  }
+
+  // Runs the installed old build to its end, under `wrapper` (such as prlimit) when given;
+  // gives what it printed: "installing" or "failed: <text>".
+  QString runOldBuild(QStringList wrapper = {}, QStringList extra = {}) {
+    QStringList command = wrapper;
+    command << root_ + u"/bin/VelmoraBar"_qs << u"--feed"_qs << QString::fromStdString(service_.url() + "/releases")
+            << u"--key"_qs << QString::fromLatin1(key_.publicKey().toBase64()) << u"--version"_qs << u"1.2.0"_qs
+            << u"--home"_qs << work_.path() << extra;
+    QProcess old;
+    old.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    old.start(command.takeFirst(), command);
+    if (!old.waitForStarted() || !QTest::qWaitFor([&] { return old.state() == QProcess::NotRunning; }, 60'000)) {
+      old.kill();
+      old.waitForFinished();
+      return u"did not end"_qs;
+    }
+    return QString::fromUtf8(old.readAllStandardOutput()).trimmed();
   }
 
   QByteArray relaunched(int tenths = 100) {
@@ -206,16 +243,14 @@ class UpdateInstallTest : public ::testing::Test {
   QProcess app_;
 };
 
-TEST_F(UpdateInstallTest, InstallsSwapsAndRelaunchesTheNewVersion) {
+TEST_F(UpdateInstallTest, TheOldBuildInstallsTheNewOneWhichIsRelaunched) {
+  installOldBuild();
   publish(newRelease({{"Velmora/lib/", Type::Folder}, {"Velmora/lib/libx.so.1", Type::File, "lib"}}));
-  UpdateModel model(environment());
-  QSignalSpy changed(&model, &UpdateModel::changed);
-  EXPECT_TRUE(model.canInstallInPlace());
-  EXPECT_EQ(runInstall(model), State::Installing);
+  EXPECT_EQ(runOldBuild(), u"installing"_qs);
   EXPECT_EQ(relaunched(), "1.3.0");
   EXPECT_EQ(readInstallFile(root_ + u"/lib/libx.so.1"_qs), "lib");
   EXPECT_TRUE(readInstallFile(root_ + u"/manifest.json"_qs).contains("1.3.0"));
-  QTest::qWaitFor([&] { return QDir(runtime_.path()).isEmpty(); }, 5000);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(runtime_.path()).isEmpty(); }, 5000)) << "the script kept its work folder";
   expectNothingLeft("after a swap");
   // The payload was fetched only after the signed checksum, and once.
   const auto requests = service_.requests();
@@ -223,6 +258,7 @@ TEST_F(UpdateInstallTest, InstallsSwapsAndRelaunchesTheNewVersion) {
   EXPECT_EQ(requests[1].path, kChecksumPath);
   EXPECT_EQ(requests[2].path, kSignaturePath);
   EXPECT_EQ(requests[3].path, kPayloadPath);
+  EXPECT_EQ(service_.requests("GET", kPayloadPath).size(), 1u);
 }
 
 TEST_F(UpdateInstallTest, EachFailureLeavesTheInstallAsItWasAndNothingBehind) {
@@ -269,6 +305,13 @@ TEST_F(UpdateInstallTest, EachFailureLeavesTheInstallAsItWasAndNothingBehind) {
        [&] { publish(newRelease({}, {{"Velmora/again", Type::Hardlink, "", "Velmora/bin/VelmoraBar"}})); },
        updateErrorText(UpdateError::WrongApp)},
       {"a device node", [&] { publish(newRelease({}, {{"Velmora/null", Type::Device}})); },
+       updateErrorText(UpdateError::WrongApp)},
+      {"more entries than the cap",
+       [&] {
+         std::vector<TarEntry> folders;
+         for (int i = 0; i < 20'000; ++i) folders.push_back({"Velmora/d" + std::to_string(i) + "/", Type::Folder});
+         publish(newRelease(folders));
+       },
        updateErrorText(UpdateError::WrongApp)},
       {"another app",
        [&] { publish(kit::testing::releaseTree("1.3.0", "#!/bin/sh\n", {}, {}, "app.someone.else")); },
@@ -331,57 +374,58 @@ TEST_F(UpdateInstallTest, APayloadCutShortIsNeverUnpacked) {
 }
 
 TEST_F(UpdateInstallTest, AnAppThatDoesNotQuitCallsTheSwapOffAndTheNextAttemptSucceeds) {
+  installOldBuild();
   publish(newRelease());
-  UpdateEnvironment e = environment();
-  e.quit = [] {};
-  UpdateModel model(e);
-  QCoro::waitFor(model.check(true));
-  model.installUpdate();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model.state() == State::Installing; }, 30'000));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return model.state() == State::Failed; }, 10'000));
-  EXPECT_EQ(model.failureText(), QString::fromUtf8(UpdateText::didNotQuit));
+  EXPECT_EQ(runOldBuild({}, {u"--ignore-quit"_qs, u"--grace-ms"_qs, u"1500"_qs}),
+            u"failed: "_qs + QString::fromUtf8(UpdateText::didNotQuit));
   EXPECT_EQ(treeDigest(root_), before_);
   expectNothingLeft("after the swap was called off");
   EXPECT_EQ(relaunched(5), "");
-  app_.kill();
-  app_.waitForFinished();
 
-  UpdateModel again(environment());
-  EXPECT_EQ(runInstall(again), State::Installing);
+  EXPECT_EQ(runOldBuild(), u"installing"_qs);
   EXPECT_EQ(relaunched(), "1.3.0");
 }
 
-TEST_F(UpdateInstallTest, ADiskThatFillsUpFailsCleanly) {
-  // The file-size limit of a full disk, as `prlimit --fsize` sets it, on this process.
-  rlimit saved{};
-  if (::getrlimit(RLIMIT_FSIZE, &saved) != 0) GTEST_SKIP() << "no file-size limit to set";
-  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+TEST_F(UpdateInstallTest, ADiskThatFillsUpFailsCleanlyAndTheNextAttemptSucceeds) {
+  installOldBuild();
+  std::string incompressible;  // the download is larger than the first limit
+  for (int i = 0; incompressible.size() < 4096; ++i) incompressible += kit::testing::sha256Hex(std::to_string(i));
   const struct {
     const char* what;
-    std::string bigFile;  // compresses well: the tarball stays small, the staged file does not
-    rlim_t limit;
+    std::string bigFile;  // zeros compress well: the tarball stays small, the staged file does not
+    const char* limit;
+    QString text;
   } cases[] = {
-      {"while downloading", std::string(), 200},
-      {"while unpacking", std::string(4 << 20, '\0'), 1 << 20},
+      {"while downloading", incompressible, "--fsize=1024", u"failed: "_qs + QString::fromLocal8Bit(std::strerror(EFBIG))},
+      {"while unpacking", std::string(4 << 20, '\0'), "--fsize=1048576",
+       u"failed: "_qs + updateErrorText(UpdateError::CopyFailed)},
   };
   for (const auto& c : cases) {
-    publish(newRelease({{"Velmora/big", Type::File, c.bigFile.empty() ? std::string(300, 'x') : c.bigFile}}));
-    UpdateModel model(environment());
-    QCoro::waitFor(model.check(true));
-    rlimit limited = saved;
-    limited.rlim_cur = c.limit;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-    model.installUpdate();
-    QTest::qWaitFor([&] { return model.state() == State::Failed; }, 30'000);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(model.state(), State::Failed) << c.what;
-    EXPECT_FALSE(model.failureText().isEmpty()) << c.what;
+    publish(newRelease({{"Velmora/big", Type::File, c.bigFile}}));
+    // The limit is the old build's own, as a full disk is the writer's.
+    EXPECT_EQ(runOldBuild({u"prlimit"_qs, QString::fromLatin1(c.limit), u"--"_qs}), c.text) << c.what;
     EXPECT_EQ(treeDigest(root_), before_) << c.what;
     expectNothingLeft(c.what);
-    app_.kill();
-    app_.waitForFinished();
   }
-  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(relaunched(1), "");
+  EXPECT_EQ(runOldBuild(), u"installing"_qs);
+  EXPECT_EQ(relaunched(), "1.3.0");
+}
+
+TEST_F(UpdateInstallTest, AModelThatEndsWhileUnpackingLeavesNothingBehind) {
+  // A file that compresses to little but takes a while to write out.
+  publish(newRelease({{"Velmora/big", Type::File, std::string(16 << 20, '\0')}}));
+  auto model = std::make_unique<UpdateModel>(environment());
+  QCoro::waitFor(model->check(true));
+  model->installUpdate();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return model->state() == State::ReadyToInstall || model->state() == State::Failed; }, 30'000));
+  ASSERT_EQ(model->state(), State::ReadyToInstall) << model->failureText().toStdString();
+  model.reset();  // the unpacking runs on a worker
+  QThreadPool::globalInstance()->waitForDone();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(treeDigest(root_), before_);
+  expectNothingLeft("after the model ended while unpacking");
 }
 
 TEST_F(UpdateInstallTest, OneInstallAtATimeAndACancelLeavesNothing) {

@@ -83,7 +83,10 @@ UpdateModel::UpdateModel(UpdateEnvironment environment, QObject* parent)
   quitWatch_.setSingleShot(true);
 }
 
-UpdateModel::~UpdateModel() { lifetime_.end(); }
+UpdateModel::~UpdateModel() {
+  lifetime_.end();
+  abandonInstall();
+}
 
 bool UpdateModel::isBusy(State state) {
   switch (state) {

@@ -117,6 +117,7 @@ class UpdateModel : public QObject {
   QCoro::Task<> install(Release release);
   QCoro::Task<InstallOutcome> installSteps(Release release, std::shared_ptr<Install> job, QString& failure);
   void quitAndWatch(std::shared_ptr<Install> job, int script);
+  void abandonInstall();
   void publish(State state, std::optional<double> progress = std::nullopt, QString failure = {});
   void fail(const QString& text) { publish(State::Failed, std::nullopt, text); }
 
@@ -132,6 +133,7 @@ class UpdateModel : public QObject {
   std::optional<QString> skippedVersion_;
   bool autoCheck_ = true;
   bool installInFlight_ = false;
+  std::shared_ptr<Install> install_;  // the one under way
   async::CancelToken downloadCancel_;
   QTimer quitWatch_;
   mutable std::unique_ptr<dates::RelativeDateFormatter> dateFormatter_;

@@ -25,8 +25,11 @@ VlTestCase {
             property bool newerSkipped: false
             property bool canInstallInPlace: true
             property string moveHint: "Move Velmora to ~/.local/opt/Velmora to update."
+            property var lastChecked
             property var calls: []
-            function lastCheckedText() { return "5 minutes ago" }
+            // Like the model's invokable: reads no property, so a binding cannot follow it.
+            readonly property var said: ({ text: "5 minutes ago" })
+            function lastCheckedText() { return said.text }
             function checkForUpdates() { calls.push("check") }
             function installUpdate() { calls.push("install") }
             function skip() { calls.push("skip") }
@@ -97,6 +100,13 @@ VlTestCase {
         compare(findChild(card, "checkButton").enabled, row.check)
         compare(findChild(card, "currentVersion").text, "1.2.0")
         compare(findChild(card, "lastChecked").text, "5 minutes ago")
+    }
+
+    function test_aCheckThatAnswersShowsItsTimeAtOnce() {
+        const made = makeCard({ state: UpdateModel.Available, newerVersion: "1.3.0" })
+        made.updates.said.text = "Just now"
+        made.updates.lastChecked = new Date()
+        compare(findChild(made.card, "lastChecked").text, "Just now")
     }
 
     function test_buttonsCallTheModel() {

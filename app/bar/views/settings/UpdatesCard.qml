@@ -64,7 +64,10 @@ SettingsCard {
             objectName: "lastChecked"
             text: {
                 root.clockTick
-                return root.hasUpdates ? root.updates.lastCheckedText() : ""
+                if (!root.hasUpdates)
+                    return ""
+                root.updates.lastChecked  // a check that answered shows its time at once, not a minute later
+                return root.updates.lastCheckedText()
             }
             font: Theme.textFont(13)
             color: Theme.ink3

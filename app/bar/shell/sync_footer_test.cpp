@@ -1,0 +1,71 @@
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "kit/bar/testing/bar_fixture.hpp"
+#include "kit/window/router.hpp"
+#include "shell/engine.hpp"
+#include "shell/main_window.hpp"
+
+namespace velmora::bar {
+namespace {
+
+QQuickItem* footerTestItemNamed(QQuickItem* root, const QString& name) {
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems())
+    if (QQuickItem* found = footerTestItemNamed(child, name)) return found;
+  return nullptr;
+}
+
+// The window's sync footer over a real bar model and a stand-in program: what a run in
+// progress and a failed run look like to the user.
+class SyncFooterInTheWindow : public kit::testing::BarFixture {
+ protected:
+  SyncFooterInTheWindow() { prepareEngine(engine); }
+
+  QQuickItem* item(const QString& name) { return footerTestItemNamed(window.window()->contentItem(), name); }
+  QString text(const QString& name) { return item(name)->property("text").toString(); }
+  // Pictures for looking at, when a folder is named (VELMORA_SHOT_DIR).
+  void picture(const QString& name) {
+    const QString folder = qEnvironmentVariable("VELMORA_SHOT_DIR");
+    if (folder.isEmpty()) return;
+    const QString appearance = qEnvironmentVariable("VELMORA_APPEARANCE", QStringLiteral("auto"));
+    window.window()->grabWindow().save(QDir(folder).filePath(name + u'-' + appearance + QStringLiteral(".png")));
+  }
+
+  QQmlEngine engine;
+  kit::window::Router router;
+  MainWindow window{engine, router, &make()};
+};
+
+TEST_F(SyncFooterInTheWindow, ShowsARunThenItsFailureWithTheWayToCopyIt) {
+  window.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+  ASSERT_TRUE(item(QStringLiteral("syncNow")));
+  EXPECT_EQ(text(QStringLiteral("syncNow")), u"Sync Now");
+  EXPECT_FALSE(item(QStringLiteral("syncError"))->isVisible());
+
+  const QString failure = QStringLiteral("the service is down <b>for now</b>");
+  velmora.answer("sync", {"", "error: " + failure.toUtf8() + "\n", 2});
+  velmora.hold("sync");
+  model->syncNow();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text(QStringLiteral("syncNow")) == u"Syncing…"; }));
+  EXPECT_FALSE(item(QStringLiteral("syncNow"))->isEnabled());
+  picture(QStringLiteral("footer-syncing"));
+
+  velmora.release("sync");
+  ASSERT_TRUE(waitForSync());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return item(QStringLiteral("syncError"))->isVisible(); }));
+  EXPECT_EQ(text(QStringLiteral("syncError")), failure);  // as held: markup stays text
+  EXPECT_TRUE(item(QStringLiteral("copyError"))->isVisible());
+  EXPECT_EQ(text(QStringLiteral("syncNow")), u"Sync Now");
+  EXPECT_TRUE(item(QStringLiteral("syncNow"))->isEnabled());
+  picture(QStringLiteral("footer-failed"));
+}
+
+}  // namespace
+}  // namespace velmora::bar
