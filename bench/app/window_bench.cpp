@@ -1,7 +1,8 @@
 // The main window on the canned service (--api-fixtures), as the app makes it: the time from
 // choosing a destination to the next frame on screen (budget 50 ms), and from handing a 1 MiB
 // page (every block kind, 10,000 wiki links) to the Markdown view to its first frame (budget
-// 150 ms). The Wiki sidebar over its model on a scripted service: one keystroke in the search
+// 150 ms); and the session pane's jumps through a transcript of 5,000 turns (budget 10 ms a
+// jump). The Wiki sidebar over its model on a scripted service: one keystroke in the search
 // (budget 0.5 ms) and 25 results from their arrival to the frame that shows them (budget
 // 20 ms). Offscreen; run with the fixture folder the build makes:
 //   bar_window_bench <build>/app/bar/tests/fixtures/api
@@ -21,9 +22,11 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#include <random>
 
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/bar/bar_model.hpp"
+#include "kit/bar/testing/sessions_rig.hpp"
 #include "kit/markdown/testing/bench_page.hpp"
 #include "kit/wiki/testing/scripted_roads.hpp"
 #include "kit/wiki/wiki_model.hpp"
@@ -204,6 +207,71 @@ void WikiResultsDrawn(benchmark::State& state) {
   }
 }
 BENCHMARK(WikiResultsDrawn)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A shown session of `turns` turns, every other one with a tool call, as `logs show` prints it.
+QByteArray windowBenchLongShow(int turns) {
+  QByteArray json = R"({"file":"/logs/long.jsonl","opted_in":true,"redacted":2,"record":{"agent":"claude_code","turns":[)";
+  for (int n = 0; n < turns; ++n) {
+    if (n > 0) json += ',';
+    json += n % 2 == 0 ? R"({"role":"user","at":"2025-09-01T10:00:00Z","text":"Turn )" + QByteArray::number(n) +
+                             R"( asks for a change to the parser and a test for it."})"
+                       : R"({"role":"assistant","model":"model-a","text":"Done: the parser now reads the new field.",)"
+                         R"("tool_calls":[{"name":"Bash","input":"make test","output":"ok\n","exit_code":0}]})";
+  }
+  return json + "]}}\n";
+}
+
+// The session pane over the real sessions model with one selected session of 5,000 turns:
+// one iteration jumps to a random turn and lays the list out at once.
+void TranscriptJumps(benchmark::State& state) {
+  velmora::kit::testing::SessionsRig rig;
+  rig.answer(QStringLiteral("sync"),
+             QStringLiteral(R"({"dry_run":true,"sessions":[{"agent":"claude_code","session_id":"long","repo":"/src/app",)"
+                            R"("status":"would_upload","ended_at":"2025-09-01T10:00:00Z","branch":"main",)"
+                            R"("file":"/logs/long.jsonl"}]})"
+                            "\n"));
+  rig.answer(QStringLiteral("show"), QString::fromUtf8(windowBenchLongShow(5'000)));
+  auto* sessions = rig.make();
+  sessions->reload();
+  QTest::qWaitFor([&] { return sessions->totalCount() == 1; }, 20'000);
+  sessions->setSelectionText(QStringLiteral("claude_code/long"));
+  if (!QTest::qWaitFor([&] { return sessions->record()->rowCount() == 5'000; }, 20'000)) {
+    state.SkipWithError("the transcript did not load");
+    return;
+  }
+  QQuickWindow window;
+  window.resize(700, 800);
+  window.show();
+  QTest::qWaitForWindowExposed(&window);
+  QQmlComponent component(&windowBenchApp->engine);
+  component.setData("import QtQuick\nimport Velmora.Bar\nSessionDetail { width: 700; height: 800 }",
+                    QUrl(QStringLiteral("qrc:/window_bench_sessions.qml")));
+  std::unique_ptr<QObject> made(
+      component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(sessions)}}));
+  auto* pane = qobject_cast<QQuickItem*>(made.get());
+  if (!pane) {
+    state.SkipWithError(component.errorString().toStdString().c_str());
+    return;
+  }
+  pane->setParentItem(window.contentItem());
+  auto* list = pane->findChild<QQuickItem*>(QStringLiteral("transcriptTurns"));
+  if (!list) {
+    state.SkipWithError("no transcript list");
+    return;
+  }
+  windowBenchFrameAfter(window, [] {});
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> turn(0, 4'999);
+  for (auto _ : state) {
+    const int to = turn(random);
+    QElapsedTimer timer;
+    timer.start();
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, to), Q_ARG(int, 0));
+    QMetaObject::invokeMethod(list, "forceLayout");
+    state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+  }
+}
+BENCHMARK(TranscriptJumps)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

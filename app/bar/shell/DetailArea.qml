@@ -58,7 +58,18 @@ Item {
     Component { id: usage; UsageView { workspace: root.workspace } }
     Component { id: brain; BrainPage { pages: root.pages; workspace: root.workspace } }
     Component { id: sessions; SessionsView { model: root.sessions } }
-    Component { id: projects; ProjectsView { workspace: root.workspace; bar: root.bar } }
+    Component {
+        id: projects
+        ProjectsView {
+            workspace: root.workspace
+            bar: root.bar
+            model: root.sessions
+            page: ProjectsPage {
+                sessions: root.sessions
+                workspaces: root.workspace && root.workspace.workspaces ? root.workspace.workspaces : []
+            }
+        }
+    }
     Component {
         id: settings
         SettingsView {

@@ -73,6 +73,17 @@ void BarModel::keepHandle(const std::shared_ptr<cli::CLIProcess>& handle) {
   runs_.push_back(handle);
 }
 
+QVariantList BarModel::heldList() const {
+  QVariantList list;
+  for (const auto& group : held_) {
+    list.append(QVariantMap{{QStringLiteral("workspace"), group.workspace},
+                            {QStringLiteral("sessions"), QVariant::fromValue(group.sessions)},
+                            {QStringLiteral("denied"), group.denied},
+                            {QStringLiteral("message"), group.message()}});
+  }
+  return list;
+}
+
 QVariantMap BarModel::failedFilesMap() const {
   QVariantMap map;
   for (const auto& [path, message] : failedFiles_) map.insert(path, message);

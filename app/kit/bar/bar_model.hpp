@@ -99,6 +99,8 @@ class BarModel : public QObject {
   Q_PROPERTY(int pendingFiles READ pendingFiles NOTIFY liveSyncStatusChanged)
   Q_PROPERTY(QStringList watchedRoots READ watchedRoots NOTIFY liveSyncStatusChanged)
   Q_PROPERTY(QVariantMap failedFiles READ failedFilesMap NOTIFY syncStateChanged)
+  // The held groups of the last sync: workspace, sessions, denied and message each.
+  Q_PROPERTY(QVariantList held READ heldList NOTIFY syncStateChanged)
   Q_PROPERTY(bool autoSync READ autoSync WRITE setAutoSync NOTIFY settingsChanged)
   Q_PROPERTY(bool liveSync READ liveSync WRITE setLiveSync NOTIFY settingsChanged)
   Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY settingsChanged)
@@ -124,6 +126,7 @@ class BarModel : public QObject {
   const std::optional<QString>& projectsError() const { return projectsError_; }
   QString projectsErrorText() const { return projectsError_.value_or(QString()); }
   const std::vector<cli::HeldSessions>& held() const { return held_; }
+  QVariantList heldList() const;
   const std::optional<cli::LoginPrompt>& loginPrompt() const { return loginPrompt_; }
   QString loginCode() const { return loginPrompt_ ? loginPrompt_->userCode : QString(); }
   bool signingIn() const { return signingIn_; }

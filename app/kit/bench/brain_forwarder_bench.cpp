@@ -132,6 +132,19 @@ BenchRound forwarderBenchRound(quint16 port, const QByteArray& request, int clie
   return round;
 }
 
+// The readers on a thread of their own, as the web engine's are in processes of their own: the
+// forwarder's thread then does the forwarder's work only.
+BenchRound forwarderBenchRoundAside(quint16 port, const QByteArray& request, int clients) {
+  BenchRound round;
+  std::unique_ptr<QThread> readers(QThread::create([&] { round = forwarderBenchRound(port, request, clients); }));
+  QEventLoop done;
+  QObject::connect(readers.get(), &QThread::finished, &done, &QEventLoop::quit);
+  readers->start();
+  done.exec();
+  readers->wait();
+  return round;
+}
+
 double forwarderBenchPercentile(std::vector<double> values, double share) {
   std::ranges::sort(values);
   return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
@@ -155,8 +168,8 @@ void ForwarderAddedLatency(benchmark::State& state) {
   std::vector<double> viaDirect;
   const int clients = static_cast<int>(state.range(0));
   for (auto _ : state) {
-    const BenchRound forwarded = forwarderBenchRound(port, through, clients);
-    const BenchRound straight = forwarderBenchRound(upstream.port(), direct, clients);
+    const BenchRound forwarded = forwarderBenchRoundAside(port, through, clients);
+    const BenchRound straight = forwarderBenchRoundAside(upstream.port(), direct, clients);
     viaForwarder.insert(viaForwarder.end(), forwarded.millis.begin(), forwarded.millis.end());
     viaDirect.insert(viaDirect.end(), straight.millis.begin(), straight.millis.end());
   }
@@ -178,7 +191,7 @@ void ForwarderLargeScript(benchmark::State& state) {
   forwarder.listen();
   const QByteArray request = forwarderBenchRequest("/assets/app.js", forwarder.origin().port, forwarder.secret());
   qint64 bytes = 0;
-  for (auto _ : state) bytes += forwarderBenchRound(forwarder.origin().port, request, 1).bytes;
+  for (auto _ : state) bytes += forwarderBenchRoundAside(forwarder.origin().port, request, 1).bytes;
   state.SetBytesProcessed(bytes);
 }
 BENCHMARK(ForwarderLargeScript)->Unit(benchmark::kMillisecond);

@@ -49,6 +49,19 @@ SessionsModel::SessionsModel(bar::BarModel& bar, bar::AppEvents& events, platfor
   connect(&events, &bar::AppEvents::synced, this, follow, Qt::QueuedConnection);
   connect(&events, &bar::AppEvents::projectsChanged, this, follow, Qt::QueuedConnection);
   connect(&bar_, &bar::BarModel::syncStateChanged, this, &SessionsModel::syncingChanged);
+  // The opted-in roots may arrive after a load (the first reading at start, a sync's end).
+  connect(&bar_, &bar::BarModel::projectsUpdated, this, [this] {
+    if (loadedAt_) summariseRepos();
+  });
+}
+
+void SessionsModel::summariseRepos() {
+  std::vector<QString> allowed;
+  for (const auto& project : bar_.projects()) allowed.push_back(project.path);
+  auto repos = sessions::RepoSummary::summarise(reportSessions_, allowed, options_.home);
+  if (repos == repos_) return;
+  repos_ = std::move(repos);
+  emit reposChanged();
 }
 
 bool SessionsModel::syncing() const { return bar_.state().isSyncing(); }
@@ -87,10 +100,9 @@ QCoro::Task<> SessionsModel::runLoad() {
     auto building = QtConcurrent::run(buildSessionRows, *report, bar_.ledger(), bar_.failedFiles(), options_.home);
     std::vector<sessions::SessionRow> built = co_await std::move(building);
     if (!alive) co_return;
-    std::vector<QString> allowed;
-    for (const auto& project : bar_.projects()) allowed.push_back(project.path);
     rows_ = std::move(built);
-    repos_ = sessions::RepoSummary::summarise(report->sessions, allowed, options_.home);
+    reportSessions_ = std::move(report->sessions);
+    summariseRepos();
     loadedAt_ = QDateTime::currentDateTime();
     projectNames_ = recent::projectNames(rows_);
     refilter();

@@ -94,6 +94,7 @@ class SessionsModel : public QObject {
   ~SessionsModel() override;
 
   bar::BarModel& bar() const { return bar_; }
+  const QString& home() const { return options_.home; }
   LoadKind loadKind() const { return load_; }
   QString loadError() const { return loadError_; }
   const std::vector<sessions::SessionRow>& rows() const { return rows_; }
@@ -157,9 +158,12 @@ class SessionsModel : public QObject {
   void selectedChanged();
   void transcriptChanged();
   void syncingChanged();
+  // The repository summaries changed (a load, or new opted-in roots).
+  void reposChanged();
 
  private:
   void setLoad(LoadKind kind, const QString& error = {});
+  void summariseRepos();
   void setTranscript(Transcript transcript);
   void refilter();
   void observe();
@@ -174,6 +178,7 @@ class SessionsModel : public QObject {
   LoadKind load_ = LoadKind::Idle;
   QString loadError_;
   std::vector<sessions::SessionRow> rows_;
+  std::vector<cli::SyncedSession> reportSessions_;
   std::vector<sessions::RepoSummary> repos_;
   std::optional<QDateTime> loadedAt_;
   QStringList projectNames_;

@@ -21,6 +21,7 @@ Row {
         model: root.chips
         Tag {
             required property string modelData
+            objectName: "toolChip"
             anchors.verticalCenter: parent.verticalCenter
             text: modelData
             style: Tag.Style.Dashed

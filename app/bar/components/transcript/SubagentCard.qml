@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Layouts
 import Velmora.Kit
@@ -14,6 +12,7 @@ VlInset {
     property string key
     property TranscriptModel transcript
 
+    objectName: "subagentCard"
     padding: 10
     radius: 8
 
@@ -63,6 +62,7 @@ VlInset {
             font: Theme.textFont(13)
             color: Theme.ink2
         }
+        // qmllint disable unqualified
         VlDisclosure {
             objectName: "stepsSection"
             Layout.fillWidth: true
@@ -70,6 +70,7 @@ VlInset {
             label: open ? "Hide steps" : (root.card.showSteps ?? "")
             open: root.transcript ? root.transcript.isOpen("steps", root.key, false) : false
             onToggled: (open) => root.transcript.setOpen("steps", root.key, open)
+            // Unbound (no pragma): the disclosure's Loader, in another file, makes this.
             content: Column {
                 spacing: 8
                 Repeater {
@@ -86,5 +87,6 @@ VlInset {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

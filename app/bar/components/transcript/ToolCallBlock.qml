@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Layouts
 import Velmora.Kit
@@ -58,6 +56,7 @@ Item {
             }
         }
 
+        // qmllint disable unqualified
         VlDisclosure {
             objectName: "promptSection"
             Layout.fillWidth: true
@@ -65,6 +64,7 @@ Item {
             label: "Prompt"
             open: root.transcript ? root.transcript.isOpen("prompt", root.call.key, false) : false
             onToggled: (open) => root.transcript.setOpen("prompt", root.call.key, open)
+            // Unbound (no pragma): the disclosure's Loader, in another file, makes this.
             content: InsetText { text: root.call.input ?? "" }
         }
         InsetText {
@@ -93,5 +93,6 @@ Item {
             onToggled: (open) => root.transcript.setOpen("output", root.call.key, open)
             content: InsetText { text: root.call.output ?? "" }
         }
+        // qmllint enable unqualified
     }
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "kit/bar/testing/sessions_rig.hpp"
 #include "shell/engine.hpp"
 #include "theme/fonts.hpp"
 #include "menu_icon_provider.hpp"
@@ -43,7 +44,12 @@ class Setup : public QObject {
     engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
     // Where tests that take pictures for looking at write them; empty: they take none.
     engine->rootContext()->setContextProperty(QStringLiteral("shotFolder"), qEnvironmentVariable("VELMORA_SHOT_DIR"));
+    // The sessions pages' real models over a scripted program.
+    engine->rootContext()->setContextProperty(QStringLiteral("sessionsRig"), &rig);
   }
+
+ private:
+  velmora::kit::testing::SessionsRig rig;
 };
 
 }  // namespace

@@ -12,11 +12,21 @@ Item {
     required property BrainAccess access
     signal signInRequested()
 
+    // The web view takes most of a frame to make: the page's first frame goes out before it.
+    property bool pageDrawn: false
+
     Component.onCompleted: root.model.start()
+
+    Connections {
+        target: root.Window.window
+        enabled: !root.pageDrawn
+        function onFrameSwapped() { root.pageDrawn = true }
+    }
 
     StatePlaceholder {
         anchors.fill: parent
         visible: root.model.phase === BrainPageModel.Checking
+                 || (root.model.phase === BrainPageModel.Ready && webPage.status !== Loader.Ready)
         kind: Design.Loading
         title: "Loading the brain\u2026"
         systemImage: "inbox"
@@ -59,15 +69,20 @@ Item {
             onClicked: root.signInRequested()
         }
     }
-    // Leaving `ready` drops the view, its profile and its forwarder's port.
+    // Leaving `ready` drops the view, its profile and its forwarder's port. Loaded by name, so
+    // the web engine's module is read only then, after the page's first frame.
     Loader {
+        id: webPage
         anchors.fill: parent
-        active: root.model.phase === BrainPageModel.Ready
-        sourceComponent: BrainWebPage {}
-        onLoaded: {
-            const page = item as BrainWebPage
-            page.failed.connect(root.model.loadFailed)
-            page.access = root.access
+        active: root.model.phase === BrainPageModel.Ready && root.pageDrawn
+        onActiveChanged: {
+            if (active)
+                setSource("BrainWebPage.qml", { access: root.access })
         }
+    }
+    Connections {
+        target: webPage.item
+        ignoreUnknownSignals: true
+        function onFailed(description) { root.model.loadFailed(description) }
     }
 }

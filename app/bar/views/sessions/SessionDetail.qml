@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -180,6 +178,8 @@ Item {
                 model: root.transcript
                 ScrollBar.vertical: VlScrollBar { policy: ScrollBar.AlwaysOn }
 
+                // qmllint disable unqualified
+                // Unbound (no pragma): Qt 6.4's list view cannot make a bound header here.
                 header: ColumnLayout {
                     width: turns.width - 32
                     spacing: 12
@@ -228,6 +228,7 @@ Item {
                     turn: model.turn
                     transcript: root.transcript
                 }
+                // qmllint enable unqualified
             }
         }
     }

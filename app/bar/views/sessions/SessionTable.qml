@@ -13,13 +13,14 @@ Item {
 
     required property SessionsModel model
     // Column widths: repository, branch, agent, last active, turns, tokens, cost, status. Each
-    // column takes its ideal width, shrunk alike to fit, never under its least.
+    // column takes its ideal width; with less room each gives up the same share of what it
+    // has above its least, so the columns fit whenever their leasts do.
     readonly property var ideal: [150, 110, 90, 100, 52, 62, 60, 128]
-    readonly property var least: [100, 60, 60, 70, 44, 50, 44, 120]
-    readonly property real fit: Math.min(1, (width - 24 - 7 * 8) / 752)
+    readonly property var least: [72, 44, 56, 64, 40, 44, 40, 112]
+    readonly property real fit: Math.max(0, Math.min(1, (width - 24 - 7 * 8 - 472) / (752 - 472)))
     property string menuRow
 
-    function column(i) { return Math.max(root.least[i], root.ideal[i] * root.fit) }
+    function column(i) { return root.least[i] + (root.ideal[i] - root.least[i]) * root.fit }
 
     clip: true
 

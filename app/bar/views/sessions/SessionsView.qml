@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
@@ -124,6 +122,9 @@ Item {
             Loader {
                 anchors.fill: parent
                 active: root.hasRows
+                // Read unbound: a bound component cannot be made by a Loader in a page that
+                // another file's component made.
+                // qmllint disable unqualified
                 sourceComponent: VlSplitView {
                     objectName: "sessionsSplit"
                     orientation: Qt.Horizontal
@@ -141,6 +142,7 @@ Item {
                         model: root.model
                     }
                 }
+                // qmllint enable unqualified
             }
         }
     }

@@ -20,9 +20,8 @@ bool within_cap(const Size& size) {
   return size.bytes <= static_cast<std::uint64_t>(kCapBytes) && size.escaped <= static_cast<std::uint64_t>(kCapEscaped);
 }
 
-// Takes one dropped turn, with the comma that separated it, off the excess.
-void shed(Excess& excess, const Turn& turn) {
-  const Size size = measure(turn);
+// Takes one dropped turn of this measure, with the comma that separated it, off the excess.
+void shed(Excess& excess, const Size& size) {
   excess.bytes -= static_cast<std::int64_t>(size.bytes) + 1;
   excess.escaped -= static_cast<std::int64_t>(size.escaped) + 1;
 }
@@ -53,7 +52,9 @@ std::size_t kept_turn(const std::vector<Turn>& turns) {
 }  // namespace
 
 Size cap(SessionRecord& record) {
-  Size size = measure(record);
+  // Each turn's measure is kept from the whole record's, so dropping turns needs no second count.
+  std::vector<Size> turn_sizes;
+  Size size = measure(record, turn_sizes);
   if (within_cap(size)) return size;
 
   Excess excess{static_cast<std::int64_t>(size.bytes) - kCapBytes, static_cast<std::int64_t>(size.escaped) - kCapEscaped};
@@ -63,7 +64,7 @@ Size cap(SessionRecord& record) {
   if (dropped > 0) {
     record.truncated = true;
     record.omitted_subagent_turns += dropped;
-    size = measure(record);
+    size = measure(record, turn_sizes);
     if (within_cap(size)) return size;
   }
 
@@ -72,7 +73,7 @@ Size cap(SessionRecord& record) {
   excess = {static_cast<std::int64_t>(size.bytes) - kTargetBytes, static_cast<std::int64_t>(size.escaped) - kTargetEscaped};
   std::size_t end = start;
   while (end < record.turns.size()) {
-    shed(excess, record.turns[end]);
+    shed(excess, turn_sizes[end]);
     ++end;
     if (excess.settled()) break;
   }
@@ -102,7 +103,7 @@ void trim_subagents(std::vector<Turn>& turns, Excess& excess, std::uint64_t& dro
         excess.escaped += kMarkEscaped;
         std::size_t end = 0;
         while (end < keep) {
-          shed(excess, subagent.turns[end]);
+          shed(excess, measure(subagent.turns[end]));
           ++end;
           if (excess.settled()) break;
         }

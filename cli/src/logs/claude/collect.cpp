@@ -51,6 +51,8 @@ class Collector final : public jsonl::RecordCollector {
     }
   }
 
+  void expect_bytes(std::uint64_t bytes) override { record_.turns.reserve(jsonl::turns_ahead(bytes)); }
+
   std::optional<SessionRecord> finish() override {
     if (record_.session_id.empty()) return std::nullopt;
     return std::move(record_);

@@ -8,6 +8,9 @@ std::optional<SessionRecord> collect_text(std::string_view text, RecordCollector
 }
 
 std::expected<SessionRecord, ReadFailure> collect_file(const std::filesystem::path& path, RecordCollector& collector) {
+  std::error_code ec;
+  const std::uintmax_t bytes = std::filesystem::file_size(path, ec);
+  if (!ec) collector.expect_bytes(bytes);
   if (!read_lines(path, collector)) return std::unexpected(ReadFailure::Unreadable);
   std::optional<SessionRecord> record = collector.finish();
   if (!record) return std::unexpected(ReadFailure::NotSession);

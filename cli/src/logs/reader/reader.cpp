@@ -23,6 +23,8 @@ namespace {
 
 using Collected = std::expected<SessionRecord, jsonl::ReadFailure>;
 
+constexpr std::size_t kSpareTurnBytes = std::size_t{1} << 20;
+
 Collected collect(const CodexSpawns& spawns, Agent agent, const std::filesystem::path& path) {
   if (agent == Agent::Codex) {
     auto record = codex::read(path);
@@ -91,6 +93,9 @@ Result<Reader::Outcome> Reader::read(route::Repos& repos, Agent agent, const std
     p.redacted += *findings;
   }
   const Size capped = cap(record);
+  // Room made ahead for turns the file did not hold, or that the cap dropped, goes once it is
+  // much: a session read ahead of its upload holds what it keeps and no more.
+  if ((record.turns.capacity() - record.turns.size()) * sizeof(Turn) > kSpareTurnBytes) record.turns.shrink_to_fit();
   if (redact) fit_for_redaction(record, capped.bytes);
   mark_model_changes(record.turns);
   if (redact) {

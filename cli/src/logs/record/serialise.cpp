@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <type_traits>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -180,7 +181,8 @@ std::string_view role_word(Role role) {
 template <class Sink>
 class Writer {
  public:
-  explicit Writer(Sink& sink) : out_(sink) {}
+  // With `turn_sizes` (counting only), the measure of each main-session turn goes there too.
+  explicit Writer(Sink& sink, std::vector<Size>* turn_sizes = nullptr) : out_(sink), turn_sizes_(turn_sizes) {}
 
   void record(const SessionRecord& r) {
     out_.raw("{\"schema_version\":");
@@ -204,7 +206,7 @@ class Writer {
     out_.raw(",\"ended_at\":");
     nullable(r.ended_at);
     out_.raw(",\"turns\":");
-    turns(r.turns);
+    turns(r.turns, turn_sizes_);
     out_.raw(",\"totals\":");
     totals(r.totals);
     out_.raw(",\"outcome\":");
@@ -305,12 +307,21 @@ class Writer {
     out_.raw("}");
   }
 
-  void turns(const std::vector<Turn>& list) {
+  void turns(const std::vector<Turn>& list, std::vector<Size>* sizes = nullptr) {
     out_.raw("[");
     bool first = true;
     for (const Turn& t : list) {
       if (!first) out_.raw(",");
       first = false;
+      if constexpr (std::is_same_v<Sink, CountSink>) {
+        if (sizes != nullptr) {
+          const Size before = out_.size();
+          turn(t);
+          const Size after = out_.size();
+          sizes->push_back({after.bytes - before.bytes, after.escaped - before.escaped});
+          continue;
+        }
+      }
       turn(t);
     }
     out_.raw("]");
@@ -356,6 +367,7 @@ class Writer {
   }
 
   Sink& out_;
+  std::vector<Size>* turn_sizes_;
 };
 
 }  // namespace
@@ -369,6 +381,14 @@ std::string serialise(const SessionRecord& record, std::uint64_t expected_bytes)
 Size measure(const SessionRecord& record) {
   CountSink sink;
   Writer(sink).record(record);
+  return sink.size();
+}
+
+Size measure(const SessionRecord& record, std::vector<Size>& turn_sizes) {
+  turn_sizes.clear();
+  turn_sizes.reserve(record.turns.size());
+  CountSink sink;
+  Writer(sink, &turn_sizes).record(record);
   return sink.size();
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "logs/record/record.hpp"
 
@@ -20,6 +21,8 @@ struct Size {
 
 // What `serialise` would write, measured without building the text.
 Size measure(const SessionRecord& record);
+// The same, with the measure of each main-session turn, in order, put in `turn_sizes`.
+Size measure(const SessionRecord& record, std::vector<Size>& turn_sizes);
 Size measure(const Turn& turn);
 
 // Bytes `text` takes inside a JSON string written by `serialise`, quotes not counted.

@@ -131,6 +131,32 @@ TEST(Serialise, MeasureMatchesTheText) {
   EXPECT_EQ(size.escaped, escaped_len(text));
 }
 
+// Dropping turns to fit the cap takes each turn's measure from the record's: it must be what
+// the turn measures alone, subagent turns counted in their call and never as main turns.
+TEST(Serialise, EachTurnsMeasureIsTheTurnsOwn) {
+  SessionRecord record = fresh();
+  record.turns.push_back(Turn::make(Role::User, "t", "a\"b\\c\nd\x01"));
+  Turn answer = Turn::make(Role::Assistant, "", "");
+  ToolCall call{.name = "Task", .input = "{\"q\":\"\\n\"}", .output = std::string(40, '\t')};
+  SessionRecord child = SessionRecord::make(kClaudeCodeAgent);
+  child.turns.push_back(Turn::make(Role::Assistant, "", "inner \"text\""));
+  child.turns.push_back(Turn::make(Role::User, "", "more"));
+  call.subagent = std::make_unique<Subagent>(Subagent::from_record(std::move(child), "a1", "n", "d"));
+  answer.tool_calls.push_back(std::move(call));
+  record.turns.push_back(std::move(answer));
+  record.turns.push_back(Turn::make(Role::Event, "e", std::string(70, '\x02')));
+
+  std::vector<Size> sizes(5, Size{1, 1});  // what was there before is replaced
+  const Size whole = measure(record, sizes);
+  EXPECT_EQ(whole.bytes, measure(record).bytes);
+  EXPECT_EQ(whole.escaped, measure(record).escaped);
+  ASSERT_EQ(sizes.size(), record.turns.size());
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    EXPECT_EQ(sizes[i].bytes, measure(record.turns[i]).bytes) << "turn " << i;
+    EXPECT_EQ(sizes[i].escaped, measure(record.turns[i]).escaped) << "turn " << i;
+  }
+}
+
 // Long texts go through the block-at-a-time paths: every byte value, at every offset into a
 // block, must escape and count exactly as it does alone, also along a long run of the widest
 // bytes, whose counts pile up block after block.

@@ -1,0 +1,332 @@
+import QtQuick
+import QtTest
+import Velmora.Kit
+import Velmora.Bar
+
+// The Recent Sessions page over the real sessions model and sync controller, with the
+// program scripted by the rig: placeholders, cells, badges, the row menu, the session pane
+// and the transcript blocks.
+VlTestCase {
+    id: testCase
+    name: "Sessions"
+    width: 1300
+    height: 900
+
+    Component {
+        id: pageComponent
+        SessionsView { anchors.fill: parent }
+    }
+
+    // qmllint disable unqualified
+    readonly property var rig: sessionsRig
+    // qmllint enable unqualified
+
+    function session(id, fields) {
+        const entry = { agent: "claude_code", session_id: id, repo: "/src/app", status: "would_upload",
+                        ended_at: "2026-01-05T10:00:00Z", branch: "main", file: "/logs/" + id + ".jsonl" }
+        for (const key in fields) {
+            if (fields[key] === null)
+                delete entry[key]
+            else
+                entry[key] = fields[key]
+        }
+        return entry
+    }
+
+    function report(sessions) { return JSON.stringify({ dry_run: true, sessions: sessions }) + "\n" }
+
+    function showOf(fields) {
+        const show = { file: "/logs/s1.jsonl", opted_in: true, redacted: 0 }
+        for (const key in fields)
+            show[key] = fields[key]
+        return JSON.stringify(show) + "\n"
+    }
+
+    // A page over a fresh model whose dry run answers `out` (and `err`, `status`).
+    function openPage(out, err, status, options) {
+        rig.answer("sync", out, err || "", status || 0)
+        const model = rig.make(!!(options && options.cliMissing))
+        const page = createTemporaryObject(pageComponent, testCase, { model: model })
+        if (!(options && options.hold))
+            tryVerify(() => model.load !== SessionsModel.Loading, 20000)
+        waitForItemPolished(page)
+        return page
+    }
+
+    // A page whose one session is selected and its show answered with `show`.
+    function openSession(show, sessionFields) {
+        rig.answer("show", show)
+        const page = openPage(report([session("s1", sessionFields || {})]))
+        page.model.selection = (sessionFields && sessionFields.agent ? sessionFields.agent : "claude_code") + "/s1"
+        tryVerify(() => page.model.transcriptKind === SessionsModel.Loaded
+                        || page.model.transcriptKind === SessionsModel.Failed, 20000)
+        waitForItemPolished(page)
+        return page
+    }
+
+    function all(item, name, into) {
+        if (item.objectName === name)
+            into.push(item)
+        for (let i = 0; i < item.children.length; ++i)
+            all(item.children[i], name, into)
+        return into
+    }
+
+    function shown(item, name) {
+        return all(item, name, []).filter((found) => {
+            for (let up = found; up; up = up.parent)
+                if (!up.visible)
+                    return false
+            return true
+        })
+    }
+
+    function textsOf(item, name) { return shown(item, name).map((found) => found.text) }
+
+    function labelsOf(item, name) { return shown(item, name).map((found) => found.Accessible.name) }
+
+    function cleanup() {
+        rig.release("sync")
+        rig.release("show")
+    }
+
+    function test_placeholders_data() {
+        return [
+            { tag: "loading", out: "", status: 0, hold: true, title: "Reading local agent sessions\u2026",
+              message: undefined, retry: false },
+            { tag: "failed", out: "", err: "", status: 3, title: "Could not read sessions",
+              message: "velmora exited with status 3", retry: true },
+            { tag: "failed with an error line", out: "", err: "error: no transcripts\n", status: 1,
+              title: "Could not read sessions", message: "no transcripts", retry: true },
+            { tag: "garbage", out: "<b>not json</b>\n", status: 0, title: "Could not read sessions",
+              message: "velmora printed no result this app can read.", retry: true },
+            { tag: "no sessions", out: report([]), status: 0, title: "No agent sessions",
+              message: "Claude Code and Codex sessions on this computer appear here.", retry: false }
+        ]
+    }
+
+    function test_placeholders(row) {
+        if (row.hold)
+            rig.hold("sync")
+        const page = openPage(row.out, row.err, row.status, { hold: row.hold })
+        if (row.hold)
+            tryVerify(() => rig.calls("sync").length > 0, 20000)
+        const placeholder = findChild(page, "sessionsPlaceholder")
+        verify(placeholder.visible)
+        compare(placeholder.title, row.title)
+        compare(placeholder.message, row.message)
+        compare(findChild(placeholder, "retry") !== null && findChild(placeholder, "retry").visible, row.retry)
+        compare(findChild(page, "reload").enabled, !row.hold)
+        if (row.retry) {
+            const before = rig.calls("sync").length
+            mouseClick(findChild(placeholder, "retry"))
+            tryVerify(() => rig.calls("sync").length === before + 1, 20000)
+        }
+    }
+
+    function test_aMissingProgramSaysSo() {
+        const page = openPage("", "", 0, { cliMissing: true })
+        const placeholder = findChild(page, "sessionsPlaceholder")
+        compare(placeholder.title, "Could not read sessions")
+        verify(String(placeholder.message).length > 0)
+        verify(placeholder.parts.retry)
+    }
+
+    function test_everyRowFilteredOutKeepsTheTable() {
+        const page = openPage(report([session("s1", {}), session("s2", { repo: "/src/other" })]))
+        page.model.search = "nothing matches this"
+        waitForItemPolished(page)
+        verify(!findChild(page, "sessionsPlaceholder").visible)
+        verify(findChild(page, "sessionsSplit").visible)
+        compare(findChild(page, "sessionRows").count, 0)
+        verify(page.model.subtitle.startsWith("0 of 2 sessions"))
+    }
+
+    function test_cellsAndBadges_data() {
+        return [
+            { tag: "pending", fields: {}, cells: ["app", "main", "Claude Code"], badge: "Pending", look: 3 },
+            { tag: "not opted in, codex, no branch", fields: { status: "skipped", agent: "codex", branch: null },
+              cells: ["app", "\u2014", "Codex"], badge: "Not opted in", look: 2 },
+            { tag: "unknown agent, no end", fields: { agent: "other", ended_at: null },
+              cells: ["app", "main", "Claude Code"], badge: "Pending", look: 3, lastActive: "\u2014" }
+        ]
+    }
+
+    function test_cellsAndBadges(row) {
+        const page = openPage(report([session("s1", row.fields)]))
+        const list = findChild(page, "sessionRows")
+        tryCompare(list, "count", 1)
+        const cells = ["repoCell", "branchCell", "agentCell"].map((name) => textsOf(list, name)[0])
+        compare(cells, row.cells)
+        const badge = shown(list, "statusCell")[0]
+        compare(badge.text, row.badge)
+        compare(badge.look, row.look)
+        if (row.lastActive !== undefined)
+            compare(textsOf(list, "lastActiveCell")[0], row.lastActive)
+    }
+
+    function test_rowMenu_data() {
+        return [
+            { tag: "pending with a file", fields: {}, sync: true, revealed: ["/logs/s1.jsonl"] },
+            { tag: "not opted in", fields: { status: "skipped" }, sync: false, revealed: ["/logs/s1.jsonl"] },
+            { tag: "no transcript file", fields: { file: null }, sync: true, revealed: [] }
+        ]
+    }
+
+    function test_rowMenu(row) {
+        const page = openPage(report([session("s1", row.fields)]))
+        const list = findChild(page, "sessionRows")
+        tryCompare(list, "count", 1)
+        const revealedBefore = rig.revealed().length
+        mouseClick(shown(list, "repoCell")[0], 5, 5, Qt.RightButton)
+        const menu = findChild(page, "rowMenu")
+        tryCompare(menu, "opened", true)
+        const items = [0, 1, 2].map((i) => menu.itemAt(i))
+        compare(items.map((item) => item.objectName), ["syncThisSession", "openInVelmora", "showLog"])
+        compare(items[0].enabled, row.sync)
+        verify(items[1].enabled)
+        mouseClick(items[2])
+        compare(rig.revealed().slice(revealedBefore), row.revealed)
+    }
+
+    function test_sessionPaneNotes_data() {
+        const full = "x".repeat(60000)
+        return [
+            { tag: "redacted 0", show: { record: { agent: "claude_code", turns: [] } },
+              note: "Redacted on this computer before upload \u2014 nothing needed removing.", truncated: false },
+            { tag: "redacted 1, truncated", show: { redacted: 1, record: { agent: "claude_code", turns: [], truncated: true } },
+              note: "Redacted on this computer before upload \u2014 1 secret(s) removed.", truncated: true },
+            { tag: "body of 60,000", show: { body: full }, body: full },
+            { tag: "body of 60,001", show: { body: full + "y" }, body: full + "\u2026" },
+            { tag: "body with markup", show: { body: "<b>{not json</b>" }, body: "<b>{not json</b>" }
+        ]
+    }
+
+    function test_sessionPaneNotes(row) {
+        const page = openSession(showOf(row.show))
+        compare(page.model.transcriptKind, SessionsModel.Loaded)
+        const turns = findChild(page, "transcriptTurns")
+        compare(turns.count, 0)
+        if (row.note !== undefined) {
+            compare(textsOf(page, "redactionNote"), [row.note])
+            compare(shown(page, "truncatedNote").length, row.truncated ? 1 : 0)
+        }
+        if (row.body !== undefined) {
+            const body = shown(page, "rawBody")
+            compare(body.length, 1)
+            compare(body[0].textFormat, TextEdit.PlainText)
+            compare(body[0].text.length, row.body.length)
+            compare(body[0].text, row.body)
+            compare(shown(page, "bodyWarning").length, 1)
+        }
+    }
+
+    function test_skippedSessionWithAnErrorCannotSync() {
+        const page = openSession(showOf({ record: { agent: "claude_code", turns: [] } }), { status: "skipped" })
+        verify(!findChild(page, "errorValue").visible)
+        verify(!findChild(page, "syncThisSession", findChild(page, "sessionHeader")).enabled)
+    }
+
+    function test_noSelectionShowsOnlyThePrompt() {
+        const page = openSession(showOf({ record: { agent: "claude_code", turns: [] } }))
+        page.model.selection = ""
+        waitForItemPolished(page)
+        verify(findChild(page, "selectSession").visible)
+        compare(shown(page, "sessionHeader").length, 0)
+    }
+
+    // Each case: one turn, and what its blocks show.
+    function test_turnBlocks_data() {
+        const nine = "1\n2\n3\n4\n5\n6\n7\n8\n9"
+        return [
+            { tag: "event with no text", turn: { role: "event", text: "" }, texts: { eventLine: ["\u2014  \u2014"] } },
+            { tag: "unknown role", turn: { role: "narrator", text: "hi" }, texts: { roleLabel: ["AGENT"], turnText: ["hi"] } },
+            { tag: "empty user turn", turn: { role: "user", text: "" }, texts: { roleLabel: ["YOU"], turnText: [] } },
+            { tag: "chips", turn: { role: "assistant", tool_calls: [{ name: "b" }, { name: "a" }, { name: "b" }] },
+              texts: { toolChip: ["a", "b \u00d72"], toolName: [] } },
+            { tag: "eight lines open, nine closed",
+              turn: { role: "assistant", tool_calls: [{ name: "Bash", output: "1\n2\n3\n4\n5\n6\n7\n8\n" },
+                                                      { name: "Bash", output: nine }] },
+              texts: { toolName: ["Bash", "Bash"] }, labels: ["Output \u00b7 8 lines", "Output \u00b7 9 lines"],
+              openSections: 1 },
+            { tag: "outcomes", turn: { role: "assistant", tool_calls: [{ name: "a", status: "error", exit_code: 1 },
+                                                                       { name: "b", exit_code: 0, input: "ls" }] },
+              texts: { toolOutcome: ["error \u00b7 exit 1", "exit 0"], toolInput: ["ls"] } },
+            { tag: "markup stays text", turn: { role: "user", text: "<img src=x> \u05e9\u05dc\u05d5\u05dd \ud83d\ude00" },
+              texts: { turnText: ["<img src=x> \u05e9\u05dc\u05d5\u05dd \ud83d\ude00"] } }
+        ]
+    }
+
+    function test_turnBlocks(row) {
+        const page = openSession(showOf({ record: { agent: "claude_code", turns: [row.turn] } }))
+        const turns = findChild(page, "transcriptTurns")
+        tryCompare(turns, "count", 1)
+        waitForItemPolished(turns)
+        for (const name in row.texts)
+            compare(textsOf(turns, name), row.texts[name], name)
+        if (row.labels !== undefined)
+            compare(labelsOf(turns, "disclosureLabel"), row.labels)
+        if (row.openSections !== undefined)
+            compare(shown(turns, "disclosureContent").length, row.openSections)
+        for (const text of shown(turns, "turnText"))
+            compare(text.textFormat, TextEdit.PlainText)
+    }
+
+    function subagent(name, fields) {
+        const entry = { name: name, status: "completed", turns: [] }
+        for (const key in fields)
+            entry[key] = fields[key]
+        return entry
+    }
+
+    function test_subagentsTwoLevelsDeep() {
+        const inner = subagent("review", { status: "failed", turns: [
+            { role: "assistant", text: "inner step", tool_calls: [{ name: "Read", path: "a.txt" }] },
+            { role: "assistant", text: "inner answer" }] })
+        const outer = subagent("explore", { turns: [
+            { role: "assistant", text: "outer step", tool_calls: [{ name: "Task", input: "check it", subagent: inner }] },
+            { role: "assistant", text: "outer answer" }] })
+        const page = openSession(showOf({ record: { agent: "claude_code", turns: [
+            { role: "assistant", text: "start", tool_calls: [{ name: "Task", input: "look", output: "done", subagent: outer }] }] } }))
+        const turns = findChild(page, "transcriptTurns")
+        tryCompare(turns, "count", 1)
+        compare(textsOf(page, "subagentsValue"), ["2 (explore \u00d71, review \u00d71)"])
+        // With a subagent: the prompt sits in a closed section and the output is not shown.
+        compare(shown(turns, "outputSection").length, 0)
+        compare(shown(turns, "promptSection").length, 1)
+        compare(shown(turns, "subagentCard").length, 1)
+
+        const openSteps = (card) => {
+            const steps = findChild(card, "stepsSection")
+            compare(findChild(steps, "disclosureLabel").Accessible.name, "Show 1 step")
+            mouseClick(findChild(steps, "disclosureLabel"))
+            waitForItemPolished(turns)
+        }
+        openSteps(shown(turns, "subagentCard")[0])
+        tryVerify(() => shown(turns, "subagentCard").length === 2)
+        compare(textsOf(turns, "turnText"), ["start", "outer step"])
+        const innerCard = shown(turns, "subagentCard")[1]
+        verify(Qt.colorEqual(findChild(innerCard, "subagentHeader").color, Theme.danger))
+        openSteps(innerCard)
+        tryVerify(() => textsOf(turns, "turnText").indexOf("inner step") >= 0)
+        compare(textsOf(turns, "turnText"), ["start", "outer step", "inner step"])
+        compare(textsOf(turns, "finalAnswer"), ["outer answer", "inner answer"])
+        shoot(page, "subagent-two-levels")
+    }
+
+    function test_aLongTranscriptMakesOnlyTheBubblesInView() {
+        const many = []
+        for (let i = 0; i < 5000; ++i)
+            many.push({ role: i % 2 === 0 ? "user" : "assistant", text: "Turn " + i + " of a long session." })
+        const page = openSession(showOf({ record: { agent: "claude_code", turns: many } }))
+        const turns = findChild(page, "transcriptTurns")
+        tryCompare(turns, "count", 5000)
+        for (const index of [0, 2500, 4999, 1234]) {
+            turns.positionViewAtIndex(index, ListView.Beginning)
+            turns.forceLayout()
+            // The pane is 900 high with an 800 cache buffer: a few dozen short bubbles at most.
+            const alive = all(turns.contentItem, "bubble", []).length
+            verify(alive > 0 && alive < 80, alive + " bubbles made at " + index)
+        }
+    }
+}
