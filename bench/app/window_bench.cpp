@@ -1,11 +1,13 @@
 // The main window on the canned service (--api-fixtures), as the app makes it: the time from
 // choosing a destination to the next frame on screen (budget 50 ms), and from handing a 1 MiB
 // page (every block kind, 10,000 wiki links) to the Markdown view to its first frame (budget
-// 150 ms); and the session pane's jumps through a transcript of 5,000 turns (budget 10 ms a
-// jump). The Wiki sidebar over its model on a scripted service: one keystroke in the search
-// (budget 0.5 ms) and 25 results from their arrival to the frame that shows them (budget
-// 20 ms). Offscreen; run with the fixture folder the build makes:
+// 150 ms); from any other page to the Settings page's first frame (budget 150 ms); and the
+// session pane's jumps through a transcript of 5,000 turns (budget 10 ms a jump). The Wiki
+// sidebar over its model on a scripted service: one keystroke in the search (budget 0.5 ms)
+// and 25 results from their arrival to the frame that shows them (budget 20 ms). Offscreen;
+// run with the fixture folder the build makes, or the Settings page's own:
 //   bar_window_bench <build>/app/bar/tests/fixtures/api
+//   bar_window_bench app/bar/tests/fixtures/settings --benchmark_filter=SettingsArrival
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QQmlComponent>
@@ -19,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -98,6 +101,28 @@ void DestinationSwitch(benchmark::State& state) {
   }
 }
 BENCHMARK(DestinationSwitch)->DenseRange(0, 7)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From each other page in turn to the Settings page, timed to the next frame (budget 150 ms).
+// Each arrival makes a fresh page state, which starts its loads from the canned service.
+void SettingsArrival(benchmark::State& state) {
+  auto& router = windowBenchApp->state.router();
+  QQuickWindow& window = *windowBenchApp->window->window();
+  std::size_t next = 0;
+  double slowest = 0;
+  for (auto _ : state) {
+    const Destination from = allDestinations[next++ % (allDestinations.size() - 1)];
+    router.setDestination(from);
+    windowBenchFrameAfter(window, [] {});
+    QTest::qWait(50);  // the page left behind settles its own loads
+    const double seconds = windowBenchFrameAfter(window, [&] { router.setDestination(Destination::Settings); });
+    if (seconds < 0) state.SkipWithError("no frame");
+    state.SetIterationTime(seconds);
+    slowest = std::max(slowest, seconds);
+  }
+  state.counters["slowest_ms"] = slowest * 1000;
+}
+static_assert(allDestinations.back() == Destination::Settings);
+BENCHMARK(SettingsArrival)->Iterations(21)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A Markdown view the size of the window's detail column, given a 1 MiB page.
 void MarkdownDraw(benchmark::State& state) {

@@ -7,7 +7,7 @@ namespace velmora::kit::accounts {
 
 // The client and what it carries are taken in one step, so the remembered token is the
 // one the request sends.
-WorkspaceModel::Remembered WorkspaceModel::remember() const { return {activeClient(), snapshot_.activeId, token_}; }
+WorkspaceModel::Remembered WorkspaceModel::remember() const { return {activeClient(), snapshot_.activeId, token()}; }
 
 bool WorkspaceModel::isRefusal(const api::Failure& failure, const Remembered& remembered) {
   const auto* error = std::get_if<api::APIError>(&failure);

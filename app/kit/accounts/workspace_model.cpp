@@ -125,6 +125,11 @@ std::shared_ptr<api::HTTPTransport> WorkspaceModel::activeTransport() const {
   return fixtureTransport_ ? fixtureTransport_ : options_.network;
 }
 
-api::APIClient WorkspaceModel::activeClient() const { return api::APIClient(host_.serverURL(), token_, activeTransport()); }
+std::optional<QString> WorkspaceModel::token() const {
+  if (fixtureMode() || snapshot_.server == host_.serverURL()) return token_;
+  return std::nullopt;
+}
+
+api::APIClient WorkspaceModel::activeClient() const { return api::APIClient(host_.serverURL(), token(), activeTransport()); }
 
 }  // namespace velmora::kit::accounts

@@ -125,8 +125,10 @@ class WorkspaceModel : public QObject {
   const SignIn& signIn() const { return signIn_; }
   const QString& notice() const { return notice_; }
   bool fixtureMode() const { return options_.fixtures.has_value(); }
-  // The active sign-in's token ("fixture" in fixture mode); never shown or logged.
-  const std::optional<QString>& token() const { return token_; }
+  // The active sign-in's token ("fixture" in fixture mode); never shown or logged. None
+  // while the server address differs from the one it was saved for: between a change of
+  // address and the reload that follows it, no request carries the old server's token.
+  std::optional<QString> token() const;
   KeyringWorker& keyring() { return worker_; }
   QUrl serverURL() const;
 

@@ -7,6 +7,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <future>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "kit/accounts/testing/workspace_bench.hpp"
@@ -503,6 +506,80 @@ TEST(WorkspaceModelCallRoad, EveryCallBuildsItsClientFromTheStateOfThatMoment) {
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].header("Authorization"), "Bearer ta");
   EXPECT_EQ(sent[1].header("Authorization"), "Bearer tb");
+}
+
+TEST(WorkspaceModelCallRoad, ATokenGoesOnlyToTheServerItWasSavedFor) {
+  const QUrl first(QStringLiteral("https://api.test/"));
+  const QUrl second(QStringLiteral("https://other.test/"));
+  enum class Moment { AddressChanged, ReloadRunning, ReloadDone, AddressChangedBack };
+  const struct {
+    const char* name;
+    Moment moment;
+    std::optional<QString> sent;  // the Authorization header; none: nothing left the machine
+    QString host;
+  } cases[] = {
+      {"address changed, the model not told yet", Moment::AddressChanged, std::nullopt, {}},
+      {"the model's reload still running", Moment::ReloadRunning, std::nullopt, {}},
+      {"the reload done", Moment::ReloadDone, QStringLiteral("Bearer tb"), QStringLiteral("other.test")},
+      {"address changed back before any reload", Moment::AddressChangedBack, QStringLiteral("Bearer ta"),
+       QStringLiteral("api.test")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceBench bench;
+    bench.host.server = second;
+    bench.markCLIChecked();
+    bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), true);
+    bench.host.server = first;
+    bench.markCLIChecked();
+    bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    WorkspaceModel& model = bench.make();
+    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+    ASSERT_EQ(model.token(), u"ta");
+    const QString accountA = bench.account(A);
+
+    // The keyring worker runs its jobs in order: a reload waits behind a held job.
+    struct Held {
+      std::promise<void> promise;
+      bool released = false;
+      void release() {
+        if (!std::exchange(released, true)) promise.set_value();
+      }
+      ~Held() { release(); }
+    } held;
+    std::shared_future<void> gate = held.promise.get_future().share();
+    std::optional<QCoro::Task<>> holding;
+    std::optional<QCoro::Task<>> changing;
+    bench.host.server = second;
+    if (c.moment == Moment::ReloadRunning) {
+      holding.emplace(bench.worker->withDirectory(second, [gate](WorkspaceDirectory&) { gate.wait(); }));
+      changing.emplace(model.changeServer());
+    }
+    if (c.moment == Moment::ReloadDone) QCoro::waitFor(model.changeServer());
+    if (c.moment == Moment::AddressChangedBack) bench.host.server = first;
+
+    // What the brain page forwards and the catalogue's client carry, and the call road.
+    EXPECT_EQ(model.token().has_value(), c.sent.has_value());
+    EXPECT_EQ(model.directClient().hasToken(), c.sent.has_value());
+    const api::Result<api::Me> result = QCoro::waitFor(model.call<api::Me>(whoAmI()));
+    const auto& sent = bench.network->requests();
+    if (!c.sent) {
+      EXPECT_TRUE(sent.empty());
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error(), api::Failure(api::APIError::unauthorized(QStringLiteral("Sign in to Velmora first."))));
+    } else {
+      ASSERT_EQ(sent.size(), 1u);
+      EXPECT_EQ(sent[0].header("Authorization"), c.sent->toUtf8());
+      EXPECT_EQ(sent[0].url.host(), c.host);
+    }
+    held.release();
+    if (holding) QCoro::waitFor(std::move(*holding));
+    if (changing) QCoro::waitFor(std::move(*changing));
+    QCoreApplication::processEvents();
+    // Nothing was refused, so no sign-in is forgotten.
+    EXPECT_EQ(model.authProblem(), std::nullopt);
+    EXPECT_EQ(bench.stores.tokens.at(accountA), u"ta");
+  }
 }
 
 }  // namespace

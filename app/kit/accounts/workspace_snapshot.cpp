@@ -8,6 +8,7 @@ WorkspaceSnapshot WorkspaceSnapshot::of(const WorkspaceDirectory& directory) {
   snapshot.defaultId = directory.defaultId();
   snapshot.activeId = directory.activeIsUnlabelled() ? std::nullopt : directory.activeId();
   snapshot.token = directory.activeToken();
+  snapshot.server = directory.baseURL();
   return snapshot;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 #include <vector>
@@ -17,6 +18,7 @@ struct WorkspaceSnapshot {
   std::optional<QString> defaultId;
   std::optional<QString> activeId;  // none while the active sign-in is unlabelled
   std::optional<QString> token;     // the active sign-in's; never shown or logged
+  QUrl server;                      // the server the token was saved for
 
   static WorkspaceSnapshot of(const WorkspaceDirectory& directory);
   bool operator==(const WorkspaceSnapshot&) const = default;

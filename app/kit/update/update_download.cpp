@@ -2,6 +2,7 @@
 
 #include "kit/api/network_reply.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -118,37 +119,51 @@ QCoro::Task<std::optional<AssetFailure>> downloadAsset(QNetworkAccessManager& ne
   if (!file.isOpen()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};
 
   QNetworkReply* reply = network.get(request);
-  // Bounded, so each turn of the event loop writes at most this much and never stalls it.
+  // The network thread may hand over tens of MiB at once however small the read buffer is:
+  // one piece is written a turn of the event loop, and the rest on the next turns, so a
+  // fast server or a slow disk never stalls the loop for long.
   reply->setReadBufferSize(update_download_detail::kDownloadBuffer);
   bool tooLarge = false;
   bool cancelled = false;
   std::optional<QString> writeError;
   qint64 written = 0;
-  const auto drain = [&, reply] {
-    if (tooLarge || writeError) return;
+  // Writes one piece; true while more is waiting.
+  const auto writePiece = [&, reply] {
+    if (tooLarge || writeError) return false;
     const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
     const qint64 total = announced.isValid() ? announced.toLongLong() : -1;
     if (total > maxBytes || written + reply->bytesAvailable() > maxBytes) {
       tooLarge = true;
       reply->abort();
-      return;
+      return false;
     }
-    const QByteArray piece = reply->readAll();
+    const QByteArray piece = reply->read(update_download_detail::kDownloadBuffer);
     if (!file.write(piece.constData(), piece.size())) {
       writeError = QString::fromLocal8Bit(std::strerror(errno));
       reply->abort();
-      return;
+      return false;
     }
     written += piece.size();
     if (total > 0 && progress) progress(std::min(1.0, static_cast<double>(written) / static_cast<double>(total)));
+    return reply->bytesAvailable() > 0;
+  };
+  std::function<void()> drain;
+  drain = [&, reply] {
+    if (writePiece()) QMetaObject::invokeMethod(reply, drain, Qt::QueuedConnection);
   };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, drain);
   QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
   auto subscription = update_download_detail::abortOnCancel(reply, cancel, cancelled);
   co_await reply;
   subscription = {};
+  // No queued piece may run once this frame is gone: the rest is written here.
+  QCoreApplication::removePostedEvents(reply, QEvent::MetaCall);
+  QObject::disconnect(reply, nullptr, reply, nullptr);
   const std::unique_ptr<QNetworkReply, update_download_detail::ReplyDeleter> owned(reply);
-  if (!cancelled && !tooLarge && !writeError && reply->error() == QNetworkReply::NoError) drain();
+  if (!cancelled && !tooLarge && !writeError && reply->error() == QNetworkReply::NoError) {
+    while (writePiece()) {
+    }
+  }
   if (writeError) co_return AssetFailure{Kind::Write, 0, *writeError};
   if (auto failure = update_download_detail::assetReplyFailure(*reply, cancelled, tooLarge)) co_return failure;
   if (!file.finish()) co_return AssetFailure{Kind::Write, 0, QString::fromLocal8Bit(std::strerror(errno))};

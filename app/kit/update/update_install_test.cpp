@@ -245,10 +245,17 @@ class UpdateInstallTest : public ::testing::Test {
 
 TEST_F(UpdateInstallTest, TheOldBuildInstallsTheNewOneWhichIsRelaunched) {
   installOldBuild();
-  publish(newRelease({{"Velmora/lib/", Type::Folder}, {"Velmora/lib/libx.so.1", Type::File, "lib"}}));
+  // A payload of several MiB arrives in several pieces, each written on its own turn.
+  std::string data;
+  for (int i = 0; data.size() < (std::size_t(4) << 20); ++i) data += kit::testing::sha256Hex(std::to_string(i));
+  publish(newRelease({{"Velmora/lib/", Type::Folder},
+                      {"Velmora/lib/libx.so.1", Type::File, "lib"},
+                      {"Velmora/lib/data", Type::File, data}}));
+  ASSERT_GT(payload_.size(), std::size_t(1) << 20);
   EXPECT_EQ(runOldBuild(), u"installing"_qs);
   EXPECT_EQ(relaunched(), "1.3.0");
   EXPECT_EQ(readInstallFile(root_ + u"/lib/libx.so.1"_qs), "lib");
+  EXPECT_EQ(readInstallFile(root_ + u"/lib/data"_qs).toStdString(), data);
   EXPECT_TRUE(readInstallFile(root_ + u"/manifest.json"_qs).contains("1.3.0"));
   EXPECT_TRUE(QTest::qWaitFor([&] { return QDir(runtime_.path()).isEmpty(); }, 5000)) << "the script kept its work folder";
   expectNothingLeft("after a swap");

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <QCoro/QCoroTask>
+
 #include <gtest/gtest.h>
 
 #include "kit/accounts/testing/workspace_bench.hpp"
@@ -144,7 +146,11 @@ TEST_F(UsageModelTest, EachFailureLeavesWhatThePageNeeds) {
 }
 
 TEST_F(UsageModelTest, AClosedPortIsATransportFailure) {
+  // Signed in to the closed port's server too: a token goes only to the server it was saved for.
   bench.host.server = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(velmora::testing::closed_port()));
+  bench.markCLIChecked();
+  bench.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
+  QCoro::waitFor(bench.model->reload());
   UsageModel model(*bench.model);
   model.start();
   settle(model);

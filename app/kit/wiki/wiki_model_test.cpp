@@ -57,6 +57,14 @@ class WikiLive : public ::testing::Test {
     options.network = std::make_shared<api::NetworkTransport>();
     bench.make(std::move(options));
   }
+  // The account model signed in to `server` too, as after a change of address: a token
+  // goes only to the server it was saved for.
+  void moveTo(const QUrl& server) {
+    bench.host.server = server;
+    bench.markCLIChecked();
+    bench.save(QStringLiteral("A"), QStringLiteral("Design"), QStringLiteral("ta"), true);
+    QCoro::waitFor(bench.model->reload());
+  }
   // Declared after a row's own fake service: closes the row's connections before it goes.
   struct RowNetwork {
     WikiLive* test;
@@ -149,7 +157,7 @@ TEST_F(WikiLive, WhatTheSearchFieldSends) {
     SCOPED_TRACE(c.name);
     FakeService fresh;
     const RowNetwork rowNetwork{this};
-    bench.host.server = QUrl(QString::fromStdString(fresh.url()));
+    moveTo(QUrl(QString::fromStdString(fresh.url())));
     fresh.on("GET", "/v1/search", Reply::json(200, R"({"results":[]})"));
     WikiModel& wiki = make();
     wiki.setProject(c.project);
@@ -284,7 +292,7 @@ TEST_F(WikiLive, APageAnswerForAnEarlierChoiceIsDropped) {
     SCOPED_TRACE(status);
     FakeService fresh;
     const RowNetwork rowNetwork{this};
-    bench.host.server = QUrl(QString::fromStdString(fresh.url()));
+    moveTo(QUrl(QString::fromStdString(fresh.url())));
     fresh.on("GET", "/v1/pages/a", wikiSlow(Reply::json(status, wikiPageBody("a", "alpha", 1)), 300ms));
     fresh.on("GET", "/v1/pages/b", Reply::json(200, wikiPageBody("b", "beta", 1)));
     WikiModel& wiki = make();
@@ -333,7 +341,7 @@ TEST_F(WikiLive, SavingEndsInItsState) {
     SCOPED_TRACE(c.name);
     FakeService fresh;
     const RowNetwork rowNetwork{this};
-    bench.host.server = QUrl(QString::fromStdString(fresh.url()));
+    moveTo(QUrl(QString::fromStdString(fresh.url())));
     fresh.on("GET", "/v1/pages", Reply::json(200, R"({"pages":[{"slug":"p"}]})"));
     std::vector<Reply> reads{Reply::json(200, wikiPageBody("p", "theirs", 3))};
     if (c.reread) reads.push_back(*c.reread);
@@ -419,7 +427,7 @@ TEST_F(WikiLive, ANewNoteOpensItsPage) {
     SCOPED_TRACE(c.name);
     FakeService fresh;
     const RowNetwork rowNetwork{this};
-    bench.host.server = QUrl(QString::fromStdString(fresh.url()));
+    moveTo(QUrl(QString::fromStdString(fresh.url())));
     fresh.on("POST", "/v1/notes", c.reply);
     fresh.on("GET", "/v1/pages", Reply::json(200, R"({"pages":[]})"));
     fresh.on("GET", "/v1/pages/" + c.opened.toStdString(), Reply::json(200, wikiPageBody(c.opened.toStdString(), "", 1)));
@@ -567,7 +575,7 @@ TEST_F(WikiLive, ARefusedSignInFailsThePaneAndIsForgotten) {
 }
 
 TEST_F(WikiLive, AClosedPortFailsWithTheTransportText) {
-  bench.host.server = QUrl(QStringLiteral("http://127.0.0.1:%1").arg(velmora::testing::closed_port()));
+  moveTo(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(velmora::testing::closed_port())));
   WikiModel& wiki = make();
   wiki.open(QStringLiteral("a"));
   settle();

@@ -29,8 +29,9 @@ AskBrainPages::AskBrainPages(accounts::WorkspaceModel& workspace, Router& router
       launchQuestion_(std::move(launchQuestion)) {
   // Read for every request of a page, so a switch of workspace or server takes effect at once.
   auto target = [&workspace]() -> std::optional<brain::BrainTarget> {
-    if (!workspace.token()) return std::nullopt;
-    return brain::BrainTarget{workspace.serverURL(), *workspace.token()};
+    std::optional<QString> token = workspace.token();
+    if (!token) return std::nullopt;
+    return brain::BrainTarget{workspace.serverURL(), std::move(*token)};
   };
   access_ = std::make_unique<brain::BrainAccess>(std::move(target), std::move(fixtures), opener_);
 }
