@@ -198,8 +198,12 @@ class PartialServer {
     server_.listen(QHostAddress::LocalHost);
     QObject::connect(&server_, &QTcpServer::newConnection, [this, head, body, close] {
       QTcpSocket* socket = server_.nextPendingConnection();
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, head, body, close] {
-        if (!socket->readAll().contains("\r\n\r\n")) return;
+      // A request's head may come in pieces: answer once its end has come.
+      auto received = std::make_shared<QByteArray>();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, received, head, body, close] {
+        received->append(socket->readAll());
+        if (!received->contains("\r\n\r\n")) return;
+        received->clear();
         socket->write(head + "\r\n" + body);
         if (close) socket->disconnectFromHost();
       });
