@@ -2,7 +2,9 @@
 // choosing a destination to the next frame on screen (budget 50 ms), and from handing a 1 MiB
 // page (every block kind, 10,000 wiki links) to the Markdown view to its first frame (budget
 // 150 ms); from any other page to the Settings page's first frame (budget 150 ms); and the
-// session pane's jumps through a transcript of 5,000 turns (budget 10 ms a jump). Offscreen;
+// session pane's jumps through a transcript of 5,000 turns (budget 10 ms a jump). The Wiki
+// sidebar over its model on a scripted service: one keystroke in the search (budget 0.5 ms)
+// and 25 results from their arrival to the frame that shows them (budget 20 ms). Offscreen;
 // run with the fixture folder the build makes, or the Settings page's own:
 //   bar_window_bench <build>/app/bar/tests/fixtures/api
 //   bar_window_bench app/bar/tests/fixtures/settings --benchmark_filter=SettingsArrival
@@ -29,6 +31,8 @@
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/testing/sessions_rig.hpp"
 #include "kit/markdown/testing/bench_page.hpp"
+#include "kit/wiki/testing/scripted_roads.hpp"
+#include "kit/wiki/wiki_model.hpp"
 #include "kit/window/ask_brain_pages.hpp"
 #include "kit/window/destination.hpp"
 #include "kit/window/router.hpp"
@@ -145,6 +149,89 @@ void MarkdownDraw(benchmark::State& state) {
   }
 }
 BENCHMARK(MarkdownDraw)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The Wiki sidebar in a window of its own, bound to a model whose searches answer at once
+// with 25 results, after a wait of 1 ms instead of the 250 ms a user gets.
+struct WikiBenchSidebar {
+  std::shared_ptr<velmora::kit::testing::ScriptedTransport> transport =
+      std::make_shared<velmora::kit::testing::ScriptedTransport>();
+  velmora::kit::wiki::WikiModel model{velmora::kit::testing::scriptedWikiRoads(transport),
+                                      [] { return QUrl(QStringLiteral("https://brain.test")); },
+                                      velmora::kit::wiki::WikiOptions{std::chrono::milliseconds(1)}};
+  QQuickWindow window;
+  std::unique_ptr<QObject> sidebar;
+  QElapsedTimer landed;     // started when results land
+  double drawnAfter = -1;   // seconds from landing to the end of the next frame
+
+  WikiBenchSidebar() {
+    QString results;
+    for (int i = 0; i < 25; ++i) {
+      results += QStringLiteral(R"(%1{"title":"Result %2 about the launch plan","url":"%3","snippet":"%4"})")
+                     .arg(i == 0 ? "" : ",")
+                     .arg(i)
+                     .arg(i % 2 ? QStringLiteral("https://brain.test/wiki.html?slug=page-%1").arg(i)
+                                : QStringLiteral("https://docs.example.test/r%1").arg(i))
+                     .arg(QStringLiteral("A line of the page that matched, long enough to wrap once. ").repeated(3));
+    }
+    transport->on("GET", QStringLiteral("/v1/search"),
+                  {velmora::kit::testing::Scripted::json(200, (R"({"results":[)" + results + "]}").toUtf8())});
+    window.resize(300, 900);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return;  // no sidebar: the benchmarks say so
+    // Made before the sidebar: the clock starts before the sidebar's bindings see the results.
+    QObject::connect(&model, &velmora::kit::wiki::WikiModel::resultsChanged, &window, [this] {
+      if (model.results().isLoaded()) landed.start();
+    });
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [this] {
+      if (landed.isValid() && drawnAfter < 0) drawnAfter = static_cast<double>(landed.nsecsElapsed()) / 1e9;
+    });
+    QQmlComponent component(&windowBenchApp->engine);
+    component.setData("import QtQuick\nimport Velmora.Bar\nWikiSidebar { width: 300; height: 900 }",
+                      QUrl(QStringLiteral("qrc:/wiki_bench.qml")));
+    sidebar.reset(component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}}));
+    if (auto* item = qobject_cast<QQuickItem*>(sidebar.get())) item->setParentItem(window.contentItem());
+  }
+};
+
+// One more character in the search field: the model restarts its wait, the sidebar follows.
+void WikiSearchKeystroke(benchmark::State& state) {
+  WikiBenchSidebar bench;
+  if (!bench.sidebar) {
+    state.SkipWithError("the sidebar could not be made");
+    return;
+  }
+  QString text;
+  for (auto _ : state) {
+    text += QLatin1Char('a' + static_cast<char>(text.size() % 26));
+    if (text.size() > 40) text = QStringLiteral("b");
+    bench.model.setQuery(text);
+  }
+  QTest::qWait(20);  // after the timed loop: the last search runs, the cancelled waits end
+}
+BENCHMARK(WikiSearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// From the moment 25 results land in the model to the end of the frame that shows them.
+void WikiResultsDrawn(benchmark::State& state) {
+  WikiBenchSidebar bench;
+  if (!bench.sidebar) {
+    state.SkipWithError("the sidebar could not be made");
+    return;
+  }
+  int round = 0;
+  for (auto _ : state) {
+    bench.model.setQuery(QString());
+    windowBenchFrameAfter(bench.window, [] {});
+    bench.landed.invalidate();
+    bench.drawnAfter = -1;
+    bench.model.setQuery(QStringLiteral("launch %1").arg(++round));
+    if (!QTest::qWaitFor([&] { return bench.drawnAfter >= 0; }, 10000)) {
+      state.SkipWithError("no frame");
+      return;
+    }
+    state.SetIterationTime(bench.drawnAfter);
+  }
+}
+BENCHMARK(WikiResultsDrawn)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // A shown session of `turns` turns, every other one with a tool call, as `logs show` prints it.
 QByteArray windowBenchLongShow(int turns) {

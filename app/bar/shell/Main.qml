@@ -71,12 +71,8 @@ Window {
             workspace.loadMe()
     }
 
-    SplitView {
+    VlSplitView {
         anchors.fill: parent
-        handle: Rectangle {
-            implicitWidth: 1
-            color: Theme.line2
-        }
 
         Sidebar {
             id: sidebar

@@ -11,6 +11,7 @@
 #include "kit/recent/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/window/router.hpp"
+#include "kit/wiki/discard_question.hpp"
 #include "kit/wiki/wiki_pages.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
@@ -50,7 +51,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   // Both local pages read the one sessions model; it loads only when a page is shown.
   window_->provide(QStringLiteral("sessions"), &state_.sessions());
   connect(window_.get(), &MainWindow::closed, this, &AppShell::windowClosed);
-  connect(window_.get(), &MainWindow::quitRequested, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  connect(window_.get(), &MainWindow::quitRequested, this, [this] { quitUnlessKept(); });
   connect(window_.get(), &MainWindow::menuRequested, this, [this](QPoint at) { renderer_->menu()->popup(at); });
   connect(window_.get(), &MainWindow::syncRequested, this, [this] {
     perform({kit::tray::MenuCommand::Kind::SyncNow});
@@ -69,6 +70,14 @@ void AppShell::windowClosed() {
   if (!tray_->shown()) QCoreApplication::quit();
 }
 
+QCoro::Task<> AppShell::quitUnlessKept() {
+  const kit::async::Alive alive = lifetime_.alive();
+  auto asking = kit::wiki::confirmDiscardingEdits(state_.wikiPages(), state_.prompter());
+  const bool agreed = co_await std::move(asking);
+  if (!alive || !agreed) co_return;
+  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
 void AppShell::perform(const kit::tray::MenuCommand& command) {
   using Kind = kit::tray::MenuCommand::Kind;
   switch (command.kind) {
@@ -83,7 +92,7 @@ void AppShell::perform(const kit::tray::MenuCommand& command) {
       state_.updates().checkForUpdates();
       return;
     case Kind::Quit:
-      QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+      quitUnlessKept();
       return;
     default:
       state_.perform(command);

@@ -2,8 +2,11 @@
 
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include <memory>
 
+#include "kit/async/lifetime.hpp"
 #include "shell/launch_options.hpp"
 
 class QQmlEngine;
@@ -36,12 +39,15 @@ class AppShell : public QObject {
  private:
   void perform(const kit::tray::MenuCommand& command);
   void windowClosed();
+  // Quits, unless the user keeps the Wiki editor's unsaved changes.
+  QCoro::Task<> quitUnlessKept();
 
   AppState& state_;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<MenuRenderer> renderer_;
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayPresence> tray_;
+  kit::async::Lifetime lifetime_;  // last: ended first
 };
 
 }  // namespace velmora::bar

@@ -25,6 +25,7 @@
 #include "kit/runner/runner_model.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
+#include "kit/wiki/discard_question.hpp"
 #include "kit/wiki/wiki_pages.hpp"
 #include "platform/desktop_notifier.hpp"
 #include "platform/desktop_url_opener.hpp"
@@ -91,6 +92,8 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       [workspace = workspace_.get()] { return workspace->activeId(); });
   connect(workspace_.get(), &kit::accounts::WorkspaceModel::workspacesChanged, wikiPages_.get(),
           &kit::wiki::WikiPages::workspacesChanged);
+  // Another workspace would take the Wiki editor's unsaved changes with the old one's page.
+  workspace_->setSwitchGuard([this] { return kit::wiki::confirmDiscardingEdits(*wikiPages_, *prompter_); });
 }
 
 AppState::~AppState() = default;

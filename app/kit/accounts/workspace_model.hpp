@@ -95,6 +95,9 @@ class WorkspaceModel : public QObject {
 
   template <class T>
   using Operation = std::function<QCoro::Task<api::Result<T>>(api::APIClient)>;
+  // Asked before a switch to another workspace (work held for the active one would go);
+  // false keeps the active workspace.
+  using SwitchGuard = std::function<QCoro::Task<bool>()>;
 
   // Why a sign-in could not be saved: the service, or the keyring.
   using SignInFailure = std::variant<api::Failure, KeychainError>;
@@ -141,6 +144,9 @@ class WorkspaceModel : public QObject {
   QCoro::Task<api::Result<T>> call(Operation<T> operation);
   // The client `call` would use, for a request whose refusal must not forget the sign-in.
   api::APIClient directClient() const { return activeClient(); }
+
+  // None: a switch goes ahead at once.
+  void setSwitchGuard(SwitchGuard guard) { switchGuard_ = std::move(guard); }
 
   // Actions; each Q_INVOKABLE one starts its task and returns.
   Q_INVOKABLE void reloadDirectory() { reload(); }
@@ -232,6 +238,7 @@ class WorkspaceModel : public QObject {
   SignIn signIn_;
   QString notice_;
   std::optional<async::CancelToken> signInRun_;
+  SwitchGuard switchGuard_;
   async::Lifetime lifetime_;  // last: ended first
 };
 

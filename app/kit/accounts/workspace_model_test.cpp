@@ -193,6 +193,34 @@ TEST(WorkspaceModelSignIns, SwitchingNeedsAnotherWorkspaceWithAToken) {
   }
 }
 
+TEST(WorkspaceModelSignIns, TheSwitchGuardIsAskedBeforeTheSwitch) {
+  const struct {
+    const char* name;
+    QString target;
+    bool agreed;
+    int asked;
+    QString activeId;
+  } cases[] = {
+      {"agreed", B, true, 1, B},
+      {"kept", B, false, 1, A},
+      {"the active one: nothing to ask", A, false, 0, A},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWorkspaces cell;
+    WorkspaceModel& model = cell.make();
+    int asked = 0;
+    model.setSwitchGuard([&asked, agreed = c.agreed]() -> QCoro::Task<bool> {
+      ++asked;
+      co_return agreed;
+    });
+    QCoro::waitFor(model.switchWorkspace(c.target));
+    EXPECT_EQ(asked, c.asked);
+    EXPECT_EQ(model.activeId(), c.activeId);
+    EXPECT_EQ(cell.bench.directory().activeId, c.activeId);
+  }
+}
+
 TEST(WorkspaceModelSignIns, TheDefaultChangesOnlyAfterTheUserAgreed) {
   const struct {
     const char* name;

@@ -20,6 +20,11 @@ QCoro::Task<> WorkspaceModel::reload() {
 QCoro::Task<> WorkspaceModel::switchWorkspace(QString id) {
   if (snapshot_.activeId == id) co_return;
   const async::Alive alive = lifetime_.alive();
+  if (switchGuard_) {
+    auto asking = switchGuard_();
+    const bool agreed = co_await std::move(asking);
+    if (!alive || !agreed) co_return;
+  }
   auto switching = worker_.withDirectory(host_.serverURL(), [id](WorkspaceDirectory& d) -> std::optional<WorkspaceSnapshot> {
     if (!d.activate(id)) return std::nullopt;
     return WorkspaceSnapshot::of(d);

@@ -446,7 +446,10 @@ QCoro::Task<> WikiModel::noteTask(int ticket, QString title, QString project, QS
   auto creating = createNote(std::move(title), std::move(project), std::move(body));
   const std::optional<QString> error = co_await std::move(creating);
   if (!alive) co_return;
-  emit noteFinished(ticket, error.value_or(QString()));
+  // From the event loop: a service that answers at once (canned answers) would otherwise
+  // announce the outcome before the caller holds its ticket, and the sheet would wait forever.
+  QMetaObject::invokeMethod(
+      this, [this, ticket, text = error.value_or(QString())] { emit noteFinished(ticket, text); }, Qt::QueuedConnection);
 }
 
 QUrl WikiModel::webURL(const QString& slug) const {

@@ -13,6 +13,7 @@
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/design/placeholder.hpp"
+#include "kit/wiki/testing/scripted_roads.hpp"
 #include "support/fake_service.hpp"
 
 namespace velmora::kit::wiki {
@@ -611,6 +612,36 @@ TEST(WikiSearchText, TrimsOnlyHorizontalBlanks) {
   EXPECT_EQ(trimHorizontal(QStringLiteral(" \t\u00a0\u2003x y\u3000 ")), u"x y");
   EXPECT_EQ(trimHorizontal(QStringLiteral("\nx\n")), u"\nx\n");
   EXPECT_EQ(trimHorizontal(QStringLiteral(" \t ")), u"");
+}
+
+// A service that answers at once (as canned answers do): the sheet holds its ticket before
+// the outcome comes, whether the note was stored or refused.
+TEST(WikiNoteTicket, TheOutcomeComesAfterTheTicketEvenForAnInstantAnswer) {
+  const struct {
+    const char* name;
+    int status;
+    QByteArray body;
+    QString error;
+  } cases[] = {
+      {"stored", 200, R"({"id":"notes/n1"})", QString()},
+      {"refused", 500, R"({"error":"Notes are off today."})", QStringLiteral("Notes are off today.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto transport = std::make_shared<testing::ScriptedTransport>();
+    transport->on("POST", QStringLiteral("/v1/notes"), {testing::Scripted::json(c.status, c.body)});
+    transport->on("GET", QStringLiteral("/v1/pages/n1"),
+                  {testing::Scripted::json(200, R"({"slug":"n1","markdown":"b"})")});
+    WikiModel model(testing::scriptedWikiRoads(transport), [] { return QUrl(); });
+    QSignalSpy finished(&model, &WikiModel::noteFinished);
+    const int ticket = model.submitNote(QString(), QString(), QStringLiteral("b"));
+    EXPECT_EQ(finished.count(), 0);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), ticket);
+    const QString error = finished.at(0).at(1).toString();
+    if (c.error.isEmpty()) EXPECT_EQ(error, QString());
+    else EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+  }
 }
 
 }  // namespace

@@ -117,6 +117,34 @@ TEST_F(AskViewFixture, ReturnAsksAndTheAnswerShowsItsSources) {
   EXPECT_EQ(transport->count("POST", "/v1/ask"), 1u);
 }
 
+TEST_F(AskViewFixture, TheProjectPickerOffersTheSortedNamesAndScopesTheQuestion) {
+  transport->on("GET", "/v1/sources/projects",
+                {Scripted::json(200, R"({"projects":[{"project":"beta","sources":1},)"
+                                     R"({"project":"R&D","sources":1},{"project":"Alpha","sources":1}]})")});
+  auto page = load();
+  ASSERT_TRUE(page);
+  QObject* picker = named(page.get(), "projectPicker");
+  QObject* menu = named(page.get(), "projectMenu");
+  ASSERT_TRUE(picker && menu);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.projects()->names().size() == 3; }, 5000));
+  const auto menuTexts = [menu] {
+    QStringList texts;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+      QQuickItem* item = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+      if (item && item->metaObject()->indexOfProperty("text") >= 0) texts << item->property("text").toString();
+    }
+    return texts;
+  };
+  EXPECT_EQ(menuTexts(), (QStringList{"All Projects", "Alpha", "beta", "R&&D"}));
+  EXPECT_EQ(picker->property("text").toString(), u"All Projects");
+
+  QMetaObject::invokeMethod(picker, "chosen", Q_ARG(QString, QStringLiteral("R&D")));
+  EXPECT_EQ(model.project(), u"R&D");
+  EXPECT_EQ(picker->property("text").toString(), u"R&&D");
+  EXPECT_EQ(named(page.get(), "placeholder")->property("message").toString(), u"Scoped to R&D.");
+}
+
 TEST_F(AskViewFixture, TheLaunchQuestionIsAskedOnceWhenShown) {
   auto page = load(QStringLiteral("What changed in R&D?"));
   ASSERT_TRUE(page);

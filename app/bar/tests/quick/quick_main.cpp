@@ -12,6 +12,7 @@
 #include "shell/engine.hpp"
 #include "theme/fonts.hpp"
 #include "menu_icon_provider.hpp"
+#include "wiki_fixture.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
@@ -56,6 +57,7 @@ class Setup : public QObject {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previous = qInstallMessageHandler(countWarnings);
+  qmlRegisterType<velmora::bar::testing::WikiFixture>("Velmora.Testing", 1, 0, "WikiFixture");
   Setup setup;
   const int failed = quick_test_main_with_setup(argc, argv, "bar_views", VELMORA_TEST_QML_DIR, &setup);
   if (warnings.load() > 0 && failed == 0) {

@@ -27,6 +27,15 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        PageToolbar {
+            ProjectPicker {
+                selection: root.model.project
+                names: root.model.projects.names
+                onChosen: (name) => root.model.project = name
+            }
+        }
+        Hairline { Layout.fillWidth: true }
+
         RowLayout {
             Layout.fillWidth: true
             Layout.margins: 16

@@ -125,7 +125,7 @@ Item {
                 // Read unbound: a bound component cannot be made by a Loader in a page that
                 // another file's component made.
                 // qmllint disable unqualified
-                sourceComponent: SplitView {
+                sourceComponent: VlSplitView {
                     objectName: "sessionsSplit"
                     orientation: Qt.Horizontal
 

@@ -87,6 +87,7 @@ ColumnLayout {
                 ColumnLayout {
                     id: pageRow
                     required property var item
+                    objectName: "pageRow"
                     spacing: 3
                     Text {
                         Layout.fillWidth: true
@@ -97,11 +98,25 @@ ColumnLayout {
                         font: Theme.textFont(14, Font.DemiBold)
                         color: Theme.ink
                     }
-                    Text {
-                        textFormat: Text.PlainText
-                        text: pageRow.item.kind
-                        font: Theme.monoFont(11)
-                        color: Theme.ink3
+                    RowLayout {
+                        spacing: 6
+                        Text {
+                            objectName: "pageKind"
+                            textFormat: Text.PlainText
+                            text: pageRow.item.kind
+                            font: Theme.monoFont(11)
+                            color: Theme.ink3
+                        }
+                        // Worked out as the row is drawn; an absent or unreadable date shows none.
+                        Text {
+                            objectName: "pageAge"
+                            readonly property string age: RelativeTime.text(pageRow.item.updated)
+                            visible: age !== ""
+                            textFormat: Text.PlainText
+                            text: "\u00b7 " + age
+                            font: Theme.textFont(12)
+                            color: Theme.ink3
+                        }
                     }
                 }
             }

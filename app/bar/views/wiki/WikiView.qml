@@ -62,17 +62,9 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        PageToolbar {
             objectName: "toolbar"
-            Layout.fillWidth: true
-            Layout.topMargin: 10
-            Layout.bottomMargin: 10
-            Layout.leftMargin: 16
-            // Clear of the window's menu button in the corner.
-            Layout.rightMargin: 130
-            spacing: 8
 
-            Item { Layout.fillWidth: true }
             ProjectPicker {
                 selection: root.model ? root.model.project : ""
                 names: root.model ? root.model.projects.names : []
@@ -98,7 +90,7 @@ Item {
             active: root.model !== null
             // Read unbound: this Loader cannot make a bound component where the window makes the page.
             // qmllint disable unqualified
-            sourceComponent: SplitView {
+            sourceComponent: VlSplitView {
                 function focusSearch() { sidebar.focusSearch() }
 
                 orientation: Qt.Horizontal

@@ -1,0 +1,279 @@
+import QtQuick
+import QtTest
+import Velmora.Kit
+import Velmora.Bar
+import Velmora.Testing
+
+// The Wiki page over its real model on a scripted service.
+VlTestCase {
+    id: testCase
+    name: "Wiki"
+    width: 1000
+    height: 640
+
+    WikiFixture { id: fixture }
+
+    // The page's own background, for the pictures.
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.bg
+    }
+    Component {
+        id: viewMaker
+        WikiView { anchors.fill: parent }
+    }
+
+    // An ISO date `seconds` from now (negative: before now), without milliseconds.
+    function isoFromNow(seconds) {
+        return new Date(Date.now() + seconds * 1000).toISOString().replace(/\.\d{3}Z$/, "Z")
+    }
+
+    // Every item under `item` (itself included) for which `keep` holds.
+    function itemsUnder(item, keep) {
+        let found = keep(item) ? [item] : []
+        const children = item.children || []
+        for (let i = 0; i < children.length; ++i)
+            found = found.concat(itemsUnder(children[i], keep))
+        return found
+    }
+
+    // The page with `pages` in its list, once the list is in.
+    function showPages(pages) {
+        const wikiPages = fixture.fresh()
+        fixture.answer("GET", "/v1/pages", 200, JSON.stringify({ pages: pages }))
+        const view = createTemporaryObject(viewMaker, testCase, { pages: wikiPages })
+        verify(view !== null)
+        tryVerify(() => fixture.quiet() && view.model.pagesState === 2)
+        waitForItemPolished(view)
+        return view
+    }
+
+    // The second line of each page row, by slug: the kind word and the age when shown.
+    function rowLines(view) {
+        const lines = {}
+        for (const row of itemsUnder(view, (item) => item.objectName === "pageRow")) {
+            const age = findChild(row, "pageAge")
+            lines[row.item.slug] = findChild(row, "pageKind").text + (age.visible ? " " + age.text : "")
+        }
+        return lines
+    }
+
+    function test_pageRowsShowKindAndAge() {
+        const view = showPages([
+            { slug: "recent", entity_type: "guide", updated_at: isoFromNow(-30) },
+            { slug: "ahead", updated_at: isoFromNow(3600) },
+            { slug: "older", updated_at: isoFromNow(-2 * 3600) },
+            { slug: "unreadable", updated_at: "last tuesday" },
+            { slug: "undated" }
+        ])
+        tryVerify(() => Object.keys(rowLines(view)).length === 5)
+        const lines = rowLines(view)
+        compare(lines["recent"], "guide \u00b7 just now")
+        compare(lines["ahead"], "page \u00b7 just now")
+        compare(lines["unreadable"], "page")
+        compare(lines["undated"], "page")
+        // The locale's short words; not "just now", and it names the two hours.
+        verify(/^page \u00b7 .*2.*$/.test(lines["older"]) && lines["older"].indexOf("just now") < 0, lines["older"])
+    }
+
+    // The page `slug` open in the reader, its list holding it and "other".
+    function showPage(slug) {
+        const view = showPages([{ slug: slug }, { slug: "other" }])
+        fixture.answer("GET", "/v1/pages/" + slug, 200,
+                       JSON.stringify({ slug: slug, title: "Plan", markdown: "old", version: 2 }))
+        fixture.answer("GET", "/v1/pages/other", 200, JSON.stringify({ slug: "other", markdown: "x", version: 1 }))
+        view.model.open(slug)
+        tryVerify(() => fixture.quiet() && view.model.pageState === 2)
+        return view
+    }
+
+    // The questions and alerts of the page; the one shown, or "".
+    function questionShown(view) {
+        for (const name of ["cancelQuestion", "discardQuestion", "conflictDialog"]) {
+            if (findChild(view, name).visible)
+                return name
+        }
+        return ""
+    }
+
+    // Brings the page to `state`: reading, editing (no changes), changed, conflict (the alert
+    // over the editor) or otherPage (asked to open another page while changed).
+    function bringTo(view, state) {
+        fixture.answer("PUT", "/v1/pages/plan", state === "conflict" ? 409 : 200, state === "conflict"
+                       ? JSON.stringify({ error: "Someone saved version 3 first." })
+                       : JSON.stringify({ slug: "plan", markdown: "mine", version: 3 }))
+        if (state === "reading")
+            return
+        view.model.beginEdit()
+        if (state === "editing")
+            return
+        view.model.draft = "mine"
+        if (state === "conflict") {
+            view.model.save(false)
+            tryVerify(() => fixture.quiet() && findChild(view, "conflictDialog").opened)
+        } else if (state === "otherPage") {
+            view.model.open("other")
+            tryVerify(() => findChild(view, "discardQuestion").opened)
+        }
+    }
+
+    function test_keysPerState_data() {
+        return [
+            { tag: "reading Ctrl+E edits", state: "reading", keys: "Ctrl+E", editing: true, puts: 0, question: "" },
+            { tag: "reading Ctrl+S: nothing", state: "reading", keys: "Ctrl+S", editing: false, puts: 0, question: "" },
+            { tag: "reading Escape: nothing", state: "reading", keys: "Escape", editing: false, puts: 0, question: "" },
+            { tag: "editing Ctrl+E: nothing", state: "editing", keys: "Ctrl+E", editing: true, puts: 0, question: "" },
+            { tag: "editing Ctrl+S saves", state: "editing", keys: "Ctrl+S", editing: false, puts: 1, question: "" },
+            { tag: "editing Escape closes", state: "editing", keys: "Escape", editing: false, puts: 0, question: "" },
+            { tag: "changed Ctrl+S saves", state: "changed", keys: "Ctrl+S", editing: false, puts: 1, question: "" },
+            { tag: "changed Escape asks", state: "changed", keys: "Escape", editing: true, puts: 0,
+              question: "cancelQuestion" },
+            { tag: "conflict Ctrl+S: nothing", state: "conflict", keys: "Ctrl+S", editing: true, puts: 1,
+              question: "conflictDialog" },
+            { tag: "conflict Escape dismisses", state: "conflict", keys: "Escape", editing: true, puts: 1,
+              question: "" },
+            { tag: "other page asked, Ctrl+S: nothing", state: "otherPage", keys: "Ctrl+S", editing: true, puts: 0,
+              question: "discardQuestion" },
+            { tag: "other page asked, Escape keeps editing", state: "otherPage", keys: "Escape", editing: true,
+              puts: 0, question: "" }
+        ]
+    }
+
+    function test_keysPerState(row) {
+        const view = showPage("plan")
+        bringTo(view, row.state)
+        keySequence(row.keys)
+        tryVerify(() => fixture.quiet())
+        wait(50)  // a dialog's open or close runs its transition
+        compare(view.model.editing, row.editing)
+        compare(fixture.sent("PUT", "/v1/pages/plan"), row.puts)
+        compare(questionShown(view), row.question)
+        compare(view.model.selectedSlug, "plan")
+        if (row.editing)
+            compare(view.model.draft, row.state === "editing" || row.state === "reading" ? "old" : "mine")
+    }
+
+    function test_saveNoteEnabling_data() {
+        return [
+            { tag: "empty", title: "", body: "", enabled: false },
+            { tag: "blanks and line breaks", title: "T", body: "  \n\t\n ", enabled: false },
+            { tag: "one character", title: "", body: "x", enabled: true },
+            { tag: "leading blank lines", title: " T ", body: "\n\n  x", enabled: true }
+        ]
+    }
+
+    function test_saveNoteEnabling(row) {
+        const view = showPages([])
+        fixture.answer("POST", "/v1/notes", 200, JSON.stringify({ id: "notes/n1" }))
+        fixture.answer("GET", "/v1/pages/n1", 200, JSON.stringify({ slug: "n1", markdown: row.body, version: 1 }))
+        const sheet = findChild(view, "newNoteSheet")
+        sheet.present()
+        tryVerify(() => sheet.opened)
+        findChild(sheet, "noteTitle").text = row.title
+        findChild(sheet, "noteBody").text = row.body
+        const save = findChild(sheet, "saveNote")
+        compare(save.enabled, row.enabled)
+        mouseClick(save)
+        tryVerify(() => fixture.quiet())
+        if (!row.enabled) {
+            compare(fixture.sent("POST", "/v1/notes"), 0)
+            verify(sheet.visible)
+            return
+        }
+        tryVerify(() => !sheet.visible)
+        // Sent as typed: blanks and leading line breaks included.
+        const sent = JSON.parse(fixture.lastBody("POST", "/v1/notes"))
+        compare(sent.body, row.body)
+        if (row.title !== "")
+            compare(sent.title, row.title)
+    }
+
+    // Every text on screen that shows outside text: planted markup must come out as written.
+    function test_outsideTextIsPlain() {
+        const planted = "<b>planted</b><img src=x>"
+        const view = showPages([{ slug: planted, entity_type: planted }])
+        fixture.answer("GET", "/v1/pages/" + planted, 200, JSON.stringify({
+            slug: planted, title: planted, entity_type: planted, markdown: planted, version: 2,
+            backlinks: [planted]
+        }))
+        fixture.answer("GET", "/v1/search", 200, JSON.stringify({ results: [
+            { title: planted, url: "https://elsewhere.test/a", snippet: planted }
+        ] }))
+        fixture.answer("PUT", "/v1/pages/" + planted, 500, JSON.stringify({ error: planted }))
+        view.model.open(planted)
+        tryVerify(() => fixture.quiet() && view.model.pageState === 2)
+        view.model.beginEdit()
+        view.model.draft = planted + "!"
+        view.model.save(false)
+        tryVerify(() => fixture.quiet() && view.model.saveError !== "")
+        view.model.cancelEdit()
+        waitForItemPolished(view)
+        checkPlain(view, planted, 6)  // list row, kind, eyebrow, title, back-link, save error
+
+        view.model.query = "plan"
+        tryVerify(() => fixture.quiet() && view.model.resultsState === 2)
+        waitForItemPolished(view)
+        checkPlain(view, planted, 2)  // result title and snippet
+    }
+
+    // Items showing `planted` as written: at least `least` of them, each plain text or read-only.
+    function checkPlain(view, planted, least) {
+        const showing = itemsUnder(view, (item) => item.visible && typeof item.text === "string"
+                                   && item.text.toLowerCase().indexOf(planted.toLowerCase()) >= 0)
+        verify(showing.length >= least, showing.length + " items show the planted text")
+        for (const item of showing) {
+            if (item.textFormat === undefined && item.echoMode === undefined)
+                continue  // a control holding the text: the item that draws it is checked
+            verify(item.textFormat === Text.PlainText || item.echoMode !== undefined,
+                   "not plain: " + item + " " + item.objectName)
+            if (item.readOnly !== undefined && item.textFormat !== undefined && !item.readOnly)
+                fail("editable rich text: " + item)
+        }
+    }
+
+    // Pictures of the states that need clicks, for looking at (VELMORA_SHOT_DIR).
+    function test_shots_data() {
+        return [
+            { tag: "results with an arrow row", name: "wiki-results-arrow" },
+            { tag: "the editor under the conflict alert", name: "wiki-conflict" },
+            { tag: "the discard question", name: "wiki-discard-question" },
+            { tag: "the note sheet with a failure", name: "wiki-note-failed" }
+        ]
+    }
+
+    function test_shots(row) {
+        let view
+        if (row.name === "wiki-results-arrow") {
+            view = showPages([{ slug: "onboarding" }])
+            fixture.answer("GET", "/v1/search", 200, JSON.stringify({ results: [
+                { title: "Onboarding", url: "https://brain.test/wiki.html?slug=onboarding",
+                  snippet: "Start here: accounts, the brain and your first note." },
+                { title: "Release checklist (external)", url: "https://docs.example.test/",
+                  snippet: "Kept outside the wiki; opens in the browser." }
+            ] }))
+            view.model.query = "start"
+            tryVerify(() => fixture.quiet() && view.model.resultsState === 2)
+            tryVerify(() => itemsUnder(view, (item) => item.objectName === "resultArrow" && item.visible).length === 1)
+        } else if (row.name === "wiki-note-failed") {
+            view = showPages([{ slug: "onboarding" }])
+            fixture.answer("POST", "/v1/notes", 500, JSON.stringify({ error: "The brain is busy; try again." }))
+            const sheet = findChild(view, "newNoteSheet")
+            sheet.present()
+            tryVerify(() => sheet.opened)
+            findChild(sheet, "noteTitle").text = "Standup"
+            findChild(sheet, "noteBody").text = "Moved the launch to Friday. See [[launch-plan]]."
+            mouseClick(findChild(sheet, "saveNote"))
+            tryVerify(() => findChild(sheet, "noteError").visible)
+            compare(findChild(sheet, "noteBody").text, "Moved the launch to Friday. See [[launch-plan]].")
+        } else {
+            view = showPage("plan")
+            bringTo(view, row.name === "wiki-conflict" ? "conflict" : "changed")
+            if (row.name === "wiki-discard-question") {
+                keySequence("Escape")
+                tryVerify(() => findChild(view, "cancelQuestion").opened)
+            }
+        }
+        wait(100)
+        shoot(testCase, row.name)
+    }
+}
