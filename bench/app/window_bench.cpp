@@ -80,7 +80,7 @@ struct WindowBenchApp {
     window = std::make_unique<velmora::bar::MainWindow>(engine, state.router(), &state.bar(), &state.workspace());
     window->provide(QStringLiteral("pages"), &state.askBrainPages());
     window->open();
-    QTest::qWaitForWindowExposed(window->window());
+    if (!QTest::qWaitForWindowExposed(window->window())) qFatal("the main window was never shown");
     QTest::qWait(500);  // the saved sign-ins are read and the first page settles
   }
 };
@@ -130,7 +130,7 @@ void MarkdownDraw(benchmark::State& state) {
   QQuickWindow window;
   window.resize(900, 700);
   window.show();
-  QTest::qWaitForWindowExposed(&window);
+  if (!QTest::qWaitForWindowExposed(&window)) qFatal("the bench window was never shown");
   QQmlComponent component(&windowBenchApp->engine);
   component.setData("import QtQuick\nimport Velmora.Bar\nMarkdownView { width: 900; height: 700 }",
                     QUrl(QStringLiteral("qrc:/window_bench.qml")));
@@ -258,7 +258,7 @@ void TranscriptJumps(benchmark::State& state) {
   rig.answer(QStringLiteral("show"), QString::fromUtf8(windowBenchLongShow(5'000)));
   auto* sessions = rig.make();
   sessions->reload();
-  QTest::qWaitFor([&] { return sessions->totalCount() == 1; }, 20'000);
+  if (!QTest::qWaitFor([&] { return sessions->totalCount() == 1; }, 20'000)) qFatal("the sessions never loaded");
   sessions->setSelectionText(QStringLiteral("claude_code/long"));
   if (!QTest::qWaitFor([&] { return sessions->record()->rowCount() == 5'000; }, 20'000)) {
     state.SkipWithError("the transcript did not load");
@@ -267,7 +267,7 @@ void TranscriptJumps(benchmark::State& state) {
   QQuickWindow window;
   window.resize(700, 800);
   window.show();
-  QTest::qWaitForWindowExposed(&window);
+  if (!QTest::qWaitForWindowExposed(&window)) qFatal("the bench window was never shown");
   QQmlComponent component(&windowBenchApp->engine);
   component.setData("import QtQuick\nimport Velmora.Bar\nSessionDetail { width: 700; height: 800 }",
                     QUrl(QStringLiteral("qrc:/window_bench_sessions.qml")));

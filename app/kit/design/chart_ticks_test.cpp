@@ -42,7 +42,9 @@ TEST(ChartTicks, DayMarksThinOutWithTheRange) {
     const auto ticks = dayTicks(start, start.addDays(c.days - 1));
     ASSERT_EQ(ticks.size(), c.count);
     EXPECT_EQ(ticks[0], c.firstMark);
-    if (c.count > 1) EXPECT_EQ(ticks[1], c.secondMark);
+    if (c.count > 1) {
+      EXPECT_EQ(ticks[1], c.secondMark);
+    }
     for (const QDate& tick : ticks) EXPECT_TRUE(tick >= start && tick <= start.addDays(c.days - 1));
   }
   EXPECT_TRUE(dayTicks(start, start.addDays(-1)).empty());

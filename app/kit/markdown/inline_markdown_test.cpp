@@ -126,7 +126,9 @@ TEST(InlineMarkdown, LinkTargets) {
     const InlineMarkdown::LinkTarget target = InlineMarkdown::linkTarget(c.href);
     EXPECT_EQ(target.kind, c.kind) << c.href;
     EXPECT_EQ(target.slug, QString::fromUtf8(c.slug)) << c.href;
-    if (c.kind == Kind::External) EXPECT_EQ(target.url, QUrl(c.href)) << c.href;
+    if (c.kind == Kind::External) {
+      EXPECT_EQ(target.url, QUrl(c.href)) << c.href;
+    }
   }
 }
 

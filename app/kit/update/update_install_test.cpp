@@ -371,7 +371,9 @@ TEST_F(UpdateInstallTest, APayloadCutShortIsNeverUnpacked) {
                 Reply{200, kit::testing::feedWithRelease("1.3.0", cutting.base().toStdString())});
     UpdateModel model(environment());
     EXPECT_EQ(runInstall(model), State::Failed) << c.what;
-    if (!c.text.isEmpty()) EXPECT_EQ(model.failureText(), c.text) << c.what;
+    if (!c.text.isEmpty()) {
+      EXPECT_EQ(model.failureText(), c.text) << c.what;
+    }
     EXPECT_FALSE(model.failureText().isEmpty()) << c.what;
     EXPECT_EQ(treeDigest(root_), before_) << c.what;
     expectNothingLeft(c.what);

@@ -74,7 +74,9 @@ TEST(UsagePage, BudgetCardCases) {
     EXPECT_EQ(card->over, c.card->over);
     EXPECT_EQ(card->line, c.card->line);
     ASSERT_EQ(card->fraction.has_value(), c.card->fraction.has_value());
-    if (card->fraction) EXPECT_DOUBLE_EQ(*card->fraction, *c.card->fraction);
+    if (card->fraction) {
+      EXPECT_DOUBLE_EQ(*card->fraction, *c.card->fraction);
+    }
   }
 }
 
@@ -144,7 +146,9 @@ TEST(UsagePage, ChartBarsSitAtTheirCalendarDay) {
     const UsageChart chart = usageChart(usageAnswer(c.json.c_str()));
     ASSERT_EQ(chart.bars.size(), c.bars);
     EXPECT_EQ(chart.span, c.span);
-    if (!chart.bars.empty()) EXPECT_EQ(chart.bars.back().slot, c.lastSlot);
+    if (!chart.bars.empty()) {
+      EXPECT_EQ(chart.bars.back().slot, c.lastSlot);
+    }
     EXPECT_EQ(chart.dayTicks.size(), c.dayTicks);
     for (const auto& bar : chart.bars) EXPECT_TRUE(bar.slot >= 0 && bar.slot < chart.span);
     EXPECT_EQ(chart.requestTicks.front(), 0);
