@@ -17,10 +17,12 @@ namespace velmora::proc {
 namespace {
 
 // The child reports its own descriptors, whether it leads its process group, and its
-// ignored and blocked signal masks.
+// ignored and blocked signal masks. The masks are read by the shell itself: a command it
+// started could read them while the shell still blocks every signal around its fork.
 constexpr const char* kReport =
     "ls /proc/$$/fd; set -- $(cat /proc/$$/stat); [ \"$5\" = $$ ] && echo leads its group;"
-    " grep -E '^Sig(Ign|Blk)' /proc/$$/status; true";
+    " while IFS= read -r line; do case \"$line\" in SigBlk:*|SigIgn:*) printf '%s\\n' \"$line\";; esac;"
+    " done < /proc/$$/status; true";
 
 TEST(Spawn, TheChildGetsOnlyItsStreamsItsOwnGroupAndNoInheritedSignalState) {
   // Descriptors a library may have left inheritable, and the caller's own signal state.
