@@ -14,19 +14,12 @@
 #include "kit/window/router.hpp"
 #include "platform/desktop_actions.hpp"
 #include "shell/engine.hpp"
+#include "tests/item_named.hpp"
 
 namespace velmora::bar {
 namespace {
 
 using kit::window::Destination;
-
-// Items by name through the visual tree (QML parents items by their place in the scene).
-QQuickItem* windowTestItemNamed(QQuickItem* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = windowTestItemNamed(child, name)) return found;
-  return nullptr;
-}
 
 void windowTestTextsNamed(QQuickItem* root, const QString& name, QStringList& texts) {
   if (root->objectName() == name) texts << root->property("text").toString();
@@ -134,9 +127,9 @@ TEST(MainWindow, MarkupInAWorkspaceNameShowsAsTextAndFetchesNothing) {
   QQuickWindow* shown = window.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
 
-  QQuickItem* footer = windowTestItemNamed(shown->contentItem(), QStringLiteral("accountFooter"));
+  QQuickItem* footer = testing::itemNamed(shown->contentItem(), QStringLiteral("accountFooter"));
   ASSERT_TRUE(footer);
-  QQuickItem* nameLine = windowTestItemNamed(footer, QStringLiteral("accountName"));
+  QQuickItem* nameLine = testing::itemNamed(footer, QStringLiteral("accountName"));
   ASSERT_TRUE(nameLine);
   EXPECT_EQ(nameLine->property("text").toString(), name);
   auto* menu = footer->findChild<QObject*>(QStringLiteral("workspaceMenu"));

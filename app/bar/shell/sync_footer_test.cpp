@@ -10,16 +10,10 @@
 #include "kit/window/router.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
+#include "tests/item_named.hpp"
 
 namespace velmora::bar {
 namespace {
-
-QQuickItem* footerTestItemNamed(QQuickItem* root, const QString& name) {
-  if (root->objectName() == name) return root;
-  for (QQuickItem* child : root->childItems())
-    if (QQuickItem* found = footerTestItemNamed(child, name)) return found;
-  return nullptr;
-}
 
 // The window's sync footer over a real bar model and a stand-in program: what a run in
 // progress and a failed run look like to the user.
@@ -27,7 +21,7 @@ class SyncFooterInTheWindow : public kit::testing::BarFixture {
  protected:
   SyncFooterInTheWindow() { prepareEngine(engine); }
 
-  QQuickItem* item(const QString& name) { return footerTestItemNamed(window.window()->contentItem(), name); }
+  QQuickItem* item(const QString& name) { return testing::itemNamed(window.window()->contentItem(), name); }
   QString text(const QString& name) { return item(name)->property("text").toString(); }
   // Pictures for looking at, when a folder is named (VELMORA_SHOT_DIR).
   void picture(const QString& name) {

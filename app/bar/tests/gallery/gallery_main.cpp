@@ -16,18 +16,13 @@
 #include "shell/snapshot.hpp"
 #include "theme/fonts.hpp"
 #include "menu_icon_provider.hpp"
+#include "tests/item_named.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
 namespace {
 
-// Delegates are not QObject children of the view: walk the visual tree.
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
-  if (item->objectName() == name) return item;
-  for (QQuickItem* child : item->childItems())
-    if (QQuickItem* found = findItem(child, name)) return found;
-  return nullptr;
-}
+using velmora::bar::testing::itemNamed;
 
 }  // namespace
 
@@ -48,7 +43,7 @@ int main(int argc, char** argv) {
     auto done = std::make_shared<bool>(false);
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, done, name = *hover] {
       if (std::exchange(*done, true)) return;
-      if (auto* item = findItem(window->contentItem(), name)) {
+      if (auto* item = itemNamed(window->contentItem(), name)) {
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseMove(window, centre.toPoint());
       } else {
