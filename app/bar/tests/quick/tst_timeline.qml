@@ -2,57 +2,82 @@ import QtQuick
 import QtTest
 import Velmora.Kit
 import Velmora.Bar
+import Velmora.Testing
 
+// The Agent Sessions page over its real model and the window's workspace model, on a
+// scripted service.
 VlTestCase {
     id: testCase
     name: "Timeline"
     width: 1000
     height: 640
 
-    // Stands in for the page's model: the state it publishes, and the calls made.
+    WorkspaceFixture { id: service }
+
     Component {
-        id: modelMaker
-        QtObject {
-            id: stand
-            property var projects: []
-            property string project: ""
-            property string subtitle: project === "" ? "All projects" : project
-            property int load: TimelineModel.Idle
-            property string loadError
-            property string moreError
-            property bool hasMore: false
-            property int sourceCount: 0
-            property var dayGroups: []
-            property GroupLines dayLines: GroupLines { groups: stand.dayGroups }
-            property string selection
-            property bool detailLoading: false
-            property string detailError
-            property bool hasDetail: false
-            property bool hasRecord: false
-            property string headerTitle
-            property string headerDetail
-            property var record: null
-            property string body
-            property var calls: []
-
-            function start() { calls = calls.concat(["start"]) }
-            function reload() { calls = calls.concat(["reload"]) }
-            function loadMore() { calls = calls.concat(["loadMore"]) }
-            function openSelected() { calls = calls.concat(["openSelected"]) }
-            function webURL() { return "https://brain.test/wiki.html?view=sessions" }
-        }
+        id: viewMaker
+        TimelineView {}
     }
-    Component { id: viewMaker; TimelineView {} }
 
-    property QtObject model
     property Item view
 
-    function initEach() {
-        model = createTemporaryObject(modelMaker, testCase)
-        view = viewMaker.createObject(testCase, { model: model, width: testCase.width, height: testCase.height })
+    readonly property string sourcesPath: "/v1/sources"
+    readonly property string projectsPath: "/v1/sources/projects"
+    // What the kit says, once, of an agent log whose body is no session record.
+    readonly property var notARecord: /body did not decode as SessionRecord/
+
+    // An ISO time of the local day `day` of March 2026 at `hour`:`minute`, with its offset.
+    function localTime(day, hour, minute) {
+        const time = new Date(2026, 2, day, hour, minute)
+        const offset = -time.getTimezoneOffset()
+        const pad = (n) => String(Math.floor(Math.abs(n))).padStart(2, "0")
+        return time.getFullYear() + "-" + pad(time.getMonth() + 1) + "-" + pad(time.getDate()) + "T" + pad(hour) + ":"
+                + pad(minute) + ":00" + (offset < 0 ? "-" : "+") + pad(offset / 60) + ":" + pad(offset % 60)
     }
 
-    // The page goes before its model: its bindings never see the model gone.
+    function source(id, fields) {
+        return Object.assign({ id: id, kind: "agent_log", project: "alpha", path: "/r/alpha/" + id + ".jsonl",
+                               created_at: localTime(2, 10, 0) }, fields || {})
+    }
+
+    function page(sources, cursor) {
+        const answer = { sources: sources }
+        if (cursor)
+            answer.next_cursor = cursor
+        return JSON.stringify(answer)
+    }
+
+    // Two sessions of 2 March (the later one second, as the server sent them), one of 1 March
+    // just before midnight, one without a usable time.
+    function sessionsOfTwoDays() {
+        return [source("s0", { created_at: localTime(2, 10, 0) }), source("s1", { created_at: localTime(2, 11, 30) }),
+                source("s2", { project: "beta", created_at: localTime(1, 23, 30) }),
+                source("bare-id", { project: undefined, path: undefined, created_at: "last tuesday" })]
+    }
+
+    // The page on a fresh workspace model. `answers`: sources and projects (bodies), their
+    // statuses, and heldSources (the list waits). Waits for the first page unless held.
+    function showPage(answers) {
+        answers = answers || {}
+        const workspace = service.fresh()
+        service.answer("GET", projectsPath, answers.projectsStatus || 200,
+                       answers.projects === undefined ? JSON.stringify({ projects: [] }) : answers.projects)
+        service.answer("GET", sourcesPath, answers.sourcesStatus || 200,
+                       answers.sources === undefined ? page(sessionsOfTwoDays()) : answers.sources)
+        if (answers.heldSources)
+            service.hold("GET", sourcesPath)
+        view = viewMaker.createObject(testCase, { workspace: workspace, width: testCase.width, height: testCase.height })
+        verify(view !== null)
+        if (!answers.heldSources)
+            settle()
+    }
+
+    function settle() {
+        tryVerify(() => view.model.load === TimelineModel.Loaded || view.model.load === TimelineModel.Failed, 5000,
+                  "the list loads")
+        waitForItemPolished(view)
+    }
+
     function cleanup() {
         if (view)
             view.destroy()
@@ -61,31 +86,63 @@ VlTestCase {
 
     function part(name) { return findChild(view, name) }
 
-    function sources(n) {
-        const items = []
-        for (let i = 0; i < n; ++i)
-            items.push({ id: "s" + i, project: "alpha", place: "/r/alpha/" + i + ".jsonl", time: "10:0" + i })
-        return items
+    // The list once the page's layout has given it its height, its rows made.
+    function shownList() {
+        const list = part("sourceList")
+        tryVerify(() => list.height > 0, 1000, "the page's layout gives the list its height")
+        waitForItemPolished(list.contentItem)
+        return list
     }
 
-    function test_startsOnceShown() {
-        compare(model.calls, ["start"])
+    // The list's lines top to bottom: {heading} or {project, place, time (shown or "")}.
+    function listLines() {
+        const list = shownList()
+        const lines = []
+        for (let i = 0; i < list.contentItem.children.length; ++i) {
+            const line = list.contentItem.children[i]
+            if (line.heading === undefined || !line.visible)
+                continue
+            if (line.heading) {
+                lines.push({ y: line.y, heading: line.title })
+                continue
+            }
+            const time = findChild(line, "rowTime")
+            lines.push({ y: line.y, project: findChild(line, "rowProject").text, place: findChild(line, "rowPlace").text,
+                         time: time.visible ? time.text : "" })
+        }
+        return lines.sort((a, b) => a.y - b.y).map((line) => { delete line.y; return line })
+    }
+
+    function test_loadsTheProjectsAndTheFirstPageOnceShown() {
+        showPage()
+        compare(service.sent("GET", projectsPath), 1)
+        compare(service.lastQuery("GET", projectsPath), "kind=agent_log")
+        compare(service.sent("GET", sourcesPath), 1)
+        compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&limit=50")
+        mouseClick(part("reload"))
+        settle()
+        compare(service.sent("GET", sourcesPath), 2)
+        compare(service.sent("GET", projectsPath), 1)
     }
 
     function test_listPlaceholder_data() {
         return [
-            { tag: "idle", load: TimelineModel.Idle, title: "Loading synced sessions\u2026", indicator: true, retry: false },
-            { tag: "loading", load: TimelineModel.Loading, title: "Loading synced sessions\u2026", indicator: true, retry: false },
-            { tag: "loaded, empty", load: TimelineModel.Loaded, title: "No synced sessions",
+            { tag: "no workspace yet", noWorkspace: true, title: "Loading synced sessions\u2026", indicator: true, retry: false },
+            { tag: "loading", held: true, title: "Loading synced sessions\u2026", indicator: true, retry: false },
+            { tag: "loaded, empty", sources: page([]), title: "No synced sessions",
               message: "Opt a repo in under Projects & Sync and its sessions land here.", indicator: false, retry: false },
-            { tag: "failed", load: TimelineModel.Failed, title: "Could not load sessions", message: "boom",
-              indicator: false, retry: true }
+            { tag: "failed", sources: JSON.stringify({ error: "boom" }), status: 500, title: "Could not load sessions",
+              message: "boom", indicator: false, retry: true }
         ]
     }
 
     function test_listPlaceholder(row) {
-        model.load = row.load
-        model.loadError = "boom"
+        if (row.noWorkspace) {
+            service.fresh()
+            view = viewMaker.createObject(testCase, { width: testCase.width, height: testCase.height })
+        } else {
+            showPage({ sources: row.sources, sourcesStatus: row.status, heldSources: row.held === true })
+        }
         const placeholder = part("listPlaceholder")
         verify(placeholder.visible)
         verify(!part("sourceList").visible)
@@ -95,22 +152,38 @@ VlTestCase {
             compare(findChild(placeholder, "message").text, row.message)
         compare(placeholder.retryable, row.retry)
         if (row.retry) {
+            service.answer("GET", sourcesPath, 200, page(sessionsOfTwoDays()))
             placeholder.retry()
-            compare(model.calls, ["start", "reload"])
+            settle()
+            verify(part("sourceList").visible)
         }
+        service.release("GET", sourcesPath)
+    }
+
+    function test_reloadShowsTheLoadingPlaceholderAgain() {
+        showPage()
+        verify(part("sourceList").visible)
+        service.hold("GET", sourcesPath)
+        mouseClick(part("reload"))
+        verify(!part("sourceList").visible)
+        compare(findChild(part("listPlaceholder"), "title").text, "Loading synced sessions\u2026")
+        service.release("GET", sourcesPath)
+        settle()
+        verify(part("sourceList").visible)
     }
 
     function test_pickerItems_data() {
         return [
-            { tag: "no projects", projects: [], texts: ["All Projects"] },
-            { tag: "projects after a divider", projects: [{ value: "alpha", text: "alpha  (12)" }, { value: "b c", text: "b c  (1234)" }],
+            { tag: "no projects", projects: { projects: [] }, texts: ["All Projects"] },
+            { tag: "the project list failed", projects: { error: "down" }, status: 500, texts: ["All Projects"] },
+            { tag: "projects after a divider", projects: { projects: [{ project: "alpha", sources: 12 }, { project: "b c", sources: 1234 }] },
               texts: ["All Projects", "", "alpha  (12)", "b c  (1234)"] }
         ]
     }
 
     function test_pickerItems(row) {
-        model.projects = row.projects
-        const picker = part("projectPicker")
+        showPage({ projects: JSON.stringify(row.projects), projectsStatus: row.status })
+        const picker = findChild(view, "projectPicker")
         const menu = findChild(picker, "projectMenu")
         mouseClick(picker)
         tryVerify(() => menu.opened)
@@ -123,104 +196,140 @@ VlTestCase {
         compare(texts, row.texts)
         compare(picker.text, "All Projects")
         compare(part("header").detail, "All projects")
-        if (row.projects.length > 0) {
+        if (row.texts.length > 1) {
             menu.itemAt(3).triggered()
-            compare(model.project, "b c")
+            settle()
             compare(picker.text, "b c")
             compare(part("header").detail, "b c")
+            compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&project=b%20c&limit=50")
             menu.itemAt(0).triggered()
-            compare(model.project, "")
+            settle()
+            compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&limit=50")
+            compare(part("header").detail, "All projects")
         }
         menu.close()
     }
 
-    function test_rowsAndFooter_data() {
+    function test_dayGroupsAndRows() {
+        showPage()
+        compare(JSON.stringify(listLines()), JSON.stringify([
+            { heading: "Monday, March 2, 2026" },
+            { project: "alpha", place: "/r/alpha/s0.jsonl", time: "10:00 AM" },
+            { project: "alpha", place: "/r/alpha/s1.jsonl", time: "11:30 AM" },
+            { heading: "Sunday, March 1, 2026" },
+            { project: "beta", place: "/r/alpha/s2.jsonl", time: "11:30 PM" },
+            // The undated group, last, under the earliest day there is.
+            { heading: "Monday, January 1, 0001" },
+            { project: "no project", place: "bare-id", time: "" }
+        ]))
+    }
+
+    function test_footer_data() {
         return [
-            { tag: "more to load", hasMore: true, load: TimelineModel.Loaded, button: "Load More", enabled: true, error: "" },
-            { tag: "loading more", hasMore: true, load: TimelineModel.Loading, button: "Loading\u2026", enabled: false, error: "" },
-            { tag: "a failed page", hasMore: true, load: TimelineModel.Loaded, button: "Load More", enabled: true, error: "try later" },
-            { tag: "the last page", hasMore: false, load: TimelineModel.Loaded, button: "", enabled: false, error: "" }
+            { tag: "more to load", cursor: "c2", button: "Load More", enabled: true, error: "" },
+            { tag: "loading more", cursor: "c2", hold: true, button: "Loading\u2026", enabled: false, error: "" },
+            { tag: "a failed page", cursor: "c2", next: { status: 500, body: { error: "try later" } }, button: "Load More",
+              enabled: true, error: "try later" },
+            { tag: "the last page", cursor: "c2", next: { status: 200, body: { sources: [source("s9")] } }, button: "",
+              enabled: false, error: "" },
+            { tag: "one page only", button: "", enabled: false, error: "" }
         ]
     }
 
-    function test_rowsAndFooter(row) {
-        const items = sources(2).concat([{ id: "bare-id", project: "no project", place: "bare-id", time: "" }])
-        model.dayGroups = [{ id: "2026-03-02", title: "Monday, March 2, 2026", items: items.slice(0, 2) },
-                           { id: "0001-01-01", title: "Monday, January 1, 1", items: items.slice(2) }]
-        model.sourceCount = items.length
-        model.hasMore = row.hasMore
-        model.load = row.load
-        model.moreError = row.error
-        const list = part("sourceList")
-        verify(list.visible)
-        verify(!part("listPlaceholder").visible)
-        tryVerify(() => list.height > 0, 1000, "the page's layout gives the list its height")
+    function test_footer(row) {
+        showPage({ sources: page(sessionsOfTwoDays(), row.cursor) })
+        const list = shownList()
+        if (row.next || row.hold) {
+            if (row.next)
+                service.answer("GET", sourcesPath, row.next.status, JSON.stringify(row.next.body))
+            if (row.hold)
+                service.hold("GET", sourcesPath)
+            list.positionViewAtEnd()
+            waitForItemPolished(list.contentItem)
+            mouseClick(findChild(list, "loadMore"))
+            compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&limit=50&cursor=c2")
+            if (!row.hold)
+                settle()
+        }
+        verify(list.visible, "the list stays while a further page loads")
         list.positionViewAtEnd()
         waitForItemPolished(list.contentItem)
         const button = findChild(list, "loadMore")
-        verify(button !== null)
-        compare(button.visible, row.hasMore)
-        if (row.hasMore) {
+        compare(button.visible, row.button !== "")
+        if (row.button !== "") {
             compare(button.text, row.button)
             compare(button.enabled, row.enabled)
         }
         compare(findChild(list, "moreError").visible, row.error !== "")
-        const projects = []
-        const places = []
-        const times = []
-        for (let i = 0; i < list.contentItem.children.length; ++i) {
-            const line = list.contentItem.children[i]
-            const project = findChild(line, "rowProject")
-            if (project === null)
-                continue
-            projects.push(project.text)
-            places.push(findChild(line, "rowPlace").text)
-            times.push(findChild(line, "rowTime").visible)
-            compare(project.textFormat, Text.PlainText)
-        }
-        compare(projects, ["alpha", "alpha", "no project"])
-        compare(places, ["/r/alpha/0.jsonl", "/r/alpha/1.jsonl", "bare-id"])
-        compare(times, [true, true, false])
-        if (row.hasMore && row.enabled) {
-            mouseClick(button)
-            compare(model.calls, ["start", "loadMore"])
-        }
+        if (row.error !== "")
+            compare(findChild(list, "moreError").text, row.error)
+        if (row.next && row.next.status === 200)
+            compare(view.model.sourceCount, 5)
+        service.release("GET", sourcesPath)
     }
 
-    function test_choosingARowWritesTheSelection() {
-        model.dayGroups = [{ id: "2026-03-02", title: "Monday", items: sources(2) }]
-        model.sourceCount = 2
-        model.load = TimelineModel.Loaded
-        const list = part("sourceList")
-        waitForItemPolished(list.contentItem)
+    function test_choosingARowOpensIt() {
+        showPage()
+        service.answer("GET", "/v1/sources/s0", 200, JSON.stringify({ id: "s0", kind: "note", body: "plain" }))
+        service.answer("GET", "/v1/sources/s1", 200, JSON.stringify({ id: "s1", kind: "note", body: "plain" }))
+        const list = shownList()
         list.forceActiveFocus()
         keyClick(Qt.Key_Down)
-        compare(model.selection, "s0")
+        compare(view.model.selection, "s0")
         keyClick(Qt.Key_Down)
-        compare(model.selection, "s1")
+        compare(view.model.selection, "s1")
+        tryVerify(() => !view.model.detailLoading)
+        compare(service.sent("GET", "/v1/sources/s0"), 1)
+        compare(service.sent("GET", "/v1/sources/s1"), 1)
+    }
+
+    function record(turns) {
+        return JSON.stringify({ schema_version: 1, agent: "claude_code", session_id: "s-1", repo: "/home/ada/work/app",
+                                branch: "main", models: ["model-large-2"], turns: turns })
+    }
+
+    // 60,000 user-perceived characters of two code points each.
+    function longBody(characters) {
+        return "e\u0301".repeat(characters)
     }
 
     function test_detailPane_data() {
         return [
-            { tag: "nothing selected", selection: "", shows: "placeholder", title: "Select a session",
+            { tag: "nothing selected", shows: "placeholder", title: "Select a session",
               message: "Its redacted record, as the server keeps it." },
-            { tag: "opening", selection: "s0", loading: true, shows: "placeholder", title: "Opening\u2026" },
-            { tag: "failed", selection: "s0", error: "gone", shows: "placeholder", title: "Could not open the session",
-              message: "gone", retry: true },
-            { tag: "a record", selection: "s0", detail: true, record: true, shows: "record" },
-            { tag: "a body that is no record", selection: "s0", detail: true, record: false, shows: "body" }
+            { tag: "opening", select: true, hold: true, shows: "placeholder", title: "Opening\u2026" },
+            { tag: "failed", select: true, status: 404, body: { error: "gone" }, shows: "placeholder",
+              title: "Could not open the session", message: "gone", retry: true },
+            { tag: "a record", select: true, body: { id: "s0", kind: "agent_log", project: "alpha",
+                                                     body: record([{ role: "user", text: "Why?" }]) },
+              shows: "record", title: "alpha", detail: "Claude Code \u00B7 main \u00B7 model-large-2 \u00B7 1 turn", turns: 1 },
+            { tag: "a record without a project", select: true, body: { id: "s0", kind: "agent_log",
+                                                                       body: record([{ role: "user", text: "a" }, { role: "assistant", text: "b" }]) },
+              shows: "record", title: "/home/ada/work/app", detail: "Claude Code \u00B7 main \u00B7 model-large-2 \u00B7 2 turns", turns: 2 },
+            { tag: "a body that is no record", select: true, body: { id: "s0", kind: "agent_log", body: "<b>not</b> a record \u05D0\u05D1 \uD83D\uDE00" },
+              warns: true, shows: "body", text: "<b>not</b> a record \u05D0\u05D1 \uD83D\uDE00" },
+            { tag: "another kind", select: true, body: { id: "s0", kind: "note", body: record([{ role: "user", text: "x" }]) },
+              shows: "body", text: record([{ role: "user", text: "x" }]) },
+            { tag: "60,000 characters", select: true, body: { id: "s0", kind: "agent_log", body: longBody(60000) },
+              warns: true, shows: "body", text: longBody(60000) },
+            { tag: "60,001 characters", select: true, body: { id: "s0", kind: "agent_log", body: longBody(60001) },
+              warns: true, shows: "body", text: longBody(60000) + "\u2026" }
         ]
     }
 
     function test_detailPane(row) {
-        model.selection = row.selection
-        model.detailLoading = row.loading === true
-        model.detailError = row.error || ""
-        model.hasDetail = row.detail === true
-        model.hasRecord = row.record === true
-        model.headerTitle = "<b>alpha</b>"
-        model.headerDetail = "Claude Code \u00B7 main \u00B7 1 turn"
-        model.body = "<b>not</b> a record \u05D0\u05D1 \uD83D\uDE00"
+        showPage()
+        if (row.warns)
+            ignoreWarning(notARecord)
+        if (row.body)
+            service.answer("GET", "/v1/sources/s0", row.status || 200, JSON.stringify(row.body))
+        if (row.hold)
+            service.hold("GET", "/v1/sources/s0")
+        if (row.select) {
+            view.model.selection = "s0"
+            if (!row.hold)
+                tryVerify(() => !view.model.detailLoading)
+        }
         const placeholder = findChild(view, "detailPlaceholder")
         compare(placeholder.visible, row.shows === "placeholder")
         if (row.shows === "placeholder") {
@@ -229,37 +338,39 @@ VlTestCase {
                 compare(findChild(placeholder, "message").text, row.message)
             compare(placeholder.retryable, row.retry === true)
             if (row.retry) {
+                service.answer("GET", "/v1/sources/s0", 200, JSON.stringify({ id: "s0", kind: "note", body: "back" }))
                 placeholder.retry()
-                compare(model.calls, ["start", "openSelected"])
+                tryVerify(() => part("rawBody").visible)
+                compare(service.sent("GET", "/v1/sources/s0"), 2)
             }
+            service.release("GET", "/v1/sources/s0")
             return
         }
         compare(part("recordHeader").visible, row.shows === "record")
         compare(part("rawBody").visible, row.shows === "body")
         if (row.shows === "body") {
             compare(part("body").textFormat, TextEdit.PlainText)
-            compare(part("body").text, model.body)
             verify(part("body").readOnly)
+            compare(part("body").text, row.text)
         } else {
-            compare(part("recordHeader").title, "<b>alpha</b>")
-            compare(part("recordHeader").detail, "Claude Code \u00B7 main \u00B7 1 turn")
+            compare(part("recordHeader").title, row.title)
+            compare(part("recordHeader").detail, row.detail)
+            compare(part("turns").count, row.turns)
         }
     }
 
     function test_markupStaysText() {
-        model.dayGroups = [{ id: "d", title: "<i>day</i>", items: [{ id: "x", project: "<b>bold</b>", place: "<a href=x>y</a>", time: "" }] }]
-        model.sourceCount = 1
-        model.load = TimelineModel.Loaded
-        model.selection = "x"
-        model.hasDetail = true
-        model.body = "<b>body</b>"
-        waitForItemPolished(part("sourceList").contentItem)
+        showPage({ sources: page([source("x", { project: "<b>bold</b>", path: "<a href=x>y</a>" })]) })
+        service.answer("GET", "/v1/sources/x", 200, JSON.stringify({ id: "x", kind: "agent_log", body: "<b>body</b><img src=x>" }))
+        ignoreWarning(notARecord)
+        view.model.selection = "x"
+        tryVerify(() => part("rawBody").visible)
+        shownList()
         const stack = [view]
         let texts = 0
         while (stack.length > 0) {
             const item = stack.pop()
-            if (item.text !== undefined && typeof item.text === "string" && item.text.indexOf("<") >= 0
-                    && item.textFormat !== undefined) {
+            if (item.visible && typeof item.text === "string" && item.text.indexOf("<") >= 0 && item.textFormat !== undefined) {
                 verify(item.textFormat === Text.PlainText || item.textFormat === TextEdit.PlainText, item.text)
                 ++texts
             }
