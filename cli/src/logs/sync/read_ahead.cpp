@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "memory/heaps.hpp"
+
 namespace velmora::logs {
 namespace {
 
@@ -12,13 +14,14 @@ namespace {
 std::uint64_t file_bytes(const ReadAhead::Pending& pending) { return pending.stamp ? pending.stamp->size : 0; }
 
 // Reading a file this long leaves its worker's heap large, and each worker has a heap of its
-// own: once the heaps together hold more free memory than half of what may be read ahead, it
-// goes back to the system rather than stay with them. Below that it stays: the next file
-// reuses it, where handing it back would cost a page fault for every page of it again.
+// own: once the process holds more memory it does not use than half of what may be read
+// ahead, the heaps' free memory goes back to the system rather than stay with them. Below
+// that it stays: the next file reuses it, where handing it back would cost page faults again.
+// (What the heaps are free to grow into but never touched is not counted: it takes no memory.)
 constexpr std::uint64_t kTrimAfterBytes = 16ull << 20;
 constexpr std::uint64_t kKeptFreeBytes = ReadAhead::kAheadBytes / 2;
 
-bool heaps_hold_much_free() { return mallinfo2().fordblks > kKeptFreeBytes; }
+bool heaps_hold_much_free() { return memory::resident_unused_bytes() > kKeptFreeBytes; }
 
 std::uint64_t kept_bytes(std::uint64_t file) { return std::min(file, ReadAhead::kReadSessionBytes); }
 
