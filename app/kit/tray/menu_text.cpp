@@ -1,14 +1,13 @@
 #include "kit/tray/menu_text.hpp"
 
-#include <QList>
-
 namespace velmora::kit::tray {
 namespace {
 
 // Control characters, line and paragraph separators, and the bidirectional overrides and
-// isolates, which would reorder the rest of the entry.
-bool isControl(char32_t c) {
-  const auto category = QChar::category(c);
+// isolates, which would reorder the rest of the entry. All of them lie in the first plane.
+bool isMenuControl(char16_t c) {
+  if (c >= 0x20 && c < 0x7F) return false;  // the common case, without a table lookup
+  const auto category = QChar::category(char32_t{c});
   return category == QChar::Other_Control || category == QChar::Separator_Line ||
          category == QChar::Separator_Paragraph || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
@@ -16,25 +15,35 @@ bool isControl(char32_t c) {
 }  // namespace
 
 MenuText menuText(const QString& text, qsizetype limit) {
-  const QList<uint> points = text.toUcs4();
-  QString plain;
-  plain.reserve(text.size());
-  for (uint point : points) {
-    const auto c = static_cast<char32_t>(point);
-    if (isControl(c)) {
-      plain.append(QLatin1Char(' '));
-    } else {
-      plain.append(QString::fromUcs4(&c, 1));
+  // Every replacement is one unit for one unit, so the text keeps its length and is copied
+  // only when something in it changes; menus rebuild these for every project on each change.
+  QString plain = text;
+  const qsizetype units = text.size();
+  const char16_t* in = reinterpret_cast<const char16_t*>(text.constData());
+  qsizetype characters = 0;
+  qsizetype cut = units;  // where the character at `limit - 1` begins
+  const qsizetype keep = std::max<qsizetype>(limit - 1, 0);
+  for (qsizetype i = 0; i < units; ++characters) {
+    if (characters == keep) cut = i;
+    const char16_t c = in[i];
+    if (QChar::isHighSurrogate(c) && i + 1 < units && QChar::isLowSurrogate(in[i + 1])) {
+      i += 2;
+      continue;
     }
+    if (QChar::isSurrogate(c)) {
+      plain[i] = QChar(QChar::ReplacementCharacter);
+    } else if (isMenuControl(c)) {
+      plain[i] = QLatin1Char(' ');
+    }
+    ++i;
   }
   MenuText result;
   QString shown = plain;
-  if (points.size() > limit) {
-    const QList<uint> kept = plain.toUcs4().first(std::max<qsizetype>(limit - 1, 0));
-    shown = QString::fromUcs4(reinterpret_cast<const char32_t*>(kept.constData()), kept.size()) + QChar(0x2026);
+  if (characters > limit) {
+    shown = plain.first(cut) + QChar(0x2026);
     result.toolTip = plain;
   }
-  result.label = shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  result.label = shown.contains(QLatin1Char('&')) ? shown.replace(QLatin1Char('&'), QStringLiteral("&&")) : shown;
   return result;
 }
 

@@ -19,6 +19,7 @@ TEST(MenuText, OutsideTextBecomesOneSafeEntry) {
       {QStringLiteral("one\ntwo\r\nthree\tfour"), QStringLiteral("one two  three four"), {}},
       {QStringLiteral("a\u2028b\u0085c\u202Ed\u2067e"), QStringLiteral("a b c d e"), {}},
       {QStringLiteral("<b>bold</b>"), QStringLiteral("<b>bold</b>"), {}},
+      {QString(QChar(0xD800)) + QStringLiteral("a") + QChar(0xDC00), QStringLiteral("\uFFFDa\uFFFD"), {}},
       {hundred, hundred, {}},
       {hundred + QStringLiteral("y&"), QString(99, QLatin1Char('x')) + QStringLiteral("…"), hundred + QStringLiteral("y&")},
       {emoji.repeated(101), emoji.repeated(99) + QStringLiteral("…"), emoji.repeated(101)},
