@@ -14,6 +14,13 @@
 namespace velmora::memory {
 namespace {
 
+// The sanitizers bring allocators of their own: these tests are about the system's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSystemAllocator = false;
+#else
+constexpr bool kSystemAllocator = true;
+#endif
+
 bool kernel_has_huge_pages() {
   std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string text;
@@ -37,6 +44,7 @@ std::string flags_of_mapping_holding(const void* pointer) {
 }
 
 TEST(Heaps, AThreadsHeapIsAdvisedForHugePagesWhenItAsks) {
+  if (!kSystemAllocator) GTEST_SKIP() << "a sanitizer's allocator";
   if (!kernel_has_huge_pages()) GTEST_SKIP() << "no transparent huge pages here";
   std::string flags;
   std::thread([&] {
@@ -49,6 +57,7 @@ TEST(Heaps, AThreadsHeapIsAdvisedForHugePagesWhenItAsks) {
 }
 
 TEST(Heaps, MemoryFreedButKeptByTheHeapCountsAsResidentAndUnused) {
+  if (!kSystemAllocator) GTEST_SKIP() << "a sanitizer's allocator";
   constexpr std::size_t kBlock = 64 << 10;  // small enough to come from the heap
   constexpr std::size_t kBlocks = 256;      // 16 MiB
   std::uint64_t before = 0;
