@@ -31,7 +31,8 @@ SETTLE_S = 3
 
 
 def shown_windows():
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Velmora$"],
+    # The window's title is the page's, then the app's: "Wiki — Velmora".
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "(^| — )Velmora$"],
                            capture_output=True, text=True)
     return found.stdout.split()
 
