@@ -294,6 +294,9 @@ void TranscriptJumps(benchmark::State& state) {
     QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, to), Q_ARG(int, 0));
     QMetaObject::invokeMethod(list, "forceLayout");
     state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    // The bubbles left behind go as they would once the app's event loop runs again; kept,
+    // they would pile up over the iterations and slow every later jump.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 }
 BENCHMARK(TranscriptJumps)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);

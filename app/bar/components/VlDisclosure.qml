@@ -2,12 +2,12 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Velmora.Bar
 
 // A section that opens and closes under its label. The content is made only while open;
-// whoever keeps the open state reads `open` and hears `toggled`.
-ColumnLayout {
+// whoever keeps the open state reads `open` and hears `toggled`. Plain positioners: a long
+// transcript makes many of these.
+Column {
     id: root
 
     property string label
@@ -30,21 +30,25 @@ ColumnLayout {
             root.open = !root.open
             root.toggled(root.open)
         }
-        contentItem: RowLayout {
+        contentItem: Row {
             spacing: 5
             Icon {
+                y: Math.round((parent.height - height) / 2)
                 name: "chevron-right"
                 size: 9
                 color: root.labelColor
                 rotation: root.open ? 90 : 0
             }
             Icon {
+                y: Math.round((parent.height - height) / 2)
                 visible: root.iconName !== ""
                 name: root.iconName
                 size: 11
                 color: root.labelColor
             }
-            VlText {
+            Text {
+                y: Math.round((parent.height - height) / 2)
+                textFormat: Text.PlainText
                 text: root.label
                 font: root.labelFont
                 color: root.labelColor
@@ -54,7 +58,7 @@ ColumnLayout {
 
     Loader {
         objectName: "disclosureContent"
-        Layout.fillWidth: true
+        width: root.width
         active: root.open
         visible: root.open
         sourceComponent: root.content

@@ -1,11 +1,12 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Layouts
 import Velmora.Kit
 import Velmora.Bar
 
 // One turn of a transcript: a message bubble with its tool calls, a closed reasoning
-// section, or a centred event line. `turn` is a row of the transcript model.
+// section, or a centred event line. `turn` is a row of the transcript model. Plain items in
+// positioners, and what a turn seldom has (a model badge, tool chips) made only when it has
+// it: a jump through a long transcript makes a screenful of these at once.
 Item {
     id: root
 
@@ -32,7 +33,7 @@ Item {
 
     Component {
         id: eventLine
-        VlText {
+        TranscriptLabel {
             objectName: "eventLine"
             width: root.width
             horizontalAlignment: Text.AlignHCenter
@@ -57,7 +58,7 @@ Item {
                 labelFont: Theme.textFont(12)
                 open: root.transcript ? root.transcript.isOpen("reasoning", root.turn.key, false) : false
                 onToggled: (open) => root.transcript.setOpen("reasoning", root.turn.key, open)
-                content: VlSelectableText {
+                content: VlPlainTextEdit {
                     text: root.turn.text ?? ""
                     font: Theme.textFont(13)
                     color: Theme.ink3
@@ -72,54 +73,73 @@ Item {
             id: bubbleFrame
             objectName: "bubble"
             readonly property bool user: root.kind === root.userKind
-            implicitHeight: content.implicitHeight + 24
+            implicitHeight: content.height + 24
             radius: 10
             color: user ? Theme.accentSoft : Theme.bg2
             border.width: 1
             border.color: user ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.5) : Theme.line2
 
-            ColumnLayout {
+            Column {
                 id: content
                 x: 12
                 y: 12
                 width: parent.width - 24
                 spacing: 6
 
-                RowLayout {
-                    Layout.fillWidth: true
-                    Icon {
-                        name: bubbleFrame.user ? "person" : "cpu"
-                        size: 10
-                        color: bubbleFrame.user ? Theme.accent : Theme.ink3
+                // Role, model badge and time, centred on one line; placed on whole pixels, as a
+                // row layout would (text at a fraction of a pixel draws blurred).
+                Item {
+                    width: content.width
+                    height: Math.max(roleRow.height, turnTime.visible ? turnTime.implicitHeight : 0)
+
+                    Row {
+                        id: roleRow
+                        y: Math.round((parent.height - height) / 2)
+                        spacing: 5
+                        Icon {
+                            y: Math.round((parent.height - height) / 2)
+                            name: bubbleFrame.user ? "person" : "cpu"
+                            size: 10
+                            color: bubbleFrame.user ? Theme.accent : Theme.ink3
+                        }
+                        TranscriptLabel {
+                            objectName: "roleLabel"
+                            width: Math.ceil(implicitWidth)
+                            y: Math.round((parent.height - height) / 2)
+                            text: bubbleFrame.user ? "YOU" : "AGENT"
+                            font: Theme.monoFont(10.5, Font.Medium, { letterSpacing: 1.4 })
+                            color: bubbleFrame.user ? Theme.accent : Theme.ink3
+                        }
+                        Loader {
+                            y: Math.round((parent.height - height) / 2)
+                            active: (root.turn.badge ?? "") !== ""
+                            visible: active
+                            sourceComponent: Tag {
+                                objectName: "modelBadge"
+                                width: Math.ceil(implicitWidth)
+                                text: root.turn.badge ?? ""
+                                style: Tag.Style.Dashed
+                                HoverHandler { id: badgeHover }
+                                ToolTip.visible: badgeHover.hovered
+                                ToolTip.text: "The model changed here"
+                            }
+                        }
                     }
-                    VlText {
-                        objectName: "roleLabel"
-                        text: bubbleFrame.user ? "YOU" : "AGENT"
-                        font: Theme.monoFont(10.5, Font.Medium, { letterSpacing: 1.4 })
-                        color: bubbleFrame.user ? Theme.accent : Theme.ink3
-                    }
-                    Tag {
-                        objectName: "modelBadge"
-                        visible: (root.turn.badge ?? "") !== ""
-                        text: root.turn.badge ?? ""
-                        style: Tag.Style.Dashed
-                        HoverHandler { id: badgeHover }
-                        ToolTip.visible: badgeHover.hovered
-                        ToolTip.text: "The model changed here"
-                    }
-                    Item { Layout.fillWidth: true }
-                    VlText {
+                    TranscriptLabel {
+                        id: turnTime
                         objectName: "turnTime"
+                        x: parent.width - Math.ceil(implicitWidth)
+                        y: Math.round((parent.height - height) / 2)
                         visible: text !== ""
                         text: root.turn.time ?? ""
                         font: Theme.monoFont(11)
                         color: Theme.ink3
                     }
                 }
-                VlSelectableText {
+                VlPlainTextEdit {
                     objectName: "turnText"
-                    Layout.fillWidth: true
-                    visible: (root.turn.text ?? "") !== ""
+                    width: content.width
+                    visible: text !== ""
                     text: root.turn.text ?? ""
                     font: Theme.textFont(14)
                     color: Theme.ink2
@@ -128,15 +148,18 @@ Item {
                     model: root.turn.calls ?? []
                     ToolCallBlock {
                         required property var modelData
-                        Layout.fillWidth: true
+                        width: content.width
                         call: modelData
                         transcript: root.transcript
                     }
                 }
-                FlowTools {
-                    visible: (root.turn.chips ?? []).length > 0
-                    chips: root.turn.chips ?? []
-                    more: root.turn.chipsMore ?? 0
+                Loader {
+                    active: (root.turn.chips ?? []).length > 0
+                    visible: active
+                    sourceComponent: FlowTools {
+                        chips: root.turn.chips ?? []
+                        more: root.turn.chipsMore ?? 0
+                    }
                 }
             }
         }

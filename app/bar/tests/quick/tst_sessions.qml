@@ -324,9 +324,16 @@ VlTestCase {
         for (const index of [0, 2500, 4999, 1234]) {
             turns.positionViewAtIndex(index, ListView.Beginning)
             turns.forceLayout()
-            // The pane is 900 high with an 800 cache buffer: a few dozen short bubbles at most.
-            const alive = all(turns.contentItem, "bubble", []).length
-            verify(alive > 0 && alive < 80, alive + " bubbles made at " + index)
+            // Every bubble alive lies in the view or in the cache buffer around it: a few dozen
+            // short bubbles at most.
+            const alive = all(turns.contentItem, "bubble", [])
+            verify(alive.length > 0 && alive.length < 80, alive.length + " bubbles made at " + index)
+            const from = turns.contentY - turns.cacheBuffer
+            const to = turns.contentY + turns.height + turns.cacheBuffer
+            for (const bubble of alive) {
+                const top = bubble.mapToItem(turns.contentItem, 0, 0).y
+                verify(top + bubble.height >= from && top <= to, "a bubble at " + top + " outside " + from + "–" + to)
+            }
         }
     }
 }
