@@ -13,6 +13,7 @@
 #include "theme/fonts.hpp"
 #include "menu_icon_provider.hpp"
 #include "wiki_fixture.hpp"
+#include "workspace_fixture.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previous = qInstallMessageHandler(countWarnings);
   qmlRegisterType<velmora::bar::testing::WikiFixture>("Velmora.Testing", 1, 0, "WikiFixture");
+  qmlRegisterType<velmora::bar::testing::WorkspaceFixture>("Velmora.Testing", 1, 0, "WorkspaceFixture");
   Setup setup;
   const int failed = quick_test_main_with_setup(argc, argv, "bar_views", VELMORA_TEST_QML_DIR, &setup);
   if (warnings.load() > 0 && failed == 0) {

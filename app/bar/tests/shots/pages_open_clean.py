@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every page of the built app opens on the canned service without a QML error.
+"""Every page of the built app opens on the canned service without a QML error, and every
+canned answer it reads decodes as its record.
 
     pages_open_clean.py <VelmoraBar> <fixture folder>
 
@@ -17,7 +18,9 @@ from app_snapshot import app_environment, snapshot
 
 PAGES = ["wiki", "ask", "timeline", "usage", "brain", "sessions", "projects", "settings"]
 QML_TROUBLE = re.compile(r"qrc:/.*(Error|error|Cannot|cannot|not ready|not defined|is null|undefined)|"
-                         r"Cannot instantiate|Component is not ready|ReferenceError|TypeError: ")
+                         r"Cannot instantiate|Component is not ready|ReferenceError|TypeError: |did not decode")
+# The Wiki page also opens a page from the canned list.
+PAGE_ARGUMENTS = {"wiki": ["--open-page", "launch-plan"]}
 
 
 def open_page(binary, fixtures, page):
@@ -25,7 +28,8 @@ def open_page(binary, fixtures, page):
     with tempfile.TemporaryDirectory(prefix="velmora-page-") as home:
         log_path = os.path.join(home, "app.log")
         with open(log_path, "w") as log:
-            drawn = snapshot(binary, ["--api-fixtures", fixtures, "--destination", page, "--ask", "What is the launch plan?"],
+            drawn = snapshot(binary, ["--api-fixtures", fixtures, "--destination", page, "--ask", "What is the launch plan?",
+                                      *PAGE_ARGUMENTS.get(page, [])],
                              app_environment(home, "dark"), os.path.join(home, "shot.png"), log, 1, patience=120)
         with open(log_path, errors="replace") as log:
             output = log.read()

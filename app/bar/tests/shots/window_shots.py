@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Pictures of the main window, for looking at: every page signed in on the canned service
-(--api-fixtures), a cited answer, the Ask and Brain failures with answers taken away, the
-pages that need a sign-in signed out, the sync footer while syncing is paused, and the Agent
-Sessions and Usage pages empty, loading, failed and refused; each in dark and light.
+(--api-fixtures), a wiki page open, a cited answer, the Ask and Brain failures with answers
+taken away, the pages that need a sign-in signed out, the sync footer while syncing is
+paused, and the Agent Sessions and Usage pages empty, loading, failed and refused; each in
+dark and light.
 
     app/bar/tests/shots/window_shots.py [build folder] [output folder] [case name prefix]
 
@@ -93,6 +94,7 @@ def page_states(work):
 def cases(work):
     for page in PAGES:
         yield f"signed-in-{page}", ["--api-fixtures", FIXTURES, "--destination", page], 10 if page == "brain" else 3, {}
+    yield "wiki-page", ["--api-fixtures", FIXTURES, "--destination", "wiki", "--open-page", "launch-plan"], 3, {}
     yield "ask-answer", ["--api-fixtures", FIXTURES, "--destination", "ask", "--ask", QUESTION], 3, {}
     yield "ask-failed", ["--api-fixtures", fixtures_without(work, ["POST_v1_ask.json"]),
                          "--destination", "ask", "--ask", QUESTION], 3, {}

@@ -235,6 +235,7 @@ Item {
                                         anchors.bottomMargin: 9
                                         spacing: 12
                                         VlText {
+                                            objectName: "limitLabel"
                                             text: limit.modelData.label
                                             font: Theme.textFont(13)
                                             color: Theme.ink2
@@ -251,6 +252,7 @@ Item {
                                             implicitHeight: tag.implicitHeight
                                             Tag {
                                                 id: tag
+                                                objectName: "limitTag"
                                                 anchors.right: parent.right
                                                 text: limit.modelData.tag
                                                 style: Tag.Style.Dashed

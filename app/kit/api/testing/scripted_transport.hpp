@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/api/http_transport.hpp"
+#include "kit/async/cancel_token.hpp"
 
 namespace velmora::kit::testing {
 
@@ -22,11 +23,18 @@ struct Scripted {
 };
 
 // Answers in process, by (method, decoded path); the last reply of a script repeats.
-// Unscripted requests get 404 {"error":"no route"}. Every request is recorded.
+// Unscripted requests get 404 {"error":"no route"}. Every request is recorded when it
+// arrives. A held route keeps its requests waiting (for pictures and checks of a state
+// that lasts while a request runs) until it is released or the caller cancels; they are
+// answered by the script as it stands at the release.
 class ScriptedTransport final : public api::HTTPTransport {
  public:
   void on(const QByteArray& method, const QString& path, std::vector<Scripted> script);
   QCoro::Task<api::TransportResult> send(api::HTTPRequest request, async::CancelToken cancel) override;
+
+  void hold(const QByteArray& method, const QString& path);
+  void release(const QByteArray& method, const QString& path);
+  void releaseAll();
 
   const std::vector<api::HTTPRequest>& requests() const { return requests_; }
   std::size_t count(const QByteArray& method, const QString& path) const;
@@ -37,6 +45,7 @@ class ScriptedTransport final : public api::HTTPTransport {
     std::size_t next = 0;
   };
   std::map<std::pair<QByteArray, QString>, Route> routes_;
+  std::map<std::pair<QByteArray, QString>, async::CancelToken> holds_;  // fired: released
   std::vector<api::HTTPRequest> requests_;
 };
 

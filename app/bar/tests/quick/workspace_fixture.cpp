@@ -1,0 +1,23 @@
+#include "workspace_fixture.hpp"
+
+namespace velmora::bar::testing {
+
+WorkspaceFixture::WorkspaceFixture(QObject* parent) : ScriptedService(parent) {
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  bench_.markCLIChecked();
+  bench_.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
+}
+
+WorkspaceFixture::~WorkspaceFixture() { QLocale::setDefault(locale_); }
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::fresh() {
+  // The last test's page may still hold the old model until the event loop turns.
+  if (bench_.model) bench_.model.release()->deleteLater();
+  kit::accounts::WorkspaceModelOptions options;
+  options.network = restart();
+  answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200,
+         QString::fromUtf8(kit::testing::meBody(QStringLiteral("w1"), QStringLiteral("One"))));
+  return &bench_.make(std::move(options));
+}
+
+}  // namespace velmora::bar::testing
