@@ -1,11 +1,14 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Velmora.Kit
 import Velmora.Bar
 
 // The master list of a page: groups of rows, each group under an optional heading, built
 // as they scroll into view, with at most one selected row and an arrow-key walk.
 //
 // `groups`: [{id, title (optional), items}]; an item's identity is its `idKey` member.
+// `lines`: the same as a model (ListLines) made elsewhere, in place of `groups`: a long
+// list whose rows are made only as they show.
 // `row`: a Component whose root declares `required property var item`.
 // `selection` is the owner's: the list only asks for a change through `selected(id)` —
 // on a click on another row, and on every arrow-key move (also to the same row).
@@ -20,9 +23,20 @@ ListView {
 
     signal selected(var id)
 
-    readonly property var entries: Design.listEntries(groups, idKey)
+    property ListLines lines: GroupLines {
+        groups: root.groups
+        idKey: root.idKey
+    }
 
-    model: entries
+    // The view lets go of the lines while they are made again: a reset under rows still
+    // being built ahead of the view would cancel them by their old positions (Qt warns).
+    property bool linesResetting: false
+    model: linesResetting ? null : lines
+    Connections {
+        target: root.lines
+        function onModelAboutToBeReset() { root.linesResetting = true }
+        function onModelReset() { root.linesResetting = false }
+    }
     spacing: 2
     topMargin: 8
     bottomMargin: 8
@@ -48,7 +62,7 @@ ListView {
                 && event.key !== Qt.Key_Left && event.key !== Qt.Key_Right)
             return
         event.accepted = true
-        const move = Design.listMove(root.groups, root.idKey, root.selection, event.key)
+        const move = Design.listMove(root.lines, root.selection, event.key)
         if (!move)
             return
         root.selected(move.id)
@@ -61,7 +75,10 @@ ListView {
     delegate: Item {
         id: line
 
-        required property var modelData
+        required property bool heading
+        required property var title
+        required property var lineId
+        required property var item
 
         width: ListView.view ? ListView.view.width - root.leftMargin - root.rightMargin : 0
         implicitHeight: loader.implicitHeight
@@ -70,12 +87,12 @@ ListView {
         Loader {
             id: loader
             width: parent.width
-            sourceComponent: line.modelData.heading ? headingLine : rowLine
+            sourceComponent: line.heading ? headingLine : rowLine
         }
         Component {
             id: headingLine
             Eyebrow {
-                text: line.modelData.title
+                text: line.title
                 leftPadding: 10
                 rightPadding: 10
                 topPadding: 12
@@ -86,9 +103,9 @@ ListView {
             id: rowLine
             BrandListRow {
                 row: root.row
-                item: line.modelData.item
-                selected: root.selection === line.modelData.id
-                onClicked: root.rowClicked(line.modelData.id)
+                item: line.item
+                selected: root.selection === line.lineId
+                onClicked: root.rowClicked(line.lineId)
             }
         }
     }

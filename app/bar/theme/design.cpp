@@ -8,7 +8,6 @@
 
 #include "kit/design/buttons.hpp"
 #include "kit/design/compact.hpp"
-#include "kit/design/list_moves.hpp"
 #include "kit/design/marks.hpp"
 #include "kit/design/placeholder.hpp"
 
@@ -62,19 +61,7 @@ QVariantMap Design::markGeometry(double size) const {
           {QStringLiteral("glowRadius"), mark.glowRadius}};
 }
 
-QVariantList Design::listEntries(const QVariantList& groups, const QString& idKey) const {
-  QVariantList lines;
-  for (const auto& entry : design::listEntries(groups, idKey))
-    lines.append(QVariantMap{{QStringLiteral("heading"), entry.heading},
-                             {QStringLiteral("groupId"), entry.groupId},
-                             {QStringLiteral("title"), entry.title},
-                             {QStringLiteral("item"), entry.item},
-                             {QStringLiteral("id"), entry.id}});
-  return lines;
-}
-
-QVariant Design::listMove(const QVariantList& groups, const QString& idKey, const QVariant& selection,
-                          int key) const {
+QVariant Design::listMove(const kit::design::ListLines* lines, const QVariant& selection, int key) const {
   design::ListMove move;
   switch (key) {
     case Qt::Key_Up: move = design::ListMove::Up; break;
@@ -83,13 +70,11 @@ QVariant Design::listMove(const QVariantList& groups, const QString& idKey, cons
     case Qt::Key_Right: move = design::ListMove::Right; break;
     default: return {};
   }
-  const auto entries = design::listEntries(groups, idKey);
-  const QVariantList flat = design::flatIds(entries);
-  const QVariant current = present(selection) ? selection : QVariant();
-  const auto target = design::moveTarget(flat, current, move);
-  if (!target) return {};
-  const QVariant id = flat.at(*target);
-  return QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("entry"), design::rowEntry(entries, id).value_or(-1)}};
+  if (!lines) return {};
+  const auto line = lines->moveLine(present(selection) ? selection : QVariant(), move);
+  if (!line) return {};
+  return QVariantMap{{QStringLiteral("id"), lines->index(*line).data(design::ListLines::LineIdRole)},
+                     {QStringLiteral("entry"), *line}};
 }
 
 }  // namespace velmora::bar

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include "kit/design/list_lines.hpp"
+
 namespace velmora::bar {
 
 // The design system's rules as the views call them; each is one of the kit's design
@@ -34,11 +36,9 @@ class Design : public QObject {
                                            bool retryable) const;
   // {ringWidth, dotDiameter, glowRadius} of the mark at `size`.
   Q_INVOKABLE QVariantMap markGeometry(double size) const;
-  // The list's lines: [{heading, groupId, title, item, id}].
-  Q_INVOKABLE QVariantList listEntries(const QVariantList& groups, const QString& idKey) const;
-  // Where the arrow `key` (a Qt.Key) takes the selection: {id, entry} (entry: the line to
-  // scroll to), or null when it moves nothing.
-  Q_INVOKABLE QVariant listMove(const QVariantList& groups, const QString& idKey, const QVariant& selection,
+  // Where the arrow `key` (a Qt.Key) takes the selection in `lines`: {id, entry} (entry:
+  // the line to scroll to), or null when it moves nothing.
+  Q_INVOKABLE QVariant listMove(const velmora::kit::design::ListLines* lines, const QVariant& selection,
                                 int key) const;
 };
 

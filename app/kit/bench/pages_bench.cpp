@@ -1,17 +1,19 @@
 // The work the Agent Sessions and Usage pages do on the main thread when an answer lands:
-// 10,000 synced sessions grouped by day and made into the list's groups, and a year of
+// 10,000 synced sessions grouped by day and made into the list's lines, and a year of
 // usage days made into tiles, limits and chart bars.
 #include <benchmark/benchmark.h>
 
 #include <QLocale>
 #include <QString>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <vector>
 
 #include "kit/api/records/budget_settings.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/api/records/usage.hpp"
-#include "kit/timeline/day_groups.hpp"
+#include "kit/timeline/day_lines.hpp"
 #include "kit/usage/usage_page.hpp"
 
 namespace {
@@ -33,20 +35,27 @@ std::vector<velmora::kit::api::SourceSummary> benchSources(int n) {
   return sources;
 }
 
-// What the model does when a page lands: read each time, group, and make the list's groups.
+// What the model does when a page lands: read each time, group, and make the list's lines;
+// then what the list reads for one screen (its rows' texts are made as they are read).
 void DayGroupsOf10000(benchmark::State& state) {
+  using velmora::kit::design::ListLines;
+  constexpr int kScreenLines = 40;  // a tall window's rows plus the list's cache above and below
   const auto sources = benchSources(10'000);
   const QLocale locale(QLocale::English, QLocale::UnitedStates);
   const QTimeZone zone = QTimeZone::systemTimeZone();
   std::size_t groups = 0;
   for (auto _ : state) {
-    std::vector<std::optional<QDateTime>> created;
-    created.reserve(sources.size());
-    for (const auto& source : sources) created.push_back(source.createdDate());
-    const auto days = velmora::kit::timeline::groupByDay(created, zone);
-    const QVariantList list = velmora::kit::timeline::dayGroupList(days, sources, created, zone, locale);
-    groups = static_cast<std::size_t>(list.size());
-    benchmark::DoNotOptimize(list);
+    state.PauseTiming();
+    auto page = sources;  // the answer's own copy, handed over whole
+    state.ResumeTiming();
+    velmora::kit::timeline::DayLines lines;
+    lines.append(std::move(page), zone, locale);
+    for (int line = 0; line < std::min(kScreenLines, lines.rowCount()); ++line) {
+      const QModelIndex index = lines.index(line);
+      for (const int role : {ListLines::HeadingRole, ListLines::TitleRole, ListLines::LineIdRole, ListLines::ItemRole})
+        benchmark::DoNotOptimize(index.data(role));
+    }
+    groups = lines.days().size();
   }
   state.counters["groups"] = static_cast<double>(groups);
 }

@@ -28,25 +28,12 @@ QList<ListEntry> listEntries(const QVariantList& groups, const QString& idKey) {
   return entries;
 }
 
-QVariantList flatIds(const QList<ListEntry>& entries) {
-  QVariantList ids;
-  for (const ListEntry& entry : entries)
-    if (!entry.heading) ids.append(entry.id);
-  return ids;
-}
-
 std::optional<qsizetype> moveTarget(const QVariantList& flat, const QVariant& selection, ListMove move) {
   if (flat.isEmpty() || move == ListMove::Left || move == ListMove::Right) return std::nullopt;
   const qsizetype current = selection.isValid() && !selection.isNull() ? flat.indexOf(selection) : -1;
   const qsizetype last = flat.size() - 1;
   if (move == ListMove::Up) return current < 0 ? last : std::max<qsizetype>(current - 1, 0);
   return current < 0 ? 0 : std::min(current + 1, last);
-}
-
-std::optional<qsizetype> rowEntry(const QList<ListEntry>& entries, const QVariant& id) {
-  for (qsizetype i = 0; i < entries.size(); ++i)
-    if (!entries[i].heading && entries[i].id == id) return i;
-  return std::nullopt;
 }
 
 }  // namespace velmora::kit::design

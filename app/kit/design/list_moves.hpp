@@ -28,15 +28,10 @@ QVariant itemId(const QVariant& item, const QString& idKey);
 // Headings (for groups that have a title, also an empty one) and rows, group after group.
 QList<ListEntry> listEntries(const QVariantList& groups, const QString& idKey);
 
-// The item ids in the order the arrow keys walk them: all groups' items, headings skipped.
-QVariantList flatIds(const QList<ListEntry>& entries);
-
-// Where an arrow key moves the selection, as a position in `flat`: nothing selected (or a
+// Where an arrow key moves the selection, as a position in `flat` (the item ids in the
+// order the keys walk them: all groups' items, headings skipped): nothing selected (or a
 // selection in no group) starts at the first item going down and the last going up; the
 // ends hold (no wrap-around); left, right and an empty list move nothing.
 std::optional<qsizetype> moveTarget(const QVariantList& flat, const QVariant& selection, ListMove move);
-
-// The position of the row whose id is `id` (its first), to scroll to.
-std::optional<qsizetype> rowEntry(const QList<ListEntry>& entries, const QVariant& id);
 
 }  // namespace velmora::kit::design

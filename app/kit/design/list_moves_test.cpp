@@ -28,9 +28,6 @@ TEST(ListEntries, HeadingsOnlyForTitledGroupsAndRowsInGroupOrder) {
   for (const auto& e : entries)
     shape << (e.heading ? QStringLiteral("#") + e.title : e.groupId + u'/' + e.id.toString());
   EXPECT_EQ(shape, (QStringList{"#Today", "today/a", "today/b", "#Nothing", "undated/c", "#"}));
-  EXPECT_EQ(flatIds(entries), (QVariantList{"a", "b", "c"}));
-  EXPECT_EQ(rowEntry(entries, QStringLiteral("c")), 4);
-  EXPECT_EQ(rowEntry(entries, QStringLiteral("zz")), std::nullopt);
 }
 
 TEST(ListEntries, ReadsIdsFromObjectsAndMaps) {
@@ -39,7 +36,10 @@ TEST(ListEntries, ReadsIdsFromObjectsAndMaps) {
   const QVariantList groups{QVariantMap{
       {QStringLiteral("id"), QStringLiteral("g")},
       {QStringLiteral("items"), QVariantList{QVariant::fromValue(&object), QVariantMap{{"slug", 7}}}}}};
-  EXPECT_EQ(flatIds(listEntries(groups, QStringLiteral("slug"))), (QVariantList{"from-object", 7}));
+  const auto entries = listEntries(groups, QStringLiteral("slug"));
+  ASSERT_EQ(entries.size(), 2);  // no title: no heading
+  EXPECT_EQ(entries[0].id, QStringLiteral("from-object"));
+  EXPECT_EQ(entries[1].id, 7);
 }
 
 TEST(ListMoves, ArrowKeysWalkItemsAcrossGroupsWithoutWrapping) {

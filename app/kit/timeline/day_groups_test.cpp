@@ -52,32 +52,5 @@ TEST(DayGroups, SplitAtLocalMidnightLatestDayFirstUndatedLast) {
   }
 }
 
-TEST(DayGroups, ListRowsFillInWhatASourceLacks) {
-  std::vector<api::SourceSummary> sources(3);
-  sources[0] = {.id = "a", .kind = "agent_log", .path = "/r/a.jsonl", .project = "alpha", .createdAt = "2026-03-02T14:05:00Z"};
-  sources[1] = {.id = "b", .kind = "agent_log", .createdAt = "yesterday"};
-  sources[2] = {.id = "c", .kind = "agent_log", .project = "<b>x</b>", .createdAt = "2026-03-02T09:00:00Z"};
-  std::vector<std::optional<QDateTime>> created;
-  for (const auto& source : sources) created.push_back(source.createdDate());
-  const QLocale english(QLocale::English, QLocale::UnitedStates);
-  const QTimeZone zone("Asia/Tokyo");  // 14:05 UTC is 23:05 there, the same day
-  const QVariantList list = dayGroupList(groupByDay(created, zone), sources, created, zone, english);
-  ASSERT_EQ(list.size(), 2);
-  const QVariantMap day = list[0].toMap();
-  EXPECT_EQ(day.value("id").toString(), u"2026-03-02");
-  EXPECT_EQ(day.value("title").toString(), u"Monday, March 2, 2026");
-  const QVariantList rows = day.value("items").toList();
-  ASSERT_EQ(rows.size(), 2);
-  EXPECT_EQ(rows[0].toMap().value("project").toString(), u"alpha");
-  EXPECT_EQ(rows[0].toMap().value("place").toString(), u"/r/a.jsonl");
-  EXPECT_EQ(rows[0].toMap().value("time").toString(), english.toString(QTime(23, 5), QLocale::ShortFormat));
-  EXPECT_EQ(rows[1].toMap().value("project").toString(), u"<b>x</b>");
-  const QVariantMap undated = list[1].toMap().value("items").toList().front().toMap();
-  EXPECT_EQ(list[1].toMap().value("id").toString(), u"0001-01-01");
-  EXPECT_EQ(undated.value("project").toString(), u"no project");
-  EXPECT_EQ(undated.value("place").toString(), u"b");
-  EXPECT_EQ(undated.value("time").toString(), QString());
-}
-
 }  // namespace
 }  // namespace velmora::kit::timeline

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QLocale>
+#include <QTimeZone>
 #include <QVariantMap>
 
 #include "kit/api/failure.hpp"
@@ -78,10 +79,8 @@ void TimelineModel::reload() {
   load_ = Load::Loading;
   loadError_.clear();
   moreError_.reset();
-  sources_.clear();
-  created_.clear();
+  dayLines_.clear();
   nextCursor_.reset();
-  regroup();
   emit listChanged();
   setSelection(std::nullopt);
   fetch(std::nullopt);
@@ -147,16 +146,11 @@ QCoro::Task<> TimelineModel::fetch(std::optional<QString> cursor) {
 }
 
 void TimelineModel::appendPage(api::SourcesPage page) {
-  sources_.reserve(sources_.size() + page.sources.size());
-  for (auto& source : page.sources) {
-    created_.push_back(source.createdDate());
-    sources_.push_back(std::move(source));
-  }
+  dayLines_.append(std::move(page.sources), QTimeZone::systemTimeZone(), QLocale());
   nextCursor_ = std::move(page.nextCursor);
   load_ = Load::Loaded;
-  regroup();
   emit listChanged();
-  if (!selection_ && selectFirst_ && !sources_.empty()) setSelection(sources_.front().id);
+  if (!selection_ && selectFirst_ && !sources().empty()) setSelection(sources().front().id);
 }
 
 QCoro::Task<> TimelineModel::fetchDetail(QString id) {
@@ -174,12 +168,6 @@ QCoro::Task<> TimelineModel::fetchDetail(QString id) {
   }
   detailLoading_ = false;
   emit detailChanged();
-}
-
-void TimelineModel::regroup() {
-  const QTimeZone zone = QTimeZone::systemTimeZone();
-  days_ = groupByDay(created_, zone);
-  dayGroupList_ = timeline::dayGroupList(days_, sources_, created_, zone, QLocale());
 }
 
 QString TimelineModel::headerTitle() const {

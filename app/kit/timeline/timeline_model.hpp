@@ -18,6 +18,7 @@
 #include "kit/async/lifetime.hpp"
 #include "kit/recent/transcript_model.hpp"
 #include "kit/timeline/day_groups.hpp"
+#include "kit/timeline/day_lines.hpp"
 
 // The Agent Sessions page's state: the sessions already synced to the service, fetched 50 at
 // a time for one project filter, grouped by local day, and the one the user opened.
@@ -36,7 +37,8 @@ class TimelineModel : public QObject {
   Q_PROPERTY(QString moreError READ moreErrorText NOTIFY listChanged)
   Q_PROPERTY(bool hasMore READ hasMore NOTIFY listChanged)
   Q_PROPERTY(int sourceCount READ sourceCount NOTIFY listChanged)
-  Q_PROPERTY(QVariantList dayGroups READ dayGroupList NOTIFY listChanged)
+  // The list's lines: a heading per day, then that day's sessions.
+  Q_PROPERTY(velmora::kit::design::ListLines* dayLines READ dayLines CONSTANT)
   Q_PROPERTY(QString selection READ selectionText WRITE select NOTIFY selectionChanged)
   Q_PROPERTY(bool detailLoading READ detailLoading NOTIFY detailChanged)
   Q_PROPERTY(QString detailError READ detailErrorText NOTIFY detailChanged)
@@ -72,7 +74,7 @@ class TimelineModel : public QObject {
   const QString& project() const { return project_; }
   void setProject(const QString& project);
   QString subtitle() const;
-  const std::vector<api::SourceSummary>& sources() const { return sources_; }
+  const std::vector<api::SourceSummary>& sources() const { return dayLines_.sources(); }
   const std::optional<QString>& nextCursor() const { return nextCursor_; }
   Load load() const { return load_; }
   const QString& loadError() const { return loadError_; }
@@ -85,7 +87,8 @@ class TimelineModel : public QObject {
   // The opened record's turns; empty while none is open.
   recent::TranscriptModel* record() { return &record_; }
   // The day groups of `sources`, made again whenever `sources` changes.
-  const std::vector<DayGroup>& days() const { return days_; }
+  const std::vector<DayGroup>& days() const { return dayLines_.days(); }
+  design::ListLines* dayLines() { return &dayLines_; }
 
   // The address of this list on the service's web app.
   Q_INVOKABLE QUrl webURL() const;
@@ -108,8 +111,7 @@ class TimelineModel : public QObject {
   int loadKind() const { return static_cast<int>(load_); }
   QString moreErrorText() const { return moreError_.value_or(QString()); }
   bool hasMore() const { return nextCursor_.has_value(); }
-  int sourceCount() const { return static_cast<int>(sources_.size()); }
-  const QVariantList& dayGroupList() const { return dayGroupList_; }
+  int sourceCount() const { return static_cast<int>(dayLines_.sources().size()); }
   QString selectionText() const { return selection_.value_or(QString()); }
   void select(const QString& id) { setSelection(id.isEmpty() ? std::nullopt : std::optional<QString>(id)); }
   QString detailErrorText() const { return detailError_.value_or(QString()); }
@@ -124,14 +126,11 @@ class TimelineModel : public QObject {
   QCoro::Task<> fetch(std::optional<QString> cursor);
   QCoro::Task<> fetchDetail(QString id);
   void appendPage(api::SourcesPage page);
-  void regroup();
 
   QPointer<accounts::WorkspaceModel> workspace_;
   bool selectFirst_ = false;
   std::vector<api::SourceProject> projects_;
   QString project_;
-  std::vector<api::SourceSummary> sources_;
-  std::vector<std::optional<QDateTime>> created_;  // each source's time, read once
   std::optional<QString> nextCursor_;
   Load load_ = Load::Idle;
   QString loadError_;
@@ -142,8 +141,7 @@ class TimelineModel : public QObject {
   bool detailLoading_ = false;
   recent::TranscriptModel record_;  // the record's turns for the view, made once per opening
   QString body_;           // the body that is no record, cut to what a text item can lay out
-  std::vector<DayGroup> days_;
-  QVariantList dayGroupList_;
+  DayLines dayLines_;  // every source loaded so far, grouped by day
   // Each list request's number: only the latest one's answer is applied, so two reloads in a
   // row never append the first page twice.
   std::uint64_t generation_ = 0;

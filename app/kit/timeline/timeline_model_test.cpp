@@ -2,6 +2,7 @@
 // loopback: what it asks for, and which answers it keeps when they overlap.
 #include "kit/timeline/timeline_model.hpp"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -111,9 +112,11 @@ TEST_F(TimelineModelTest, PagesFiltersAndFailuresEndInTheirState) {
     return Reply::json(500, R"({"error":"boom"})");
   });
   auto model = makeModel();
+  QAbstractItemModelTester tester(model->dayLines(), QAbstractItemModelTester::FailureReportingMode::Fatal);
   model->start();
   settle(*model);
   EXPECT_EQ(model->sources().size(), 50u);
+  EXPECT_EQ(model->dayLines()->rowCount(), 51);  // the day's heading, then its rows
   EXPECT_EQ(model->nextCursor(), u"c1");
 
   model->loadMore();
@@ -122,6 +125,7 @@ TEST_F(TimelineModelTest, PagesFiltersAndFailuresEndInTheirState) {
   settle(*model);
   EXPECT_EQ(model->sources().size(), 53u);
   EXPECT_EQ(model->sources()[50].id, u"b0");
+  EXPECT_EQ(model->dayLines()->rowCount(), 54);
   EXPECT_EQ(model->nextCursor(), std::nullopt);
   model->loadMore();  // no cursor: nothing
   EXPECT_EQ(listQueries(), (std::vector<std::string>{"kind=agent_log&limit=50", "kind=agent_log&limit=50&cursor=c1"}));
@@ -138,6 +142,7 @@ TEST_F(TimelineModelTest, PagesFiltersAndFailuresEndInTheirState) {
   EXPECT_EQ(model->load(), Load::Failed);
   EXPECT_EQ(model->loadError(), u"boom");
   EXPECT_TRUE(model->sources().empty());
+  EXPECT_EQ(model->dayLines()->rowCount(), 0);
 }
 
 TEST_F(TimelineModelTest, AFailedFurtherPageKeepsWhatLoadedAndAsksForTheSameCursorAgain) {

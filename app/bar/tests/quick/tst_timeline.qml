@@ -13,6 +13,7 @@ VlTestCase {
     Component {
         id: modelMaker
         QtObject {
+            id: stand
             property var projects: []
             property string project: ""
             property string subtitle: project === "" ? "All projects" : project
@@ -22,6 +23,7 @@ VlTestCase {
             property bool hasMore: false
             property int sourceCount: 0
             property var dayGroups: []
+            property GroupLines dayLines: GroupLines { groups: stand.dayGroups }
             property string selection
             property bool detailLoading: false
             property string detailError

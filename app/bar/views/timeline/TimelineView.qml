@@ -90,7 +90,7 @@ Item {
                     objectName: "sourceList"
                     anchors.fill: parent
                     visible: root.model.sourceCount > 0
-                    groups: root.model.dayGroups
+                    lines: root.model.dayLines
                     selection: root.model.selection
                     // Explicit components, unbound: the list makes its rows and footer in its own
                     // context, where a bound component cannot be made (and where this qmllint
