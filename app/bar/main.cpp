@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <csignal>
 #include <functional>
@@ -17,8 +16,6 @@ Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 int main(int argc, char** argv) {
   // Past a file-size limit a write fails with an error the updater reports; the app goes on.
   std::signal(SIGXFSZ, SIG_IGN);
-  // Before the application: the Brain page's web views share the GUI's graphics context.
-  QtWebEngineQuick::initialize();
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.bar"));
   // The tray keeps the app running with no window; the shell decides when closing quits.

@@ -21,7 +21,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +45,7 @@
 #include "shell/app_state.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
+#include "shell/web_graphics.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
@@ -398,8 +398,11 @@ int main(int argc, char** argv) {
   QByteArray option = "--api-fixtures";
   std::vector<char*> appArguments{argv[0], option.data(), folder.data()};
   int appCount = static_cast<int>(appArguments.size());
-  QtWebEngineQuick::initialize();
+  // The Brain page's web view plugin, where the build makes it (the app finds it in its bundle).
+  qputenv("QML_IMPORT_PATH", VELMORA_BUILD_QML_DIR);
   QApplication app(appCount, appArguments.data());
+  // As the app does before its first window.
+  velmora::bar::shareGraphicsWithWebViews();
   argv[1] = argv[0];
   int benchCount = argc - 1;
   benchmark::Initialize(&benchCount, argv + 1);

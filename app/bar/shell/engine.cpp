@@ -1,5 +1,6 @@
 #include "shell/engine.hpp"
 
+#include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 
@@ -12,6 +13,8 @@ void prepareEngine(QQmlEngine& engine) {
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   // The modules are compiled into the program under qrc:/<module path>.
   engine.addImportPath(QStringLiteral("qrc:/"));
+  // The Brain page's web view is a plugin the bundle keeps beside the program.
+  engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/qml"));
   engine.addImageProvider(QString::fromLatin1(IconProvider::kId), new IconProvider);
 }
 

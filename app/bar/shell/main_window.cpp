@@ -10,6 +10,7 @@
 #include "kit/bar/bar_model.hpp"
 #include "kit/window/router.hpp"
 #include "shell/snapshot.hpp"
+#include "shell/web_graphics.hpp"
 
 namespace velmora::bar {
 
@@ -31,6 +32,7 @@ void MainWindow::open() {
 }
 
 QQuickWindow* MainWindow::make() {
+  shareGraphicsWithWebViews();
   QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
   QVariantMap initial = models_;
   initial.insert(QStringLiteral("router"), QVariant::fromValue(static_cast<QObject*>(&router_)));

@@ -13,14 +13,6 @@ bool isReadMethod(QStringView method) {
   return upper == u"GET" || upper == u"HEAD";
 }
 
-std::optional<int> effectivePort(const QUrl& url) {
-  if (url.port() >= 0) return url.port();
-  const QString scheme = url.scheme().toLower();
-  if (scheme == u"https") return 443;
-  if (scheme == u"http") return 80;
-  return std::nullopt;
-}
-
 // Absent on both sides counts as equal, absent on one side as different.
 bool sameLowered(const QString& a, const QString& b) { return a.toLower() == b.toLower(); }
 
@@ -32,11 +24,6 @@ QUrl PageOrigin::url() const {
   url.setHost(BrainWeb::host.toString());
   url.setPort(port);
   return url;
-}
-
-bool PageOrigin::holds(const QUrl& url) const {
-  return url.scheme().compare(BrainWeb::scheme, Qt::CaseInsensitive) == 0 && url.host() == BrainWeb::host &&
-         effectivePort(url) == port;
 }
 
 QUrl BrainWeb::entryURL(PageOrigin origin) {
@@ -91,7 +78,8 @@ Navigation BrainWeb::navigation(const QUrl& target, const QUrl& server, PageOrig
 }
 
 bool BrainWeb::sameOrigin(const QUrl& a, const QUrl& b) {
-  return sameLowered(a.scheme(), b.scheme()) && sameLowered(a.host(), b.host()) && effectivePort(a) == effectivePort(b);
+  return sameLowered(a.scheme(), b.scheme()) && sameLowered(a.host(), b.host()) &&
+         BrainWeb::effectivePort(a) == BrainWeb::effectivePort(b);
 }
 
 bool BrainWeb::passesHeader(QStringView name) {

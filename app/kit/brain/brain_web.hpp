@@ -35,7 +35,8 @@ struct PageOrigin {
   quint16 port = 0;
 
   QUrl url() const;
-  // Scheme, host and port all the forwarder's.
+  // Scheme, host and port all the forwarder's. Inline: the web view's request gate, built
+  // apart from the kit, asks it on every request.
   bool holds(const QUrl& url) const;
 };
 
@@ -43,6 +44,15 @@ namespace BrainWeb {
 // The web view reaches the page through the app's loopback forwarder, never the server itself.
 inline constexpr QStringView scheme = u"http";
 inline constexpr QStringView host = u"127.0.0.1";
+
+// The port an address reaches: its own, else its scheme's default; none for other schemes.
+inline std::optional<int> effectivePort(const QUrl& url) {
+  if (url.port() >= 0) return url.port();
+  const QString lowered = url.scheme().toLower();
+  if (lowered == u"https") return 443;
+  if (lowered == u"http") return 80;
+  return std::nullopt;
+}
 inline constexpr QStringView pagePath = u"/brain";
 inline constexpr QStringView graphPath = u"/v1/graph";
 inline constexpr QStringView sessionPath = u"/v1/workspaces/me";
@@ -67,5 +77,10 @@ bool passesHeader(QStringView name);
 // The identity answer of a member as the session document the page expects.
 std::optional<QByteArray> sessionShim(const QByteArray& meBody);
 }  // namespace BrainWeb
+
+inline bool PageOrigin::holds(const QUrl& url) const {
+  return url.scheme().compare(BrainWeb::scheme, Qt::CaseInsensitive) == 0 && url.host() == BrainWeb::host &&
+         BrainWeb::effectivePort(url) == port;
+}
 
 }  // namespace velmora::kit::brain

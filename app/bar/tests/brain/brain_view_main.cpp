@@ -1,8 +1,9 @@
 #include <QApplication>
 #include <QtQml/qqmlextensionplugin.h>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <gtest/gtest.h>
+
+#include "shell/web_graphics.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
@@ -20,9 +21,12 @@ extern "C" const char* __asan_default_options() { return "new_delete_type_mismat
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-  QtWebEngineQuick::initialize();
+  // The web view's plugin, where the build makes it (the app finds it in its bundle).
+  qputenv("QML_IMPORT_PATH", VELMORA_BUILD_QML_DIR);
   // With Widgets linked, QtTest's key clicks expect the widget application.
   QApplication app(argc, argv);
+  // As the app does before its first window: the web engine is read only when a view needs it.
+  velmora::bar::shareGraphicsWithWebViews();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

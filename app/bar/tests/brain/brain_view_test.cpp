@@ -58,6 +58,11 @@ class BrainViewFixture : public ::testing::Test {
     QQmlComponent component(&engine);
     component.setData(qml, QUrl("qrc:/brain_view_test.qml"));
     properties.insert("access", QVariant::fromValue(&access));
+    // Qt crashes making an object of a component that did not compile.
+    if (!component.isReady()) {
+      ADD_FAILURE() << component.errorString().toStdString();
+      return nullptr;
+    }
     auto* made = component.createWithInitialProperties(properties);
     EXPECT_NE(made, nullptr) << component.errorString().toStdString();
     auto* item = qobject_cast<QQuickItem*>(made);
@@ -80,9 +85,8 @@ TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
   window.show();
   auto page = load(R"(
     import QtQuick
-    import QtWebEngine
     import Velmora.Bar
-    BrainWebPage { width: 400; height: 300 }
+    BrainWebHost { width: 400; height: 300 }
   )");
   ASSERT_TRUE(page);
   auto* view = page->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);

@@ -77,7 +77,7 @@ Item {
         active: root.model.phase === BrainPageModel.Ready && root.pageDrawn
         onActiveChanged: {
             if (active)
-                setSource("BrainWebPage.qml", { access: root.access })
+                setSource("BrainWebHost.qml", { access: root.access })
         }
     }
     Connections {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -9,21 +10,19 @@
 
 #include "kit/brain/brain_access.hpp"
 
-#include <QQuickWebEngineProfile>
-
 namespace velmora::bar {
 
-class BrainRequestGate;
-
-// One Brain web view's profile and forwarder: off the record, no cache, every cookie
-// refused, only the forwarder's origin reachable (the view cancels downloads). Made when `access`
-// is set; the forwarder's port closes when this goes.
+// One Brain web view's forwarder and the rules its navigations follow. Opened when `access`
+// is set; the forwarder's port closes when this goes. The view's engine profile, which lives
+// with the web engine in its own module, takes the port and secret to let only the
+// forwarder's origin through.
 class BrainProfile : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(velmora::kit::brain::BrainAccess* access READ access WRITE setAccess NOTIFY readyChanged)
-  Q_PROPERTY(QQuickWebEngineProfile* profile READ profile CONSTANT)
   Q_PROPERTY(QUrl entryUrl READ entryUrl NOTIFY readyChanged)
+  Q_PROPERTY(int port READ port NOTIFY readyChanged)
+  Q_PROPERTY(QByteArray secret READ secret NOTIFY readyChanged)
   Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
  public:
@@ -32,8 +31,9 @@ class BrainProfile : public QObject {
 
   kit::brain::BrainAccess* access() const { return access_; }
   void setAccess(kit::brain::BrainAccess* access);
-  QQuickWebEngineProfile* profile() const { return profile_; }
   QUrl entryUrl() const;
+  int port() const;
+  QByteArray secret() const;
   bool ready() const { return forwarder_ != nullptr; }
 
   // Whether a navigation stays in the view; an outside address opens in the browser.
@@ -47,7 +47,6 @@ class BrainProfile : public QObject {
  private:
   QPointer<kit::brain::BrainAccess> access_;
   std::unique_ptr<kit::brain::BrainForwarder> forwarder_;
-  QQuickWebEngineProfile* profile_;  // a child
 };
 
 }  // namespace velmora::bar

@@ -1,47 +1,49 @@
 import QtQuick
 import QtWebEngine
-import Velmora.Kit
-import Velmora.Bar
+import Velmora.BrainWeb
 
-// The brain map through this view's own forwarder. Only the page itself stays in the view;
-// outside links go to the browser; dialogs, permissions, file choosers, downloads and new
-// windows are refused.
+// The brain map in a web view whose only way out is `gate`'s forwarder. Only the page itself
+// stays in the view; outside links go to the browser; dialogs, permissions, file choosers,
+// downloads and new windows are refused. The view loads once its profile's gate carries the
+// forwarder's port and secret.
 Item {
     id: root
 
-    // Given once; the view's forwarder opens then.
-    property BrainAccess access
+    // The forwarder and its navigation rules: a BrainProfile of the app's module.
+    required property var gate
+    property color backgroundColor: "transparent"
     signal failed(string description)
 
-    BrainProfile {
-        id: gate
-        access: root.access
+    BrainWebProfile {
+        id: web
+        port: root.gate.port
+        secret: root.gate.secret
     }
 
     Connections {
-        target: gate.profile
+        target: web.profile
         function onDownloadRequested(download) { download.cancel() }
     }
 
     WebEngineView {
         id: view
         anchors.fill: parent
-        visible: gate.ready
-        profile: gate.profile
-        url: gate.entryUrl
-        backgroundColor: Theme.bg
+        visible: root.gate.ready && web.armed
+        profile: web.profile
+        url: web.armed ? root.gate.entryUrl : ""
+        backgroundColor: root.backgroundColor
         settings.javascriptCanOpenWindows: false
         settings.localContentCanAccessRemoteUrls: false
         settings.localContentCanAccessFileUrls: false
         settings.pluginsEnabled: false
 
         onNavigationRequested: (request) => {
-            if (gate.followNavigation(request.url))
+            if (root.gate.followNavigation(request.url))
                 request.accept()
             else
                 request.reject()
         }
-        onNewWindowRequested: (request) => gate.requestNewWindow(request.requestedUrl)
+        onNewWindowRequested: (request) => root.gate.requestNewWindow(request.requestedUrl)
         onJavaScriptDialogRequested: (request) => { request.accepted = true; request.dialogReject() }
         onFileDialogRequested: (request) => { request.accepted = true; request.dialogReject() }
         onColorDialogRequested: (request) => { request.accepted = true; request.dialogReject() }

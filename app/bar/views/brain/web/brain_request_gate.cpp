@@ -1,4 +1,4 @@
-#include "views/brain/brain_request_gate.hpp"
+#include "brain_request_gate.hpp"
 
 #include "kit/brain/forward_plan.hpp"
 
