@@ -8,6 +8,7 @@
 
 #include "cli.hpp"
 #include "dispatch.hpp"
+#include "memory/heaps.hpp"
 
 namespace velmora {
 namespace {
@@ -26,6 +27,8 @@ int exit_status(const CliError& error) { return error.kind() == CliError::Kind::
 int main(int argc, char** argv) {
   // A write to a closed pipe must come back as an error value, not kill the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // How the allocator keeps memory is the process's to choose, once, before any thread starts.
+  memory::tune_heaps();
 
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   auto parsed = parse_cli(args, [](std::string_view name) -> std::optional<std::string> {

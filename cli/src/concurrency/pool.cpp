@@ -1,9 +1,14 @@
 #include "concurrency/pool.hpp"
 
+#include "memory/heaps.hpp"
+
 namespace velmora::concurrency {
 
 WorkerPool::WorkerPool(std::size_t threads) {
-  if (threads <= 1) return;
+  if (threads <= 1) {
+    memory::use_huge_pages_for_this_threads_heap();  // the jobs run on this thread
+    return;
+  }
   threads_.reserve(threads);
   for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
 }
@@ -27,6 +32,9 @@ void WorkerPool::enqueue(std::move_only_function<void()> job) {
 }
 
 void WorkerPool::work() {
+  // Jobs here build large records; with huge pages their heap fills with few page faults,
+  // which in a virtual machine are slow and which the threads take one at a time.
+  memory::use_huge_pages_for_this_threads_heap();
   for (;;) {
     std::move_only_function<void()> job;
     ready_.acquire();

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,13 +21,16 @@ namespace velmora::logs {
 // Session files waiting to be handled in list order, the files after the first already being
 // read on worker threads, so that one long session does not hold up the rest. Memory stays
 // bounded whatever the corpus: reading a session takes memory in proportion to its file, a
-// read session at most that of a capped one, and the files read ahead are charged so.
+// read session that goes up at most that of a capped one, one that does not little beyond its
+// report row, and the files read ahead are charged so.
 class ReadAhead {
  public:
   // What the sessions read ahead may take at once.
   static constexpr std::uint64_t kAheadBytes = 256ull << 20;
-  // What one read session takes at most: a record cut to the upload cap, and its body.
+  // What one read session that goes up takes at most: a record cut to the upload cap, and its body.
   static constexpr std::uint64_t kReadSessionBytes = 4ull << 20;
+
+  class Charge;
 
   using Read = Result<Reader::Outcome>;
   // Reads one file; called on the worker threads, so it must be safe to call from several.
@@ -37,6 +41,7 @@ class ReadAhead {
     std::optional<FileStamp> stamp;  // taken before the file is read
     std::string key;                 // the canonical path, the file's ledger key
     std::optional<std::future<Read>> read;
+    std::shared_ptr<Charge> charge;  // of a file read early: what it counts against kAheadBytes
   };
 
   // With one worker nothing runs ahead: each file is read when it is handled.
@@ -59,8 +64,8 @@ class ReadAhead {
   const ReadFile read_;
   const std::size_t window_;
   std::deque<Pending> pending_;
-  // A file read early is charged its size while it is read, then what its session keeps,
-  // until it is taken.
+  // A file read early is charged its size while it is read, then what its session holds,
+  // until it is taken; one taken while it is still read, until its read ends.
   std::atomic<std::uint64_t> charged_bytes_ = 0;
   concurrency::WorkerPool pool_;  // last, so its threads stop before the rest goes
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
@@ -32,7 +34,13 @@ class ReadAheadTest : public ::testing::Test {
         std::this_thread::yield();
       }
       ++reads;
-      // Odd numbers are unreadable, so each answer shows whose it is.
+      // "up…" is a session that goes up (it has a body), "row…" one that only shows in the
+      // report; of numbered files the odd are unreadable, so each answer shows whose it is.
+      if (name.starts_with("up") || name.starts_with("row")) {
+        auto prepared = std::make_unique<Prepared>();
+        if (name.starts_with("up")) prepared->body = "{}";
+        return Reader::Outcome(std::move(prepared));
+      }
       if (!name.empty() && (name.back() - '0') % 2 == 1) return Reader::Outcome(Reader::Unreadable{});
       return Reader::Outcome(Reader::NotSession{});
     };
@@ -104,39 +112,54 @@ TEST_F(ReadAheadTest, TheWindowHoldsThirtyTwoFilesPerWorkerAndNoneWithOne) {
   EXPECT_FALSE(two.must_wait(0));
 }
 
-TEST_F(ReadAheadTest, FilesReadAheadAreChargedTheirSizeWhileReadThenWhatTheirSessionKeeps) {
-  hold("a");
-  hold("c");
+TEST_F(ReadAheadTest, FilesReadAheadAreChargedTheirSizeWhileReadThenWhatTheirSessionHolds) {
+  hold("up");
+  hold("row");
   ReadAhead ahead(read_file(), 4);
   const ReleaseAll release_all{*this};
   const auto add = [&](const std::string& name, std::uint64_t size, bool early) {
     ASSERT_FALSE(ahead.must_wait(early ? size : 0)) << name;
     ahead.add(file(name), sized(size), name, early);
   };
-  add("a", 200 * kMiB, true);
-  add("b", 500 * kMiB, false);  // read on its turn, so it takes nothing meanwhile
-  add("c", 56 * kMiB, true);    // exactly the limit
+  add("up", 200 * kMiB, true);
+  add("2", 500 * kMiB, false);  // read on its turn, so it takes nothing meanwhile
+  add("row", 56 * kMiB, true);  // exactly the limit
   EXPECT_TRUE(ahead.must_wait(1));
   EXPECT_FALSE(ahead.must_wait(0));
 
-  // Taken, but still being read: only what its session would keep is let go.
-  auto first = ahead.next();
-  EXPECT_EQ(first.key, "a");
-  EXPECT_FALSE(ahead.must_wait(ReadAhead::kReadSessionBytes));
-  EXPECT_TRUE(ahead.must_wait(ReadAhead::kReadSessionBytes + 1));
-  release("a");
-  (void)first.read->get();
-  EXPECT_FALSE(ahead.must_wait(200 * kMiB));
-  EXPECT_TRUE(ahead.must_wait(200 * kMiB + 1));
+  // Read but not yet taken: a session that goes up holds what a capped one does at most, one
+  // that only shows in the report nothing to speak of.
+  release("up");
+  release("row");
+  // Both reads end soon; the deadline only keeps a fault from hanging the test.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ahead.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::yield();
+  }
+  EXPECT_FALSE(ahead.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes));
+  EXPECT_TRUE(ahead.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes + 1));
 
-  // Read but not yet taken: charged what its session keeps.
+  // Taken: its charge goes.
   (void)ahead.next();
-  release("c");
-  ReadAhead other(read_file(), 4);
-  other.add(file("d"), sized(100 * kMiB), "d", true);
-  other.add(file("e"), sized(1), "e", false);
-  while (other.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes)) std::this_thread::yield();
-  EXPECT_TRUE(other.must_wait(256 * kMiB - ReadAhead::kReadSessionBytes + 1));
+  EXPECT_FALSE(ahead.must_wait(256 * kMiB));
+  EXPECT_TRUE(ahead.must_wait(256 * kMiB + 1));
+}
+
+TEST_F(ReadAheadTest, AFileTakenWhileItIsStillReadIsChargedItsSizeUntilItsReadEnds) {
+  for (const std::string name : {"up", "row"}) {
+    hold(name);
+    ReadAhead ahead(read_file(), 4);
+    const ReleaseAll release_all{*this};
+    ahead.add(file(name), sized(200 * kMiB), name, true);
+    ahead.add(file("2"), sized(1), "2", false);
+    auto first = ahead.next();
+    EXPECT_FALSE(ahead.must_wait(56 * kMiB)) << name;
+    EXPECT_TRUE(ahead.must_wait(56 * kMiB + 1)) << name;
+    release(name);
+    EXPECT_TRUE(first.read->get().has_value());
+    EXPECT_FALSE(ahead.must_wait(256 * kMiB)) << name;
+    EXPECT_TRUE(ahead.must_wait(256 * kMiB + 1)) << name;
+  }
 }
 
 TEST_F(ReadAheadTest, AFileOverTheLimitIsStillReadWhenTheQueueIsEmpty) {
