@@ -2,7 +2,8 @@
 // choosing a destination to the next frame on screen (budget 50 ms), and from handing a 1 MiB
 // page (every block kind, 10,000 wiki links) to the Markdown view to its first frame (budget
 // 150 ms); from any other page to the Settings page's first frame (budget 150 ms); and the
-// session pane's jumps through a transcript of 5,000 turns (budget 10 ms a jump). The Wiki
+// session pane's jumps through a transcript of 5,000 turns (budget 10 ms a jump); the Usage
+// page over a year of days, from its making to its first frame (budget 100 ms). The Wiki
 // sidebar over its model on a scripted service: one keystroke in the search (budget 0.5 ms)
 // and 25 results from their arrival to the frame that shows them (budget 20 ms). Offscreen;
 // run with the fixture folder the build makes, or the Settings page's own:
@@ -10,12 +11,15 @@
 //   bar_window_bench app/bar/tests/fixtures/settings --benchmark_filter=SettingsArrival
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <benchmark/benchmark.h>
@@ -26,10 +30,13 @@
 #include <memory>
 #include <random>
 
+#include "kit/accounts/testing/workspace_bench.hpp"
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/api/transport_choice.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/testing/sessions_rig.hpp"
 #include "kit/markdown/testing/bench_page.hpp"
+#include "kit/usage/usage_model.hpp"
 #include "kit/wiki/testing/scripted_roads.hpp"
 #include "kit/wiki/wiki_model.hpp"
 #include "kit/window/ask_brain_pages.hpp"
@@ -48,25 +55,37 @@ using velmora::kit::window::allDestinations;
 using velmora::kit::window::Destination;
 
 // The time from `change` to the end of the next frame of `window`; negative when none came.
-// The time is read where the frame ends (on the render thread, when there is one), not when the
-// wait below next looks: its polling sleeps would be counted too.
+// The time is read where the frame ends (on the render thread, when there is one), and the
+// wait is an event loop that the frame ends: a polling wait would sleep through the update
+// request and count its own naps.
 template <class Change>
 double windowBenchFrameAfter(QQuickWindow& window, Change change) {
   QElapsedTimer timer;
+  QEventLoop loop;
   std::atomic<qint64> drawnAt{-1};
   const QMetaObject::Connection connection = QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
-      [&timer, &drawnAt] {
+      [&timer, &drawnAt, &loop] {
         qint64 none = -1;
-        drawnAt.compare_exchange_strong(none, timer.nsecsElapsed());
+        if (drawnAt.compare_exchange_strong(none, timer.nsecsElapsed()))
+          QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
       },
       Qt::DirectConnection);
+  QTimer::singleShot(10000, &loop, &QEventLoop::quit);
   timer.start();
   change();
   window.update();
-  const bool came = QTest::qWaitFor([&drawnAt] { return drawnAt.load() >= 0; }, 10000);
+  loop.exec();
   QObject::disconnect(connection);
-  return came ? static_cast<double>(drawnAt.load()) / 1e9 : -1;
+  const qint64 drawn = drawnAt.load();
+  return drawn >= 0 ? static_cast<double>(drawn) / 1e9 : -1;
+}
+
+// `window` at that size on screen.
+void windowBenchShow(QQuickWindow& window, int width, int height) {
+  window.resize(width, height);
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) qFatal("the bench window was never shown");
 }
 
 // The app's state and main window, made once for all benchmarks.
@@ -128,9 +147,7 @@ BENCHMARK(SettingsArrival)->Iterations(21)->UseManualTime()->Unit(benchmark::kMi
 void MarkdownDraw(benchmark::State& state) {
   const QString page = velmora::kit::testing::markdownBenchPage(1 << 20);
   QQuickWindow window;
-  window.resize(900, 700);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) qFatal("the bench window was never shown");
+  windowBenchShow(window, 900, 700);
   QQmlComponent component(&windowBenchApp->engine);
   component.setData("import QtQuick\nimport Velmora.Bar\nMarkdownView { width: 900; height: 700 }",
                     QUrl(QStringLiteral("qrc:/window_bench.qml")));
@@ -265,9 +282,7 @@ void TranscriptJumps(benchmark::State& state) {
     return;
   }
   QQuickWindow window;
-  window.resize(700, 800);
-  window.show();
-  if (!QTest::qWaitForWindowExposed(&window)) qFatal("the bench window was never shown");
+  windowBenchShow(window, 700, 800);
   QQmlComponent component(&windowBenchApp->engine);
   component.setData("import QtQuick\nimport Velmora.Bar\nSessionDetail { width: 700; height: 800 }",
                     QUrl(QStringLiteral("qrc:/window_bench_sessions.qml")));
@@ -300,6 +315,68 @@ void TranscriptJumps(benchmark::State& state) {
   }
 }
 BENCHMARK(TranscriptJumps)->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A usage answer of `days` days in a row, every one busy, with the month's spend.
+QByteArray windowBenchUsageOfDays(int days) {
+  const QDate first(2025, 12, 17);
+  QByteArray json = R"({"workspace_id":"ws_bench","status":"ok","month_to_date_usd_micros":61230000,"days":[)";
+  for (int i = 0; i < days; ++i) {
+    if (i > 0) json += ',';
+    json += R"({"day":")" + first.addDays(i).toString(Qt::ISODate).toUtf8() + R"(","model_requests":)" +
+            QByteArray::number((i * 37) % 180 + 20) + R"(,"prompt_tokens":)" + QByteArray::number((i * 7919) % 90000 + 10000) +
+            R"(,"completion_tokens":)" + QByteArray::number((i * 4241) % 30000 + 3000) + '}';
+  }
+  return json + "]}";
+}
+
+// The Usage page made over a model that already holds a year of days: from making the page
+// to the end of its first frame (budget 100 ms). The limits are the canned service's.
+void UsageFirstFrame(benchmark::State& state) {
+  using velmora::kit::testing::Scripted;
+  velmora::kit::testing::WorkspaceBench accounts;
+  accounts.markCLIChecked();
+  accounts.save(QStringLiteral("ws_bench"), QStringLiteral("Bench"), QStringLiteral("tok-1"), true);
+  accounts.network->on("GET", QStringLiteral("/v1/me"),
+                       {Scripted::json(200, velmora::kit::testing::meBody(QStringLiteral("ws_bench"), QStringLiteral("Bench")))});
+  accounts.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, windowBenchUsageOfDays(365))});
+  QFile limits(velmora::kit::api::fixtureFolder(QCoreApplication::arguments()).value_or(QString()) +
+               QStringLiteral("/GET_v1_settings_budgets.json"));
+  if (!limits.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("no limits in the fixture folder");
+    return;
+  }
+  accounts.network->on("GET", QStringLiteral("/v1/settings/budgets"), {Scripted::json(200, limits.readAll())});
+  velmora::kit::usage::UsageModel model(accounts.make());
+  model.start();
+  if (!QTest::qWaitFor([&] { return !model.loading(); }, 10000) || model.property("bars").toList().size() != 365) {
+    state.SkipWithError("the year of usage did not load");
+    return;
+  }
+  QQuickWindow window;
+  windowBenchShow(window, 1180, 900);
+  QQmlComponent component(&windowBenchApp->engine);
+  component.setData("import QtQuick\nimport Velmora.Bar\nUsageView { width: 1180; height: 900 }",
+                    QUrl(QStringLiteral("qrc:/window_bench_usage.qml")));
+  windowBenchFrameAfter(window, [] {});
+  double slowest = 0;
+  for (auto _ : state) {
+    std::unique_ptr<QObject> page;
+    const double seconds = windowBenchFrameAfter(window, [&] {
+      page.reset(component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(&model)}}));
+      if (auto* item = qobject_cast<QQuickItem*>(page.get())) item->setParentItem(window.contentItem());
+    });
+    if (!page || seconds < 0) {
+      state.SkipWithError(page ? "no frame" : component.errorString().toStdString().c_str());
+      return;
+    }
+    state.SetIterationTime(seconds);
+    slowest = std::max(slowest, seconds);
+    page.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  state.counters["slowest_ms"] = slowest * 1000;
+}
+BENCHMARK(UsageFirstFrame)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -70,31 +70,50 @@ ColumnLayout {
                 }
             }
         }
+        // A bar per day: its slot, and one rectangle per part, the upper only when stacked. A
+        // year of days makes hundreds of these, so each is as few items and bindings as it can be.
         Repeater {
             objectName: "bars"
             model: chart.bars
-            delegate: Item {
+            delegate: chart.stacked ? stackedBar : plainBar
+        }
+        Component {
+            id: plainBar
+            Item {
                 id: bar
                 required property var modelData
-                readonly property real first: chart.stacked ? bar.modelData.prompt : bar.modelData.requests
-                readonly property real second: chart.stacked ? bar.modelData.completion : 0
                 x: area.axisWidth + bar.modelData.slot * area.slotWidth + area.slotWidth * 0.15
                 y: area.topInset
                 width: Math.max(1, area.slotWidth * 0.7)
-                height: area.plotHeight
                 Rectangle {
                     objectName: "lower"
-                    width: parent.width
-                    height: area.plotHeight * bar.first / chart.ceiling
+                    width: bar.width
+                    height: area.plotHeight * bar.modelData.requests / chart.ceiling
+                    y: area.plotHeight - height
+                    color: Theme.accent
+                }
+            }
+        }
+        Component {
+            id: stackedBar
+            Item {
+                id: bar
+                required property var modelData
+                x: area.axisWidth + bar.modelData.slot * area.slotWidth + area.slotWidth * 0.15
+                y: area.topInset
+                width: Math.max(1, area.slotWidth * 0.7)
+                Rectangle {
+                    objectName: "lower"
+                    width: bar.width
+                    height: area.plotHeight * bar.modelData.prompt / chart.ceiling
                     y: area.plotHeight - height
                     color: Theme.accent
                 }
                 Rectangle {
                     objectName: "upper"
-                    visible: chart.stacked
-                    width: parent.width
-                    height: area.plotHeight * bar.second / chart.ceiling
-                    y: area.plotHeight * (1 - (bar.first + bar.second) / chart.ceiling)
+                    width: bar.width
+                    height: area.plotHeight * bar.modelData.completion / chart.ceiling
+                    y: area.plotHeight * (1 - (bar.modelData.prompt + bar.modelData.completion) / chart.ceiling)
                     color: Theme.project
                 }
             }

@@ -158,6 +158,9 @@ Result<> SyncRun::add(const ListedFile& file) {
 }
 
 Result<> SyncRun::handle_all(const std::vector<ListedFile>& files) {
+  // A file gives at most one row: room for them all at once, rather than moving the rows
+  // again each time the list grows (the last move came near the end, with the workers done).
+  run_.sessions.reserve(files.size());
   for (const ListedFile& file : files) {
     if (auto added = add(file); !added) return added;
   }
