@@ -44,7 +44,8 @@ test-tsan: bootstrap $(TSAN_BUILD)/build.ninja
 	scripts/test-tsan $(TSAN_BUILD)
 
 bench: build
-	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/*_bench; do echo "== $$b"; \
+	  case $$b in *bar_window_bench) $$b $(BUILD)/app/bar/tests/fixtures/api ;; *) $$b ;; esac; done
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
