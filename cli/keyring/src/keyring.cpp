@@ -1,8 +1,8 @@
 #include "velmora_keyring/keyring.hpp"
 
-#include <libsecret/secret.h>
-
 #include <memory>
+
+#include "secret_library.hpp"
 
 namespace velmora_keyring {
 namespace {
@@ -21,29 +21,34 @@ const SecretSchema* schema() {
   return &kSchema;
 }
 
-struct ErrorFree {
-  void operator()(GError* e) const { g_error_free(e); }
-};
-using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
-
-Failure failure(Failure::Kind kind, GError* raw) {
-  ErrorPtr error(raw);
+Failure failure(const SecretLibrary& lib, Failure::Kind kind, GError* error) {
   std::string message = error && error->message ? error->message : "unknown keyring error";
+  if (error != nullptr) lib.error_free(error);
   return Failure{kind, std::move(message)};
 }
 
 struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
+  const SecretLibrary* lib;
+  void operator()(gpointer object) const { lib->object_unref(object); }
 };
 using ServicePtr = std::unique_ptr<SecretService, ObjectUnref>;
 
+// An open service connection and the library it came from.
+struct Connection {
+  const SecretLibrary& lib;
+  ServicePtr service;
+};
+
 // libsecret keeps one shared service connection per process; asking for it with an
 // open session makes sure the daemon is really there before any item is touched.
-Outcome<ServicePtr> connect() {
+Outcome<Connection> connect() {
+  const auto& library = secret_library();
+  if (!library) return std::unexpected(Failure{Failure::Kind::Unavailable, library.error()});
+  const SecretLibrary& lib = *library;
   GError* error = nullptr;
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
-  if (service == nullptr) return std::unexpected(failure(Failure::Kind::Unavailable, error));
-  return ServicePtr(service);
+  SecretService* service = lib.service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
+  if (service == nullptr) return std::unexpected(failure(lib, Failure::Kind::Unavailable, error));
+  return Connection{lib, ServicePtr(service, ObjectUnref{&lib})};
 }
 
 }  // namespace
@@ -58,7 +63,8 @@ Outcome<std::optional<std::string>> lookup(std::string_view service, std::string
   auto found = lookup_bytes(service, account);
   if (!found || !*found) return found;
   const std::string& bytes = **found;
-  if (!g_utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) {
+  // Loaded: the lookup above needed it.
+  if (!secret_library()->utf8_validate(bytes.data(), static_cast<gssize>(bytes.size()), nullptr)) {
     return std::unexpected(Failure{Failure::Kind::Failed, "the stored secret is not text"});
   }
   return found;
@@ -67,50 +73,52 @@ Outcome<std::optional<std::string>> lookup(std::string_view service, std::string
 Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::string_view account) {
   auto connection = connect();
   if (!connection) return std::unexpected(connection.error());
+  const SecretLibrary& lib = connection->lib;
   const std::string s(service), a(account);
-  GHashTable* attributes = secret_attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
+  GHashTable* attributes = lib.attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
   GError* error = nullptr;
   // Searched by hand rather than with a plain lookup: an item that stays locked (its
   // unlock prompt refused or impossible) must read as a failure, not as "no item".
   const auto flags =
       static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-  GList* items = secret_service_search_sync(connection->get(), schema(), attributes, flags, nullptr, &error);
-  g_hash_table_unref(attributes);
-  if (error != nullptr) return std::unexpected(failure(Failure::Kind::Failed, error));
+  GList* items = lib.service_search_sync(connection->service.get(), schema(), attributes, flags, nullptr, &error);
+  lib.hash_table_unref(attributes);
+  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
   Outcome<std::optional<std::string>> result = std::optional<std::string>();
   if (items != nullptr) {
     auto* item = static_cast<SecretItem*>(items->data);
-    SecretValue* value = secret_item_get_locked(item) ? nullptr : secret_item_get_secret(item);
+    SecretValue* value = lib.item_get_locked(item) ? nullptr : lib.item_get_secret(item);
     if (value == nullptr) {
       result = std::unexpected(Failure{Failure::Kind::Locked, "the keyring is locked"});
     } else {
       gsize length = 0;
-      const gchar* bytes = secret_value_get(value, &length);
+      const gchar* bytes = lib.value_get(value, &length);
       result = std::optional<std::string>(std::string(bytes, length));
-      secret_value_unref(value);
+      lib.value_unref(value);
     }
   }
-  g_list_free_full(items, g_object_unref);
+  lib.list_free_full(items, lib.object_unref);
   return result;
 }
 
 namespace {
 
 // Replaces only the secret of an existing item, which keeps its label; false when there is none.
-Outcome<bool> replace_secret(SecretService* service, const std::string& s, const std::string& a,
+Outcome<bool> replace_secret(const Connection& connection, const std::string& s, const std::string& a,
                              const std::string& password) {
-  GHashTable* attributes = secret_attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
+  const SecretLibrary& lib = connection.lib;
+  GHashTable* attributes = lib.attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
   GError* error = nullptr;
-  GList* items = secret_service_search_sync(service, schema(), attributes, SECRET_SEARCH_UNLOCK, nullptr, &error);
-  g_hash_table_unref(attributes);
-  if (error != nullptr) return std::unexpected(failure(Failure::Kind::Failed, error));
+  GList* items =
+      lib.service_search_sync(connection.service.get(), schema(), attributes, SECRET_SEARCH_UNLOCK, nullptr, &error);
+  lib.hash_table_unref(attributes);
+  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
   if (items == nullptr) return false;
-  SecretValue* value = secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
-  const gboolean replaced =
-      secret_item_set_secret_sync(static_cast<SecretItem*>(items->data), value, nullptr, &error);
-  secret_value_unref(value);
-  g_list_free_full(items, g_object_unref);
-  if (!replaced) return std::unexpected(failure(Failure::Kind::Failed, error));
+  SecretValue* value = lib.value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
+  const gboolean replaced = lib.item_set_secret_sync(static_cast<SecretItem*>(items->data), value, nullptr, &error);
+  lib.value_unref(value);
+  lib.list_free_full(items, lib.object_unref);
+  if (!replaced) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
   return true;
 }
 
@@ -121,27 +129,29 @@ Outcome<void> store(std::string_view service, std::string_view account, std::str
   auto connection = connect();
   if (!connection) return std::unexpected(connection.error());
   const std::string s(service), a(account), password(secret);
+  const SecretLibrary& lib = connection->lib;
   if (label_for_new_item) {
-    auto replaced = replace_secret(connection->get(), s, a, password);
+    auto replaced = replace_secret(*connection, s, a, password);
     if (!replaced) return std::unexpected(replaced.error());
     if (*replaced) return {};
   }
   const std::string label = label_for_new_item ? std::string(*label_for_new_item) : s + " (" + a + ")";
   GError* error = nullptr;
-  const gboolean stored = secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                                     password.c_str(), nullptr, &error, "service", s.c_str(),
-                                                     "account", a.c_str(), nullptr);
-  if (!stored) return std::unexpected(failure(Failure::Kind::Failed, error));
+  const gboolean stored = lib.password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
+                                                  nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
+  if (!stored) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
   return {};
 }
 
 Outcome<bool> erase(std::string_view service, std::string_view account) {
-  if (auto ok = connect(); !ok) return std::unexpected(ok.error());
+  auto connection = connect();
+  if (!connection) return std::unexpected(connection.error());
+  const SecretLibrary& lib = connection->lib;
   const std::string s(service), a(account);
   GError* error = nullptr;
   const gboolean removed =
-      secret_password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
-  if (error != nullptr) return std::unexpected(failure(Failure::Kind::Failed, error));
+      lib.password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
+  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
   return removed != FALSE;
 }
 

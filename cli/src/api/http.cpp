@@ -8,19 +8,16 @@
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <type_traits>
 #include <vector>
 
+#include "api/curl_library.hpp"
 #include "api/url.hpp"
 
 namespace velmora::api::http {
 namespace {
 
 constexpr char kUserAgent[] = "velmora-cli/" VELMORA_VERSION;
-
-void global_init() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool iequals(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -77,11 +74,11 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
-Failure classify(CURLcode code, const char* detail, bool too_large) {
+Failure classify(const CurlLibrary& curl, CURLcode code, const char* detail, bool too_large) {
   if (too_large) {
     return {Failure::Kind::Fatal, "the response body is larger than " + std::to_string(kMaxBody) + " bytes"};
   }
-  std::string description = detail[0] != '\0' ? detail : curl_easy_strerror(code);
+  std::string description = detail[0] != '\0' ? detail : curl.easy_strerror(code);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
       return {Failure::Kind::Timeout, std::move(description)};
@@ -114,9 +111,15 @@ curl_socket_t open_socket(void*, curlsocktype, curl_sockaddr* address) {
   return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-struct ListFree {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
+// Sets one option of a transfer. libcurl reads the value back by the option's kind, and the
+// call through a pointer is not type-checked: only a long (curl_off_t is one here) or a
+// pointer may go.
+template <class Value>
+void set(const CurlLibrary& curl, CURL* handle, CURLoption option, Value value) {
+  static_assert(std::is_same_v<Value, long> || std::is_pointer_v<Value> || std::is_null_pointer_v<Value>,
+                "libcurl options take a long, a curl_off_t or a pointer");
+  curl.easy_setopt(handle, option, value);
+}
 
 }  // namespace
 
@@ -133,21 +136,22 @@ std::optional<std::string> Response::header(std::string_view name) const {
 // own live connections and serves one request at a time; idle handles wait here for the
 // next request, so connections are still reused.
 struct Agent::Shared {
+  const CurlLibrary& curl;
   CURLSH* handle = nullptr;
   std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
   std::mutex idle_mutex;
   std::vector<CURL*> idle;
 
-  Shared() {
-    handle = curl_share_init();
-    curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &Shared::lock);
-    curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
-    curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+  explicit Shared(const CurlLibrary& library) : curl(library) {
+    handle = curl.share_init();
+    curl.share_setopt(handle, CURLSHOPT_LOCKFUNC, &Shared::lock);
+    curl.share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &Shared::unlock);
+    curl.share_setopt(handle, CURLSHOPT_USERDATA, this);
+    curl.share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
   }
   ~Shared() {
-    for (CURL* easy : idle) curl_easy_cleanup(easy);  // before the share they point to
-    curl_share_cleanup(handle);
+    for (CURL* easy : idle) curl.easy_cleanup(easy);  // before the share they point to
+    curl.share_cleanup(handle);
   }
 
   // An easy handle for one request: an idle one with its connections, else a new one.
@@ -160,12 +164,12 @@ struct Agent::Shared {
         return easy;
       }
     }
-    return curl_easy_init();
+    return curl.easy_init();
   }
   // Takes a handle back with its options cleared (they point into the finished request)
   // and its live connections kept.
   void give_back(CURL* easy) {
-    curl_easy_reset(easy);
+    curl.easy_reset(easy);
     std::lock_guard guard(idle_mutex);
     idle.push_back(easy);
   }
@@ -178,53 +182,57 @@ struct Agent::Shared {
   }
 };
 
-Agent::Agent(std::chrono::milliseconds timeout) : timeout_(timeout) {
-  global_init();
-  shared_ = std::make_unique<Shared>();
-}
+Agent::Agent(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 Agent::~Agent() = default;
 
 std::expected<Response, Failure> Agent::perform(const Request& request) const {
+  const auto& library = curl_library();
+  if (!library) return std::unexpected(Failure{Failure::Kind::Fatal, library.error()});
+  const CurlLibrary& curl = *library;
+  // Made with the first request, so an agent nobody uses never loads libcurl.
+  std::call_once(shared_made_, [&] { shared_ = std::make_unique<Shared>(curl); });
+
   const auto give_back = [this](CURL* handle) { shared_->give_back(handle); };
   std::unique_ptr<CURL, decltype(give_back)> easy(shared_->take(), give_back);
   if (!easy) return std::unexpected(Failure{Failure::Kind::Fatal, "could not start an HTTP transfer"});
   CURL* c = easy.get();
 
-  std::unique_ptr<curl_slist, ListFree> headers;
-  for (const auto& h : request.headers) headers.reset(curl_slist_append(headers.release(), h.c_str()));
+  const auto free_list = [&curl](curl_slist* list) { curl.slist_free_all(list); };
+  std::unique_ptr<curl_slist, decltype(free_list)> headers(nullptr, free_list);
+  for (const auto& h : request.headers) headers.reset(curl.slist_append(headers.release(), h.c_str()));
   // Uploads go at once instead of waiting for a "100 Continue" first.
-  headers.reset(curl_slist_append(headers.release(), "Expect:"));
+  headers.reset(curl.slist_append(headers.release(), "Expect:"));
 
   Transfer transfer;
   char detail[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(c, CURLOPT_SHARE, shared_->handle);
-  curl_easy_setopt(c, CURLOPT_USERAGENT, kUserAgent);
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &open_socket);
+  set(curl, c, CURLOPT_SHARE, shared_->handle);
+  set(curl, c, CURLOPT_USERAGENT, kUserAgent);
+  set(curl, c, CURLOPT_HTTPHEADER, headers.get());
+  set(curl, c, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  set(curl, c, CURLOPT_NOSIGNAL, 1L);
+  set(curl, c, CURLOPT_PROTOCOLS_STR, "http,https");
+  set(curl, c, CURLOPT_OPENSOCKETFUNCTION, &open_socket);
   // The path goes exactly as encoded: libcurl would otherwise resolve "." and ".." pieces.
-  curl_easy_setopt(c, CURLOPT_PATH_AS_IS, 1L);
+  set(curl, c, CURLOPT_PATH_AS_IS, 1L);
   // Redirects are followed here, and only within the request's origin: libcurl would
   // send a body again to any origin, plain http included.
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_UNRESTRICTED_AUTH, 0L);
+  set(curl, c, CURLOPT_FOLLOWLOCATION, 0L);
+  set(curl, c, CURLOPT_UNRESTRICTED_AUTH, 0L);
   // A proxy would see a plain-http request, token included, in clear text.
-  if (is_plain_loopback(request.url)) curl_easy_setopt(c, CURLOPT_PROXY, "");
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &on_header);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &on_body);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+  if (is_plain_loopback(request.url)) set(curl, c, CURLOPT_PROXY, "");
+  set(curl, c, CURLOPT_ERRORBUFFER, detail);
+  set(curl, c, CURLOPT_HEADERFUNCTION, &on_header);
+  set(curl, c, CURLOPT_HEADERDATA, &transfer);
+  set(curl, c, CURLOPT_WRITEFUNCTION, &on_body);
+  set(curl, c, CURLOPT_WRITEDATA, &transfer);
   if (request.method == "POST") {
     const std::string_view body = request.body ? std::string_view(*request.body) : std::string_view("");
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.data());
+    set(curl, c, CURLOPT_POST, 1L);
+    set(curl, c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    set(curl, c, CURLOPT_POSTFIELDS, body.data());
   } else if (request.method != "GET") {
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    set(curl, c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
   }
 
   const std::optional<Origin> origin = origin_of(request.url);
@@ -233,15 +241,15 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
   bool sends_body = request.method == "POST";
   for (int redirects = 0;; ++redirects) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    set(curl, c, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
+    set(curl, c, CURLOPT_URL, url.c_str());
     transfer = Transfer{};
-    const CURLcode code = curl_easy_perform(c);
+    const CURLcode code = curl.easy_perform(c);
     if (code != CURLE_OK && (!transfer.head_complete || is_followed_redirect(transfer))) {
-      return std::unexpected(classify(code, detail, transfer.too_large));
+      return std::unexpected(classify(curl, code, detail, transfer.too_large));
     }
     const char* location = nullptr;
-    if (is_followed_redirect(transfer) && curl_easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
+    if (is_followed_redirect(transfer) && curl.easy_getinfo(c, CURLINFO_REDIRECT_URL, &location) == CURLE_OK &&
         location != nullptr) {
       if (origin_of(location) != origin || !origin) {
         return std::unexpected(Failure{Failure::Kind::Fatal, "the server redirected the request to another origin"});
@@ -252,8 +260,8 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
       url = location;
       // As browsers do: 303 always, and 301 or 302 after a POST, go on as GET without the body.
       if (transfer.status == 303 || (sends_body && (transfer.status == 301 || transfer.status == 302))) {
-        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
-        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+        set(curl, c, CURLOPT_CUSTOMREQUEST, nullptr);
+        set(curl, c, CURLOPT_HTTPGET, 1L);
         sends_body = false;
       }
       continue;
@@ -262,7 +270,7 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
     response.status = transfer.status;
     response.headers = std::move(transfer.headers);
     response.body = std::move(transfer.body);
-    if (code != CURLE_OK) response.body_failure = classify(code, detail, transfer.too_large);
+    if (code != CURLE_OK) response.body_failure = classify(curl, code, detail, transfer.too_large);
     return response;
   }
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,7 +65,8 @@ class Agent {
  private:
   struct Shared;
   std::chrono::milliseconds timeout_;
-  std::unique_ptr<Shared> shared_;
+  mutable std::once_flag shared_made_;
+  mutable std::unique_ptr<Shared> shared_;
 };
 
 }  // namespace velmora::api::http

@@ -1,39 +1,40 @@
 #include "api/url.hpp"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
-
 #include <memory>
 
+#include "api/curl_library.hpp"
 #include "text/ascii.hpp"
 
 namespace velmora::api {
 namespace {
 
-struct UrlFree {
-  void operator()(CURLU* u) const { curl_url_cleanup(u); }
-};
-
-std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
+std::optional<std::string> url_part(const CurlLibrary& curl, CURLU* url, CURLUPart part, unsigned flags = 0) {
   char* value = nullptr;
-  if (curl_url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) return std::nullopt;
+  if (curl.url_get(url, part, &value, flags) != CURLUE_OK || value == nullptr) return std::nullopt;
   std::string result(value);
-  curl_free(value);
+  curl.free(value);
   return result;
 }
 
 }  // namespace
 
 std::optional<Origin> origin_of(std::string_view url) {
-  std::unique_ptr<CURLU, UrlFree> parsed(curl_url());
+  // Parsed by the same code that will connect, so the check and the transfer agree on the
+  // host; without libcurl nothing parses, and no token goes anywhere.
+  const auto& library = curl_library();
+  if (!library) return std::nullopt;
+  const CurlLibrary& curl = *library;
+  const auto cleanup = [&curl](CURLU* u) { curl.url_cleanup(u); };
+  std::unique_ptr<CURLU, decltype(cleanup)> parsed(curl.url(), cleanup);
   const std::string text(url);
-  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(),
+  if (!parsed || curl.url_set(parsed.get(), CURLUPART_URL, text.c_str(),
                               CURLU_GUESS_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     return std::nullopt;
   }
-  auto scheme = url_part(parsed.get(), CURLUPART_SCHEME);
-  auto host = url_part(parsed.get(), CURLUPART_HOST);
-  auto port = url_part(parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  auto scheme = url_part(curl, parsed.get(), CURLUPART_SCHEME);
+  auto host = url_part(curl, parsed.get(), CURLUPART_HOST);
+  auto port = url_part(curl, parsed.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme || !host) return std::nullopt;
   return Origin{lower_ascii(std::move(*scheme)), lower_ascii(std::move(*host)), port.value_or("")};
 }

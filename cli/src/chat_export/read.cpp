@@ -12,11 +12,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <fmt/format.h>
 
 #include "chat_export/parse.hpp"
+#include "chat_export/zip_library.hpp"
 #include "fs/path_text.hpp"
 #include "fs/read_file.hpp"
 
@@ -27,10 +27,12 @@ constexpr std::string_view kEntryName = "conversations.json";
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 
 struct ArchiveCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  const ZipLibrary* zip;
+  void operator()(zip_t* archive) const { zip->discard(archive); }
 };
 struct EntryCloser {
-  void operator()(zip_file_t* entry) const { zip_fclose(entry); }
+  const ZipLibrary* zip;
+  void operator()(zip_file_t* entry) const { zip->fclose(entry); }
 };
 using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
 using Entry = std::unique_ptr<zip_file_t, EntryCloser>;
@@ -42,11 +44,11 @@ bool is_bare_json(const std::filesystem::path& path) {
                     [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
-std::string archive_error(int code) {
+std::string archive_error(const ZipLibrary& zip, int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
-  std::string text = zip_error_strerror(&error);
-  zip_error_fini(&error);
+  zip.error_init_with_code(&error, code);
+  std::string text = zip.error_strerror(&error);
+  zip.error_fini(&error);
   return text;
 }
 
@@ -64,11 +66,11 @@ struct Candidate {
   zip_uint64_t index;
 };
 
-std::optional<Candidate> best_candidate(zip_t* archive) {
+std::optional<Candidate> best_candidate(const ZipLibrary& zip, zip_t* archive) {
   std::optional<Candidate> best;
-  const zip_int64_t count = zip_get_num_entries(archive, 0);
+  const zip_int64_t count = zip.get_num_entries(archive, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0);
+    const char* name = zip.get_name(archive, static_cast<zip_uint64_t>(i), 0);
     if (name == nullptr) continue;
     const auto depth = candidate_depth(name);
     if (!depth) continue;
@@ -80,19 +82,19 @@ std::optional<Candidate> best_candidate(zip_t* archive) {
 
 // Inflates the entry into memory, counting what it really yields rather than what its
 // header claims, and stops one byte past the cap.
-std::expected<std::string, std::string> inflate(zip_t* archive, const Candidate& entry, const std::string& shown,
-                                                std::uint64_t cap) {
+std::expected<std::string, std::string> inflate(const ZipLibrary& zip, zip_t* archive, const Candidate& entry,
+                                                const std::string& shown, std::uint64_t cap) {
   const auto read_error = [&](std::string_view why) {
     return std::unexpected(fmt::format("could not read {} out of {}: {}", entry.name, shown, why));
   };
   zip_stat_t stat;
-  zip_stat_init(&stat);
-  if (zip_stat_index(archive, entry.index, 0, &stat) != 0) return read_error(zip_strerror(archive));
+  zip.stat_init(&stat);
+  if (zip.stat_index(archive, entry.index, 0, &stat) != 0) return read_error(zip.strerror(archive));
   if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) != 0 && stat.encryption_method != ZIP_EM_NONE) {
     return read_error("the entry is encrypted");
   }
-  Entry file(zip_fopen_index(archive, entry.index, 0));
-  if (!file) return read_error(zip_strerror(archive));
+  Entry file(zip.fopen_index(archive, entry.index, 0), EntryCloser{&zip});
+  if (!file) return read_error(zip.strerror(archive));
 
   std::string bytes;
   std::uint64_t filled = 0;
@@ -104,8 +106,8 @@ std::expected<std::string, std::string> inflate(zip_t* archive, const Candidate&
       // Grows by doubling, but never beyond what the cap can use.
       bytes.resize(static_cast<std::size_t>(std::max<std::uint64_t>(needed, std::min<std::uint64_t>(bytes.size() * 2, limit + kParsePadding))));
     }
-    const zip_int64_t n = zip_fread(file.get(), bytes.data() + filled, want);
-    if (n < 0) return read_error(zip_file_strerror(file.get()));
+    const zip_int64_t n = zip.fread(file.get(), bytes.data() + filled, want);
+    if (n < 0) return read_error(zip.file_strerror(file.get()));
     if (n == 0) break;
     filled += static_cast<std::uint64_t>(n);
   }
@@ -135,19 +137,25 @@ std::expected<std::string, std::string> read_archive(const std::filesystem::path
     ::close(fd);
     return open_error(code);
   }
-  Archive archive(zip_fdopen(fd, 0, &code));  // takes the descriptor when it succeeds
+  const auto& library = zip_library();
+  if (!library) {
+    ::close(fd);
+    return std::unexpected(fmt::format("could not read {}: {}", shown, library.error()));
+  }
+  const ZipLibrary& zip = *library;
+  Archive archive(zip.fdopen(fd, 0, &code), ArchiveCloser{&zip});  // takes the descriptor when it succeeds
   if (!archive) {
     ::close(fd);
-    return std::unexpected(fmt::format("{} is not a readable zip: {}", shown, archive_error(code)));
+    return std::unexpected(fmt::format("{} is not a readable zip: {}", shown, archive_error(zip, code)));
   }
-  const auto entry = best_candidate(archive.get());
+  const auto entry = best_candidate(zip, archive.get());
   if (!entry) {
     return std::unexpected(fmt::format(
         "{} has no conversations.json at its root or in one top-level directory — is this a ChatGPT or Claude data "
         "export?",
         shown));
   }
-  return inflate(archive.get(), *entry, shown, cap);
+  return inflate(zip, archive.get(), *entry, shown, cap);
 }
 
 }  // namespace

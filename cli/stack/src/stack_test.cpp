@@ -87,7 +87,7 @@ TEST(StackDocument, JsonIsTheSameOnEveryCall) {
   EXPECT_EQ(serialise(*stack())->dump(), serialise(*stack())->dump());
 }
 
-// What each outside library the build links is called in the document. A library linked
+// What each outside library the build links or opens is called in the document. A library used
 // without a row here fails, so the document cannot fall behind the build.
 const std::map<std::string, std::string> kRowOfImport = {
     {"OpenSSL::Crypto", "OpenSSL"},         {"PkgConfig::CURL", "libcurl"},
