@@ -38,13 +38,8 @@ std::string description_of(const Spawned& spawned) {
   return spawned.agent_nickname + ": " + std::string(segment);
 }
 
-}  // namespace
-
-std::optional<Spawned> spawned(std::string_view first_line) {
-  simdjson::dom::parser parser;
-  const std::optional<jsonl::element> parsed = jsonl::parse_value(parser, first_line, false);
-  if (!parsed) return std::nullopt;
-  const jsonl::element line = *parsed;
+// The child thread a parsed first line describes, if it is one.
+std::optional<Spawned> spawned_of(const jsonl::element& line) {
   if (jsonl::str_field(line, "type") != "session_meta") return std::nullopt;
   std::optional<jsonl::element> at = jsonl::member(line, "payload");
   for (const std::string_view key : {"source", "subagent", "thread_spawn"}) {
@@ -60,6 +55,15 @@ std::optional<Spawned> spawned(std::string_view first_line) {
   };
   if (found.parent_thread_id.empty()) return std::nullopt;
   return found;
+}
+
+}  // namespace
+
+std::optional<Spawned> spawned(std::string_view first_line) {
+  simdjson::dom::parser parser;
+  const std::optional<jsonl::element> parsed = jsonl::parse_value(parser, first_line, false);
+  if (!parsed) return std::nullopt;
+  return spawned_of(*parsed);
 }
 
 void attach(SessionRecord& parent, SessionRecord child, const Spawned& spawned) {
@@ -103,12 +107,15 @@ CodexSpawns CodexSpawns::index(const std::filesystem::path& sessions) {
   for (const std::filesystem::path& file : session_files(sessions)) {
     const std::optional<std::string> line = jsonl::read_first_line(file);
     if (!line) continue;
-    if (const std::optional<jsonl::element> first = jsonl::parse_value(parser, *line, false)) {
-      if (const auto payload = jsonl::member(*first, "payload")) {
-        if (const auto id = jsonl::string_member(*payload, "id")) threads.emplace(*id);
-      }
+    // One parse, with one parser for every file, serves both the thread id and the spawn.
+    const std::optional<jsonl::element> first = jsonl::parse_value(parser, *line, false);
+    if (!first) continue;
+    if (const auto payload = jsonl::member(*first, "payload")) {
+      if (const auto id = jsonl::string_member(*payload, "id")) threads.emplace(*id);
     }
-    if (std::optional<codex::Spawned> child = codex::spawned(*line)) spawned_files.emplace_back(file, std::move(*child));
+    if (std::optional<codex::Spawned> child = codex::spawned_of(*first)) {
+      spawned_files.emplace_back(file, std::move(*child));
+    }
   }
   CodexSpawns spawns;
   for (Entry& entry : spawned_files) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -274,6 +275,9 @@ Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& 
 Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   auto dirs = session_dirs(options.claude_dir, options.codex_dir, options.hivemoor_dir);
   if (!dirs) return std::unexpected(dirs.error());
+  // The spawn index reads the first line of every Codex rollout; it runs beside the listing
+  // rather than before the first read.
+  std::future<CodexSpawns> indexing = std::async(std::launch::async, &CodexSpawns::index, dirs->codex);
   std::optional<std::set<stdfs::path>> named;
   if (!options.sessions.empty()) {
     auto resolved = resolve_only(options.sessions);
@@ -285,7 +289,7 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   auto files = list_files(dirs->claude, dirs->codex, dirs->hivemoor, *allowlist, false);
   if (!files) return std::unexpected(files.error());
   if (auto checked = check_named(*files, named, dirs->claude, dirs->codex); !checked) return checked;
-  const CodexSpawns spawns = CodexSpawns::index(dirs->codex);
+  const CodexSpawns spawns = indexing.get();
   const Reader reader{spawns, *allowlist, dirs->home, /*force=*/false};
 
   const auto app_default = app_default_workspace();
