@@ -3,7 +3,8 @@
 # run with one worker (pinned to one core), the same run again warm, and a warm dry run with a
 # worker on every core, then on every core a real sync against a loopback stand-in of the service
 # and the re-run that finds nothing changed. Prints wall time, throughput and peak resident memory
-# of each, and the speed-up of the warm dry run on every core over the warm one on one core.
+# of each, and the speed-up of the warm dry run on every core over the warm one on one core. The
+# warm dry runs are repeated and their median reported.
 #
 #   bench/sync/run.sh [build folder (build)] [corpus folder (/tmp/velmora-sync-corpus)] [corpus options…]
 #
@@ -36,25 +37,36 @@ trap 'kill $service 2> /dev/null' EXIT
 until [[ -s $corpus/service.url ]]; do sleep 0.1; done
 api=$(head -1 "$corpus/service.url")
 
-measure() {  # label, the cores to run on ("all" or a taskset list), then the command's arguments
-  local label=$1 cores=$2 out=$corpus/report.json
-  shift 2
-  local pin=()
+measure() {  # label, the cores to run on ("all" or a taskset list), runs, then the command's arguments
+  local label=$1 cores=$2 runs=$3 out=$corpus/report.json
+  shift 3
+  local pin=() walls=() peak=0
   [[ $cores == all ]] || pin=(taskset -c "$cores")
-  /usr/bin/time -f '%e %M' -o "$corpus/time" "${pin[@]}" "$bin" --json --api-url "$api" "$@" > "$out" || true
-  # A failing run makes time(1) write a status line first; the figures are the last line.
-  read -r secs rss_kib < <(tail -1 "$corpus/time")
-  last_secs=$secs
-  awk -v l="$label" -v s="$secs" -v b="$bytes" -v r="$rss_kib" -v n="$sessions" \
-    'BEGIN {printf "%-26s %7.2f s  %7.1f MB/s  peak RSS %6.1f MB  (%d files, %.0f MB)\n", l, s, b / 1e6 / s, r / 1024, n, b / 1e6}'
+  for ((run = 0; run < runs; run++)); do
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f '%M' -o "$corpus/time" "${pin[@]}" "$bin" --json --api-url "$api" "$@" > "$out" || true
+    end=$(date +%s%N)
+    walls+=($(((end - start) / 1000)))
+    # A failing run makes time(1) write a status line first; the figure is the last line.
+    local rss_kib
+    rss_kib=$(tail -1 "$corpus/time")
+    ((rss_kib > peak)) && peak=$rss_kib
+  done
+  # The median run: single runs of a fraction of a second vary by more than the changes measured.
+  local micros
+  micros=$(printf '%s\n' "${walls[@]}" | sort -n | awk '{w[NR] = $1} END {print w[int((NR + 1) / 2)]}')
+  last_secs=$(awk -v m="$micros" 'BEGIN {printf "%.4f", m / 1e6}')
+  awk -v l="$label" -v s="$last_secs" -v b="$bytes" -v r="$peak" -v n="$sessions" -v k="$runs" \
+    'BEGIN {printf "%-26s %7.3f s  %7.1f MB/s  peak RSS %6.1f MB  (%d files, %.0f MB; median of %d)\n", l, s, b / 1e6 / s, r / 1024, n, b / 1e6, k}'
   python3 -c 'import json,sys; r=json.load(open(sys.argv[1])); print("  " + ", ".join(f"{k} {r[k]}" for k in ("scanned","uploaded","unchanged","skipped","redacted")))' "$out"
 }
 
 cores=$(nproc)
-measure "cold dry run, 1 worker" 0 logs sync --dry-run
-measure "warm dry run, 1 worker" 0 logs sync --dry-run
+measure "cold dry run, 1 worker" 0 1 logs sync --dry-run
+measure "warm dry run, 1 worker" 0 5 logs sync --dry-run
 one=$last_secs
-measure "warm dry run, $cores workers" all logs sync --dry-run
+measure "warm dry run, $cores workers" all 15 logs sync --dry-run
 awk -v a="$one" -v b="$last_secs" -v n="$cores" 'BEGIN {printf "  %d workers: %.2fx the speed of one\n", n, a / b}'
-measure "sync (loopback)" all logs sync
-measure "no-change re-run" all logs sync
+measure "sync (loopback)" all 1 logs sync
+measure "no-change re-run" all 1 logs sync
