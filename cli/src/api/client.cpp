@@ -67,6 +67,9 @@ Result<std::expected<http::Response, http::Failure>> Client::attempt(const Reque
     wire.url += '=';
     wire.url += encode_query_component(request.query[i].second);
   }
+  // Checked first: without the HTTP library no address parses, and the refusal below would
+  // blame the address.
+  if (auto ready = http::ready(); !ready) return std::unexpected(CliError::other(ready.error()));
   if (token_) {
     if (!token_may_go_to(wire.url)) {
       return std::unexpected(CliError::other(fmt::format(

@@ -182,6 +182,11 @@ struct Agent::Shared {
   }
 };
 
+std::expected<void, std::string> ready() {
+  if (const auto& library = curl_library(); !library) return std::unexpected(library.error());
+  return {};
+}
+
 Agent::Agent(std::chrono::milliseconds timeout) : timeout_(timeout) {}
 
 Agent::~Agent() = default;

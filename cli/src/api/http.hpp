@@ -50,6 +50,9 @@ struct Response {
   std::optional<std::string> header(std::string_view name) const;
 };
 
+// Empty when requests can go (the HTTP library loads), else why they cannot.
+std::expected<void, std::string> ready();
+
 // Sends requests; connections and name lookups are shared between the requests of one
 // agent and may be used from several threads at once.
 class Agent {

@@ -111,6 +111,7 @@ Result<std::string> wait_for_token(const api::Client& client, const DeviceCode& 
 
 Result<> login(std::string_view api_url, const Out& out, TokenStore& store, api::Settings settings) {
   const api::Client client(api_url, std::move(settings));
+  if (auto ready = api::http::ready(); !ready) return err(ready.error());
   // The token will come back over this connection, so it must be encrypted (or local).
   if (!api::token_may_go_to(client.base())) {
     return err(fmt::format(
