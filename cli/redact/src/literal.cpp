@@ -6,7 +6,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace velmora_redact {
@@ -47,20 +47,28 @@ char flip_case(char c) {
   return letter ? static_cast<char>(c ^ 0x20) : c;
 }
 
-// Whether the processor has the byte shuffle the sixteen-byte filter needs.
-bool has_ssse3() {
+}  // namespace
+
+bool LiteralIndex::supported(Scan scan) {
 #if defined(__x86_64__)
   __builtin_cpu_init();
-  return __builtin_cpu_supports("ssse3");
-#else
+  switch (scan) {
+    case Scan::Bytewise: return true;
+    case Scan::Sixteen: return __builtin_cpu_supports("ssse3");  // the byte shuffle
+    case Scan::ThirtyTwo: return __builtin_cpu_supports("avx2");
+  }
   return false;
+#else
+  return scan == Scan::Bytewise;
 #endif
 }
 
-}  // namespace
-
 LiteralIndex::LiteralIndex()
-    : pairs_(kPairs / 64), starts_(kStarts / 64), slot_of_start_(kStarts), slots_(1), ssse3_(has_ssse3()) {}
+    : pairs_(kPairs / 64),
+      starts_(kStarts / 64),
+      slot_of_start_(kStarts),
+      slots_(1),
+      scan_(supported(Scan::ThirtyTwo) ? Scan::ThirtyTwo : supported(Scan::Sixteen) ? Scan::Sixteen : Scan::Bytewise) {}
 
 void LiteralIndex::add(std::string_view literal, bool caseless, unsigned row) {
   if (literal.size() < 3 || row >= 32) defective("a literal needs three bytes and a row below 32");
@@ -120,16 +128,30 @@ bool LiteralIndex::starts_here(std::string_view text, std::size_t i, const Witne
   return found == witnessed_rows_;
 }
 
-std::uint32_t LiteralIndex::rows_to_run(std::string_view text) const {
-  return ssse3_ ? rows_to_run_ssse3(text) : rows_to_run_bytewise(text);
+[[gnu::always_inline]] inline bool LiteralIndex::check_candidates(std::string_view text, std::size_t block_start,
+                                                                   std::uint32_t candidates, std::uint32_t& found) const {
+  while (candidates != 0) {
+    const auto k = static_cast<std::size_t>(std::countr_zero(candidates));
+    candidates &= candidates - 1;
+    if (check(text, block_start + k, found)) return true;
+  }
+  return false;
 }
 
-std::uint32_t LiteralIndex::rows_to_run_bytewise(std::string_view text) const {
-  std::uint32_t found = 0;
-  for (std::size_t i = 0; i + 3 <= text.size(); ++i) {
+std::uint32_t LiteralIndex::rows_from(std::string_view text, std::size_t from, std::uint32_t found) const {
+  for (std::size_t i = from; i + 3 <= text.size(); ++i) {
     if (check(text, i, found)) break;
   }
   return found | ~witnessed_rows_;
+}
+
+std::uint32_t LiteralIndex::rows_to_run(Scan scan, std::string_view text) const {
+  switch (scan) {
+    case Scan::Sixteen: return rows_to_run_sixteen(text);
+    case Scan::ThirtyTwo: return rows_to_run_thirty_two(text);
+    case Scan::Bytewise: break;
+  }
+  return rows_from(text, 0, 0);
 }
 
 #if defined(__x86_64__)
@@ -142,13 +164,28 @@ __attribute__((target("ssse3"))) __m128i buckets(__m128i bytes, __m128i low, __m
                        _mm_shuffle_epi8(high, _mm_and_si128(_mm_srli_epi16(bytes, 4), nibble)));
 }
 
+__attribute__((target("ssse3"))) __m128i table16(const std::array<std::uint8_t, 16>& t) {
+  return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data()));
+}
+
+// The same for thirty-two bytes: the shuffle works within each sixteen-byte half, so each
+// half gets the whole table.
+__attribute__((target("avx2"))) __m256i buckets(__m256i bytes, __m256i low, __m256i high) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  return _mm256_and_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(bytes, nibble)),
+                          _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble)));
+}
+
+__attribute__((target("avx2"))) __m256i table32(const std::array<std::uint8_t, 16>& t) {
+  return _mm256_broadcastsi128_si256(table16(t));
+}
+
 }  // namespace
 
-__attribute__((target("ssse3"))) std::uint32_t LiteralIndex::rows_to_run_ssse3(std::string_view text) const {
-  auto table = [](const std::array<std::uint8_t, 16>& t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t.data())); };
-  const __m128i first_low = table(first_low_), first_high = table(first_high_);
-  const __m128i second_low = table(second_low_), second_high = table(second_high_);
-  const __m128i third_low = table(third_low_), third_high = table(third_high_);
+__attribute__((target("ssse3"))) std::uint32_t LiteralIndex::rows_to_run_sixteen(std::string_view text) const {
+  const __m128i first_low = table16(first_low_), first_high = table16(first_high_);
+  const __m128i second_low = table16(second_low_), second_high = table16(second_high_);
+  const __m128i third_low = table16(third_low_), third_high = table16(third_high_);
   const char* p = text.data();
   std::uint32_t found = 0;
   std::size_t i = 0;
@@ -159,20 +196,35 @@ __attribute__((target("ssse3"))) std::uint32_t LiteralIndex::rows_to_run_ssse3(s
     const __m128i third = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
     const __m128i all = _mm_and_si128(_mm_and_si128(buckets(first, first_low, first_high), buckets(second, second_low, second_high)),
                                       buckets(third, third_low, third_high));
-    unsigned candidates = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128()))) & 0xFFFFu;
-    while (candidates != 0) {
-      const auto j = static_cast<std::size_t>(__builtin_ctz(candidates));
-      candidates &= candidates - 1;
-      if (check(text, i + j, found)) return found | ~witnessed_rows_;
-    }
+    const auto candidates = ~static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128()))) & 0xFFFFu;
+    if (check_candidates(text, i, candidates, found)) return found | ~witnessed_rows_;
   }
-  for (; i + 3 <= text.size(); ++i) {
-    if (check(text, i, found)) break;
+  return rows_from(text, i, found);
+}
+
+__attribute__((target("avx2"))) std::uint32_t LiteralIndex::rows_to_run_thirty_two(std::string_view text) const {
+  const __m256i first_low = table32(first_low_), first_high = table32(first_high_);
+  const __m256i second_low = table32(second_low_), second_high = table32(second_high_);
+  const __m256i third_low = table32(third_low_), third_high = table32(third_high_);
+  const char* p = text.data();
+  std::uint32_t found = 0;
+  std::size_t i = 0;
+  // Each block tests positions i..i+31, whose three-byte starts end by i+34.
+  for (; i + 34 <= text.size(); i += 32) {
+    const __m256i first = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+    const __m256i second = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+    const __m256i third = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 2));
+    const __m256i all = _mm256_and_si256(
+        _mm256_and_si256(buckets(first, first_low, first_high), buckets(second, second_low, second_high)),
+        buckets(third, third_low, third_high));
+    const auto candidates = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, _mm256_setzero_si256())));
+    if (check_candidates(text, i, candidates, found)) return found | ~witnessed_rows_;
   }
-  return found | ~witnessed_rows_;
+  return rows_from(text, i, found);
 }
 #else
-std::uint32_t LiteralIndex::rows_to_run_ssse3(std::string_view text) const { return rows_to_run_bytewise(text); }
+std::uint32_t LiteralIndex::rows_to_run_sixteen(std::string_view text) const { return rows_from(text, 0, 0); }
+std::uint32_t LiteralIndex::rows_to_run_thirty_two(std::string_view text) const { return rows_from(text, 0, 0); }
 #endif
 
 }  // namespace velmora_redact

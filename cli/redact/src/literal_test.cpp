@@ -91,9 +91,14 @@ TEST(Witnesses, FindLiteralsInEveryCaseFormAndPosition) {
   EXPECT_EQ(index.rows_to_run("ey") & 3u, 0u);
 }
 
-// The sixteen-byte filter must give the position-by-position answer on any text: literals
-// in every case, cut short, at every offset around block edges and the text's end.
-TEST(Witnesses, BlockFilterAgreesWithTheBytewiseScan) {
+// Each block filter the processor has must give the position-by-position answer on any text:
+// literals in every case, cut short, at every offset around block edges and the text's end.
+TEST(Witnesses, BlockFiltersAgreeWithTheBytewiseScan) {
+  std::vector<LiteralIndex::Scan> scans;
+  for (const auto scan : {LiteralIndex::Scan::Sixteen, LiteralIndex::Scan::ThirtyTwo}) {
+    if (LiteralIndex::supported(scan)) scans.push_back(scan);
+  }
+  if (scans.empty()) GTEST_SKIP() << "this processor has no block filter";
   std::vector<std::string> pieces = {" ", "\n", "a", "Z", "0", "_", "-", "/", ":", ".", "\"", "\xC3\xA9", "\xE2\x80\x94",
                                      "\xFF", "plain words ", "\\Users\\", "/home/", "/Users/", "aws", "AWS", "aWs", "eyJ",
                                      "ey", "postgres://", "mysql", "mongodb+srv", "token", "TOKEN", "Secret", "PASSWORD",
@@ -121,8 +126,12 @@ TEST(Witnesses, BlockFilterAgreesWithTheBytewiseScan) {
     }
     for (std::size_t cut = text.size(); cut + 20 > text.size() && cut > 0; --cut) {
       const std::string_view view(text.data(), cut);
-      ASSERT_EQ(full.rows_to_run(view), full.rows_to_run_bytewise(view)) << view;
-      ASSERT_EQ(small.rows_to_run(view), small.rows_to_run_bytewise(view)) << view;
+      const std::uint32_t full_answer = full.rows_to_run(LiteralIndex::Scan::Bytewise, view);
+      const std::uint32_t small_answer = small.rows_to_run(LiteralIndex::Scan::Bytewise, view);
+      for (const auto scan : scans) {
+        ASSERT_EQ(full.rows_to_run(scan, view), full_answer) << static_cast<int>(scan) << ": " << view;
+        ASSERT_EQ(small.rows_to_run(scan, view), small_answer) << static_cast<int>(scan) << ": " << view;
+      }
     }
   }
 }
