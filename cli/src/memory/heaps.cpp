@@ -63,6 +63,9 @@ void use_huge_pages_for_this_threads_heap() {
 }
 
 std::uint64_t resident_unused_bytes() {
+  // The system allocator's count would describe heaps nobody uses; and, nothing having set
+  // them up, two threads' first calls at once can read one half made (a crash under ASan).
+  if constexpr (!kSystemAllocator) return 0;
   std::ifstream statm("/proc/self/statm");
   std::uint64_t size_pages = 0;
   std::uint64_t resident_pages = 0;

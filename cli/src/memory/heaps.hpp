@@ -6,6 +6,13 @@
 // records for a while and then drop them.
 namespace velmora::memory {
 
+// The sanitizers bring allocators of their own; the system allocator's heaps then stay unused.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool kSystemAllocator = false;
+#else
+inline constexpr bool kSystemAllocator = true;
+#endif
+
 // Process-wide allocator settings: call once at the start of main, before any other thread.
 void tune_heaps();
 
@@ -15,7 +22,7 @@ void tune_heaps();
 void use_huge_pages_for_this_threads_heap();
 
 // Bytes of the process that are in memory but not in use by an allocation: freed memory its
-// heaps keep, and its code, libraries and stacks.
+// heaps keep, and its code, libraries and stacks. Nothing under a sanitizer's allocator.
 std::uint64_t resident_unused_bytes();
 
 }  // namespace velmora::memory

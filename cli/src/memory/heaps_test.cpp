@@ -14,13 +14,6 @@
 namespace velmora::memory {
 namespace {
 
-// The sanitizers bring allocators of their own: these tests are about the system's.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSystemAllocator = false;
-#else
-constexpr bool kSystemAllocator = true;
-#endif
-
 bool kernel_has_huge_pages() {
   std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
   std::string text;
