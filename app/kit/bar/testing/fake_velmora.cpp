@@ -10,10 +10,11 @@ constexpr const char* kScript = R"sh(#!/bin/sh
 d=$(cd "$(dirname "$0")" && pwd)
 w=$2
 [ "$w" = logs ] && w=$3
+# Numbered before the call is written down: a test that saw the call may start the next one.
+n=$(cat "$d/count.$w" 2>/dev/null || echo 0); n=$((n+1)); echo "$n" > "$d/count.$w"
 # Each record is one write: calls that run side by side must not splice their lines.
 call=$(printf '%s|' "$@"); printf '%s\n' "$call" >> "$d/calls"
 vars=$(env | grep '^VELMORA_' | sort | tr '\n' ' '); printf '%s %s\n' "$w" "$vars" >> "$d/env"
-n=$(cat "$d/count.$w" 2>/dev/null || echo 0); n=$((n+1)); echo "$n" > "$d/count.$w"
 a="$d/answers/$w.$n"; [ -d "$a" ] || a="$d/answers/$w"
 [ -f "$a/err" ] && cat "$a/err" >&2
 while [ -f "$d/hold.$w" ]; do sleep 0.02; done
