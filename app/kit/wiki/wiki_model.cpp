@@ -192,14 +192,21 @@ void WikiModel::setResults(Load<std::vector<api::SearchResult>> results) {
 
 void WikiModel::loadPages() {
   setPages(Load<std::vector<api::PageSummary>>::loading());
-  loadPagesTask(++pagesGeneration_);
+  loadPagesTask(++pagesGeneration_, restart(pagesCancel_));
 }
 
-// The latest request wins: an earlier one that answers last is dropped.
-QCoro::Task<> WikiModel::loadPagesTask(std::uint64_t generation) {
+async::CancelToken WikiModel::restart(std::optional<async::CancelToken>& slot) {
+  // An abandoned request would hold one of the few connections to the server until it
+  // timed out, and every page's requests would queue behind it.
+  if (slot) slot->cancel();
+  slot = lifetime_.token();
+  return *slot;
+}
+
+// The latest request wins: an earlier one is cancelled, and its answer dropped.
+QCoro::Task<> WikiModel::loadPagesTask(std::uint64_t generation, async::CancelToken cancel) {
   const async::Alive alive = lifetime_.alive();
   const WikiTaskCount counted(running_);
-  const async::CancelToken cancel = lifetime_.token();
   api::ApiOperation<std::vector<api::PageSummary>> operation = [cancel](api::APIClient client) {
     return client.pages(kWikiPageLimit, cancel);
   };
@@ -214,15 +221,14 @@ QCoro::Task<> WikiModel::loadPagesTask(std::uint64_t generation) {
 }
 
 void WikiModel::search() {
-  if (searchCancel_) searchCancel_->cancel();
+  const async::CancelToken cancel = restart(searchCancel_);
   const QString text = trimHorizontal(query_);
   if (text.isEmpty()) {
     setResults(Load<std::vector<api::SearchResult>>::idle());
     return;
   }
   setResults(Load<std::vector<api::SearchResult>>::loading());
-  searchCancel_ = lifetime_.token();
-  searchTask(text, project_, *searchCancel_);
+  searchTask(text, project_, cancel);
 }
 
 // Waits for quiet, then asks; a newer search or a cleared field cancels it at any point.
@@ -271,14 +277,13 @@ void WikiModel::open(const QString& slug) {
   emit selectionChanged();
   emit pageChanged();
   emit draftChanged();
-  openTask(slug, ++openGeneration_);
+  openTask(slug, ++openGeneration_, restart(openCancel_));
 }
 
-// The answer counts only while it is for the page asked for last.
-QCoro::Task<> WikiModel::openTask(QString slug, std::uint64_t generation) {
+// The answer counts only while it is for the page asked for last; an earlier one is cancelled.
+QCoro::Task<> WikiModel::openTask(QString slug, std::uint64_t generation, async::CancelToken cancel) {
   const async::Alive alive = lifetime_.alive();
   const WikiTaskCount counted(running_);
-  const async::CancelToken cancel = lifetime_.token();
   api::ApiOperation<api::Page> operation = [slug, cancel](api::APIClient client) { return client.page(slug, cancel); };
   auto opening = roads_.page(std::move(operation));
   auto page = co_await std::move(opening);

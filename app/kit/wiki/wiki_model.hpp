@@ -157,14 +157,16 @@ class WikiModel : public QObject {
   void noteFinished(int ticket, const QString& error);
 
  private:
-  QCoro::Task<> loadPagesTask(std::uint64_t generation);
+  QCoro::Task<> loadPagesTask(std::uint64_t generation, async::CancelToken cancel);
   QCoro::Task<> searchTask(QString text, QString project, async::CancelToken cancel);
-  QCoro::Task<> openTask(QString slug, std::uint64_t generation);
+  QCoro::Task<> openTask(QString slug, std::uint64_t generation, async::CancelToken cancel);
   QCoro::Task<> saveTask(api::Page base, QString draft, bool overwrite);
   QCoro::Task<> noteTask(int ticket, QString title, QString project, QString body);
   void setPages(Load<std::vector<api::PageSummary>> pages);
   void setResults(Load<std::vector<api::SearchResult>> results);
   void setEditing(bool editing);
+  // Cancels the request the slot holds (its answer is no longer wanted) and gives the next one's token.
+  async::CancelToken restart(std::optional<async::CancelToken>& slot);
 
   WikiRoads roads_;
   std::function<QUrl()> server_;
@@ -187,6 +189,8 @@ class WikiModel : public QObject {
   std::optional<QString> notice_;
   std::optional<QString> pendingOpen_;
   std::optional<async::CancelToken> searchCancel_;
+  std::optional<async::CancelToken> pagesCancel_;
+  std::optional<async::CancelToken> openCancel_;
   std::uint64_t pagesGeneration_ = 0;
   std::uint64_t openGeneration_ = 0;
   int nextTicket_ = 0;

@@ -614,6 +614,36 @@ TEST(WikiSearchText, TrimsOnlyHorizontalBlanks) {
   EXPECT_EQ(trimHorizontal(QStringLiteral(" \t ")), u"");
 }
 
+// A service that hangs: a page the user moved on from, and a list asked for again, give up
+// their requests at once. Left running, each held one of the few connections to the server
+// until it timed out, and every page's requests queued behind them.
+TEST(WikiAbandonedLoads, AreCancelledWhenANewerOneIsAsked) {
+  auto transport = std::make_shared<testing::ScriptedTransport>();
+  for (const char* path : {"/v1/pages/a", "/v1/pages/b", "/v1/pages"}) transport->hold("GET", QString::fromLatin1(path));
+  transport->on("GET", QStringLiteral("/v1/pages/c"), {testing::Scripted::json(200, R"({"slug":"c","markdown":"gamma"})")});
+  transport->on("GET", QStringLiteral("/v1/pages"), {testing::Scripted::json(200, R"({"pages":[{"slug":"c"}]})")});
+  WikiModel model(testing::scriptedWikiRoads(transport), [] { return QUrl(); });
+
+  model.open(QStringLiteral("a"));
+  model.open(QStringLiteral("b"));
+  model.open(QStringLiteral("c"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.page().isLoaded(); }, 5000));
+  EXPECT_EQ(model.pageSlug(), u"c");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.running() == 0; }, 5000));
+  EXPECT_EQ(transport->cancelled("GET", QStringLiteral("/v1/pages/a")), 1u);
+  EXPECT_EQ(transport->cancelled("GET", QStringLiteral("/v1/pages/b")), 1u);
+
+  model.loadPages();
+  model.loadPages();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.running() == 1; }, 5000));
+  EXPECT_EQ(transport->cancelled("GET", QStringLiteral("/v1/pages")), 1u);
+  EXPECT_EQ(model.pages().state, LoadState::Loading);
+  transport->releaseAll();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.pages().isLoaded(); }, 5000));
+  EXPECT_EQ(transport->cancelled("GET", QStringLiteral("/v1/pages")), 1u);
+  EXPECT_EQ(model.page().state, LoadState::Loaded);  // the open page stays as it was
+}
+
 // A service that answers at once (as canned answers do): the sheet holds its ticket before
 // the outcome comes, whether the note was stored or refused.
 TEST(WikiNoteTicket, TheOutcomeComesAfterTheTicketEvenForAnInstantAnswer) {

@@ -19,7 +19,10 @@ QCoro::Task<api::TransportResult> ScriptedTransport::send(api::HTTPRequest reque
     const async::CancelToken::Subscription released = held->second.onCancel([wake] { wake.cancel(); });
     auto waiting = async::sleepUnlessCancelled(std::chrono::hours(24), wake);
     co_await std::move(waiting);
-    if (cancel.isCancelled()) co_return std::unexpected(api::Cancelled{});
+    if (cancel.isCancelled()) {
+      cancelled_.push_back(request);
+      co_return std::unexpected(api::Cancelled{});
+    }
   }
   const auto it = routes_.find(key);
   if (it == routes_.end()) co_return api::HTTPReply{404, R"({"error":"no route"})", request.url};
@@ -41,10 +44,22 @@ void ScriptedTransport::releaseAll() {
   for (const auto& [key, gate] : std::exchange(holds_, {})) gate.cancel();
 }
 
-std::size_t ScriptedTransport::count(const QByteArray& method, const QString& path) const {
+namespace {
+
+std::size_t countOf(const std::vector<api::HTTPRequest>& requests, const QByteArray& method, const QString& path) {
   std::size_t n = 0;
-  for (const auto& r : requests_) n += r.method == method && r.url.path(QUrl::FullyDecoded) == path;
+  for (const auto& r : requests) n += r.method == method && r.url.path(QUrl::FullyDecoded) == path;
   return n;
+}
+
+}  // namespace
+
+std::size_t ScriptedTransport::count(const QByteArray& method, const QString& path) const {
+  return countOf(requests_, method, path);
+}
+
+std::size_t ScriptedTransport::cancelled(const QByteArray& method, const QString& path) const {
+  return countOf(cancelled_, method, path);
 }
 
 }  // namespace velmora::kit::testing

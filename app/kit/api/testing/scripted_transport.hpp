@@ -38,6 +38,8 @@ class ScriptedTransport final : public api::HTTPTransport {
 
   const std::vector<api::HTTPRequest>& requests() const { return requests_; }
   std::size_t count(const QByteArray& method, const QString& path) const;
+  // Held requests that their caller cancelled (aborted) before the release.
+  std::size_t cancelled(const QByteArray& method, const QString& path) const;
 
  private:
   struct Route {
@@ -47,6 +49,7 @@ class ScriptedTransport final : public api::HTTPTransport {
   std::map<std::pair<QByteArray, QString>, Route> routes_;
   std::map<std::pair<QByteArray, QString>, async::CancelToken> holds_;  // fired: released
   std::vector<api::HTTPRequest> requests_;
+  std::vector<api::HTTPRequest> cancelled_;
 };
 
 }  // namespace velmora::kit::testing
