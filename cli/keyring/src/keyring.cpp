@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "failure_kind.hpp"
 #include "secret_library.hpp"
 
 namespace velmora_keyring {
@@ -21,10 +22,14 @@ const SecretSchema* schema() {
   return &kSchema;
 }
 
-Failure failure(const SecretLibrary& lib, Failure::Kind kind, GError* error) {
-  std::string message = error && error->message ? error->message : "unknown keyring error";
-  if (error != nullptr) lib.error_free(error);
-  return Failure{kind, std::move(message)};
+// The error's own kind when its domain and code tell one (no service, a locked item), else `otherwise`.
+Failure failure(const SecretLibrary& lib, Failure::Kind otherwise, GError* error) {
+  if (error == nullptr) return Failure{otherwise, "unknown keyring error"};
+  const char* domain = lib.quark_to_string(error->domain);
+  Failure made{failure_kind(domain != nullptr ? domain : "", error->code, otherwise),
+               error->message != nullptr ? error->message : "unknown keyring error"};
+  lib.error_free(error);
+  return made;
 }
 
 struct ObjectUnref {

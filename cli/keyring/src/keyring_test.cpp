@@ -7,6 +7,8 @@
 
 #include "support/secret_service.hpp"
 
+#include "failure_kind.hpp"
+
 namespace velmora_keyring {
 namespace {
 
@@ -40,6 +42,40 @@ TEST(KeyringReal, ItemsAreAddressedByServiceAndAccountExactly) {
   for (const auto& [s, acc] : {std::pair<std::string, std::string>{kService, a}, {"app.velmora.test2", a}, {kService, a + "#team"}}) {
     EXPECT_TRUE(erase(s, acc).value());
   }
+}
+
+// Each way the Secret Service can be out of reach reads as unavailable, a locked item as
+// locked, and the rest as the operation's own failure: the app has words for each.
+TEST(KeyringFailureKind, TellsNoServiceAndLockedFromAFailure) {
+  using Kind = Failure::Kind;
+  const struct {
+    const char* domain;
+    int code;
+    Kind kind;
+  } cases[] = {
+      {"secret-error", SECRET_ERROR_IS_LOCKED, Kind::Locked},
+      {"secret-error", SECRET_ERROR_PROTOCOL, Kind::Failed},
+      {"secret-error", SECRET_ERROR_NO_SUCH_OBJECT, Kind::Failed},
+      {"g-dbus-error-quark", G_DBUS_ERROR_SERVICE_UNKNOWN, Kind::Unavailable},
+      {"g-dbus-error-quark", G_DBUS_ERROR_NAME_HAS_NO_OWNER, Kind::Unavailable},
+      {"g-dbus-error-quark", G_DBUS_ERROR_NO_REPLY, Kind::Unavailable},
+      {"g-dbus-error-quark", G_DBUS_ERROR_DISCONNECTED, Kind::Unavailable},
+      {"g-dbus-error-quark", G_DBUS_ERROR_SPAWN_CHILD_EXITED, Kind::Unavailable},
+      {"g-dbus-error-quark", G_DBUS_ERROR_SPAWN_EXEC_FAILED, Kind::Unavailable},
+      {"g-dbus-error-quark", G_DBUS_ERROR_ACCESS_DENIED, Kind::Failed},
+      {"g-dbus-error-quark", G_DBUS_ERROR_UNKNOWN_OBJECT, Kind::Failed},
+      {"g-io-error-quark", G_IO_ERROR_NOT_FOUND, Kind::Unavailable},
+      {"g-io-error-quark", G_IO_ERROR_CONNECTION_REFUSED, Kind::Unavailable},
+      {"g-io-error-quark", G_IO_ERROR_CANCELLED, Kind::Failed},
+      {"g-io-error-quark", G_IO_ERROR_DBUS_ERROR, Kind::Failed},
+      {"some-other-quark", G_DBUS_ERROR_SERVICE_UNKNOWN, Kind::Failed},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failure_kind(c.domain, c.code, Kind::Failed), c.kind) << c.domain << " " << c.code;
+  }
+  // Where nothing tells, the caller's own reading stands (a connection that failed at all).
+  EXPECT_EQ(failure_kind("some-other-quark", 1, Kind::Unavailable), Kind::Unavailable);
+  EXPECT_EQ(failure_kind("secret-error", SECRET_ERROR_IS_LOCKED, Kind::Unavailable), Kind::Locked);
 }
 
 TEST(KeyringUnavailable, NoBusIsUnavailableNotMissing) {

@@ -23,6 +23,7 @@ void bind_all(SecretLibrary& secret, velmora_dynlib::Library::Binder& binder) {
   binder.bind(secret.hash_table_unref, "g_hash_table_unref");
   binder.bind(secret.list_free_full, "g_list_free_full");
   binder.bind(secret.utf8_validate, "g_utf8_validate");
+  binder.bind(secret.quark_to_string, "g_quark_to_string");
 }
 
 }  // namespace

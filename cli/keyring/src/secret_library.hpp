@@ -27,6 +27,7 @@ struct SecretLibrary {
   decltype(&::g_hash_table_unref) hash_table_unref;
   decltype(&::g_list_free_full) list_free_full;
   decltype(&::g_utf8_validate) utf8_validate;
+  decltype(&::g_quark_to_string) quark_to_string;
 };
 
 // libsecret, loaded on the first call; what went wrong when it cannot be.
