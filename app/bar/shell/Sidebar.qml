@@ -84,6 +84,11 @@ VlPage {
             Layout.fillWidth: true
             Layout.margins: 12
             spacing: 10
+            AccountNotice {
+                objectName: "accountNotice"
+                Layout.fillWidth: true
+                workspace: root.workspace
+            }
             AccountFooter {
                 objectName: "accountFooter"
                 Layout.fillWidth: true

@@ -25,8 +25,9 @@ struct KeychainError {
 
   // "Keyring: " and the keyring's message.
   QString description() const { return QStringLiteral("Keyring: ") + message; }
-  // The user (or the session) kept the keyring closed, rather than something breaking.
-  bool isRefusal() const { return kind == Kind::Locked || kind == Kind::Unavailable; }
+  // The keyring stayed closed to us (its unlock refused or impossible): the user's say, unlike
+  // a missing keyring service or a failure.
+  bool isRefusal() const { return kind == Kind::Locked; }
   bool operator==(const KeychainError&) const = default;
 };
 

@@ -43,11 +43,12 @@ TEST(KeychainTokenStoreAccount, DropsUserInfoAndEveryTrailingSlashOnly) {
   }
 }
 
-TEST(KeychainErrorKinds, LockedAndUnavailableAreRefusals) {
+// Only a keyring kept locked is the user's refusal; no keyring service at all is not.
+TEST(KeychainErrorKinds, OnlyALockedKeyringIsARefusal) {
   const struct {
     KeychainError::Kind kind;
     bool refusal;
-  } cases[] = {{KeychainError::Kind::Unavailable, true}, {KeychainError::Kind::Locked, true},
+  } cases[] = {{KeychainError::Kind::Unavailable, false}, {KeychainError::Kind::Locked, true},
                {KeychainError::Kind::Failed, false}};
   for (const auto& c : cases) {
     const KeychainError error{c.kind, QStringLiteral("why")};
@@ -161,6 +162,10 @@ TEST(KeychainLockedTokenStore, ALockedCollectionIsLocked) {
   EXPECT_EQ(read.error().kind, KeychainError::Kind::Locked);
   EXPECT_TRUE(read.error().isRefusal());
   EXPECT_EQ(read.error().description(), u"Keyring: the keyring is locked");
+  // Saving into it is refused the same way, not reported as a failure of the keyring.
+  const auto written = store.write(QStringLiteral("other"));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().kind, KeychainError::Kind::Locked) << written.error().message.toStdString();
 }
 
 }  // namespace

@@ -2,12 +2,27 @@
 // after the program signed in from the menu, once per server, and when the user asks.
 #include "kit/accounts/cli_sign_in_adoption.hpp"
 #include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/log.hpp"
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/records/me.hpp"
 
 namespace velmora::kit::accounts {
+namespace {
+
+// The program's item, or our copy of it, stayed out of reach: a refusal, or the keyring's own trouble.
+WorkspaceModel::CLIAdoption keyringOutcome(const KeychainError& error) {
+  qCWarning(lcAccounts, "the keyring failed while taking over the CLI's sign-in (%s)", qPrintable(error.message));
+  if (error.isRefusal()) return WorkspaceModel::CLIAdoption::NotAllowed;
+  return error.kind == KeychainError::Kind::Unavailable ? WorkspaceModel::CLIAdoption::KeyringUnavailable
+                                                        : WorkspaceModel::CLIAdoption::KeyringFailed;
+}
+
+const QString kCLISignIn = QStringLiteral("the CLI's sign-in");
+
+}  // namespace
 
 QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool activate) {
   if (fixtureMode()) co_return CLIAdoption::NoCLISignIn;
@@ -18,7 +33,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   });
   const TokenResult<std::optional<QString>> read = co_await std::move(reading);
   if (!alive) co_return CLIAdoption::NotConfirmed;
-  if (!read) co_return read.error().isRefusal() ? CLIAdoption::NotAllowed : CLIAdoption::NotConfirmed;
+  if (!read) co_return keyringOutcome(read.error());
   if (!*read) co_return CLIAdoption::NoCLISignIn;
 
   const auto transport = options_.network;
@@ -37,7 +52,11 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   auto reloading = reload();
   co_await std::move(reloading);
   if (!alive) co_return CLIAdoption::NotConfirmed;
-  if (!adoption || !*adoption) co_return CLIAdoption::NotConfirmed;
+  if (!adoption) {
+    if (const auto* keyring = std::get_if<KeychainError>(&adoption.error())) co_return keyringOutcome(*keyring);
+    co_return CLIAdoption::NotConfirmed;
+  }
+  if (!*adoption) co_return CLIAdoption::NotConfirmed;
   if ((*adoption)->becameDefault) {
     auto recording = host_.recordDefaultWorkspace((*adoption)->workspace.id);
     co_await std::move(recording);
@@ -60,7 +79,11 @@ QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
   if (!alive || settled) co_return;
   auto adopting = adoptCLISignIn(false);
   const CLIAdoption adoption = co_await std::move(adopting);
-  if (!alive || adoption == CLIAdoption::NotConfirmed) co_return;  // tried again at the next start
+  // Tried again at the next start, unless the user kept the keyring locked.
+  if (!alive || (adoption != CLIAdoption::Adopted && adoption != CLIAdoption::NoCLISignIn &&
+                 adoption != CLIAdoption::NotAllowed)) {
+    co_return;
+  }
   // The server of the start, even when the address changed during the wait.
   auto marking = worker_.withDirectory(server, [](WorkspaceDirectory& d) { d.setCliSignInChecked(true); });
   co_await std::move(marking);
@@ -84,6 +107,12 @@ QCoro::Task<> WorkspaceModel::importProgramSignIn() {
     case CLIAdoption::NotAllowed:
       setSignIn(SignIn::failed(
           QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.")));
+      break;
+    case CLIAdoption::KeyringUnavailable:
+      setSignIn(SignIn::failed(unreadableItemText(KeychainError::Kind::Unavailable, kCLISignIn)));
+      break;
+    case CLIAdoption::KeyringFailed:
+      setSignIn(SignIn::failed(unreadableItemText(KeychainError::Kind::Failed, kCLISignIn)));
       break;
     case CLIAdoption::NotConfirmed:
       setSignIn(SignIn::failed(QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.")));

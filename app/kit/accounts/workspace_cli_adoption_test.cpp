@@ -21,6 +21,10 @@ using Kind = KeychainError::Kind;
 
 const QString kNotConfirmed = QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.");
 const QString kNotAllowed = QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.");
+const QString kNoKeyring = QStringLiteral(
+    "No keyring service is running, so Velmora could not read the CLI's sign-in. Start your desktop's keyring, then "
+    "try again.");
+const QString kKeyringFailed = QStringLiteral("The keyring could not give Velmora the CLI's sign-in. Try again.");
 
 TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
   enum class Item { None, Token, Locked, Unavailable, Failed };
@@ -37,13 +41,14 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
            QStringLiteral("The CLI has no sign-in saved for https://api.test. Run `velmora login`, or sign in here.")),
        0},
       {"keyring locked", Item::Locked, Scripted::json(200, "{}"), false, SignIn::failed(kNotAllowed), 0},
-      {"no keyring", Item::Unavailable, Scripted::json(200, "{}"), false, SignIn::failed(kNotAllowed), 0},
-      {"keyring failed", Item::Failed, Scripted::json(200, "{}"), false, SignIn::failed(kNotConfirmed), 0},
+      // No keyring service is no refusal, and a keyring failure no fault of the server's.
+      {"no keyring", Item::Unavailable, Scripted::json(200, "{}"), false, SignIn::failed(kNoKeyring), 0},
+      {"keyring failed", Item::Failed, Scripted::json(200, "{}"), false, SignIn::failed(kKeyringFailed), 0},
       {"the service refuses it", Item::Token, Scripted::json(401, R"({"error":"no"})"), false,
        SignIn::failed(kNotConfirmed), 1},
       {"the service cannot be reached", Item::Token, Scripted::noConnection(), false, SignIn::failed(kNotConfirmed), 1},
       {"the keyring refuses to save it", Item::Token, Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide"))),
-       true, SignIn::failed(kNotConfirmed), 1},
+       true, SignIn::failed(kKeyringFailed), 1},
       {"adopted", Item::Token, Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide"))), false,
        SignIn::idle(), 1},
   };
@@ -119,7 +124,7 @@ TEST(WorkspaceCLIAdoption, AChosenDefaultSurvivesAndAnAdoptedOneIsReplaced) {
 
 // Once per server, while it has no default: what the start-up migration settles.
 TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
-  enum class Item { None, Token, Locked };
+  enum class Item { None, Token, Locked, Unavailable };
   const struct {
     const char* name;
     bool hasDefault;
@@ -131,6 +136,7 @@ TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
       {"a default already", true, Item::Token, Scripted::json(200, "{}"), true, false},
       {"nothing to adopt", false, Item::None, Scripted::json(200, "{}"), true, false},
       {"the keyring refused", false, Item::Locked, Scripted::json(200, "{}"), true, false},
+      {"no keyring service", false, Item::Unavailable, Scripted::json(200, "{}"), false, false},
       {"the service unreachable", false, Item::Token, Scripted::noConnection(), false, true},
       {"adopted", false, Item::Token, Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide"))), true, true},
   };
@@ -141,16 +147,20 @@ TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
     if (c.hasDefault) bench.setDefault(QStringLiteral("A"), false);
     const QString item = bench.cliAccount();
     if (c.item == Item::Token) bench.stores.tokens[item] = QStringLiteral("cli-token");
-    if (c.item == Item::Locked) {
+    if (c.item == Item::Locked || c.item == Item::Unavailable) {
       bench.stores.failingReads.insert(item);
-      bench.stores.readFailureKinds[item] = Kind::Locked;
+      bench.stores.readFailureKinds[item] = c.item == Item::Locked ? Kind::Locked : Kind::Unavailable;
     }
     bench.network->on("GET", QStringLiteral("/v1/me"), {c.me});
     WorkspaceModel& model = bench.make();
     // The migration ends with the flag set, or (not settled) with the reload after its failure.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return c.checked ? bench.cliChecked() : !bench.network->requests().empty() && bench.announcements() >= 3; },
-        20000));
+    if (c.asked || c.checked) {
+      ASSERT_TRUE(QTest::qWaitFor(
+          [&] { return c.checked ? bench.cliChecked() : !bench.network->requests().empty() && bench.announcements() >= 3; },
+          20000));
+    } else {
+      QCoro::waitFor(model.migrateCLISignInIfNeeded());  // in order behind the start's
+    }
     EXPECT_EQ(bench.cliChecked(), c.checked);
     EXPECT_EQ(!bench.network->requests().empty(), c.asked);
     EXPECT_EQ(model.activeId(), u"A");

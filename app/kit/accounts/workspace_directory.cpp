@@ -124,13 +124,21 @@ std::optional<QString> WorkspaceDirectory::token(const QString& workspaceId) con
   return tokenOrNone(*workspaceStore(workspaceId));
 }
 
-std::optional<QString> WorkspaceDirectory::activeToken() const {
+ActiveSignIn WorkspaceDirectory::activeSignIn() const {
+  ActiveSignIn active;
   if (const auto id = activeId()) {
     auto read = workspaceStore(*id)->read();
-    if (!read) return std::nullopt;  // no fallback when the active item cannot be read
-    if (*read) return *read;
+    if (!read || *read) {
+      active.unlabelled = false;
+      if (read) active.token = *read;
+      else active.unreadable = read.error();  // no fallback when the active item cannot be read
+      return active;
+    }
   }
-  return tokenOrNone(*unlabelledStore());
+  auto read = unlabelledStore()->read();
+  if (read) active.token = *read;
+  else active.unreadable = read.error();
+  return active;
 }
 
 bool WorkspaceDirectory::activeIsUnlabelled() const {

@@ -27,6 +27,14 @@ struct SignOut {
   bool operator==(const SignOut&) const = default;
 };
 
+// The active sign-in as one read of its keyring item (and of the unlabelled one when the
+// active workspace holds none).
+struct ActiveSignIn {
+  std::optional<QString> token;
+  bool unlabelled = true;                   // no active workspace holds a token
+  std::optional<KeychainError> unreadable;  // the item could not be read: no token, and no fallback
+};
+
 class WorkspaceDirectory {
  public:
   using TokenStoreFactory = std::function<std::unique_ptr<TokenStore>(const QString& account)>;
@@ -54,7 +62,8 @@ class WorkspaceDirectory {
   std::optional<QString> defaultToken() const;
   std::vector<cli::CLIWorkspaceToken> signedInTokens() const;
   std::optional<QString> token(const QString& workspaceId) const;
-  std::optional<QString> activeToken() const;
+  std::optional<QString> activeToken() const { return activeSignIn().token; }
+  ActiveSignIn activeSignIn() const;
   bool activeIsUnlabelled() const;
   TokenResult<void> saveUnlabelled(const QString& token);
   TokenResult<void> label(const SavedWorkspace& workspace);

@@ -2,7 +2,10 @@
 
 #include <QVariantMap>
 
+#include "kit/accounts/keychain_token_store.hpp"
+#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/log.hpp"
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/api/fixture_transport.hpp"
 #include "kit/api/network_transport.hpp"
@@ -72,6 +75,13 @@ void WorkspaceModel::apply(const WorkspaceSnapshot& snapshot) {
   snapshot_ = snapshot;
   token_ = snapshot.token;
   loaded_ = true;
+  const QString problem =
+      snapshot.unreadable ? unreadableItemText(snapshot.unreadable->kind, QStringLiteral("your saved sign-in")) : QString();
+  if (problem != keyringProblem_ && snapshot.unreadable) {
+    qCWarning(lcAccounts, "the saved sign-in for %s could not be read from the keyring (%s)",
+              qPrintable(KeychainTokenStore::account(snapshot.server)), qPrintable(snapshot.unreadable->message));
+  }
+  keyringProblem_ = problem;
   emit workspacesChanged();
   if (activeName() != nameBefore) emit activeNameChanged();
   emit events_.workspacesChanged();
@@ -79,8 +89,8 @@ void WorkspaceModel::apply(const WorkspaceSnapshot& snapshot) {
 
 void WorkspaceModel::applyChange(const WorkspaceChange& change) {
   if (change.notRemoved) {
-    notice_ = QStringLiteral("Signed out, but the saved sign-in could not be deleted (") +
-              change.notRemoved->description() + QStringLiteral("). Delete it in your keyring manager.");
+    notice_ = QStringLiteral("Signed out, but the keyring kept the saved sign-in (") + change.notRemoved->message +
+              QStringLiteral("). Delete it there.");
     emit noticeChanged();
   }
   apply(change.snapshot);

@@ -71,6 +71,8 @@ class WorkspaceModel : public QObject {
   Q_PROPERTY(QUrl signInURL READ signInURL NOTIFY signInChanged)
   Q_PROPERTY(QString signInError READ signInError NOTIFY signInChanged)
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+  // Why the saved sign-in could not be read from the keyring; empty when it could (or none is saved).
+  Q_PROPERTY(QString keyringProblem READ keyringProblem NOTIFY workspacesChanged)
   Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
 
  public:
@@ -90,8 +92,9 @@ class WorkspaceModel : public QObject {
     bool operator==(const SignIn&) const = default;
   };
 
-  // The outcome of adopting the command-line program's sign-in.
-  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, NotConfirmed };
+  // The outcome of adopting the command-line program's sign-in. A locked keyring is the
+  // user's refusal; a missing keyring service and other keyring failures are not.
+  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, KeyringUnavailable, KeyringFailed, NotConfirmed };
 
   template <class T>
   using Operation = std::function<QCoro::Task<api::Result<T>>(api::APIClient)>;
@@ -124,6 +127,7 @@ class WorkspaceModel : public QObject {
   const std::optional<QString>& authProblem() const { return authProblem_; }
   const SignIn& signIn() const { return signIn_; }
   const QString& notice() const { return notice_; }
+  const QString& keyringProblem() const { return keyringProblem_; }
   bool fixtureMode() const { return options_.fixtures.has_value(); }
   // The active sign-in's token ("fixture" in fixture mode); never shown or logged. None
   // while the server address differs from the one it was saved for: between a change of
@@ -237,6 +241,7 @@ class WorkspaceModel : public QObject {
   std::optional<QString> authProblem_;
   SignIn signIn_;
   QString notice_;
+  QString keyringProblem_;
   std::optional<async::CancelToken> signInRun_;
   SwitchGuard switchGuard_;
   async::Lifetime lifetime_;  // last: ended first

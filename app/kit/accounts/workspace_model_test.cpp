@@ -127,6 +127,56 @@ TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
   }
 }
 
+// A saved sign-in the keyring will not give (locked, no keyring service, a failure) is not
+// "signed out": the model says which, in its own words, and a reload once the keyring
+// gives it again signs in. A missing item is simply no sign-in.
+TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
+  using Kind = KeychainError::Kind;
+  const struct {
+    const char* name;
+    bool unlabelled;  // the saved sign-in is the server's unlabelled one
+    std::optional<Kind> failure;
+    QString problem;
+  } cases[] = {
+      {"missing", false, std::nullopt, QString()},
+      {"locked", false, Kind::Locked,
+       QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.")},
+      {"locked, unlabelled", true, Kind::Locked,
+       QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.")},
+      {"no keyring service", false, Kind::Unavailable,
+       QStringLiteral("No keyring service is running, so Velmora could not read your saved sign-in. Start your "
+                      "desktop's keyring, then try again.")},
+      {"the keyring failed", false, Kind::Failed,
+       QStringLiteral("The keyring could not give Velmora your saved sign-in. Try again.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkspaceBench bench;
+    bench.markCLIChecked();
+    const QString item = c.unlabelled ? bench.account() : bench.account(A);
+    if (c.unlabelled) {
+      bench.saveUnlabelled(QStringLiteral("tu"));
+    } else {
+      bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    }
+    if (!c.failure) bench.stores.tokens.erase(item);
+    if (c.failure) {
+      bench.stores.failingReads.insert(item);
+      bench.stores.readFailureKinds[item] = *c.failure;
+    }
+    WorkspaceModel& model = bench.make();
+    EXPECT_FALSE(model.signedIn());
+    EXPECT_EQ(model.keyringProblem(), c.problem);
+    if (!c.failure) continue;
+    // Unlocked, or the service started: the next reload finds the sign-in.
+    bench.stores.failingReads.clear();
+    QCoro::waitFor(model.reload());
+    EXPECT_TRUE(model.signedIn());
+    EXPECT_EQ(model.keyringProblem(), QString());
+    EXPECT_EQ(model.activeId(), c.unlabelled ? std::nullopt : std::optional<QString>(A));
+  }
+}
+
 // Alpha (active, default) and Beta saved; the migration settled.
 struct TwoWorkspaces {
   WorkspaceModel& make() {
@@ -292,7 +342,9 @@ TEST(WorkspaceModelSignIns, RemovingAndSigningOut) {
     EXPECT_EQ(left, c.left);
     // A failed delete is said, once; the sign-in is gone from the list all the same.
     EXPECT_EQ(notices.count(), c.failDelete ? 1 : 0);
-    EXPECT_EQ(model.notice().contains(u"Keyring: refused"), c.failDelete);
+    EXPECT_EQ(model.notice(), c.failDelete ? QStringLiteral("Signed out, but the keyring kept the saved sign-in "
+                                                            "(refused). Delete it there.")
+                                            : QString());
     EXPECT_EQ(cell.bench.stores.tokens.contains(cell.bench.account(removed)), c.failDelete);
   }
 }

@@ -6,8 +6,10 @@ WorkspaceSnapshot WorkspaceSnapshot::of(const WorkspaceDirectory& directory) {
   WorkspaceSnapshot snapshot;
   snapshot.workspaces = directory.workspaces();
   snapshot.defaultId = directory.defaultId();
-  snapshot.activeId = directory.activeIsUnlabelled() ? std::nullopt : directory.activeId();
-  snapshot.token = directory.activeToken();
+  const ActiveSignIn active = directory.activeSignIn();
+  snapshot.activeId = active.unlabelled ? std::nullopt : directory.activeId();
+  snapshot.token = active.token;
+  snapshot.unreadable = active.unreadable;
   snapshot.server = directory.baseURL();
   return snapshot;
 }

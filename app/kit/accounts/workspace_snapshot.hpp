@@ -19,6 +19,9 @@ struct WorkspaceSnapshot {
   std::optional<QString> activeId;  // none while the active sign-in is unlabelled
   std::optional<QString> token;     // the active sign-in's; never shown or logged
   QUrl server;                      // the server the token was saved for
+  // The active sign-in's keyring item could not be read (locked, no keyring): signed out
+  // for now, though a sign-in is saved.
+  std::optional<KeychainError> unreadable;
 
   static WorkspaceSnapshot of(const WorkspaceDirectory& directory);
   bool operator==(const WorkspaceSnapshot&) const = default;

@@ -20,12 +20,14 @@ VlTestCase {
         property string signInCode
         property url signInURL
         property string signInError
+        property string notice
         property var switched: []
         property int signIns: 0
         property int loads: 0
         function switchTo(id) { switched = switched.concat([id]); activeId = id }
         function startSignIn() { signIns += 1 }
         function loadMe() { loads += 1 }
+        function dismissNotice() { notice = "" }
     }
     Component { id: routerMaker; Router {} }
     Component { id: workspaceMaker; FakeWorkspace {} }
@@ -188,6 +190,21 @@ VlTestCase {
         compare(router.destination, Destination.Settings)
         compare(workspace.signIns, 1)
         menu.close()
+    }
+
+    // A sign-out the keyring did not carry out is said above the account, until dismissed.
+    function test_accountNoticeUntilDismissed() {
+        const text = "Signed out, but the keyring kept the saved sign-in (<b>locked</b> & closed). Delete it there."
+        const window = make(Destination.Wiki, {})
+        const notice = findChild(window.contentItem, "accountNotice")
+        verify(!notice.visible)
+        workspace.notice = text
+        verify(notice.visible)
+        compare(findChild(notice, "accountNoticeText").text, text)
+        waitForRendering(window.contentItem)
+        mouseClick(findChild(notice, "dismissAccountNotice"))
+        compare(workspace.notice, "")
+        verify(!notice.visible)
     }
 
     function test_unlabelledSignIn() {

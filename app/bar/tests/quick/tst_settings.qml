@@ -22,9 +22,13 @@ VlTestCase {
         property string signInCode
         property url signInURL
         property string signInError
+        property string notice
+        property string keyringProblem
         property var calls: []
 
         function signOut() { calls = calls.concat(["signOut"]) }
+        function dismissNotice() { calls = calls.concat(["dismissNotice"]); notice = "" }
+        function reloadDirectory() { calls = calls.concat(["reloadDirectory"]) }
         function switchTo(id) { calls = calls.concat(["switchTo " + id]) }
         function remove(id) { calls = calls.concat(["remove " + id]) }
         function setDefault(id) { calls = calls.concat(["setDefault " + id]) }
@@ -135,6 +139,8 @@ VlTestCase {
         workspace.activeId = "A"
         workspace.defaultId = "A"
         workspace.workspaces = [{ id: "A", name: "Acme" }]
+        workspace.notice = ""
+        workspace.keyringProblem = ""
         workspace.calls = []
         page.serverDraft = "https://brain.test"
         page.serverError = ""
@@ -246,6 +252,39 @@ VlTestCase {
             dialog.reject()
         tryVerify(() => !dialog.visible)
         compare(workspace.calls, row.calls)
+    }
+
+    // The Account card, where the user signed out: a sign-out the keyring did not carry out
+    // is said there, signed in to another workspace or signed out, until dismissed.
+    function test_aKeptSignInIsSaidInTheAccountCard_data() {
+        return [{ tag: "still signed in", signedIn: true }, { tag: "signed out", signedIn: false }]
+    }
+
+    function test_aKeptSignInIsSaidInTheAccountCard(row) {
+        workspace.signedIn = row.signedIn
+        const card = part("accountCard")
+        verify(!part("accountNoticeRow", card).visible)
+        const text = "Signed out, but the keyring kept the saved sign-in (<i>refused</i> & kept). Delete it there."
+        workspace.notice = text
+        verify(part("accountNoticeRow", card).visible)
+        compare(part("accountNoticeText", card).text, text)
+        click(part("dismissAccountNotice", card))
+        compare(workspace.calls, ["dismissNotice"])
+        verify(!part("accountNoticeRow", card).visible)
+    }
+
+    // Signed out because the keyring would not give the saved sign-in: said with the sign-in
+    // controls, and Try Again reads the saved sign-ins again.
+    function test_aKeyringProblemShowsWithTheSignInControls() {
+        workspace.signedIn = false
+        const card = part("accountCard")
+        verify(!part("keyring", card).visible)
+        workspace.keyringProblem = "Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, "
+                                   + "then try again."
+        verify(part("keyring", card).visible)
+        compare(part("keyringProblem", card).text, workspace.keyringProblem)
+        click(part("tryKeyringAgain", card))
+        compare(workspace.calls, ["reloadDirectory"])
     }
 
     function test_workspaceRows_data() {

@@ -18,12 +18,14 @@ VlTestCase {
         property url signInURL
         property string signInError
         property string authProblem
+        property string keyringProblem
         property var calls: []
 
         function startSignIn() { calls = calls.concat(["start"]) }
         function cancelSignIn() { calls = calls.concat(["cancel"]) }
         function importCLISignIn() { calls = calls.concat(["import"]) }
         function openSignInPage() { calls = calls.concat(["open"]) }
+        function reloadDirectory() { calls = calls.concat(["reload"]) }
     }
 
     // The page's own background, for the pictures.
@@ -41,7 +43,7 @@ VlTestCase {
 
     function shown() {
         const parts = []
-        for (const name of ["problem", "waiting", "openAgain", "cancel", "buttons", "error"])
+        for (const name of ["problem", "keyring", "waiting", "openAgain", "cancel", "buttons", "error"])
             if (part(name).visible)
                 parts.push(name)
         return parts
@@ -54,6 +56,7 @@ VlTestCase {
         model.signInURL = ""
         model.signInError = ""
         model.authProblem = ""
+        model.keyringProblem = ""
         model.calls = []
     }
 
@@ -66,7 +69,14 @@ VlTestCase {
               shown: ["waiting", "openAgain", "cancel"] },
             { tag: "waiting without a link", waiting: true, failed: false, url: "", problem: "",
               shown: ["waiting", "cancel"] },
-            { tag: "failed", waiting: false, failed: true, url: "", problem: "", shown: ["buttons", "error"] }
+            { tag: "failed", waiting: false, failed: true, url: "", problem: "", shown: ["buttons", "error"] },
+            // A saved sign-in the keyring would not give: not simply signed out.
+            { tag: "keyring locked", waiting: false, failed: false, url: "", problem: "",
+              keyring: "Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try "
+                       + "again.", shown: ["keyring", "buttons"] },
+            { tag: "keyring locked while waiting", waiting: true, failed: false, url: "", problem: "",
+              keyring: "Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try "
+                       + "again.", shown: ["waiting", "cancel"] }
         ]
     }
 
@@ -75,6 +85,7 @@ VlTestCase {
         model.signInFailed = row.failed
         model.signInURL = row.url
         model.authProblem = row.problem
+        model.keyringProblem = row.keyring || ""
         model.signInCode = "ABCD-EFGH"
         model.signInError = "Sign-in was declined."
         compare(shown(), row.shown)
@@ -82,6 +93,8 @@ VlTestCase {
             compare(part("problem").text, row.problem)
         if (row.failed)
             compare(part("error").text, "Sign-in was declined.")
+        if (row.shown.includes("keyring"))
+            compare(part("keyringProblem").text, row.keyring)
         shoot(view, "signin-" + row.tag.replace(/ /g, "-"))
     }
 
@@ -90,12 +103,15 @@ VlTestCase {
             { tag: "browser", waiting: false, button: "browser", call: "start" },
             { tag: "the CLI's sign-in", waiting: false, button: "cli", call: "import" },
             { tag: "open the page again", waiting: true, button: "openAgain", call: "open" },
+            { tag: "read the keyring again", waiting: false, button: "tryKeyringAgain", call: "reload" },
             { tag: "cancel", waiting: true, button: "cancel", call: "cancel" }
         ]
     }
 
     function test_buttonsCallTheModel(row) {
         model.signInWaiting = row.waiting
+        model.keyringProblem = "Your keyring is locked."
+
         model.signInURL = "https://x.test/device"
         const button = part(row.button)
         waitForRendering(view)  // the layouts placed the buttons just shown

@@ -97,11 +97,21 @@ SettingsCard {
     }
 
     VlRow {
+        objectName: "accountNoticeRow"
+        visible: accountNotice.text !== ""
+        AccountNotice {
+            id: accountNotice
+            width: parent.width
+            workspace: root.workspace
+        }
+    }
+
+    VlRow {
         objectName: "signInRow"
         visible: !root.signedIn
         SignInControls {
             width: parent.width
-            workspace: root.workspace ?? null
+            workspace: root.workspace
         }
     }
 }

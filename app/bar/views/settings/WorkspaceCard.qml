@@ -156,7 +156,7 @@ SettingsCard {
     SettingsRow {
         title: "Add a workspace"
         SignInControls {
-            workspace: root.workspace ?? null
+            workspace: root.workspace
         }
     }
 }

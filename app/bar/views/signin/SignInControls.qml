@@ -14,6 +14,9 @@ ColumnLayout {
 
     readonly property bool waiting: workspace !== null && workspace.signInWaiting
     readonly property bool failed: workspace !== null && workspace.signInFailed
+    // Why the saved sign-in could not be read from the keyring (it is there, but locked away).
+    readonly property string keyringProblem: workspace !== null && workspace.keyringProblem
+                                             ? workspace.keyringProblem : ""
 
     spacing: 10
 
@@ -87,6 +90,29 @@ ColumnLayout {
                 text: "Cancel"
                 onClicked: root.workspace.cancelSignIn()
             }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "keyring"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.maximumWidth: 440
+        visible: !root.waiting && root.keyringProblem !== ""
+        spacing: 8
+
+        Notice {
+            objectName: "keyringProblem"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: 440
+            kind: Notice.Kind.Warn
+            text: root.keyringProblem
+        }
+        GhostButton {
+            objectName: "tryKeyringAgain"
+            Layout.alignment: Qt.AlignHCenter
+            small: true
+            text: "Try Again"
+            onClicked: root.workspace.reloadDirectory()
         }
     }
 
