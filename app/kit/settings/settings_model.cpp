@@ -258,8 +258,14 @@ bool SettingsModel::identityKnown() const { return started_ && access_.me && acc
 QString SettingsModel::currentWorkspace() const {
   if (!started_) return QStringLiteral("Not signed in");
   if (const auto me = access_.me ? access_.me() : std::nullopt) return me->workspaceLabel();
-  const auto id = access_.workspaceId ? access_.workspaceId() : std::nullopt;
-  return id.value_or(QStringLiteral("Not signed in"));
+  if (const auto id = access_.workspaceId ? access_.workspaceId() : std::nullopt) return *id;
+  if (!access_.signedIn()) return QStringLiteral("Not signed in");
+  // Signed in, though the service has not said to what (its answer failed or named
+  // nothing): the saved workspace, or, for a sign-in not yet labelled, only that.
+  const auto active = access_.activeId();
+  if (!active) return QStringLiteral("Signed in");
+  const auto name = access_.activeName ? access_.activeName() : std::nullopt;
+  return api::labelOfWorkspace(name.value_or(QString()), *active);
 }
 
 QString SettingsModel::connectedAs() const {

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/accounts/testing/workspace_bench.hpp"
 #include "kit/api/api_client.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 #include "kit/async/cancellable_sleep.hpp"
 #include "kit/settings/model_editor_model.hpp"
+#include "kit/usage/usage_model.hpp"
 
 namespace velmora::kit::settings {
 namespace {
@@ -404,6 +406,47 @@ TEST_F(SettingsModelTest, TheSettingsPageLeavesAsAnAddressToOpen) {
   model->openSettingsWebPage();
   ASSERT_EQ(opened.count(), 1);
   EXPECT_EQ(opened[0][0].toUrl(), QUrl(QStringLiteral("https://brain.test/team/settings.html")));
+}
+
+
+// Signed in while the service will not say to what: its identity answer fails and a usage
+// answer names no workspace. The Workspace card's "Current" row still names the saved
+// workspace (or only that someone is signed in), never "Not signed in".
+TEST(SettingsCurrentWorkspace, SignedInItNamesTheSavedWorkspaceWhenTheServiceDoesNot) {
+  const struct {
+    const char* name;
+    bool labelled;
+    QString current;
+  } cases[] = {{"a saved workspace", true, QStringLiteral("Alpha (A)")}, {"an unlabelled sign-in", false, QStringLiteral("Signed in")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::WorkspaceBench bench;
+    bench.markCLIChecked();
+    if (c.labelled) {
+      bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    } else {
+      bench.saveUnlabelled(QStringLiteral("tu"));
+    }
+    accounts::WorkspaceModel& workspace = bench.make();
+    ASSERT_TRUE(workspace.signedIn());
+    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(500, R"({"error":"down"})")});
+    bench.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, R"({"days":[]})")});
+    QCoro::waitFor(workspace.refreshIdentity());
+    usage::UsageModel usage(workspace);
+    usage.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !usage.loading(); }, 5000));
+    ASSERT_EQ(workspace.workspaceId(), std::nullopt);
+
+    SettingsAccess access = workspaceSettingsAccess(workspace);
+    access.server = [&bench] { return bench.host.server; };
+    access.serverText = [&bench] { return bench.host.server.toString(); };
+    access.changeServer = [](const QString&) {};
+    SettingsModel page(std::move(access));
+    EXPECT_EQ(page.currentWorkspace(), c.current);
+    EXPECT_FALSE(page.identityKnown());  // drawn as not confirmed
+    EXPECT_EQ(page.connectedAs(), u"\u2014");
+    QCoreApplication::processEvents();
+  }
 }
 
 }  // namespace

@@ -17,24 +17,30 @@ api::ApiRoad<T> settingsCallRoad(accounts::WorkspaceModel& workspace) {
 
 }  // namespace
 
-SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar) {
+SettingsAccess workspaceSettingsAccess(accounts::WorkspaceModel& workspace) {
   SettingsAccess access;
   access.signedIn = [&workspace] { return workspace.signedIn(); };
   access.activeId = [&workspace] { return workspace.activeId(); };
+  access.activeName = [&workspace] { return workspace.activeName(); };
   access.me = [&workspace] { return workspace.me(); };
   access.workspaceId = [&workspace] { return workspace.workspaceId(); };
-  access.server = [&bar] { return bar.serverURL(); };
-  access.serverText = [&bar] { return bar.serverURLText(); };
-  access.changeServer = [&workspace, &bar](const QString& address) {
-    bar.setServerURLText(address);
-    workspace.serverChanged();
-  };
   access.directClient = [&workspace] { return workspace.directClient(); };
   access.models = settingsCallRoad<std::vector<api::ModelConnection>>(workspace);
   access.tokens = settingsCallRoad<std::vector<api::TokenSummary>>(workspace);
   access.removal = settingsCallRoad<void>(workspace);
   access.connect = settingsCallRoad<api::ModelConnection>(workspace);
   access.discover = settingsCallRoad<std::vector<QString>>(workspace);
+  return access;
+}
+
+SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar) {
+  SettingsAccess access = workspaceSettingsAccess(workspace);
+  access.server = [&bar] { return bar.serverURL(); };
+  access.serverText = [&bar] { return bar.serverURLText(); };
+  access.changeServer = [&workspace, &bar](const QString& address) {
+    bar.setServerURLText(address);
+    workspace.serverChanged();
+  };
   return access;
 }
 

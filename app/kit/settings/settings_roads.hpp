@@ -28,6 +28,8 @@ namespace velmora::kit::settings {
 struct SettingsAccess {
   std::function<bool()> signedIn;
   std::function<std::optional<QString>()> activeId;
+  // The active saved workspace's display name, as far as known.
+  std::function<std::optional<QString>()> activeName;
   // Who the active sign-in belongs to, once loaded, and the workspace id last reported.
   std::function<std::optional<api::Me>()> me;
   std::function<std::optional<QString>()> workspaceId;
@@ -46,5 +48,8 @@ struct SettingsAccess {
 
 // The page's access through the app's own models, which outlive the page.
 SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar);
+// Its account and its roads to the service alone, through the workspace model; the server
+// address is left to the caller.
+SettingsAccess workspaceSettingsAccess(accounts::WorkspaceModel& workspace);
 
 }  // namespace velmora::kit::settings

@@ -54,9 +54,9 @@ QString Me::principalLabel() const {
   return base + QStringLiteral(" \u00B7 ") + *principal.role;
 }
 
-QString Me::workspaceLabel() const {
-  if (workspace.name.isEmpty()) return workspace.id;
-  return workspace.name + QStringLiteral(" (") + workspace.id + u')';
+QString labelOfWorkspace(const QString& name, const QString& id) {
+  if (name.isEmpty()) return id;
+  return name + QStringLiteral(" (") + id + u')';
 }
 
 std::optional<QUrl> Me::avatarURL(const QUrl& relativeTo) const {

@@ -10,6 +10,10 @@
 
 namespace velmora::kit::api {
 
+// A workspace as the user reads it: its name and, in parentheses, its id; the id alone
+// when it has no name.
+QString labelOfWorkspace(const QString& name, const QString& id);
+
 // Who is signed in, to which workspace, with what credential. Strict throughout.
 struct Me {
   struct Workspace {
@@ -60,7 +64,7 @@ struct Me {
   Credential credential;
 
   QString principalLabel() const;
-  QString workspaceLabel() const;
+  QString workspaceLabel() const { return labelOfWorkspace(workspace.name, workspace.id); }
   // The principal's avatar made absolute against `base`.
   std::optional<QUrl> avatarURL(const QUrl& relativeTo) const;
 
