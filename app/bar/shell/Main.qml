@@ -24,6 +24,9 @@ Window {
     property var updates
     // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
     property AskBrainPages pages
+    // Why the user's settings file is not in use as it is (unreadable, or not to be saved);
+    // said above every page for as long as the app runs so.
+    property string settingsProblem: bar ? bar.settingsProblem : ""
 
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
@@ -86,9 +89,34 @@ Window {
         }
         VlPage {
             SplitView.fillWidth: true
+            Rectangle {
+                id: settingsBanner
+                objectName: "settingsProblem"
+                visible: window.settingsProblem !== ""
+                width: parent.width
+                height: visible ? settingsNotice.implicitHeight + 20 : 0
+                color: Theme.bg2
+                Notice {
+                    id: settingsNotice
+                    objectName: "settingsProblemText"
+                    x: 16
+                    y: 10
+                    width: parent.width - 32
+                    kind: Notice.Kind.Warn
+                    text: window.settingsProblem
+                }
+                Hairline {
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                }
+            }
             DetailArea {
                 objectName: "detail"
-                anchors.fill: parent
+                anchors.top: settingsBanner.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
                 router: window.router
                 bar: window.bar
                 workspace: window.workspace

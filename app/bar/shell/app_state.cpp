@@ -19,6 +19,7 @@
 #include "kit/recent/sessions_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
+#include "kit/files/settings_file.hpp"
 #include "kit/platform/autostart_login_item.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_menu.hpp"
@@ -43,15 +44,17 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
           kit::platform::AutostartLoginItem::entryPathIn(
               kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
           QCoreApplication::applicationFilePath())),
-      keyring_(std::make_unique<kit::accounts::KeyringWorker>(kit::files::settingsFilePath())),
+      settingsFile_(std::make_unique<kit::files::SettingsFile>(
+          kit::files::SettingsFile::open(kit::files::settingsFilePath()))),
+      keyring_(std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
       events_(std::make_unique<kit::bar::AppEvents>()),
       selectFirst_(options.selectFirst) {
   bar_ = std::make_unique<kit::bar::BarModel>(
       kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
-      kit::bar::BarOptions::forThisProcess());
+      kit::bar::BarOptions::forThisProcess(*settingsFile_));
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
   updates_ = std::make_unique<kit::update::UpdateModel>(
-      kit::update::UpdateEnvironment::forThisProcess(kit::files::settingsFilePath(),
+      kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(),
                                                      kit::api::fixtureFolder(QCoreApplication::arguments())));
   connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
   updates_->start();
@@ -67,7 +70,7 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
                                                                std::move(workspaceOptions));
   askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(
       *workspace_, *router_, *opener_, kit::api::fixtureFolder(QCoreApplication::arguments()), options.ask);
-  runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
+  runnerSettings_ = std::make_unique<QSettings>(settingsFile_->path(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
   runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerWorkspaces_, *events_, *runnerSettings_);

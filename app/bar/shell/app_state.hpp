@@ -9,6 +9,9 @@
 #include "shell/launch_options.hpp"
 
 class QSettings;
+namespace velmora::kit::files {
+class SettingsFile;
+}
 namespace velmora::kit::accounts {
 class FixtureKeyring;
 class KeyringWorker;
@@ -90,6 +93,9 @@ class AppState : public QObject {
   std::unique_ptr<kit::platform::UrlOpener> opener_;
   std::unique_ptr<kit::platform::Prompter> prompter_;
   std::unique_ptr<kit::platform::LoginItem> loginItem_;
+  // The settings file as judged at the start: everything that reads or writes the settings
+  // opens the file it names.
+  std::unique_ptr<kit::files::SettingsFile> settingsFile_;
   std::unique_ptr<kit::accounts::KeyringWorker> keyring_;
   std::unique_ptr<kit::bar::AppEvents> events_;
   // The models, in the order they are made.

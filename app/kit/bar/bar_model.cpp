@@ -6,20 +6,26 @@
 #include "kit/bar/app_events.hpp"
 #include "kit/bar/server_address.hpp"
 #include "kit/cli/cli_locator.hpp"
-#include "kit/files/config_home.hpp"
+#include "kit/bar/log.hpp"
+#include "kit/files/settings_file.hpp"
 #include "kit/platform/login_item.hpp"
 #include "kit/sync/session_watcher.hpp"
 
 namespace velmora::kit::bar {
 
-BarOptions BarOptions::forThisProcess() {
+BarOptions BarOptions::forThisProcess(const files::SettingsFile& settings) {
   BarOptions options;
-  options.settingsPath = files::settingsFilePath();
+  options.takeSettings(settings);
   options.home = QDir::homePath();
   options.ledgerPath = sessions::SessionLedger::defaultPath();
   options.bundledCLI = cli::CLILocator::bundledPath(QCoreApplication::applicationDirPath());
   options.environment = cli::CLIEnvironment::current();
   return options;
+}
+
+void BarOptions::takeSettings(const files::SettingsFile& settings) {
+  settingsPath = settings.path();
+  settingsProblem = settings.problem();
 }
 
 BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
@@ -29,6 +35,7 @@ BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
       settings_(options_.settingsPath),
       throttle_(options_.config.uploadNoticeInterval, options_.config.errorNoticeInterval) {
   debouncer_.idle = options_.config.idle;
+  if (options_.settingsProblem) qCWarning(lcBarSync, "%s", qPrintable(*options_.settingsProblem));
   // The stored values are taken as they are: none of their side effects, nothing written back.
   autoSync_ = settings_.flag(SettingKey::autoSync);
   liveSync_ = settings_.flag(SettingKey::liveSync);

@@ -33,6 +33,9 @@
 #include "kit/sync/notification_throttle.hpp"
 #include "kit/sync/sync_state.hpp"
 
+namespace velmora::kit::files {
+class SettingsFile;
+}  // namespace velmora::kit::files
 namespace velmora::kit::accounts {
 class KeyringWorker;
 struct SavedWorkspace;
@@ -71,6 +74,8 @@ struct BarServices {
 
 struct BarOptions {
   QString settingsPath;               // the app's settings file
+  // Why the user's settings file is not in use as it is (files::SettingsFile); none: it is.
+  std::optional<QString> settingsProblem;
   QString home;                       // the user's home folder
   QString ledgerPath;                 // the app's sessions ledger
   std::optional<QString> bundledCLI;  // the program installed with the app
@@ -79,8 +84,10 @@ struct BarOptions {
   StartTicker startTicker = startQtTicker;
   BarConfig config;
 
-  // What the running app uses: its settings file, home, ledger, environment and bundle.
-  static BarOptions forThisProcess();
+  // What the running app uses: its settings file as judged, home, ledger, environment and bundle.
+  static BarOptions forThisProcess(const files::SettingsFile& settings);
+  // The settings file to use, and what to say about it.
+  void takeSettings(const files::SettingsFile& settings);
 };
 
 class BarModel : public QObject {
@@ -108,6 +115,8 @@ class BarModel : public QObject {
   Q_PROPERTY(QString serverURLText READ serverURLText WRITE setServerURLText NOTIFY settingsChanged)
   Q_PROPERTY(QUrl serverURL READ serverURL NOTIFY settingsChanged)
   Q_PROPERTY(QString serverURLProblem READ serverURLProblem NOTIFY settingsChanged)
+  // Why the user's settings file could not be read or saved; empty when all is well.
+  Q_PROPERTY(QString settingsProblem READ settingsProblem CONSTANT)
   Q_PROPERTY(QUrl sessionsURL READ sessionsURL NOTIFY settingsChanged)
   Q_PROPERTY(QString cliPath READ cliPathText NOTIFY cliPathChanged)
   Q_PROPERTY(QString cliPathLabel READ cliPathLabel NOTIFY cliPathChanged)
@@ -154,6 +163,8 @@ class BarModel : public QObject {
   void setNotifications(bool on);
   const QString& serverURLText() const { return serverURLText_; }
   void setServerURLText(const QString& text);
+
+  QString settingsProblem() const { return options_.settingsProblem.value_or(QString()); }
 
   // Derived at every read.
   QUrl serverURL() const;

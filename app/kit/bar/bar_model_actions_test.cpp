@@ -1,3 +1,6 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <QCoro/QCoroTask>
@@ -5,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "kit/bar/testing/bar_fixture.hpp"
+#include "kit/cli/cli_environment.hpp"
+#include "kit/files/settings_file.hpp"
 #include "kit/tray/tray_menu.hpp"
 
 namespace velmora::kit::testing {
@@ -225,6 +230,57 @@ TEST_F(BarModelSettings, SwitchesAreStoredAndTheServerAddressKeptAsTyped) {
   m.setServerURLText(QString());
   EXPECT_EQ(m.serverURL(), QUrl(QString::fromUtf8(VELMORA_CLI_DEFAULT_API_URL)));
   EXPECT_FALSE(m.serverURLProblem().isEmpty());
+}
+
+// The settings file could not be read: the model says so, starts from the defaults, shows
+// the user's changes for this run, and neither it nor the saved sign-ins write over the file.
+TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOver) {
+  const struct {
+    const char* name;
+    QByteArray content;
+    bool folder;
+  } cases[] = {
+      {"garbled", "liveSync=false\n[General\nserverURL=https://mine.example\n\x01\xff", false},
+      {"too large", "liveSync=false\n" + QByteArray(files::SettingsFile::maxBytes, '#') + "\n", false},
+      {"a folder in its place", {}, true},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString dir = folder_.filePath(QString::number(++row));
+    const QString path = dir + QStringLiteral("/VelmoraBar.conf");
+    ASSERT_TRUE(QDir().mkpath(c.folder ? path : dir));
+    if (!c.folder) {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.content) == c.content.size());
+    }
+    {
+      const files::SettingsFile settings = files::SettingsFile::open(path);
+      keyring = std::make_unique<accounts::KeyringWorker>(settings.path(), stores.keyring());
+      bar::BarOptions made = options();
+      made.takeSettings(settings);
+      model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
+                                              std::move(made));
+      EXPECT_TRUE(settings.problem().has_value());
+      EXPECT_EQ(model->settingsProblem(), settings.problem().value_or(QString()));
+      EXPECT_TRUE(model->liveSync());
+      EXPECT_EQ(model->serverURLText(), cli::CLIEnvironment::defaultAPIURL());
+      // Every writer: the switches and the server address, and the saved sign-ins.
+      model->setLiveSync(false);
+      model->setServerURLText(QStringLiteral("https://other.example"));
+      signInWorkspace(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"));
+      EXPECT_FALSE(model->liveSync());  // for this run
+      model.reset();
+      keyring.reset();
+    }
+    if (c.folder) {
+      EXPECT_TRUE(QFileInfo(path).isDir());
+    } else {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+      EXPECT_EQ(file.readAll(), c.content);
+    }
+  }
 }
 
 TEST_F(BarModelSettings, TheProgramPathIsChosenOrResetAndShownFromHome) {

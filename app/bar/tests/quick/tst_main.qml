@@ -35,7 +35,7 @@ VlTestCase {
     property var router
     property var workspace
 
-    function make(destination, workspaceProperties) {
+    function make(destination, workspaceProperties, windowProperties) {
         // Models that outlive their window, as the app's do: owned by the test case.
         router = routerMaker.createObject(testCase)
         if (destination !== undefined)
@@ -44,7 +44,8 @@ VlTestCase {
                   : workspaceMaker.createObject(testCase, workspaceProperties || {})
         const component = Qt.createComponent("qrc:/Velmora/Bar/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
-        const window = createTemporaryObject(component, null, { router: router, workspace: workspace })
+        const properties = Object.assign({ router: router, workspace: workspace }, windowProperties || {})
+        const window = createTemporaryObject(component, null, properties)
         verify(window !== null)
         waitForRendering(window.contentItem)
         return window
@@ -90,6 +91,35 @@ VlTestCase {
         compare(page(window).objectName, row.page)
         if (row.title !== undefined)
             compare(page(window).title, row.title)
+    }
+
+    // A settings file the app could not read (or may not save) is said above every page, as
+    // plain text: the path is the user's own.
+    function test_aSettingsProblemShowsAboveEveryPage_data() {
+        return [
+            { tag: "none", problem: "" },
+            { tag: "unreadable", problem: "The settings file /home/<b>r&d</b>/VelmoraBar.conf could not be understood. "
+                                          + "Velmora is using its default settings and leaves the file as it is; "
+                                          + "changes you make last until Velmora quits." }
+        ]
+    }
+
+    function test_aSettingsProblemShowsAboveEveryPage(row) {
+        const window = make(Destination.Sessions, null, { settingsProblem: row.problem })
+        const banner = findChild(window.contentItem, "settingsProblem")
+        const detail = findChild(window.contentItem, "detail")
+        compare(banner.visible, row.problem !== "")
+        if (row.problem === "") {
+            compare(detail.y, 0)
+            return
+        }
+        const notice = findChild(banner, "settingsProblemText")
+        compare(notice.text, row.problem)
+        verify(banner.height > notice.implicitHeight)
+        compare(detail.y, banner.height)
+        router.destination = Destination.Settings
+        verify(banner.visible)
+        compare(page(window).objectName, "settingsPage")
     }
 
     function test_signingInSwapsThePageAndLoadsTheAccount() {
