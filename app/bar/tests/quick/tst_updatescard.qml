@@ -183,7 +183,8 @@ VlTestCase {
     }
 
     function test_grabs_data() {
-        const release = { newerVersion: "1.3.0", newerNotes: "Faster sync of large projects.\nThe tray shows the last error." }
+        const release = { newerVersion: "1.3.0",
+                          newerNotes: "Faster sync of large projects.\n\n- The tray shows the last error.\n- **Sign-in** survives a restart." }
         return [
             { tag: "idle", values: {} },
             { tag: "available", values: Object.assign({ state: UpdateModel.Available }, release) },
