@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("app.velmora.bar"));
+  // The name the desktop shows for the app (the tray item's title is Qt's application name).
+  QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
   // The tray keeps the app running with no window; the shell decides when closing quits.
   QApplication::setQuitOnLastWindowClosed(false);
   const auto options = velmora::bar::LaunchOptions::parse(QCoreApplication::arguments());

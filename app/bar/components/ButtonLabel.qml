@@ -2,7 +2,8 @@ import QtQuick
 import Velmora.Bar
 
 // A button's label, centred in the room it is given: its icon when it has one, then its
-// text without mnemonic markers ("&&" shows one ampersand), on one line.
+// text without mnemonic markers ("&&" shows one ampersand), on one line, its end elided
+// when the button is given less room than the text wants.
 Item {
     id: root
 
@@ -11,8 +12,19 @@ Item {
     property font font
     property color color
 
-    implicitWidth: row.implicitWidth
+    // From the properties, not from the parts' `visible`, which an ancestor's hiding turns off.
+    readonly property real iconRoom: root.iconName === "" ? 0 : icon.width + (root.text !== "" ? row.spacing : 0)
+    // The text's own width, measured apart: the label's width follows the room it is given.
+    readonly property real textWidth: root.text !== "" ? Math.ceil(metrics.advanceWidth) : 0
+
+    implicitWidth: iconRoom + textWidth
     implicitHeight: row.implicitHeight
+
+    TextMetrics {
+        id: metrics
+        font: root.font
+        text: label.text
+    }
 
     Row {
         id: row
@@ -20,6 +32,7 @@ Item {
         spacing: 6
 
         Icon {
+            id: icon
             anchors.verticalCenter: parent.verticalCenter
             visible: root.iconName !== ""
             name: root.iconName
@@ -27,12 +40,16 @@ Item {
             color: root.color
         }
         VlText {
+            id: label
+            objectName: "buttonText"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(root.textWidth, root.width - root.iconRoom))
             visible: root.text !== ""
             text: Design.mnemonicText(root.text)
             font: root.font
             color: root.color
             maximumLineCount: 1
+            elide: Text.ElideRight
         }
     }
 }

@@ -12,6 +12,9 @@ ListView {
 
     property string markdown
     property bool handlesPages: false
+    // The look of body text; a card that shows a short text in its own size sets these.
+    property font bodyFont: Theme.textFont(15)
+    property color bodyColor: Theme.ink2
 
     signal pageRequested(string slug)
 
@@ -43,10 +46,13 @@ ListView {
         activeFocusOnPress: true
         textFormat: TextEdit.RichText
         wrapMode: TextEdit.Wrap
-        color: Theme.ink2
         selectionColor: Theme.accentSoft
         selectedTextColor: Theme.ink
-        font: Theme.textFont(15)
+        // The view's own look; this qmllint cannot see the view's id from inside its components.
+        // qmllint disable unqualified
+        color: root.bodyColor
+        font: root.bodyFont
+        // qmllint enable unqualified
         onLinkActivated: (link) => root.openLink(link)
 
         HoverHandler {

@@ -12,6 +12,7 @@
 
 #include "kit/tray/tray_menu_model.hpp"
 #include "shell/menu_icon.hpp"
+#include "shell/xembed_tray.hpp"
 
 namespace velmora::bar {
 namespace {
@@ -28,7 +29,7 @@ bool statusNotifierHost(const QDBusConnection& bus) {
 
 TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, QMenu* menu, QObject* theme, QDBusConnection bus,
                            QObject* parent)
-    : QObject(parent), model_(model), menu_(menu), theme_(theme), bus_(std::move(bus)) {
+    : QObject(parent), model_(model), menu_(menu), theme_(theme), bus_(std::move(bus)), xembed_(new XEmbedTray(this)) {
   connect(&model_, &kit::tray::TrayMenuModel::menuChanged, this, &TrayPresence::paint);
   if (theme_) connect(theme_, SIGNAL(inkChanged()), this, SLOT(tryShow()));
   if (bus_.isConnected()) {
@@ -40,15 +41,16 @@ TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, QMenu* menu, QObject
     bus_.connect(kWatcher, QStringLiteral("/StatusNotifierWatcher"), kWatcher,
                  QStringLiteral("StatusNotifierHostRegistered"), this, SLOT(tryShow()));
   }
+  connect(xembed_, &XEmbedTray::appeared, this, &TrayPresence::tryShow, Qt::QueuedConnection);
   tryShow();
 }
 
 TrayPresence::~TrayPresence() = default;
 
-bool TrayPresence::trayAvailable(const QDBusConnection& bus) {
-  // Only a status notifier host counts. Asking Qt first would settle its choice of tray for
-  // the whole process: a host that came later would then never get the icon.
-  return statusNotifierHost(bus);
+bool TrayPresence::trayAvailable() const {
+  // The host is asked first: once an icon exists, Qt has settled which tray it uses for the
+  // whole process, and it prefers a host that is there.
+  return statusNotifierHost(bus_) || xembed_->present();
 }
 
 void TrayPresence::showMessage(const QString& title, const QString& body) {
@@ -60,7 +62,7 @@ void TrayPresence::tryShow() {
     paint();  // the ink changed
     return;
   }
-  if (!trayAvailable(bus_)) return;
+  if (!trayAvailable()) return;
   icon_ = std::make_unique<QSystemTrayIcon>();
   if (menu_) icon_->setContextMenu(menu_);
   connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

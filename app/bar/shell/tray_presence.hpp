@@ -19,10 +19,13 @@ class TrayMenuModel;
 
 namespace velmora::bar {
 
+class XEmbedTray;
+
 // The app's icon in the desktop's tray, once there is a tray: at start, or when one appears
-// later (a tray host that starts after the app). The icon shows the sync phase in the
-// theme's ink (`theme`'s "ink", followed as it changes), its tooltip the phase's words,
-// its context menu `menu`; a click on it asks for the main window.
+// later (a tray that starts after the app). A tray is a status notifier host on the session
+// bus or an XEmbed tray on the X server. The icon shows the sync phase in the theme's ink
+// (`theme`'s "ink", followed as it changes), its tooltip the sync state's words, its context
+// menu `menu`; a click on it asks for the main window.
 class TrayPresence : public QObject {
   Q_OBJECT
 
@@ -35,8 +38,9 @@ class TrayPresence : public QObject {
   // A balloon from the icon; nothing without one.
   void showMessage(const QString& title, const QString& body);
 
-  // Whether a tray can show icons now: a status notifier host on the session bus.
-  static bool trayAvailable(const QDBusConnection& bus);
+  // Whether a tray can show icons now: a status notifier host on the session bus, else an
+  // XEmbed tray.
+  bool trayAvailable() const;
 
  signals:
   void activated();
@@ -52,6 +56,7 @@ class TrayPresence : public QObject {
   QPointer<QMenu> menu_;
   QPointer<QObject> theme_;
   QDBusConnection bus_;
+  XEmbedTray* xembed_;
   std::unique_ptr<QSystemTrayIcon> icon_;
   struct Painted {
     kit::sync::SyncPhase::Kind phase;

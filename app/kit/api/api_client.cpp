@@ -4,6 +4,7 @@
 
 #include "kit/api/decode.hpp"
 #include "kit/api/json_body.hpp"
+#include "kit/text/sentence.hpp"
 
 namespace velmora::kit::api {
 
@@ -99,8 +100,9 @@ QString APIClient::formEncode(const FormList& pairs) {
 Failure APIClient::transportError(TransportFailure failure) {
   if (auto* error = std::get_if<APIError>(&failure)) return std::move(*error);
   if (std::holds_alternative<Cancelled>(failure)) return Cancelled{};
+  // The network layer's words, as one sentence whatever layer made them.
   return APIError::transport(QStringLiteral("Could not reach Velmora: ") +
-                             std::get<NetworkFailure>(failure).description);
+                             text::asSentence(std::get<NetworkFailure>(failure).description));
 }
 
 QCoro::Task<Result<ReplyBody>> APIClient::send(Result<HTTPRequest> request, async::CancelToken cancel) const {

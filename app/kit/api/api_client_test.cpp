@@ -167,8 +167,12 @@ TEST(APIClientSend, A204WithAnEmptyBodySucceedsAndThenFailsToDecode) {
 }
 
 TEST(APIClientSend, ANetworkFailureBecomesATransportError) {
+  // The network layer's words end as a sentence, whatever layer made them.
   EXPECT_EQ(APIClient::transportError(NetworkFailure{"Connection refused"}),
-            Failure(APIError::transport("Could not reach Velmora: Connection refused")));
+            Failure(APIError::transport("Could not reach Velmora: Connection refused.")));
+  EXPECT_EQ(APIClient::transportError(NetworkFailure{"The server did not answer in time. Try again in a minute."}),
+            Failure(APIError::transport(
+                "Could not reach Velmora: The server did not answer in time. Try again in a minute.")));
   EXPECT_EQ(APIClient::transportError(Cancelled{}), Failure(Cancelled{}));
   EXPECT_EQ(APIClient::transportError(APIError::transport("The server sent a response that is not HTTP")),
             Failure(APIError::transport("The server sent a response that is not HTTP")));

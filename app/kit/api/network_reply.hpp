@@ -9,6 +9,12 @@ namespace velmora::kit::api {
 // itself failed, even when a status line had arrived (a reply cut off mid-body).
 bool isAnswerError(QNetworkReply::NetworkError error);
 
+// What a person reads when no answer came: what happened and what to do, as a sentence.
+// `qtText` is Qt's own wording, kept in brackets where the kind alone does not say enough.
+QString networkFailureText(QNetworkReply::NetworkError error, const QString& qtText);
+// A request that passed its own time limit.
+QString timedOutText();
+
 // Aborts the reply as soon as its announced length or what has arrived passes `maxBody`,
 // and then sets `tooLarge`, which must outlive the reply's run.
 void abortWhenOver(QNetworkReply* reply, qint64 maxBody, bool& tooLarge);

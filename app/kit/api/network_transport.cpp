@@ -92,12 +92,12 @@ QCoro::Task<TransportResult> NetworkTransport::send(HTTPRequest wire, async::Can
   const std::unique_ptr<QNetworkReply, DeleteLater> owned(reply);
 
   if (cancelled) co_return std::unexpected(Cancelled{});
-  if (timedOut) co_return std::unexpected(NetworkFailure{QStringLiteral("The request timed out.")});
+  if (timedOut) co_return std::unexpected(NetworkFailure{timedOutText()});
   if (tooLarge) co_return std::unexpected(APIError::transport(QStringLiteral("The server's response is over 64 MiB.")));
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
   const QNetworkReply::NetworkError error = reply->error();
   if (error != QNetworkReply::NoError && !(status.isValid() && isAnswerError(error))) {
-    co_return std::unexpected(NetworkFailure{reply->errorString()});
+    co_return std::unexpected(NetworkFailure{networkFailureText(error, reply->errorString())});
   }
   if (!status.isValid()) {
     co_return std::unexpected(APIError::transport(QStringLiteral("The server sent a response that is not HTTP")));

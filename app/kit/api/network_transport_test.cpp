@@ -186,8 +186,8 @@ TEST_F(NetworkTransportTest, AClosedPortIsATransportFailure) {
   ASSERT_FALSE(result.has_value());
   const auto* error = std::get_if<APIError>(&result.error());
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->kind(), APIError::Kind::Transport);
-  EXPECT_TRUE(error->errorDescription().startsWith("Could not reach Velmora: ")) << error->errorDescription();
+  EXPECT_EQ(*error, APIError::transport("Could not reach Velmora: The server refused the connection. Check the server "
+                                        "address in Settings, or try again in a minute."));
 }
 
 // A server on 127.0.0.1 that answers every request with `head` and the first bytes of a
@@ -224,8 +224,8 @@ TEST_F(NetworkTransportTest, AReplyCutOffMidBodyIsANetworkFailureWhateverItsStat
   ASSERT_FALSE(decoded.has_value());
   const auto* error = std::get_if<APIError>(&decoded.error());
   ASSERT_NE(error, nullptr);
-  EXPECT_EQ(error->kind(), APIError::Kind::Transport) << error->errorDescription().toStdString();
-  EXPECT_TRUE(error->errorDescription().startsWith(u"Could not reach Velmora: ")) << error->errorDescription().toStdString();
+  EXPECT_EQ(*error, APIError::transport("Could not reach Velmora: The server closed the connection before it "
+                                        "answered. Try again in a minute."));
 
   const Result<void> bodiless = QCoro::waitFor(client.disconnectModel(ModelRole::Main));
   ASSERT_FALSE(bodiless.has_value());
@@ -276,7 +276,8 @@ TEST_F(NetworkTransportTest, AReplyPastTheLimitIsATransportFailureNotACancel) {
   request->timeout = std::chrono::milliseconds(100);
   const auto result = QCoro::waitFor(client.send(*request));
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error(), Failure(APIError::transport("Could not reach Velmora: The request timed out.")));
+  EXPECT_EQ(result.error(), Failure(APIError::transport(
+                                 "Could not reach Velmora: The server did not answer in time. Try again in a minute.")));
 }
 
 TEST_F(NetworkTransportTest, ACancelMidRequestGivesCancelled) {

@@ -1,5 +1,6 @@
 #include "kit/cli/cli_locator.hpp"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include "kit/cli/path_text.hpp"
@@ -34,7 +35,9 @@ std::optional<QString> defaultPath(const QString& home, const IsExecutable& isEx
 
 std::optional<QString> bundledPath(const QString& appFolder) {
   if (appFolder.isEmpty()) return std::nullopt;
-  return joinPath(appFolder, QStringLiteral("../libexec/velmora/velmora"));
+  // Named without "bin/..": the path is shown to the user. The app folder is the running
+  // program's real folder, so dropping the ".." names the same file.
+  return QDir::cleanPath(joinPath(appFolder, QStringLiteral("../libexec/velmora/velmora")));
 }
 
 std::optional<QString> resolve(const std::optional<QString>& configured, const QString& home,

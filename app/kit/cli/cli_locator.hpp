@@ -17,7 +17,8 @@ bool isExecutableFile(const QString& path);
 // ~/.local/bin/velmora, ~/bin/velmora, /usr/local/bin/velmora, /usr/bin/velmora.
 QStringList candidates(const QString& home);
 std::optional<QString> defaultPath(const QString& home, const IsExecutable& isExecutable);
-// The copy installed with the app: <app folder>/../libexec/velmora/velmora (not tested for existence).
+// The copy installed with the app: libexec/velmora/velmora beside the app's folder, as a clean
+// path (not tested for existence).
 std::optional<QString> bundledPath(const QString& appFolder);
 std::optional<QString> resolve(const std::optional<QString>& configured, const QString& home,
                                const std::optional<QString>& bundled,

@@ -56,7 +56,9 @@ TEST(CLILocatorResolve, AnEmptyConfiguredPathIsNeverTested) {
 
 TEST(CLILocatorBundledPath, BesideTheAppFolder) {
   EXPECT_EQ(CLILocator::bundledPath(QStringLiteral("/opt/Velmora/bin")),
-            QStringLiteral("/opt/Velmora/bin/../libexec/velmora/velmora"));
+            QStringLiteral("/opt/Velmora/libexec/velmora/velmora"));
+  EXPECT_EQ(CLILocator::bundledPath(QStringLiteral("/opt/Velmora/bin/")),
+            QStringLiteral("/opt/Velmora/libexec/velmora/velmora"));
   EXPECT_EQ(CLILocator::bundledPath(QString()), std::nullopt);
 }
 

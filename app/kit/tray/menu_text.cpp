@@ -12,9 +12,13 @@ bool isMenuControl(char16_t c) {
          category == QChar::Separator_Paragraph || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-}  // namespace
+struct Line {
+  QString whole;     // every character, controls as spaces
+  QString shown;     // the same, cut to the limit
+  bool cut = false;  // `shown` is shorter than `whole`
+};
 
-MenuText menuText(const QString& text, qsizetype limit) {
+Line lineOf(const QString& text, qsizetype limit) {
   // Every replacement is one unit for one unit, so the text keeps its length and is copied
   // only when something in it changes; menus rebuild these for every project on each change.
   QString plain = text;
@@ -37,14 +41,21 @@ MenuText menuText(const QString& text, qsizetype limit) {
     }
     ++i;
   }
+  if (characters > limit) return {plain, plain.first(cut) + QChar(0x2026), true};
+  return {plain, plain, false};
+}
+
+}  // namespace
+
+MenuText menuText(const QString& text, qsizetype limit) {
+  Line line = lineOf(text, limit);
   MenuText result;
-  QString shown = plain;
-  if (characters > limit) {
-    shown = plain.first(cut) + QChar(0x2026);
-    result.toolTip = plain;
-  }
+  if (line.cut) result.toolTip = line.whole;
+  QString& shown = line.shown;
   result.label = shown.contains(QLatin1Char('&')) ? shown.replace(QLatin1Char('&'), QStringLiteral("&&")) : shown;
   return result;
 }
+
+QString oneLine(const QString& text, qsizetype limit) { return lineOf(text, limit).shown; }
 
 }  // namespace velmora::kit::tray

@@ -17,4 +17,7 @@ inline constexpr qsizetype menuLabelLimit = 100;
 // text is cut to `limit - 1` and "…" is added, never inside a surrogate pair.
 MenuText menuText(const QString& text, qsizetype limit = menuLabelLimit);
 
+// The same line as plain text, for a tooltip ("&" as written).
+QString oneLine(const QString& text, qsizetype limit);
+
 }  // namespace velmora::kit::tray

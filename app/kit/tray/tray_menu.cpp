@@ -8,6 +8,7 @@ namespace {
 using Kind = MenuCommand::Kind;
 
 const QString warning = QStringLiteral("\u26A0\uFE0E ");
+constexpr qsizetype toolTipLineLimit = 200;
 
 MenuItem entry(QString id, MenuKind kind, const QString& text) {
   MenuItem item;
@@ -183,16 +184,21 @@ const MenuItem* findItem(const Menu& menu, const QString& id) {
   return nullptr;
 }
 
-QString trayToolTip(const sync::SyncPhase& phase) {
-  switch (phase.kind) {
+QString trayToolTip(const MenuInput& in) {
+  QStringList lines;
+  switch (in.phase.kind) {
     case sync::SyncPhase::Kind::Idle:
-      return QStringLiteral("Velmora");
+      lines << QStringLiteral("Velmora");
+      break;
     case sync::SyncPhase::Kind::Syncing:
-      return QStringLiteral("Velmora \u2014 syncing");
+      lines << QStringLiteral("Velmora \u2014 syncing");
+      break;
     case sync::SyncPhase::Kind::Error:
-      return QStringLiteral("Velmora \u2014 sync error");
+      lines << QStringLiteral("Velmora \u2014 sync error") << oneLine(in.phase.message, toolTipLineLimit);
+      break;
   }
-  return QStringLiteral("Velmora");
+  if (in.paused) lines << QStringLiteral("Sync is paused");
+  return lines.join(u'\n');
 }
 
 Menu buildMenu(const MenuInput& in) {

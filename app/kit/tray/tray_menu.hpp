@@ -121,8 +121,10 @@ struct MenuInput {
   std::optional<QString> agentsError;
 };
 
-// "Velmora", "Velmora — syncing", "Velmora — sync error".
-QString trayToolTip(const sync::SyncPhase& phase);
+// The icon's tooltip: "Velmora", "Velmora — syncing" or "Velmora — sync error" on its first
+// line (ours alone, so a tray that guesses at markup from it reads the rest as plain text),
+// then the error on one line, then "Sync is paused" while it is.
+QString trayToolTip(const MenuInput& input);
 
 Menu buildMenu(const MenuInput& input);
 

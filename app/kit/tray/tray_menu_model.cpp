@@ -42,8 +42,6 @@ TrayMenuModel::TrayMenuModel(Source source, QObject* parent) : QObject(parent), 
   qRegisterMetaType<MenuCommand>();
 }
 
-QString TrayMenuModel::toolTip() const { return trayToolTip(phase_); }
-
 QVariantList TrayMenuModel::items() const { return variants(menu_); }
 
 void TrayMenuModel::invalidate() {
@@ -62,9 +60,11 @@ void TrayMenuModel::rebuild() {
   const MenuInput input = source_();
   Menu next = buildMenu(input);
   const bool shapeChanged = !sameShape(menu_, next);
-  if (!shapeChanged && next == menu_ && input.phase == phase_) return;
+  QString toolTip = trayToolTip(input);
+  if (!shapeChanged && next == menu_ && input.phase == phase_ && toolTip == toolTip_) return;
   menu_ = std::move(next);
   phase_ = input.phase;
+  toolTip_ = std::move(toolTip);
   emit menuChanged(shapeChanged);
 }
 

@@ -25,7 +25,7 @@ class TrayMenuModel : public QObject {
 
   const Menu& menu() const { return menu_; }
   const sync::SyncPhase& phase() const { return phase_; }
-  QString toolTip() const;
+  const QString& toolTip() const { return toolTip_; }
   // {id, kind, label, toolTip, enabled, checked, children} per entry, for QML.
   QVariantList items() const;
 
@@ -45,6 +45,7 @@ class TrayMenuModel : public QObject {
   Source source_;
   Menu menu_;
   sync::SyncPhase phase_;
+  QString toolTip_ = trayToolTip({});
   bool pending_ = false;
 };
 

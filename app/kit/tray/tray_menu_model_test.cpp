@@ -43,6 +43,7 @@ TEST(TrayMenuModel, RebuildsOncePerTurnAndActsOnlyThroughEnabledEntries) {
   QCoreApplication::processEvents();
   ASSERT_EQ(changed.size(), 2);
   EXPECT_TRUE(changed[1]);  // "Sync is paused" came
+  EXPECT_EQ(model.toolTip(), "Velmora — syncing\nSync is paused");
 
   model.invalidate();
   QCoreApplication::processEvents();

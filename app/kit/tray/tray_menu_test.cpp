@@ -244,10 +244,34 @@ TEST(TrayMenu, ShapeIgnoresTextsAndMarks) {
   EXPECT_TRUE(sameShape(before, buildMenu(in)));
 }
 
-TEST(TrayMenu, ToolTipPerPhase) {
-  EXPECT_EQ(trayToolTip(sync::SyncPhase::idle()), "Velmora");
-  EXPECT_EQ(trayToolTip(sync::SyncPhase::syncing()), "Velmora — syncing");
-  EXPECT_EQ(trayToolTip(sync::SyncPhase::error("x")), "Velmora — sync error");
+TEST(TrayMenu, ToolTipCarriesTheState) {
+  const QString longError = QString(250, u'e');
+  const struct {
+    const char* name;
+    sync::SyncPhase phase;
+    bool paused;
+    QString toolTip;
+  } cases[] = {
+      {"idle", sync::SyncPhase::idle(), false, "Velmora"},
+      {"syncing", sync::SyncPhase::syncing(), false, "Velmora — syncing"},
+      {"the error on its own line", sync::SyncPhase::error("velmora exited with status 2"), false,
+       "Velmora — sync error\nvelmora exited with status 2"},
+      {"paused", sync::SyncPhase::idle(), true, "Velmora\nSync is paused"},
+      {"paused while syncing", sync::SyncPhase::syncing(), true, "Velmora — syncing\nSync is paused"},
+      {"an error while paused", sync::SyncPhase::error("boom"), true, "Velmora — sync error\nboom\nSync is paused"},
+      // Outside text stays one plain line: its breaks cannot fake a line of ours, "&" stays one.
+      {"the error's breaks and marks", sync::SyncPhase::error("R&D <b>x</b>\nSync is fine"), false,
+       "Velmora — sync error\nR&D <b>x</b> Sync is fine"},
+      {"a long error is cut", sync::SyncPhase::error(longError), false,
+       "Velmora — sync error\n" + QString(199, u'e') + u'\u2026'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuInput in;
+    in.phase = c.phase;
+    in.paused = c.paused;
+    EXPECT_EQ(trayToolTip(in), c.toolTip);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "kit/api/failure.hpp"
+#include "kit/text/sentence.hpp"
 
 namespace velmora::kit::usage {
 
@@ -19,8 +20,9 @@ QVariantList usageTickList(const std::vector<std::int64_t>& ticks) {
 bool usageRunStopped(const api::Failure& failure, const async::CancelToken& cancel) {
   if (cancel.isCancelled() || std::holds_alternative<api::Cancelled>(failure)) return true;
   const auto* error = std::get_if<api::APIError>(&failure);
-  return error != nullptr && error->kind() == api::APIError::Kind::Transport &&
-         error->errorDescription().endsWith(QStringLiteral("cancelled"));
+  if (error == nullptr || error->kind() != api::APIError::Kind::Transport) return false;
+  const QString& words = error->errorDescription();
+  return words.endsWith(u"cancelled") || words.endsWith(u"cancelled.");  // the network's words end as a sentence
 }
 
 }  // namespace
@@ -145,7 +147,7 @@ QString UsageModel::content() const {
 QString UsageModel::errorMessage() const {
   if (!error_) return {};
   if (error_->kind() == api::APIError::Kind::Forbidden) {
-    return error_->errorDescription() +
+    return text::asSentence(error_->errorDescription()) +
            QStringLiteral(" Ask a workspace owner, or sign in with a full-access account (scoped tokens are never admin).");
   }
   return error_->errorDescription();
@@ -158,8 +160,9 @@ QString UsageModel::subtitle() const {
 
 QString UsageModel::refreshWarning() const {
   if (!error_) return {};
-  return QStringLiteral("Could not refresh: ") + error_->errorDescription() +
-         QStringLiteral(". Showing the last numbers loaded.");
+  // One full stop between the two sentences, whether or not the error brought its own.
+  return QStringLiteral("Could not refresh: ") + text::asSentence(error_->errorDescription()) +
+         QStringLiteral(" Showing the last numbers loaded.");
 }
 
 QVariantList UsageModel::requestTicks() const { return usageTickList(chart_.requestTicks); }

@@ -43,6 +43,8 @@ class UsageModel : public QObject {
   Q_PROPERTY(bool compilingPaused READ compilingPaused NOTIFY changed)
   Q_PROPERTY(QVariantList limitRows READ limitRowList NOTIFY changed)
   Q_PROPERTY(int chartSlots READ chartSlots NOTIFY changed)
+  Q_PROPERTY(bool hasRequests READ hasRequests NOTIFY changed)
+  Q_PROPERTY(bool hasTokens READ hasTokens NOTIFY changed)
   Q_PROPERTY(QVariantList bars READ bars NOTIFY changed)
   Q_PROPERTY(QVariantList requestTicks READ requestTicks NOTIFY changed)
   Q_PROPERTY(QVariantList tokenTicks READ tokenTicks NOTIFY changed)
@@ -87,10 +89,13 @@ class UsageModel : public QObject {
   bool overBudget() const { return budget_ && budget_->over; }
   double budgetFraction() const { return budget_ && budget_->fraction ? *budget_->fraction : -1.0; }
   QString budgetLine() const { return budget_ ? budget_->line : QString(); }
-  bool hasLimits() const { return limits_.has_value(); }
+  // A card with neither a row nor the paused tag would be a header alone: it is left out.
+  bool hasLimits() const { return limits_ && (!limitRows_.isEmpty() || compilingPaused()); }
   bool compilingPaused() const { return limits_ && limits_->compilerPaused(); }
   QVariantList limitRowList() const { return limitRows_; }
   int chartSlots() const { return static_cast<int>(chart_.span); }
+  bool hasRequests() const { return chart_.anyRequests; }
+  bool hasTokens() const { return chart_.anyTokens; }
   QVariantList bars() const { return bars_; }
   QVariantList requestTicks() const;
   QVariantList tokenTicks() const;

@@ -112,7 +112,12 @@ TEST_F(UsageModelTest, EachFailureLeavesWhatThePageNeeds) {
   } cases[] = {
       {"403 clears the numbers", true, Reply::json(403, R"({"error":"Admins only."})"), kUsageLimits, "forbidden", false, true, true,
        "Admins only. Ask a workspace owner, or sign in with a full-access account (scoped tokens are never admin).",
-       "Could not refresh: Admins only.. Showing the last numbers loaded."},
+       "Could not refresh: Admins only. Showing the last numbers loaded."},
+      {"a 403 without a full stop still reads as sentences", true, Reply::json(403, ""), kUsageLimits, "forbidden",
+       false, true, true,
+       "The server answered HTTP 403. Ask a workspace owner, or sign in with a full-access account (scoped tokens are "
+       "never admin).",
+       "Could not refresh: The server answered HTTP 403. Showing the last numbers loaded."},
       {"500 keeps the numbers under a warning", true, Reply::json(500, R"({"error":"boom"})"), kUsageLimits, "numbers",
        true, true, true, "boom", "Could not refresh: boom. Showing the last numbers loaded."},
       {"500 without numbers fails", false, Reply::json(500, R"({"error":"boom"})"), kUsageLimits, "failed", false, false, true,

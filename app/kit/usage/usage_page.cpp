@@ -102,6 +102,8 @@ UsageChart usageChart(const api::Usage& usage) {
     mostRequests = std::max(mostRequests, day->modelRequests);
     mostTokens = std::max(mostTokens, day->promptTokens + day->completionTokens);
   }
+  chart.anyRequests = mostRequests > 0;
+  chart.anyTokens = mostTokens > 0;
   chart.requestTicks = design::valueTicks(mostRequests);
   chart.tokenTicks = design::valueTicks(mostTokens);
   return chart;

@@ -54,6 +54,9 @@ struct UsageChart {
   QDate first;
   qint64 span = 0;  // days from the earliest to the latest, both included
   std::vector<UsageBar> bars;
+  // Some day counts above zero: a chart without is drawn as a sentence, not as bare axes.
+  bool anyRequests = false;
+  bool anyTokens = false;
   std::vector<std::int64_t> requestTicks;
   std::vector<std::int64_t> tokenTicks;
   std::vector<QDate> dayTicks;

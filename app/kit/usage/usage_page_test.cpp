@@ -155,5 +155,26 @@ TEST(UsagePage, ChartBarsSitAtTheirCalendarDay) {
   }
 }
 
+TEST(UsagePage, AChartOfNothingSaysSo) {
+  const struct {
+    const char* name;
+    const char* json;
+    bool requests;
+    bool tokens;
+  } cases[] = {
+      {"no days", R"({"days":[]})", false, false},
+      {"days of zeros", R"({"days":[{"day":"2025-01-01"},{"day":"2025-01-02","model_requests":0}]})", false, false},
+      {"requests only", R"({"days":[{"day":"2025-01-01","model_requests":2}]})", true, false},
+      {"completion tokens count", R"({"days":[{"day":"2025-01-01","completion_tokens":5}]})", false, true},
+      {"a day that is no date counts for nothing", R"({"days":[{"day":"soon","model_requests":9}]})", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UsageChart chart = usageChart(usageAnswer(c.json));
+    EXPECT_EQ(chart.anyRequests, c.requests);
+    EXPECT_EQ(chart.anyTokens, c.tokens);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::kit::usage

@@ -287,6 +287,23 @@ VlTestCase {
         compare(workspace.calls, ["reloadDirectory"])
     }
 
+    function test_aLongWorkspaceNameIsElidedInTheSignOutButton() {
+        const card = part("accountCard")
+        const button = part("signOutButton", card)
+        workspace.activeName = "Acme"
+        waitForItemPolished(card)
+        const shortWidth = button.width
+        verify(!findChild(button, "buttonText").truncated)
+        workspace.activeName = "The Research and Development Department of the Northwind Traders Holding Company"
+        waitForItemPolished(card)
+        verify(button.width > shortWidth)
+        verify(button.width <= card.width / 2, "the button keeps to half the card: " + button.width)
+        const label = findChild(button, "buttonText")
+        verify(label.truncated, "the name is elided")
+        verify(label.width <= button.availableWidth)
+        tryVerify(() => button.mapToItem(card, button.width, 0).x <= card.width, 1000, "the button stays inside the card")
+    }
+
     function test_workspaceRows_data() {
         return [
             { tag: "one active workspace", workspaces: [{ id: "A", name: "Acme" }], active: "A", defaultId: "A",

@@ -83,6 +83,27 @@ VlTestCase {
             compare(sample.fontInfo.pixelSize, row.size)
     }
 
+    Component {
+        id: titleMaker
+        VlTitle { text: "Settings" }
+    }
+
+    // Page titles (30), large figures (26), pane titles (19) and the placeholders' and the
+    // wordmark's titles (16) are one family: the display face, at the title's weight.
+    function test_everyTitleSizeDrawsInTheDisplayFace_data() {
+        return [{ tag: "30", size: 30 }, { tag: "26", size: 26 }, { tag: "19", size: 19 }, { tag: "16", size: 16 }]
+    }
+
+    function test_everyTitleSizeDrawsInTheDisplayFace(row) {
+        const title = createTemporaryObject(titleMaker, this, { size: row.size })
+        compare(title.fontInfo.family, Fonts.display, "no fallback at " + row.size)
+        compare(title.fontInfo.weight, Font.DemiBold)
+        compare(title.fontInfo.pixelSize, row.size)
+        const pane = createTemporaryObject(titleMaker, this, { size: 19 })
+        compare(title.fontInfo.family, pane.fontInfo.family)
+        compare(title.fontInfo.styleName, pane.fontInfo.styleName)
+    }
+
     function test_extraFontMembers() {
         const f = Theme.monoFont(10.5, Font.Medium, { letterSpacing: 1.4, capitalization: Font.AllUppercase })
         fuzzyCompare(f.letterSpacing, 1.4, 0.02)  // kept in 1/64 pixel steps

@@ -127,12 +127,16 @@ VlTestCase {
 
     function test_listPlaceholder_data() {
         return [
-            { tag: "no workspace yet", noWorkspace: true, title: "Loading synced sessions\u2026", indicator: true, retry: false },
-            { tag: "loading", held: true, title: "Loading synced sessions\u2026", indicator: true, retry: false },
+            { tag: "no workspace yet", noWorkspace: true, title: "Loading synced sessions\u2026", indicator: true, retry: false,
+              selectPrompt: true },
+            { tag: "loading", held: true, title: "Loading synced sessions\u2026", indicator: true, retry: false,
+              selectPrompt: true },
             { tag: "loaded, empty", sources: page([]), title: "No synced sessions",
-              message: "Opt a repo in under Projects & Sync and its sessions land here.", indicator: false, retry: false },
+              message: "Opt a repo in under Projects & Sync and its sessions land here.", indicator: false, retry: false,
+              selectPrompt: true },
+            // Nothing to select from a list that failed: no "Select a session" beside its error.
             { tag: "failed", sources: JSON.stringify({ error: "boom" }), status: 500, title: "Could not load sessions",
-              message: "boom", indicator: false, retry: true }
+              message: "boom", indicator: false, retry: true, selectPrompt: false }
         ]
     }
 
@@ -151,11 +155,14 @@ VlTestCase {
         if (row.message !== undefined)
             compare(findChild(placeholder, "message").text, row.message)
         compare(placeholder.retryable, row.retry)
+        compare(part("detailPlaceholder").visible, row.selectPrompt)
         if (row.retry) {
             service.answer("GET", sourcesPath, 200, page(sessionsOfTwoDays()))
             placeholder.retry()
             settle()
             verify(part("sourceList").visible)
+            verify(part("detailPlaceholder").visible)
+            compare(findChild(part("detailPlaceholder"), "title").text, "Select a session")
         }
         service.release("GET", sourcesPath)
     }

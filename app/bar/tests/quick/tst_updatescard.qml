@@ -128,10 +128,33 @@ VlTestCase {
 
     function test_releaseTexts_data() {
         return [
-            { tag: "skipped", values: { newerSkipped: true }, skipped: true, notes: false },
-            { tag: "notes as text", values: { newerNotes: "<b>bold</b> & more" }, skipped: false, notes: true },
-            { tag: "pre-release", values: { newerVersion: "2.0.0-beta.1" }, skipped: false, notes: false },
+            { tag: "skipped", values: { newerSkipped: true }, skipped: true },
+            // Markup in the notes is text to read, never drawn.
+            { tag: "markup stays text", values: { newerNotes: "<b>bold</b> & more" }, skipped: false,
+              notes: [{ kind: "markdownParagraph", text: "<b>bold</b> & more" }] },
+            // Markdown is read as Markdown: a list shows as a list, not as "- one".
+            { tag: "a list", values: { newerNotes: "Fixes:\n\n- one\n- two" }, skipped: false,
+              notes: [{ kind: "markdownParagraph", text: "Fixes:" }, { kind: "markdownBullet", text: "one" },
+                      { kind: "markdownBullet", text: "two" }] },
+            { tag: "pre-release", values: { newerVersion: "2.0.0-beta.1" }, skipped: false },
         ]
+    }
+
+    // The blocks of the notes, top to bottom: their kind and the text they show.
+    function shownNotes(notes) {
+        const blocks = []
+        const visit = (item) => {
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child.objectName === "markdownParagraph" || child.objectName === "markdownBullet") {
+                    const at = child.mapToItem(notes, 0, 0)
+                    blocks.push({ y: at.y, kind: child.objectName, text: child.getText(0, child.length) })
+                }
+                visit(child)
+            }
+        }
+        visit(notes.contentItem)
+        return blocks.sort((a, b) => a.y - b.y).map((block) => ({ kind: block.kind, text: block.text }))
     }
 
     function test_releaseTexts(row) {
@@ -139,10 +162,11 @@ VlTestCase {
         compare(findChild(made.card, "releaseTitle").text, "Version " + made.updates.newerVersion + " is available")
         compare(findChild(made.card, "skippedNotice").visible, row.skipped)
         const notes = findChild(made.card, "releaseNotes")
-        compare(notes.visible, row.notes)
-        if (row.notes) {
-            compare(notes.text, "<b>bold</b> & more")
-            compare(notes.textFormat, TextEdit.PlainText)
+        compare(notes.visible, row.notes !== undefined)
+        if (row.notes !== undefined) {
+            waitForItemPolished(notes)
+            tryVerify(() => notes.height > 0 && notes.height >= notes.contentHeight, 1000, "the notes are shown whole")
+            compare(shownNotes(notes), row.notes)
         }
     }
 
@@ -151,12 +175,16 @@ VlTestCase {
         verify(!findChild(made.card, "installButtons").visible)
         verify(findChild(made.card, "moveHint").visible)
         compare(findChild(made.card, "moveHintText").text, "Move Velmora to ~/.local/opt/Velmora to update.")
-        mouseClick(findChild(made.card, "hintReleaseNotesButton"))
+        // The release page is where the new version is downloaded: the button says so.
+        const download = findChild(made.card, "downloadPageButton")
+        compare(download.text, "Open Download Page")
+        mouseClick(download)
         compare(made.updates.calls, ["page"])
     }
 
     function test_grabs_data() {
-        const release = { newerVersion: "1.3.0", newerNotes: "Faster sync of large projects.\nThe tray shows the last error." }
+        const release = { newerVersion: "1.3.0",
+                          newerNotes: "Faster sync of large projects.\n\n- The tray shows the last error.\n- **Sign-in** survives a restart." }
         return [
             { tag: "idle", values: {} },
             { tag: "available", values: Object.assign({ state: UpdateModel.Available }, release) },

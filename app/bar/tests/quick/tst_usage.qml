@@ -226,7 +226,10 @@ VlTestCase {
                   ask: { context_chars: { value: "many" } }, spend: { monthly_cents: { value: 12.5 } } } },
               has: true, paused: false, labels: ["Compile tokens today", "Monthly spend limit"], values: ["0 of 2M", "$0.00"],
               tags: ["default", "default"] },
-            { tag: "no rows", body: { settings: {} }, has: true, paused: false, labels: [], values: [], tags: [] }
+            // A card of a header alone says nothing: it stays away, unless it shows the pause.
+            { tag: "no rows", body: { settings: {} }, has: false },
+            { tag: "no rows, paused", body: { settings: { coding_agents: { paused: { value: true } } } }, has: true,
+              paused: true, labels: [], values: [], tags: [] }
         ]
     }
 
@@ -257,12 +260,14 @@ VlTestCase {
 
     function test_bars_data() {
         return [
-            { tag: "no days", days: [], bars: 0, slots: 0 },
-            { tag: "14 days", days: daysInARow(14), bars: 14, slots: 14 },
-            { tag: "365 days", days: daysInARow(365), bars: 365, slots: 365 },
+            { tag: "no days", days: [], bars: 0, slots: 0, empty: [true, true] },
+            { tag: "days of zeros", days: [{ day: "2026-03-01" }, { day: "2026-03-02", model_requests: 0 }], bars: 0,
+              slots: 2, empty: [true, true] },
+            { tag: "14 days", days: daysInARow(14), bars: 14, slots: 14, empty: [false, false] },
+            { tag: "365 days", days: daysInARow(365), bars: 365, slots: 365, empty: [false, false] },
             { tag: "a gap and a day that does not parse",
               days: [{ day: "2026-03-01", model_requests: 4 }, { day: "2026-03-04", model_requests: 2 }, { day: "soon", model_requests: 9 }],
-              bars: 2, slots: 4 }
+              bars: 2, slots: 4, empty: [false, true] }
         ]
     }
 
@@ -271,7 +276,18 @@ VlTestCase {
         compare(view.model.chartSlots, row.slots)
         const cards = all(part("numbers"), "chartCard")
         compare(cards.length, 2)
-        for (const card of cards) {
+        for (let i = 0; i < cards.length; ++i) {
+            const card = cards[i]
+            // A chart with nothing to show says so, and draws no axes to stand on.
+            const empty = row.empty[i]
+            compare(findChild(card, "emptyNote").visible, empty)
+            compare(findChild(card, "emptyNote").text, "No usage in this range")
+            if (empty) {
+                compare(all(card, "valueLabel").length, 0)
+                compare(all(card, "lower").length, 0)
+                continue
+            }
+            verify(all(card, "valueLabel").length > 0)
             const lowers = all(card, "lower")
             compare(lowers.length, row.bars)
             // Each bar sits in its own slot, inside the plot, left to right in day order.
@@ -287,7 +303,7 @@ VlTestCase {
             for (const label of all(card, "valueLabel"))
                 verify(label.mapToItem(area, 0, 0).y >= -0.01, label.text)
         }
-        compare(findChild(cards[1], "legend").visible, true)
+        compare(findChild(cards[1], "legend").visible, !row.empty[1])
         compare(findChild(cards[0], "legend").visible, false)
     }
 

@@ -2,8 +2,8 @@
 """Pictures of the main window, for looking at: every page signed in on the canned service
 (--api-fixtures), a wiki page open, a cited answer, the Ask and Brain failures with answers
 taken away, the pages that need a sign-in signed out, the sync footer while syncing is
-paused, and the Agent Sessions and Usage pages empty, loading, failed and refused; each in
-dark and light.
+paused, the Agent Sessions and Usage pages empty, loading, failed and refused, and every page
+while the service answers 500; each in dark and light.
 
     app/bar/tests/shots/window_shots.py [build folder] [output folder] [case name prefix]
 
@@ -52,6 +52,25 @@ def fixtures_with(work, tag, answers):
     return folder
 
 
+# What a proxy in front of a failing service sends: a page of HTML, too long to pass as a message.
+PROXY_ERROR = "<!DOCTYPE html><html><head><title>500 Internal Server Error</title></head><body>" + \
+    "<h1>Internal Server Error</h1><p>The server encountered an internal error and was unable to complete " + \
+    "your request. Either the server is overloaded or there is an error in the application.</p>" * 3 + "</body></html>"
+
+# The service's answers the pages ask for, each failing with a 500; the account's stays good.
+FAILING = ["GET_v1_pages.json", "GET_v1_search.json", "POST_v1_ask.json", "GET_v1_sources.json",
+           "GET_v1_sources_projects.json", "GET_v1_usage_daily.json", "GET_v1_settings_budgets.json",
+           "GET_v1_graph.json", "GET_v1_models.json", "GET_v1_tokens.json"]
+
+
+def failing_answers():
+    answers = {}
+    for name in FAILING:
+        answers[name] = PROXY_ERROR
+        answers[name + ".status"] = "500"
+    return answers
+
+
 def usage_of_a_year():
     """The canned usage answer with a day for each of 365 days."""
     with open(os.path.join(FIXTURES, "GET_v1_usage_daily.json")) as file:
@@ -82,6 +101,10 @@ def page_states(work):
     yield "usage-year", ["--destination", "usage", *tall], {"GET_v1_usage_daily.json": usage_of_a_year()}
     yield "usage-empty", ["--destination", "usage"], {"GET_v1_usage_daily.json": {"days": []},
                                                       "GET_v1_settings_budgets.json.status": "500"}
+    # A workspace that has used nothing and set no limit.
+    yield "usage-nothing", ["--destination", "usage", *tall], {
+        "GET_v1_usage_daily.json": {"workspace_id": "ws_fixture", "days": []},
+        "GET_v1_settings_budgets.json": {"settings": {}}}
     yield "usage-loading", ["--destination", "usage"], {"GET_v1_usage_daily.json.delay": slow}
     yield "usage-forbidden", ["--destination", "usage"], {
         "GET_v1_usage_daily.json": {"error": "Only workspace admins can read usage."},
@@ -103,6 +126,12 @@ def cases(work):
     for page in ["wiki", "ask", "brain"]:
         yield f"signed-out-{page}", ["--destination", page], 3, {}
     yield "footer-paused", ["--api-fixtures", FIXTURES, "--destination", "settings"], 3, {"paused": "true"}
+    # Every page while the service answers 500.
+    failing = fixtures_with(work, "failing", failing_answers())
+    for page in PAGES:
+        extra = ["--ask", QUESTION] if page == "ask" else []
+        yield f"failing-{page}", ["--api-fixtures", failing, "--destination", page, *extra], \
+            10 if page == "brain" else 3, {}
     for name, arguments, answers in page_states(work):
         yield name, ["--api-fixtures", fixtures_with(work, name, answers) if answers else FIXTURES, *arguments], 3, {}
 

@@ -48,16 +48,42 @@ std::pair<QString, QString> split(const QString& item) {
 }
 
 std::optional<QString> menuPath(const QDBusConnection& bus, const QString& item) {
-  const auto [service, path] = split(item);
-  QDBusInterface properties(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-  const QDBusMessage reply = properties.call(QStringLiteral("Get"), QStringLiteral("org.kde.StatusNotifierItem"),
-                                             QStringLiteral("Menu"));
-  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
-  const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
-  return value.value<QDBusObjectPath>().path();
+  const std::optional<QVariant> value = itemProperty(bus, item, QStringLiteral("Menu"));
+  if (!value) return std::nullopt;
+  return value->value<QDBusObjectPath>().path();
 }
 
 }  // namespace
+
+std::optional<QVariant> itemProperty(const QDBusConnection& bus, const QString& item, const QString& name) {
+  const auto [service, path] = split(item);
+  QDBusInterface properties(service, path, QStringLiteral("org.freedesktop.DBus.Properties"), bus);
+  const QDBusMessage reply = properties.call(QStringLiteral("Get"), QStringLiteral("org.kde.StatusNotifierItem"), name);
+  if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return std::nullopt;
+  return reply.arguments().constFirst().value<QDBusVariant>().variant();
+}
+
+std::optional<QString> itemToolTip(const QDBusConnection& bus, const QString& item) {
+  const std::optional<QVariant> value = itemProperty(bus, item, QStringLiteral("ToolTip"));
+  if (!value) return std::nullopt;
+  // (icon name, icon pixmaps a(iiay), title, description)
+  const QDBusArgument argument = value->value<QDBusArgument>();
+  QString icon, title, description;
+  argument.beginStructure();
+  argument >> icon;
+  argument.beginArray();
+  while (!argument.atEnd()) {
+    int width = 0, height = 0;
+    QByteArray pixels;
+    argument.beginStructure();
+    argument >> width >> height >> pixels;
+    argument.endStructure();
+  }
+  argument.endArray();
+  argument >> title >> description;
+  argument.endStructure();
+  return title;
+}
 
 FakeWatcher::FakeWatcher(QDBusConnection bus) : bus_(std::move(bus)) {}
 

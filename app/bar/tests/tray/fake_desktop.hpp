@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 
 #include <optional>
@@ -58,6 +59,11 @@ struct MenuEntry {
   std::optional<bool> checked;  // for a check-mark entry
   std::vector<MenuEntry> children;
 };
+
+// A property of the registered item `item` ("service/path"); none when it cannot be read.
+std::optional<QVariant> itemProperty(const QDBusConnection& bus, const QString& item, const QString& name);
+// The title of the item's tooltip.
+std::optional<QString> itemToolTip(const QDBusConnection& bus, const QString& item);
 
 // The menu of the registered item `item` ("service/path"), read over com.canonical.dbusmenu.
 std::optional<std::vector<MenuEntry>> readMenu(const QDBusConnection& bus, const QString& item);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "fake_desktop.hpp"
+#include "fake_xembed_tray.hpp"
 
 namespace velmora::bar::testing {
 namespace {
@@ -173,6 +174,10 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
   ASSERT_FALSE(item.isEmpty()) << "the app registered no tray item";
   EXPECT_TRUE(velmoraWindows().isEmpty()) << "with a tray, no window opens at start";
 
+  // The desktop names the item after the app, and its tooltip after the sync state.
+  EXPECT_EQ(itemProperty(bus, item, "Title").value_or(QVariant()).toString(), "Velmora");
+  EXPECT_EQ(itemToolTip(bus, item).value_or(QString()), "Velmora");
+
   const auto menu = settledMenu(item);
   ASSERT_TRUE(menu);
   for (const char* label : {"Sync Now", "Add Project…", "Open Velmora Window…", "Check for Updates…", "Quit Velmora"}) {
@@ -233,6 +238,37 @@ TEST_F(TrayEndToEnd, ATrayThatComesLaterGetsTheIcon) {
   EXPECT_EQ(app.state(), QProcess::Running);
   ASSERT_TRUE(click(item, "Quit Velmora"));
   EXPECT_EQ(exitOf(app), 0);
+}
+
+// Older desktops (LXDE's panel, i3bar, stalonetray, trayer) keep an XEmbed tray and no
+// status notifier host: the icon docks there, and the app starts in it without a window.
+TEST_F(TrayEndToEnd, AnXEmbedTrayGetsTheIconAndNoWindowOpens) {
+  FakeXEmbedTray tray;
+  ASSERT_TRUE(tray.start());
+  QProcess& app = launch();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tray.docked().isEmpty(); }, kPatience)) << "no icon docked";
+  const std::uint32_t icon = tray.docked().constFirst();
+  EXPECT_EQ(tray.processOf(icon), app.processId());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tray.viewable(icon); }, kPatience)) << "the docked icon is not shown";
+  QTest::qWait(1000);  // a window would have opened by now
+  EXPECT_TRUE(velmoraWindows().isEmpty()) << "with a tray, no window opens at start";
+  EXPECT_EQ(tray.docked().size(), 1);
+  EXPECT_EQ(app.state(), QProcess::Running);
+}
+
+TEST_F(TrayEndToEnd, AnXEmbedTrayThatComesLaterGetsTheIcon) {
+  QProcess& app = launch();
+  ASSERT_TRUE(QTest::qWaitFor([] { return !velmoraWindows().isEmpty(); }, kPatience));
+  FakeXEmbedTray tray;
+  ASSERT_TRUE(tray.start());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tray.docked().isEmpty(); }, kPatience)) << "the late tray got no icon";
+  EXPECT_EQ(tray.processOf(tray.docked().constFirst()), app.processId());
+
+  // Now the tray holds the app: closing the window no longer quits.
+  pressIn(velmoraWindows().constFirst(), "ctrl+w");
+  ASSERT_TRUE(QTest::qWaitFor([] { return velmoraWindows().isEmpty(); }, kPatience));
+  QTest::qWait(500);
+  EXPECT_EQ(app.state(), QProcess::Running);
 }
 
 TEST_F(TrayEndToEnd, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {

@@ -77,6 +77,8 @@ SettingsCard {
         GhostButton {
             objectName: "signOutButton"
             anchors.verticalCenter: parent.verticalCenter
+            // A long workspace name is elided: the row keeps room for its title.
+            width: Math.min(implicitWidth, root.width / 2)
             visible: root.signedIn
             small: true
             destructive: true

@@ -103,11 +103,17 @@ SettingsCard {
                     color: Theme.ink3
                     wrapMode: Text.Wrap
                 }
-                VlSelectableText {
+                // Release notes are written in Markdown: lists and emphasis read as such.
+                MarkdownView {
                     objectName: "releaseNotes"
                     Layout.fillWidth: true
+                    Layout.preferredHeight: contentHeight
+                    interactive: false
+                    spacing: 6
                     visible: root.hasRelease && root.updates.newerNotes !== ""
-                    text: root.hasRelease ? root.updates.newerNotes : ""
+                    markdown: root.hasRelease ? root.updates.newerNotes : ""
+                    bodyFont: Theme.textFont(13)
+                    bodyColor: Theme.ink3
                 }
             }
 
@@ -188,10 +194,11 @@ SettingsCard {
                     color: Theme.ink3
                     wrapMode: Text.Wrap
                 }
+                // Here the release page is where the new version is had: named for that.
                 GhostButton {
-                    objectName: "hintReleaseNotesButton"
+                    objectName: "downloadPageButton"
                     small: true
-                    text: "Release notes"
+                    text: "Open Download Page"
                     onClicked: root.updates.openReleasePage()
                 }
             }

@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Velmora.Kit
 import Velmora.Bar
 
 // The chosen session as the service keeps it: a header and its turns when the body is a
@@ -12,7 +13,9 @@ Item {
 
     required property var model
 
-    readonly property string shows: pane.model.selection === "" ? "none"
+    // While the list itself failed there is nothing to select: the list's error stands alone.
+    readonly property string shows: pane.model.selection === "" && pane.model.load === TimelineModel.Failed ? "nothing"
+                                   : pane.model.selection === "" ? "none"
                                    : pane.model.detailLoading ? "opening"
                                    : pane.model.detailError !== "" ? "failed"
                                    : pane.model.hasDetail ? "shown" : "nothing"

@@ -14,6 +14,8 @@ ColumnLayout {
     property var valueTicks: [0, 1]
     property var dayTicks: []
     property bool stacked: false
+    // No count above zero in the range: a sentence in place of bare axes.
+    property bool empty: false
 
     readonly property real ceiling: valueTicks.length > 0 ? Math.max(1, valueTicks[valueTicks.length - 1]) : 1
 
@@ -21,7 +23,7 @@ ColumnLayout {
 
     RowLayout {
         objectName: "legend"
-        visible: chart.stacked
+        visible: chart.stacked && !chart.empty
         spacing: 12
         Repeater {
             model: [{ name: "Prompt", color: Theme.accent }, { name: "Completion", color: Theme.project }]
@@ -51,8 +53,16 @@ ColumnLayout {
 
         function yOf(value) { return topInset + plotHeight * (1 - value / chart.ceiling) }
 
+        VlText {
+            objectName: "emptyNote"
+            anchors.centerIn: parent
+            visible: chart.empty
+            text: "No usage in this range"
+            font: Theme.textFont(13)
+            color: Theme.ink3
+        }
         Repeater {
-            model: chart.valueTicks
+            model: chart.empty ? [] : chart.valueTicks
             delegate: Item {
                 id: mark
                 required property var modelData
@@ -74,7 +84,7 @@ ColumnLayout {
         // year of days makes hundreds of these, so each is as few items and bindings as it can be.
         Repeater {
             objectName: "bars"
-            model: chart.bars
+            model: chart.empty ? [] : chart.bars
             delegate: chart.stacked ? stackedBar : plainBar
         }
         Component {
@@ -119,7 +129,7 @@ ColumnLayout {
             }
         }
         Repeater {
-            model: chart.dayTicks
+            model: chart.empty ? [] : chart.dayTicks
             delegate: VlText {
                 id: day
                 required property var modelData

@@ -292,6 +292,7 @@ Item {
                                     slots: root.model.chartSlots
                                     valueTicks: card.modelData.stacked ? root.model.tokenTicks : root.model.requestTicks
                                     dayTicks: root.model.dayTicks
+                                    empty: card.modelData.stacked ? !root.model.hasTokens : !root.model.hasRequests
                                 }
                             }
                         }
