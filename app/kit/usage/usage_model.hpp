@@ -89,8 +89,7 @@ class UsageModel : public QObject {
   bool overBudget() const { return budget_ && budget_->over; }
   double budgetFraction() const { return budget_ && budget_->fraction ? *budget_->fraction : -1.0; }
   QString budgetLine() const { return budget_ ? budget_->line : QString(); }
-  // A card with neither a row nor the paused tag would be a header alone: it is left out.
-  bool hasLimits() const { return limits_ && (!limitRows_.isEmpty() || compilingPaused()); }
+  bool hasLimits() const { return limits_.has_value(); }
   bool compilingPaused() const { return limits_ && limits_->compilerPaused(); }
   QVariantList limitRowList() const { return limitRows_; }
   int chartSlots() const { return static_cast<int>(chart_.span); }

@@ -226,8 +226,8 @@ VlTestCase {
                   ask: { context_chars: { value: "many" } }, spend: { monthly_cents: { value: 12.5 } } } },
               has: true, paused: false, labels: ["Compile tokens today", "Monthly spend limit"], values: ["0 of 2M", "$0.00"],
               tags: ["default", "default"] },
-            // A card of a header alone says nothing: it stays away, unless it shows the pause.
-            { tag: "no rows", body: { settings: {} }, has: false },
+            // The card stands whenever the budget answer came, rows or none: its footnote says where limits are set.
+            { tag: "no rows", body: { settings: {} }, has: true, paused: false, labels: [], values: [], tags: [] },
             { tag: "no rows, paused", body: { settings: { coding_agents: { paused: { value: true } } } }, has: true,
               paused: true, labels: [], values: [], tags: [] }
         ]
@@ -260,9 +260,9 @@ VlTestCase {
 
     function test_bars_data() {
         return [
-            { tag: "no days", days: [], bars: 0, slots: 0, empty: [true, true] },
+            { tag: "no days", days: [], bars: 0, slots: 0, empty: [true, true], said: false },
             { tag: "days of zeros", days: [{ day: "2026-03-01" }, { day: "2026-03-02", model_requests: 0 }], bars: 0,
-              slots: 2, empty: [true, true] },
+              slots: 2, empty: [true, true], said: true },
             { tag: "14 days", days: daysInARow(14), bars: 14, slots: 14, empty: [false, false] },
             { tag: "365 days", days: daysInARow(365), bars: 365, slots: 365, empty: [false, false] },
             { tag: "a gap and a day that does not parse",
@@ -278,9 +278,9 @@ VlTestCase {
         compare(cards.length, 2)
         for (let i = 0; i < cards.length; ++i) {
             const card = cards[i]
-            // A chart with nothing to show says so, and draws no axes to stand on.
+            // A chart with nothing to show draws no axes to stand on; days of zeros say so, no days at all stay blank.
             const empty = row.empty[i]
-            compare(findChild(card, "emptyNote").visible, empty)
+            compare(findChild(card, "emptyNote").visible, empty && row.said !== false)
             compare(findChild(card, "emptyNote").text, "No usage in this range")
             if (empty) {
                 compare(all(card, "valueLabel").length, 0)

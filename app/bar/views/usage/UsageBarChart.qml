@@ -14,7 +14,8 @@ ColumnLayout {
     property var valueTicks: [0, 1]
     property var dayTicks: []
     property bool stacked: false
-    // No count above zero in the range: a sentence in place of bare axes.
+    // No count above zero in the range: no axes to stand on. Days of zeros say so in a
+    // sentence; a range with no days at all stays a blank card.
     property bool empty: false
 
     readonly property real ceiling: valueTicks.length > 0 ? Math.max(1, valueTicks[valueTicks.length - 1]) : 1
@@ -56,7 +57,7 @@ ColumnLayout {
         VlText {
             objectName: "emptyNote"
             anchors.centerIn: parent
-            visible: chart.empty
+            visible: chart.empty && chart.slots > 0
             text: "No usage in this range"
             font: Theme.textFont(13)
             color: Theme.ink3
