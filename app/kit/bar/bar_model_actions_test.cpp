@@ -31,7 +31,7 @@ TEST_F(BarModelOptIn, OneSavedWorkspaceIsChosenWithoutAsking) {
   m.chooseAndAllow(QStringLiteral("/src/app"));
   ASSERT_TRUE(waitForAction(changed));
   EXPECT_TRUE(prompter.questions.isEmpty());
-  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|/src/app|--workspace|acme|")});
+  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|--workspace|acme|--|/src/app|")});
 }
 
 TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
@@ -49,7 +49,7 @@ TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
   ASSERT_EQ(prompter.questions.size(), 1);
   EXPECT_EQ(prompter.questions[0].message, u"Sync this repository to which workspace?");
   EXPECT_EQ(prompter.questions[0].buttons, (QStringList{"Two", "One", "Three"}));
-  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|/home/u/src/app|--workspace|three|")});
+  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|--workspace|three|--|/home/u/src/app|")});
   // Cancelled: nothing runs and nothing is said.
   const auto before = updated.count();
   auto asked = m.askWorkspace(QStringLiteral("/x"), {{"a", "A"}});
@@ -114,7 +114,7 @@ TEST_F(BarModelOptIn, ASuccessReadsTheProjectsAgain) {
   project.path = QStringLiteral("/src/app");
   m.setWorkspace(project, QStringLiteral("auto"));
   ASSERT_TRUE(waitForAction(changed));
-  EXPECT_EQ(velmora.calls("workspace"), QStringList{"--json|logs|workspace|/src/app|auto|"});
+  EXPECT_EQ(velmora.calls("workspace"), QStringList{"--json|logs|workspace|--|/src/app|auto|"});
   EXPECT_EQ(m.projects().size(), 1U);
   EXPECT_EQ(m.projectsError(), std::nullopt);
 }
@@ -125,7 +125,11 @@ TEST_F(BarModelOptIn, TheDefaultWorkspaceHandOverShowsItsFailureWithTheProjects)
   velmora.answer("default-workspace", {"", "error: no such workspace\n", 1});
   QCoro::waitFor(m.recordDefaultWorkspace(QStringLiteral("gone")));
   EXPECT_EQ(m.projectsError(), u"no such workspace");
-  EXPECT_EQ(velmora.calls("default-workspace"), QStringList{"--json|logs|default-workspace|gone|"});
+  EXPECT_EQ(velmora.calls("default-workspace"), QStringList{"--json|logs|default-workspace|--|gone|"});
+  // An id the program would read as its help option never reaches it.
+  QCoro::waitFor(m.recordDefaultWorkspace(QStringLiteral("-h")));
+  EXPECT_EQ(m.projectsError(), u"`-h` is not a workspace id this app can use.");
+  EXPECT_EQ(velmora.calls("default-workspace").size(), 1);
   velmora.answer("default-workspace", {"{}\n"});
   QCoro::waitFor(m.recordDefaultWorkspace(std::nullopt));
   EXPECT_EQ(m.projectsError(), std::nullopt);

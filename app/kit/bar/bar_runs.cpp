@@ -225,11 +225,13 @@ void BarModel::readOptInFile() {
 
 QCoro::Task<> BarModel::recordDefaultWorkspace(std::optional<QString> id) {
   const async::Alive alive = lifetime_.alive();
-  QStringList arguments{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("default-workspace")};
-  if (id) arguments << *id;
-  auto running = runCLI(arguments);
-  const RunOutcome outcome = co_await std::move(running);
-  if (!alive) co_return;
+  const auto arguments = defaultWorkspaceArguments(id);
+  RunOutcome outcome = std::unexpected(arguments ? QString() : arguments.error());
+  if (arguments) {
+    auto running = runCLI(*arguments);
+    outcome = co_await std::move(running);
+    if (!alive) co_return;
+  }
   if (!outcome) {
     defaultWorkspaceFailure_ = outcome.error();
   } else if (!outcome->succeeded()) {
