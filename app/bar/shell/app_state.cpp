@@ -19,6 +19,7 @@
 #include "kit/recent/sessions_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
+#include "kit/files/private_copies.hpp"
 #include "kit/platform/autostart_login_item.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_menu.hpp"
@@ -36,38 +37,41 @@ namespace velmora::bar {
 
 AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent)
     : QObject(parent),
+      fixtures_(kit::api::fixtureFolder(QCoreApplication::arguments())),
+      fixtureCopies_(fixtures_ ? std::make_unique<kit::files::PrivateCopies>() : nullptr),
       notifier_(std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus(), std::move(fallback))),
       opener_(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus())),
       prompter_(std::make_unique<DialogPrompter>()),
       loginItem_(std::make_unique<kit::platform::AutostartLoginItem>(
-          kit::platform::AutostartLoginItem::entryPathIn(
-              kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
+          userFile(kit::platform::AutostartLoginItem::entryPathIn(
+              kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()))),
           QCoreApplication::applicationFilePath())),
-      keyring_(std::make_unique<kit::accounts::KeyringWorker>(kit::files::settingsFilePath())),
+      keyring_(fixtures_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(kit::files::settingsFilePath())),
+      // A run on canned answers keeps its sign-ins apart from the user's own.
+      fixtureKeyring_(fixtures_ ? std::make_unique<kit::accounts::FixtureKeyring>() : nullptr),
       events_(std::make_unique<kit::bar::AppEvents>()),
       selectFirst_(options.selectFirst) {
+  kit::bar::BarOptions barOptions = kit::bar::BarOptions::forThisProcess();
+  barOptions.settingsPath = userFile(barOptions.settingsPath);
+  barOptions.ledgerPath = userFile(barOptions.ledgerPath);
+  barOptions.cannedAnswers = fixtures_.has_value();
   bar_ = std::make_unique<kit::bar::BarModel>(
-      kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
-      kit::bar::BarOptions::forThisProcess());
+      kit::bar::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
+      std::move(barOptions));
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
   updates_ = std::make_unique<kit::update::UpdateModel>(
-      kit::update::UpdateEnvironment::forThisProcess(kit::files::settingsFilePath(),
-                                                     kit::api::fixtureFolder(QCoreApplication::arguments())));
+      kit::update::UpdateEnvironment::forThisProcess(userFile(kit::files::settingsFilePath()), fixtures_));
   connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
   updates_->start();
   registerFontFolder(bundledFontFolder());
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
-  workspaceOptions.fixtures = kit::api::fixtureFolder(QCoreApplication::arguments());
+  workspaceOptions.fixtures = fixtures_;
   workspaceOptions.network = std::make_shared<kit::api::NetworkTransport>();
-  // A run on canned answers keeps its sign-ins apart from the user's own.
-  if (workspaceOptions.fixtures) fixtureKeyring_ = std::make_unique<kit::accounts::FixtureKeyring>();
-  workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_,
-                                                               *workspaceHost_, *events_, *opener_,
+  workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(keyring(), *workspaceHost_, *events_, *opener_,
                                                                std::move(workspaceOptions));
-  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(
-      *workspace_, *router_, *opener_, kit::api::fixtureFolder(QCoreApplication::arguments()), options.ask);
-  runnerSettings_ = std::make_unique<QSettings>(kit::files::settingsFilePath(), QSettings::IniFormat);
+  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(*workspace_, *router_, *opener_, fixtures_, options.ask);
+  runnerSettings_ = std::make_unique<QSettings>(userFile(kit::files::settingsFilePath()), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
   runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerWorkspaces_, *events_, *runnerSettings_);
@@ -97,6 +101,10 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
 }
 
 AppState::~AppState() = default;
+
+QString AppState::userFile(const QString& path) { return fixtureCopies_ ? fixtureCopies_->copyOf(path) : path; }
+
+kit::accounts::KeyringWorker& AppState::keyring() { return fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_; }
 
 kit::recent::SessionsModel& AppState::sessions() {
   if (!sessions_) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/launch_options.hpp"
 
@@ -13,6 +14,9 @@ namespace velmora::kit::accounts {
 class FixtureKeyring;
 class KeyringWorker;
 class WorkspaceModel;
+}
+namespace velmora::kit::files {
+class PrivateCopies;
 }
 namespace velmora::kit::bar {
 class AppEvents;
@@ -85,18 +89,26 @@ class AppState : public QObject {
   bool perform(const kit::tray::MenuCommand& command);
 
  private:
+  // The user's own file at `path`, or in a run on canned answers its private copy.
+  QString userFile(const QString& path);
+  kit::accounts::KeyringWorker& keyring();
+
+  // With --api-fixtures: the canned answers, and copies of the user's files that such a run
+  // reads and writes in their place, so that it changes nothing of the user's.
+  std::optional<QString> fixtures_;
+  std::unique_ptr<kit::files::PrivateCopies> fixtureCopies_;
   // Desktop services first: the models hold references to them.
   std::unique_ptr<kit::platform::Notifier> notifier_;
   std::unique_ptr<kit::platform::UrlOpener> opener_;
   std::unique_ptr<kit::platform::Prompter> prompter_;
   std::unique_ptr<kit::platform::LoginItem> loginItem_;
-  std::unique_ptr<kit::accounts::KeyringWorker> keyring_;
+  std::unique_ptr<kit::accounts::KeyringWorker> keyring_;  // the user's keyring, never with --api-fixtures
+  std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::bar::AppEvents> events_;
   // The models, in the order they are made.
   std::unique_ptr<kit::bar::BarModel> bar_;
   std::unique_ptr<kit::window::Router> router_;
   std::unique_ptr<kit::update::UpdateModel> updates_;
-  std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::bar::BarWorkspaceHost> workspaceHost_;
   std::unique_ptr<kit::accounts::WorkspaceModel> workspace_;
   std::unique_ptr<kit::window::AskBrainPages> askBrainPages_;

@@ -1,4 +1,5 @@
 #include <QSettings>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -55,6 +56,35 @@ TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
   auto asked = m.askWorkspace(QStringLiteral("/x"), {{"a", "A"}});
   EXPECT_EQ(QCoro::waitFor(std::move(asked)), std::nullopt);
   EXPECT_EQ(updated.count(), before);
+}
+
+// A run on canned answers starts the program only to read this computer: no sync, no
+// opt-in change, no sign-in, whatever asks for them.
+TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
+  cannedAnswers = true;
+  signInWorkspace("acme", "Acme", "tok");
+  bar::BarModel& m = make();
+  EXPECT_EQ(velmora.calls("status").size(), 1);
+  const QString refused =
+      u"Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes."_qs;
+
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(m.errorMessage(), refused);
+  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  m.setAllowed(QStringLiteral("/src/app"), true, QStringLiteral("acme"));
+  QTest::qWaitFor([&] { return m.projectsError() == refused; });
+  EXPECT_EQ(m.projectsError(), refused);
+  for (const QStringList& arguments : {QStringList{"--json", "login"}, QStringList{"--json", "jobs", "agents"}}) {
+    const bar::RunOutcome outcome = QCoro::waitFor(m.runCLI(arguments));
+    ASSERT_FALSE(outcome) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(outcome.error(), refused);
+  }
+  EXPECT_TRUE(QCoro::waitFor(m.runCLI({"--json", "logs", "sync", "--dry-run"})).has_value());
+  EXPECT_EQ(velmora.calls("sync"), QStringList{"--json|logs|sync|--dry-run|"});
+  EXPECT_TRUE(velmora.calls("allow").isEmpty());
+  EXPECT_TRUE(velmora.calls("login").isEmpty());
+  EXPECT_TRUE(velmora.calls("jobs").isEmpty());
 }
 
 TEST_F(BarModelOptIn, RefusalsAndFailuresEndInTheProjectsError) {

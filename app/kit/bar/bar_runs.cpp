@@ -17,6 +17,8 @@ namespace velmora::kit::bar {
 namespace {
 
 const QString kClosing = QStringLiteral("the app is closing");
+const QString kCannedAnswers = QStringLiteral(
+    "Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes.");
 
 QStringList syncArguments() { return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync")}; }
 
@@ -26,9 +28,15 @@ bool handsTokens(cli::CLIHandoffKind kind) {
 
 }  // namespace
 
+std::optional<QString> BarModel::cliRefusal(const QStringList& arguments) const {
+  if (options_.cannedAnswers && !cli::CommandHandoff::onlyReads(arguments)) return kCannedAnswers;
+  return std::nullopt;
+}
+
 QCoro::Task<RunOutcome> BarModel::runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine,
                                          std::shared_ptr<cli::CLIProcess> handle, bool handoff) {
   const async::Alive alive = lifetime_.alive();
+  if (const auto refused = cliRefusal(arguments)) co_return std::unexpected(*refused);
   if (!handle) handle = std::make_shared<cli::CLIProcess>();
   const std::optional<QString> program = cliPath();
   if (!program) co_return std::unexpected(cli::CLIRunError::notFound().description());
