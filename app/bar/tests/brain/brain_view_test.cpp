@@ -81,6 +81,22 @@ class BrainViewFixture : public ::testing::Test {
     return std::unique_ptr<QQuickItem>(item);
   }
 
+  // The web host filling a shown window; its web view.
+  QObject* showWebHost() {
+    window.resize(400, 300);
+    window.show();
+    host = load(R"(
+      import QtQuick
+      import Velmora.Bar
+      BrainWebHost { width: 400; height: 300 }
+    )");
+    if (!host) return nullptr;
+    for (QObject* child : host->findChildren<QObject*>()) {
+      if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) return child;
+    }
+    return nullptr;
+  }
+
   FakeService fake;
   QString token = QStringLiteral("tok-in-view");
   kit::testing::RecordingUrlOpener opener;
@@ -89,23 +105,11 @@ class BrainViewFixture : public ::testing::Test {
       opener};
   QQmlEngine engine;
   QQuickWindow window;
+  std::unique_ptr<QQuickItem> host;
 };
 
 TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
-  window.resize(400, 300);
-  window.show();
-  auto page = load(R"(
-    import QtQuick
-    import Velmora.Bar
-    BrainWebHost { width: 400; height: 300 }
-  )");
-  ASSERT_TRUE(page);
-  auto* view = page->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);
-  ASSERT_NE(view, nullptr);
-  QObject* web = nullptr;
-  for (QObject* child : page->findChildren<QObject*>()) {
-    if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) web = child;
-  }
+  QObject* web = showWebHost();
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString().startsWith("done"); }, 30000))
       << web->property("title").toString().toStdString();
@@ -123,18 +127,7 @@ TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
 
 TEST_F(BrainViewFixture, OnlyAClickOfTheUserOpensTheBrowserOncePerClick) {
   fake.on("GET", "/brain", Reply{200, kBrainLinkPage, "text/html"});
-  window.resize(400, 300);
-  window.show();
-  auto page = load(R"(
-    import QtQuick
-    import Velmora.Bar
-    BrainWebHost { width: 400; height: 300 }
-  )");
-  ASSERT_TRUE(page);
-  QObject* web = nullptr;
-  for (QObject* child : page->findChildren<QObject*>()) {
-    if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) web = child;
-  }
+  QObject* web = showWebHost();
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString() == u"ready"; }, 30000))
       << web->property("title").toString().toStdString();
