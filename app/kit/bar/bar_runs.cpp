@@ -233,9 +233,12 @@ void BarModel::readOptInFile() {
 
 QCoro::Task<> BarModel::recordDefaultWorkspace(std::optional<QString> id) {
   const async::Alive alive = lifetime_.alive();
+  // An id the app cannot use is refused as the program would refuse it, and never runs.
   const auto arguments = defaultWorkspaceArguments(id);
-  RunOutcome outcome = std::unexpected(arguments ? QString() : arguments.error());
-  if (arguments) {
+  RunOutcome outcome;
+  if (!arguments) {
+    outcome = std::unexpected(arguments.error());
+  } else {
     auto running = runCLI(*arguments);
     outcome = co_await std::move(running);
     if (!alive) co_return;

@@ -3,9 +3,9 @@ import QtWebEngine
 import Velmora.BrainWeb
 
 // The brain map in a web view whose only way out is `gate`'s forwarder. Only the page itself
-// stays in the view; an outside link the user clicks goes to the browser; dialogs, permissions, file choosers,
-// downloads and new windows are refused. The view loads once its profile's gate carries the
-// forwarder's port and secret.
+// stays in the view; an outside link the user clicks goes to the browser; dialogs,
+// permissions, file choosers, downloads and new windows are refused. The view loads once its
+// profile's gate carries the forwarder's port and secret.
 Item {
     id: root
 
