@@ -137,6 +137,30 @@ TEST_F(LogsOptIn, DenyOfANeverAllowedFolderStillWritesTheFile) {
   EXPECT_EQ(file(), "{\n  \"version\": 1,\n  \"allowed\": []\n}");
 }
 
+// The app ends every list's options with `--`: each command takes its positionals after it,
+// so folders and ids named like options are what they name.
+TEST_F(LogsOptIn, PositionalsAfterDoubleDashAreNeverOptions) {
+  for (const char* folder : {"-h", "--detail=full"}) std::filesystem::create_directories(home / "repo" / folder);
+  const auto saved = [&] { return nlohmann::json::parse(file(), nullptr, false); };
+  const auto allowed = [&] { return saved()["allowed"]; };
+  EXPECT_EQ(velmora({"--json", "logs", "allow", "--workspace", "ws1", "--", "--detail=full"}).status, 0);
+  EXPECT_EQ(velmora({"--json", "logs", "allow", "--workspace", "ws1", "--detail", "summary", "--", "-h"}).status, 0);
+  EXPECT_EQ(allowed(), (nlohmann::json{repo + "/--detail=full", repo + "/-h"}));
+  EXPECT_EQ(saved()["detail"][repo + "/-h"], "summary");
+
+  EXPECT_TRUE(json({"logs", "workspace", "--", "-h", "team"})["changed"]);
+  EXPECT_EQ(saved()["workspace"][repo + "/-h"], "team");
+  EXPECT_TRUE(json({"logs", "deny", "--", "--detail=full"})["changed"]);
+  EXPECT_EQ(allowed(), (nlohmann::json{repo + "/-h"}));
+  EXPECT_TRUE(json({"logs", "default-workspace", "--", "home-ws"})["changed"]);
+  EXPECT_EQ(saved()["default_workspace"], "home-ws");
+  // Without `--` the same id is the help option, which prints help and changes nothing.
+  const std::string before = file();
+  auto help = velmora({"logs", "default-workspace", "-h"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(file(), before);
+}
+
 TEST_F(LogsOptIn, XdgConfigHomeMustBeAbsolute) {
   testing::TempTree xdg;
   velmora({"logs", "allow"}, {{"XDG_CONFIG_HOME", xdg.path().string()}});

@@ -91,6 +91,10 @@ TEST_F(LogsShow, ANotOptedInSessionIsShownRedactedAndTextModePrintsTheBody) {
   auto text = velmora({"logs", "show", session.string()});
   EXPECT_EQ(text.status, 0);
   EXPECT_EQ(text.out, std::string(json["body"]) + "\n");
+  // The app puts `--` before the file.
+  auto dashed = velmora({"--json", "logs", "show", "--", session.string()});
+  EXPECT_EQ(dashed.status, 0) << dashed.err;
+  EXPECT_EQ(nlohmann::json::parse(dashed.out), json);
 }
 
 TEST_F(LogsShow, CodexRolloutsAndColonyTranscriptsAreRead) {

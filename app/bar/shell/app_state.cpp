@@ -19,6 +19,7 @@
 #include "kit/recent/sessions_model.hpp"
 #include "kit/window/router.hpp"
 #include "kit/files/config_home.hpp"
+#include "kit/files/private_copies.hpp"
 #include "kit/files/settings_file.hpp"
 #include "kit/platform/autostart_login_item.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
@@ -37,39 +38,41 @@ namespace velmora::bar {
 
 AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent)
     : QObject(parent),
+      fixtures_(kit::api::fixtureFolder(QCoreApplication::arguments())),
+      fixtureCopies_(fixtures_ ? std::make_unique<kit::files::PrivateCopies>() : nullptr),
       notifier_(std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus(), std::move(fallback))),
       opener_(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus())),
       prompter_(std::make_unique<DialogPrompter>()),
       loginItem_(std::make_unique<kit::platform::AutostartLoginItem>(
-          kit::platform::AutostartLoginItem::entryPathIn(
-              kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
+          userFile(kit::platform::AutostartLoginItem::entryPathIn(
+              kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()))),
           QCoreApplication::applicationFilePath())),
       settingsFile_(std::make_unique<kit::files::SettingsFile>(
-          kit::files::SettingsFile::open(kit::files::settingsFilePath()))),
-      keyring_(std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
+          kit::files::SettingsFile::open(userFile(kit::files::settingsFilePath())))),
+      keyring_(fixtures_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
+      // A run on canned answers keeps its sign-ins apart from the user's own.
+      fixtureKeyring_(fixtures_ ? std::make_unique<kit::accounts::FixtureKeyring>() : nullptr),
       events_(std::make_unique<kit::bar::AppEvents>()),
       selectFirst_(options.selectFirst) {
+  kit::bar::BarOptions barOptions = kit::bar::BarOptions::forThisProcess(*settingsFile_);
+  barOptions.ledgerPath = userFile(barOptions.ledgerPath);
+  barOptions.cannedAnswers = fixtures_.has_value();
   bar_ = std::make_unique<kit::bar::BarModel>(
-      kit::bar::BarServices{*events_, *keyring_, *prompter_, *opener_, *loginItem_, notifier_.get()},
-      kit::bar::BarOptions::forThisProcess(*settingsFile_));
+      kit::bar::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
+      std::move(barOptions));
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
   updates_ = std::make_unique<kit::update::UpdateModel>(
-      kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(),
-                                                     kit::api::fixtureFolder(QCoreApplication::arguments())));
+      kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(), fixtures_));
   connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
   updates_->start();
   registerFontFolder(bundledFontFolder());
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
-  workspaceOptions.fixtures = kit::api::fixtureFolder(QCoreApplication::arguments());
+  workspaceOptions.fixtures = fixtures_;
   workspaceOptions.network = std::make_shared<kit::api::NetworkTransport>();
-  // A run on canned answers keeps its sign-ins apart from the user's own.
-  if (workspaceOptions.fixtures) fixtureKeyring_ = std::make_unique<kit::accounts::FixtureKeyring>();
-  workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_,
-                                                               *workspaceHost_, *events_, *opener_,
+  workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(keyring(), *workspaceHost_, *events_, *opener_,
                                                                std::move(workspaceOptions));
-  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(
-      *workspace_, *router_, *opener_, kit::api::fixtureFolder(QCoreApplication::arguments()), options.ask);
+  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(*workspace_, *router_, *opener_, fixtures_, options.ask);
   runnerSettings_ = std::make_unique<QSettings>(settingsFile_->path(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
@@ -100,6 +103,10 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
 }
 
 AppState::~AppState() = default;
+
+QString AppState::userFile(const QString& path) { return fixtureCopies_ ? fixtureCopies_->copyOf(path) : path; }
+
+kit::accounts::KeyringWorker& AppState::keyring() { return fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_; }
 
 kit::recent::SessionsModel& AppState::sessions() {
   if (!sessions_) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "shell/launch_options.hpp"
 
@@ -16,6 +17,9 @@ namespace velmora::kit::accounts {
 class FixtureKeyring;
 class KeyringWorker;
 class WorkspaceModel;
+}
+namespace velmora::kit::files {
+class PrivateCopies;
 }
 namespace velmora::kit::bar {
 class AppEvents;
@@ -88,21 +92,29 @@ class AppState : public QObject {
   bool perform(const kit::tray::MenuCommand& command);
 
  private:
+  // The user's own file at `path`, or in a run on canned answers its private copy.
+  QString userFile(const QString& path);
+  kit::accounts::KeyringWorker& keyring();
+
+  // With --api-fixtures: the canned answers, and copies of the user's files that such a run
+  // reads and writes in their place, so that it changes nothing of the user's.
+  std::optional<QString> fixtures_;
+  std::unique_ptr<kit::files::PrivateCopies> fixtureCopies_;
   // Desktop services first: the models hold references to them.
   std::unique_ptr<kit::platform::Notifier> notifier_;
   std::unique_ptr<kit::platform::UrlOpener> opener_;
   std::unique_ptr<kit::platform::Prompter> prompter_;
   std::unique_ptr<kit::platform::LoginItem> loginItem_;
-  // The settings file as judged at the start: everything that reads or writes the settings
-  // opens the file it names.
+  // The settings file as judged at the start (in a run on canned answers, its private copy):
+  // everything that reads or writes the settings opens the file it names.
   std::unique_ptr<kit::files::SettingsFile> settingsFile_;
-  std::unique_ptr<kit::accounts::KeyringWorker> keyring_;
+  std::unique_ptr<kit::accounts::KeyringWorker> keyring_;  // the user's keyring, never with --api-fixtures
+  std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::bar::AppEvents> events_;
   // The models, in the order they are made.
   std::unique_ptr<kit::bar::BarModel> bar_;
   std::unique_ptr<kit::window::Router> router_;
   std::unique_ptr<kit::update::UpdateModel> updates_;
-  std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::bar::BarWorkspaceHost> workspaceHost_;
   std::unique_ptr<kit::accounts::WorkspaceModel> workspace_;
   std::unique_ptr<kit::window::AskBrainPages> askBrainPages_;

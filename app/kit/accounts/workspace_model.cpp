@@ -37,6 +37,8 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::
       options_(completedWorkspaceOptions(std::move(options))) {
   if (options_.fixtures) {
     fixtureTransport_ = std::make_shared<api::FixtureTransport>(*options_.fixtures);
+    // Every request of the run, the browser sign-in's too, is answered from the folder.
+    options_.network = fixtureTransport_;
     token_ = kFixtureToken;
     loaded_ = true;
     return;

@@ -46,7 +46,8 @@ struct WorkspaceModelOptions {
 
   // The folder of canned answers (api::fixtureFolder of the launch arguments); set: fixture mode.
   std::optional<QString> fixtures;
-  // What requests to the real server go through; none: the network.
+  // What requests to the real server go through; none: the network. In fixture mode the
+  // canned answers stand in for it.
   std::shared_ptr<api::HTTPTransport> network;
   Clock now;    // none: the system clock
   Sleep sleep;  // none: a timer on the event loop; false when cancelled

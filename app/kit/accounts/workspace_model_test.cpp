@@ -91,6 +91,13 @@ TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSign
   QCoro::waitFor(model.importProgramSignIn());
   EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::failed(QStringLiteral(
                                 "The CLI has no sign-in saved for https://api.test. Run `velmora login`, or sign in here.")));
+
+  // The browser sign-in asks the canned answers, which have no device code.
+  model.cancelSignIn();
+  model.startSignIn();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.signIn().kind == WorkspaceModel::SignInKind::Failed; }));
+  EXPECT_TRUE(bench.network->requests().empty());
+  EXPECT_TRUE(bench.opener.opened.isEmpty());
 }
 
 TEST(WorkspaceModelState, TheStartShowsTheDirectory) {

@@ -55,7 +55,7 @@ void WorkspaceModel::signInEnded(const SignInFailure& failure, const async::Canc
 
 QCoro::Task<> WorkspaceModel::signInFlow(QUrl server, async::CancelToken cancel) {
   const async::Alive alive = lifetime_.alive();
-  // Always the real server, also in fixture mode; never with a token.
+  // The server as it is, never with a token (in fixture mode the canned answers).
   const api::APIClient device(server, std::nullopt, options_.network);
   auto authorizing = device.deviceAuthorize(cancel);
   api::Result<api::DeviceAuthorization> auth = co_await std::move(authorizing);

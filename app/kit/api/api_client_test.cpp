@@ -12,6 +12,7 @@
 #include "kit/api/records/pages.hpp"
 #include "kit/api/records/search.hpp"
 #include "kit/api/records/usage.hpp"
+#include "kit/api/testing/log_capture.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 
@@ -187,25 +188,8 @@ TEST(APIClientDecode, NamesTheTypeItExpected) {
   EXPECT_TRUE(APIClient::decode<std::vector<ModelConnection>>(R"([{"role":"main"}])").has_value());
 }
 
-// Every message logged while it lives.
-class LogCapture {
- public:
-  LogCapture() : previous_(qInstallMessageHandler(&LogCapture::handle)) { text().clear(); }
-  ~LogCapture() { qInstallMessageHandler(previous_); }
-  static QString& text() {
-    static QString captured;
-    return captured;
-  }
-
- private:
-  static void handle(QtMsgType, const QMessageLogContext& context, const QString& message) {
-    text() += QString::fromUtf8(context.category) + u' ' + message + u'\n';
-  }
-  QtMessageHandler previous_;
-};
-
 TEST(APIClientDecode, LogsWhereAReplyFailedNeverItsValues) {
-  const LogCapture log;
+  const testing::LogCapture log;
   const auto usage = APIClient::decode<Usage>(
       R"({"days":[{"day":"2024-05-01","model_requests":1,"prompt_tokens":2,"completion_tokens":3,"d1_queries":4,)"
       R"("emails_sent":5},{"day":"vlm_0123456789abcdef","model_requests":"vlm_0123456789abcdef"}]})");

@@ -83,6 +83,9 @@ struct BarOptions {
   Clock clock = systemNow;
   StartTicker startTicker = startQtTicker;
   BarConfig config;
+  // A run on canned answers (--api-fixtures): the program runs only commands that read
+  // this computer, so nothing reaches the service and no file of the user's changes.
+  bool cannedAnswers = false;
 
   // What the running app uses: its settings file as judged, home, ledger, environment and bundle.
   static BarOptions forThisProcess(const files::SettingsFile& settings);
@@ -175,8 +178,11 @@ class BarModel : public QObject {
   // "CLI: not found", or "CLI: " and the path ("~" for the home folder).
   QString cliPathLabel() const;
 
-  // Runs the program once: none found, or tokens for a server that is neither https nor
-  // loopback, fail before anything starts. With `handoff`, the command gets what it needs of
+  // Why the program may not run `arguments` in this app, when it may not (a run on canned
+  // answers runs only what reads this computer): a message fit to show.
+  std::optional<QString> cliRefusal(const QStringList& arguments) const;
+  // Runs the program once: none found, a refusal above, or tokens for a server that is
+  // neither https nor loopback, fail before anything starts. With `handoff`, the command gets what it needs of
   // the saved sign-ins (tokens only for commands that reach the server); without, the
   // program uses its own sign-in. Commands that rewrite the opt-in file run one at a time.
   QCoro::Task<RunOutcome> runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine = {},

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
@@ -36,7 +37,7 @@ TEST_F(BarModelOptIn, OneSavedWorkspaceIsChosenWithoutAsking) {
   m.chooseAndAllow(QStringLiteral("/src/app"));
   ASSERT_TRUE(waitForAction(changed));
   EXPECT_TRUE(prompter.questions.isEmpty());
-  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|/src/app|--workspace|acme|")});
+  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|--workspace|acme|--|/src/app|")});
 }
 
 TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
@@ -54,12 +55,41 @@ TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
   ASSERT_EQ(prompter.questions.size(), 1);
   EXPECT_EQ(prompter.questions[0].message, u"Sync this repository to which workspace?");
   EXPECT_EQ(prompter.questions[0].buttons, (QStringList{"Two", "One", "Three"}));
-  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|/home/u/src/app|--workspace|three|")});
+  EXPECT_EQ(velmora.calls("allow"), QStringList{QStringLiteral("--json|logs|allow|--workspace|three|--|/home/u/src/app|")});
   // Cancelled: nothing runs and nothing is said.
   const auto before = updated.count();
   auto asked = m.askWorkspace(QStringLiteral("/x"), {{"a", "A"}});
   EXPECT_EQ(QCoro::waitFor(std::move(asked)), std::nullopt);
   EXPECT_EQ(updated.count(), before);
+}
+
+// A run on canned answers starts the program only to read this computer: no sync, no
+// opt-in change, no sign-in, whatever asks for them.
+TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
+  cannedAnswers = true;
+  signInWorkspace("acme", "Acme", "tok");
+  bar::BarModel& m = make();
+  EXPECT_EQ(velmora.calls("status").size(), 1);
+  const QString refused =
+      u"Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes."_qs;
+
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(m.errorMessage(), refused);
+  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  m.setAllowed(QStringLiteral("/src/app"), true, QStringLiteral("acme"));
+  QTest::qWaitFor([&] { return m.projectsError() == refused; });
+  EXPECT_EQ(m.projectsError(), refused);
+  for (const QStringList& arguments : {QStringList{"--json", "login"}, QStringList{"--json", "jobs", "agents"}}) {
+    const bar::RunOutcome outcome = QCoro::waitFor(m.runCLI(arguments));
+    ASSERT_FALSE(outcome) << arguments.join(u' ').toStdString();
+    EXPECT_EQ(outcome.error(), refused);
+  }
+  EXPECT_TRUE(QCoro::waitFor(m.runCLI({"--json", "logs", "sync", "--dry-run"})).has_value());
+  EXPECT_EQ(velmora.calls("sync"), QStringList{"--json|logs|sync|--dry-run|"});
+  EXPECT_TRUE(velmora.calls("allow").isEmpty());
+  EXPECT_TRUE(velmora.calls("login").isEmpty());
+  EXPECT_TRUE(velmora.calls("jobs").isEmpty());
 }
 
 TEST_F(BarModelOptIn, RefusalsAndFailuresEndInTheProjectsError) {
@@ -119,7 +149,7 @@ TEST_F(BarModelOptIn, ASuccessReadsTheProjectsAgain) {
   project.path = QStringLiteral("/src/app");
   m.setWorkspace(project, QStringLiteral("auto"));
   ASSERT_TRUE(waitForAction(changed));
-  EXPECT_EQ(velmora.calls("workspace"), QStringList{"--json|logs|workspace|/src/app|auto|"});
+  EXPECT_EQ(velmora.calls("workspace"), QStringList{"--json|logs|workspace|--|/src/app|auto|"});
   EXPECT_EQ(m.projects().size(), 1U);
   EXPECT_EQ(m.projectsError(), std::nullopt);
 }
@@ -130,7 +160,11 @@ TEST_F(BarModelOptIn, TheDefaultWorkspaceHandOverShowsItsFailureWithTheProjects)
   velmora.answer("default-workspace", {"", "error: no such workspace\n", 1});
   QCoro::waitFor(m.recordDefaultWorkspace(QStringLiteral("gone")));
   EXPECT_EQ(m.projectsError(), u"no such workspace");
-  EXPECT_EQ(velmora.calls("default-workspace"), QStringList{"--json|logs|default-workspace|gone|"});
+  EXPECT_EQ(velmora.calls("default-workspace"), QStringList{"--json|logs|default-workspace|--|gone|"});
+  // An id the program would read as its help option never reaches it.
+  QCoro::waitFor(m.recordDefaultWorkspace(QStringLiteral("-h")));
+  EXPECT_EQ(m.projectsError(), u"`-h` is not a workspace id this app can use.");
+  EXPECT_EQ(velmora.calls("default-workspace").size(), 1);
   velmora.answer("default-workspace", {"{}\n"});
   QCoro::waitFor(m.recordDefaultWorkspace(std::nullopt));
   EXPECT_EQ(m.projectsError(), std::nullopt);

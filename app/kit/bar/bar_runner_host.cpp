@@ -16,6 +16,10 @@ std::optional<QString> BarRunnerHost::cliPath() const { return bar_.cliPath(); }
 
 QUrl BarRunnerHost::serverURL() const { return bar_.serverURL(); }
 
+std::optional<QString> BarRunnerHost::startRefusal(const QStringList& arguments) const {
+  return bar_.cliRefusal(arguments);
+}
+
 QCoro::Task<runner::RunnerHost::Run> BarRunnerHost::runCLI(QStringList arguments) {
   // Nothing of this object is touched after the run: the model's own lifetime guards it.
   auto run = bar_.runCLI(std::move(arguments));

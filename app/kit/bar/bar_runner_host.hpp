@@ -17,6 +17,7 @@ class BarRunnerHost final : public runner::RunnerHost {
   std::optional<QString> cliPath() const override;
   QUrl serverURL() const override;
   QCoro::Task<Run> runCLI(QStringList arguments) override;
+  std::optional<QString> startRefusal(const QStringList& arguments) const override;
 
  private:
   BarModel& bar_;

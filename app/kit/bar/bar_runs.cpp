@@ -17,6 +17,8 @@ namespace velmora::kit::bar {
 namespace {
 
 const QString kClosing = QStringLiteral("the app is closing");
+const QString kCannedAnswers = QStringLiteral(
+    "Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes.");
 
 QStringList syncArguments() { return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync")}; }
 
@@ -26,9 +28,15 @@ bool handsTokens(cli::CLIHandoffKind kind) {
 
 }  // namespace
 
+std::optional<QString> BarModel::cliRefusal(const QStringList& arguments) const {
+  if (options_.cannedAnswers && !cli::CommandHandoff::onlyReads(arguments)) return kCannedAnswers;
+  return std::nullopt;
+}
+
 QCoro::Task<RunOutcome> BarModel::runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine,
                                          std::shared_ptr<cli::CLIProcess> handle, bool handoff) {
   const async::Alive alive = lifetime_.alive();
+  if (const auto refused = cliRefusal(arguments)) co_return std::unexpected(*refused);
   if (!handle) handle = std::make_shared<cli::CLIProcess>();
   const std::optional<QString> program = cliPath();
   if (!program) co_return std::unexpected(cli::CLIRunError::notFound().description());
@@ -225,11 +233,16 @@ void BarModel::readOptInFile() {
 
 QCoro::Task<> BarModel::recordDefaultWorkspace(std::optional<QString> id) {
   const async::Alive alive = lifetime_.alive();
-  QStringList arguments{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("default-workspace")};
-  if (id) arguments << *id;
-  auto running = runCLI(arguments);
-  const RunOutcome outcome = co_await std::move(running);
-  if (!alive) co_return;
+  // An id the app cannot use is refused as the program would refuse it, and never runs.
+  const auto arguments = defaultWorkspaceArguments(id);
+  RunOutcome outcome;
+  if (!arguments) {
+    outcome = std::unexpected(arguments.error());
+  } else {
+    auto running = runCLI(*arguments);
+    outcome = co_await std::move(running);
+    if (!alive) co_return;
+  }
   if (!outcome) {
     defaultWorkspaceFailure_ = outcome.error();
   } else if (!outcome->succeeded()) {

@@ -18,7 +18,17 @@ std::expected<QStringList, QString> workspaceArguments(const QString& path, cons
       !cli::AllowCommand::isValidWorkspaceID(workspace)) {
     return std::unexpected(cli::InvalidWorkspace{workspace}.description());
   }
-  return QStringList{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("workspace"), path, workspace};
+  return QStringList{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("workspace"), QStringLiteral("--"),
+                     path, workspace};
+}
+
+std::expected<QStringList, QString> defaultWorkspaceArguments(const std::optional<QString>& workspace) {
+  QStringList arguments{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("default-workspace")};
+  if (!workspace) return arguments;
+  if (!cli::AllowCommand::isValidWorkspaceID(*workspace)) {
+    return std::unexpected(cli::InvalidWorkspace{*workspace}.description());
+  }
+  return arguments << QStringLiteral("--") << *workspace;
 }
 
 std::expected<QStringList, QString> pinArguments(const cli::SyncedProject& project, const QString& checkout,

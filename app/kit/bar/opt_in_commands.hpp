@@ -21,8 +21,11 @@ using RunOutcome = std::expected<cli::CLIResult, QString>;
 // `logs allow`, `deny`, `workspace` and `default-workspace`: commands that rewrite the
 // opt-in file and so must run one after the other.
 bool changesOptInFile(const QStringList& arguments);
-// "--json" "logs" "workspace" PATH ID; the id must be a saved workspace's, "default" or "auto".
+// "--json" "logs" "workspace" "--" PATH ID; the id must be a saved workspace's, "default" or "auto".
 std::expected<QStringList, QString> workspaceArguments(const QString& path, const QString& workspace);
+// "--json" "logs" "default-workspace" "--" ID, or without both to clear the default; the id
+// must be one the app can use.
+std::expected<QStringList, QString> defaultWorkspaceArguments(const std::optional<QString>& workspace);
 // The repository itself changes workspace; a folder inside it is opted in on its own with the
 // repository's detail ("full" when it has none); anything else is refused, since it would
 // widen what syncs.

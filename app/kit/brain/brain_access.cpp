@@ -1,6 +1,7 @@
 #include "kit/brain/brain_access.hpp"
 
 #include "kit/brain/fixture_brain_upstream.hpp"
+#include "kit/brain/log.hpp"
 #include "kit/brain/network_brain_upstream.hpp"
 #include "kit/platform/url_opener.hpp"
 
@@ -27,15 +28,26 @@ QUrl BrainAccess::server() const {
   return target ? target->server : QUrl();
 }
 
-bool BrainAccess::followNavigation(const QUrl& target, PageOrigin origin) {
+bool BrainAccess::followNavigation(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool linkClicked) {
   const Navigation decision = BrainWeb::navigation(target, server(), origin);
-  if (decision.kind == Navigation::Kind::Browser) opener_.openUrl(decision.url);
+  openOutside(decision, gate, linkClicked);
   return decision.kind == Navigation::Kind::Allow;
 }
 
-void BrainAccess::requestNewWindow(const QUrl& target, PageOrigin origin) {
-  const Navigation decision = BrainWeb::navigation(target, server(), origin);
-  if (decision.kind == Navigation::Kind::Browser) opener_.openUrl(decision.url);
+void BrainAccess::requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool userInitiated) {
+  openOutside(BrainWeb::navigation(target, server(), origin), gate, userInitiated);
+}
+
+void BrainAccess::openOutside(const Navigation& decision, BrowserGate& gate, bool startedByUser) {
+  if (decision.kind != Navigation::Kind::Browser) return;
+  if (gate.admit(startedByUser)) {
+    opener_.openUrl(decision.url);
+    return;
+  }
+  // Where it would have gone, without the path or query that could carry anything private.
+  const QUrl where = decision.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+  qCInfo(lcBrain).noquote() << "brain page: not opened in the browser, no click of the user led there:"
+                            << where.toString();
 }
 
 }  // namespace velmora::kit::brain

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "kit/brain/brain_forwarder.hpp"
+#include "kit/brain/browser_gate.hpp"
 
 namespace velmora::kit::platform {
 class UrlOpener;
@@ -31,15 +32,17 @@ class BrainAccess : public QObject {
 
   // A new forwarder for one web view, listening; none when no port could be had.
   std::unique_ptr<BrainForwarder> openForwarder();
-  // Whether a navigation of the page stays in its web view; an address meant for the
-  // browser is opened there.
-  bool followNavigation(const QUrl& target, PageOrigin origin);
+  // Whether a navigation of the page stays in its web view. An address meant for the
+  // browser opens there when the view's `gate` admits it (`linkClicked`: the engine's word
+  // that a link was clicked); otherwise it is dropped and logged.
+  bool followNavigation(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool linkClicked);
   // A page's request for a new window: never a new view; an address meant for the browser
-  // is opened there.
-  void requestNewWindow(const QUrl& target, PageOrigin origin);
+  // opens there as above (`userInitiated`: the engine's word).
+  void requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool userInitiated);
 
  private:
   QUrl server() const;
+  void openOutside(const Navigation& decision, BrowserGate& gate, bool startedByUser);
 
   BrainForwarder::TargetSource target_;
   std::optional<QString> fixtures_;

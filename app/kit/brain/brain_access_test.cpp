@@ -1,3 +1,4 @@
+#include "kit/api/testing/log_capture.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/brain/brain_access.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
@@ -37,15 +38,43 @@ TEST(BrainAccess, NavigationsStayOpenOutsideOrAreDropped) {
     const QUrl target(QString::fromUtf8(c.target).replace(QStringLiteral("{origin}"), origin.url().toString()));
     for (const bool newWindow : {false, true}) {
       opener.opened.clear();
+      BrowserGate gate;
+      gate.userActed();
       if (newWindow) {
-        access.requestNewWindow(target, origin);
+        access.requestNewWindow(target, origin, gate, true);
       } else {
-        EXPECT_EQ(access.followNavigation(target, origin), c.stays) << c.target;
+        EXPECT_EQ(access.followNavigation(target, origin, gate, true), c.stays) << c.target;
       }
       const QList<QUrl> expected = *c.opened ? QList<QUrl>{QUrl(QString::fromUtf8(c.opened))} : QList<QUrl>{};
       EXPECT_EQ(opener.opened, expected) << c.target << (newWindow ? " (new window)" : "");
     }
   }
+}
+
+// One page load once sent three outside addresses to the browser.
+TEST(BrainAccess, OnlyAClickOfTheUserOpensTheBrowserAndOnlyOnce) {
+  testing::RecordingUrlOpener opener;
+  BrainAccess access([] { return BrainTarget{QUrl("https://brain.test/"), QStringLiteral("t")}; }, std::nullopt, opener);
+  const PageOrigin origin{4242};
+  const QUrl outside("https://docs.example.test/a?token=x");
+  BrowserGate gate;
+  const testing::LogCapture log;
+  EXPECT_FALSE(access.followNavigation(outside, origin, gate, true));
+  access.requestNewWindow(outside, origin, gate, true);
+  access.followNavigation(outside, origin, gate, false);
+  EXPECT_TRUE(opener.opened.isEmpty());
+  EXPECT_EQ(log.text().count(u"velmora.kit.brain brain page: not opened in the browser, no click of the user led there: "
+                             "https://docs.example.test\n"),
+            3)
+      << log.text().toStdString();
+
+  gate.userActed();
+  access.followNavigation(outside, origin, gate, false);  // the page's own doing uses nothing up
+  EXPECT_TRUE(access.followNavigation(origin.url().resolved(QUrl("/brain")), origin, gate, true));
+  access.followNavigation(outside, origin, gate, true);
+  access.followNavigation(outside, origin, gate, true);
+  access.requestNewWindow(outside, origin, gate, true);
+  EXPECT_EQ(opener.opened, QList<QUrl>{outside});
 }
 
 TEST(BrainAccess, EachViewGetsItsOwnListeningForwarder) {

@@ -13,19 +13,22 @@ namespace AllowCommand {
 std::expected<QStringList, InvalidWorkspace> allowArguments(const QString& path, const QString& workspace,
                                                            const std::optional<QString>& detail) {
   if (!isValidWorkspaceID(workspace)) return std::unexpected(InvalidWorkspace{workspace});
-  QStringList arguments{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("allow"), path,
+  QStringList arguments{QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("allow"),
                         QStringLiteral("--workspace"), workspace};
   if (detail && !detail->isEmpty()) arguments << QStringLiteral("--detail") << *detail;
+  // The path after "--": a folder named like an option stays a folder.
+  arguments << QStringLiteral("--") << path;
   return arguments;
 }
 
 QStringList denyArguments(const QString& path) {
-  return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("deny"), path};
+  return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("deny"), QStringLiteral("--"), path};
 }
 
 bool isValidWorkspaceID(const QString& id) {
   const QByteArray bytes = id.toUtf8();
-  if (bytes.isEmpty() || bytes.size() > 128 || id == u"auto") return false;
+  // A leading "-" would read as an option wherever the id stands before a "--".
+  if (bytes.isEmpty() || bytes.size() > 128 || id == u"auto" || bytes.front() == '-') return false;
   return std::all_of(bytes.begin(), bytes.end(), [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
            c == '-';

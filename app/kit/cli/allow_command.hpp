@@ -21,10 +21,13 @@ struct InvalidWorkspace {
 };
 
 namespace AllowCommand {
+// Every list ends its options with "--" before the path, whatever the path holds.
+// "--json" "logs" "allow" "--workspace" ID ["--detail" DETAIL] "--" PATH.
 std::expected<QStringList, InvalidWorkspace> allowArguments(const QString& path, const QString& workspace,
                                                            const std::optional<QString>& detail);
+// "--json" "logs" "deny" "--" PATH.
 QStringList denyArguments(const QString& path);
-// 1–128 bytes of ASCII letters, digits, ".", "_" and "-", and not "auto".
+// 1–128 bytes of ASCII letters, digits, ".", "_" and "-", not starting with "-", and not "auto".
 bool isValidWorkspaceID(const QString& id);
 // The only signed-in workspace's id; none with none or several.
 std::optional<QString> defaultWorkspace(const std::vector<accounts::SavedWorkspace>& signedIn);

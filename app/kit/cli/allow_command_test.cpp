@@ -10,11 +10,11 @@ namespace {
 TEST(AllowCommandArguments, BuildsAllowAndDenyLists) {
   const QString path = QStringLiteral("/w/my app");
   EXPECT_EQ(AllowCommand::allowArguments(path, QStringLiteral("team-a"), std::nullopt),
-            (QStringList{"--json", "logs", "allow", "/w/my app", "--workspace", "team-a"}));
+            (QStringList{"--json", "logs", "allow", "--workspace", "team-a", "--", "/w/my app"}));
   EXPECT_EQ(AllowCommand::allowArguments(path, QStringLiteral("team-a"), QStringLiteral("summary")),
-            (QStringList{"--json", "logs", "allow", "/w/my app", "--workspace", "team-a", "--detail", "summary"}));
-  EXPECT_EQ(AllowCommand::allowArguments(path, QStringLiteral("team-a"), QString())->size(), 6);
-  EXPECT_EQ(AllowCommand::denyArguments(QStringLiteral("/w/app")), (QStringList{"--json", "logs", "deny", "/w/app"}));
+            (QStringList{"--json", "logs", "allow", "--workspace", "team-a", "--detail", "summary", "--", "/w/my app"}));
+  EXPECT_EQ(AllowCommand::allowArguments(path, QStringLiteral("team-a"), QString())->size(), 7);
+  EXPECT_EQ(AllowCommand::denyArguments(QStringLiteral("/w/app")), (QStringList{"--json", "logs", "deny", "--", "/w/app"}));
 }
 
 TEST(AllowCommandArguments, RefusesAnInvalidWorkspace) {
@@ -33,6 +33,9 @@ TEST(AllowCommandWorkspaceIds, FollowTheProgramsRules) {
       {QStringLiteral("team a"), false},
       {QString::fromUtf8("caf\u00e9"), false},
       {QString(129, u'a'), false},
+      {QStringLiteral("-h"), false},
+      {QStringLiteral("--detail"), false},
+      {QStringLiteral("-"), false},
       {QString(128, u'a'), true},
       {QStringLiteral("Auto"), true},
       {QStringLiteral("default"), true},

@@ -13,13 +13,15 @@ struct Rule {
   const char* command;
   const char* subcommand;
   CLIHandoffKind kind;
+  bool onlyReads = false;  // reads this computer, never the network, and writes nothing
 };
 
 // Reading local state or the opt-in file needs no token; syncing and running jobs do.
+// `jobs agents` starts the agent programs, which may go anywhere.
 constexpr std::array kRules{
     Rule{"login", nullptr, CLIHandoffKind::Login},
-    Rule{"logs", "status", CLIHandoffKind::NoTokens},
-    Rule{"logs", "show", CLIHandoffKind::NoTokens},
+    Rule{"logs", "status", CLIHandoffKind::NoTokens, true},
+    Rule{"logs", "show", CLIHandoffKind::NoTokens, true},
     Rule{"logs", "allow", CLIHandoffKind::NoTokens},
     Rule{"logs", "deny", CLIHandoffKind::NoTokens},
     Rule{"logs", "workspace", CLIHandoffKind::NoTokens},
@@ -28,6 +30,15 @@ constexpr std::array kRules{
     Rule{"jobs", "agents", CLIHandoffKind::NoTokens},
     Rule{"jobs", "run", CLIHandoffKind::DefaultOnly},
 };
+
+const Rule* ruleFor(const QStringList& arguments) {
+  const QStringList command = CommandHandoff::commandWords(arguments);
+  for (const Rule& rule : kRules) {
+    if (command.value(0) != QLatin1String(rule.command)) continue;
+    if (rule.subcommand == nullptr || command.value(1) == QLatin1String(rule.subcommand)) return &rule;
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -47,12 +58,16 @@ QStringList commandWords(const QStringList& arguments) {
 }
 
 CLIHandoffKind kindOf(const QStringList& arguments) {
-  const QStringList command = commandWords(arguments);
-  for (const Rule& rule : kRules) {
-    if (command.value(0) != QLatin1String(rule.command)) continue;
-    if (rule.subcommand == nullptr || command.value(1) == QLatin1String(rule.subcommand)) return rule.kind;
-  }
-  return CLIHandoffKind::AllWorkspaces;
+  const Rule* rule = ruleFor(arguments);
+  return rule ? rule->kind : CLIHandoffKind::AllWorkspaces;
+}
+
+bool onlyReads(const QStringList& arguments) {
+  const Rule* rule = ruleFor(arguments);
+  if (!rule) return false;
+  // A dry run parses and reports; it sends nothing and keeps no ledger.
+  const bool dryRun = rule->kind == CLIHandoffKind::AllWorkspaces && arguments.contains(QStringLiteral("--dry-run"));
+  return rule->onlyReads || dryRun;
 }
 
 std::optional<CLITokenHandoff> read(const accounts::WorkspaceDirectory& directory, CLIHandoffKind kind) {

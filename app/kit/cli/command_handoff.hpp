@@ -29,6 +29,9 @@ namespace CommandHandoff {
 QStringList commandWords(const QStringList& arguments);
 // From the argument list, leading options (such as "--json") skipped; unknown commands get every token.
 CLIHandoffKind kindOf(const QStringList& arguments);
+// Whether the command only reads this computer: it reaches no network, starts no other
+// program that might, and writes no file (`logs status`, `logs show`, `logs sync --dry-run`).
+bool onlyReads(const QStringList& arguments);
 // What a command of `kind` is handed, read from the directory (blocks on the keyring); none for `login`.
 std::optional<CLITokenHandoff> read(const accounts::WorkspaceDirectory& directory, CLIHandoffKind kind);
 // The child's whole environment from what `read` gave for `kind`.

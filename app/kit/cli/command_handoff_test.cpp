@@ -42,6 +42,30 @@ TEST(CommandHandoffKind, OnlyTheCommandsThatReachTheServerGetTokens) {
   for (const auto& c : cases) EXPECT_EQ(CommandHandoff::kindOf(split(c.arguments)), c.kind) << c.arguments;
 }
 
+TEST(CommandHandoffReads, OnlyCommandsThatReadThisComputerCountAsReading) {
+  const struct {
+    const char* arguments;
+    bool onlyReads;
+  } cases[] = {
+      {"--json logs status", true},
+      {"--json logs show -- /p", true},
+      {"--json logs sync --dry-run", true},
+      {"--json logs sync", false},
+      {"--json logs sync --session /p", false},
+      {"--json logs allow --workspace w -- /p", false},
+      {"--json logs deny -- /p", false},
+      {"--json logs workspace -- /p w", false},
+      {"--json logs default-workspace -- w", false},
+      {"--json jobs agents", false},
+      {"--json jobs run --agent claude", false},
+      {"--json jobs run --dry-run", false},
+      {"--json login", false},
+      {"--json status", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CommandHandoff::onlyReads(split(c.arguments)), c.onlyReads) << c.arguments;
+}
+
 class CommandHandoffEnvironment : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -140,9 +140,9 @@ TEST_F(ProjectsPageLive, ChangesGoToTheSyncControllerForTheProjectAtThePath) {
   page.pin(u"/src/other"_qs, u"/src/other"_qs, u"default"_qs);
   QTest::qWait(100);
   EXPECT_EQ(changed.count(), 3);
-  EXPECT_EQ(velmora.calls(u"workspace"_qs), (QStringList{u"--json|logs|workspace|/src/app|auto|"_qs,
-                                                         u"--json|logs|workspace|/src/app|default|"_qs}));
-  EXPECT_EQ(velmora.calls(u"deny"_qs), QStringList{u"--json|logs|deny|/src/other|"_qs});
+  EXPECT_EQ(velmora.calls(u"workspace"_qs), (QStringList{u"--json|logs|workspace|--|/src/app|auto|"_qs,
+                                                         u"--json|logs|workspace|--|/src/app|default|"_qs}));
+  EXPECT_EQ(velmora.calls(u"deny"_qs), QStringList{u"--json|logs|deny|--|/src/other|"_qs});
 }
 
 TEST_F(ProjectsPageLive, TheNoteReadsTheWatchedFoldersAndNoSessionsMeansNoRows) {

@@ -250,7 +250,7 @@ void SessionsModel::loadTranscript() {
 
 QCoro::Task<> SessionsModel::runShow(QString id, QString file) {
   const async::Alive alive = lifetime_.alive();
-  auto running = bar_.runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("show"), file}, {},
+  auto running = bar_.runCLI(sessions::SessionShow::arguments(file), {},
                              std::make_shared<cli::CLIProcess>(), true);
   const bar::RunOutcome outcome = co_await std::move(running);
   if (!alive || selection_ != id) co_return;

@@ -168,7 +168,7 @@ TEST_F(SessionsModelScripted, OnlyTheLastSelectionsTranscriptLands) {
   QTest::qWait(100);
   EXPECT_EQ(std::get<SessionsModel::Loaded>(model.transcript()).show.redacted, 2);
   EXPECT_EQ(velmora.calls(u"show"_qs).size(), 2);
-  EXPECT_TRUE(velmora.calls(u"show"_qs).contains(u"--json|logs|show|"_qs + b + u'|'));
+  EXPECT_TRUE(velmora.calls(u"show"_qs).contains(u"--json|logs|show|--|"_qs + b + u'|'));
 
   // A reload keeps the selection and its transcript; a failed one too.
   velmora.answer(u"sync"_qs, {"", "", 4});

@@ -31,6 +31,9 @@ class RunnerHost : public QObject {
   virtual QUrl serverURL() const = 0;
   // `velmora` with `arguments`, handed the tokens the command needs.
   virtual QCoro::Task<Run> runCLI(QStringList arguments) = 0;
+  // Why the program may not be started with `arguments` here, when it may not: a message
+  // fit to show.
+  virtual std::optional<QString> startRefusal(const QStringList& arguments) const = 0;
 
  signals:
   void pausedChanged();

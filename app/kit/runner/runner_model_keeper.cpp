@@ -33,6 +33,15 @@ void RunnerModel::reconcile() {
 }
 
 QCoro::Task<> RunnerModel::start() {
+  // Never `--once`: the child keeps claiming jobs until it is stopped.
+  const QStringList arguments = JobsCommand::run(agent_, false);
+  if (const auto refused = host_.startRefusal(arguments)) {
+    RunnerActivity next = activity_;
+    next.exited(*refused);
+    setActivity(next);
+    qCWarning(lcKeeper, "runner not started: %s", qUtf8Printable(*refused));
+    co_return;  // nothing scheduled: the refusal holds for the app's whole run
+  }
   const QUrl server = host_.serverURL();
   if (!api::APIClient::mayCarryToken(server)) {
     const QString text = QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage);
@@ -58,8 +67,6 @@ QCoro::Task<> RunnerModel::start() {
   starting_ = true;
   startedAt_ = now();
   qCInfo(lcKeeper, "runner starting");
-  // Never `--once`: the child keeps claiming jobs until it is stopped.
-  const QStringList arguments = JobsCommand::run(agent_, false);
   // A stop or restart while these are read makes this start moot.
   auto readingId = workspaces_.defaultId();
   std::optional<QString> workspace = co_await std::move(readingId);

@@ -207,7 +207,9 @@ TEST(RunnerKeeperStart, WhatKeepsTheRunnerFromStartingShowsAsItsError) {
     std::optional<QString> path;
     std::optional<QString> lastError;
     std::optional<int> wait;  // seconds until the next try; none: no try of its own
+    std::optional<QString> refusal = std::nullopt;
   };
+  const QString canned = QStringLiteral("Not while Velmora runs on canned answers.");
   const Case cases[] = {
       {"plain http", QUrl(QStringLiteral("http://api.example.com")), QStringLiteral("/bin/true"),
        QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage), std::nullopt},
@@ -215,12 +217,15 @@ TEST(RunnerKeeperStart, WhatKeepsTheRunnerFromStartingShowsAsItsError) {
        QString::fromUtf8("velmora CLI not found \u2014 set its path under Settings"), 60},
       {"launch fails", QUrl(QStringLiteral("https://api.test")), QStringLiteral("/nonexistent/velmora"),
        std::nullopt, 5},
+      {"the app refuses", QUrl(QStringLiteral("https://api.test")), QStringLiteral("/bin/true"), canned, std::nullopt,
+       canned},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KeeperBench bench;
     bench.host.server = c.server;
     bench.host.path = c.path;
+    bench.host.refusal = c.refusal;
     RunnerModel& model = bench.make();
     ASSERT_TRUE(testing::waitUntil([&] { return model.activity().lastError.has_value(); }));
     if (c.lastError) {

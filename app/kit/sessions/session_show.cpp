@@ -42,4 +42,8 @@ json::Decoded<SessionShow> SessionShow::fromJson(const nlohmann::json& value) {
   });
 }
 
+QStringList SessionShow::arguments(const QString& file) {
+  return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("show"), QStringLiteral("--"), file};
+}
+
 }  // namespace velmora::kit::sessions

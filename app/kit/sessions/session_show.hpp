@@ -4,6 +4,7 @@
 #include "kit/sessions/session_record.hpp"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -19,6 +20,8 @@ struct SessionShow {
   std::optional<SessionRecord> record;
   std::optional<QString> body;
 
+  // "--json" "logs" "show" "--" FILE: a file named like an option stays a file.
+  static QStringList arguments(const QString& file);
   // The record when the program parsed it, else `body` decoded after the repair.
   std::optional<SessionRecord> displayRecord() const;
   // Doubles every backslash that does not begin a valid JSON escape.

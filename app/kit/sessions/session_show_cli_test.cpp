@@ -31,7 +31,7 @@ class LogsShowThroughTheRunner : public ::testing::Test {
   cli::CLIOutputResult<SessionShow> show(const QString& executable, const QString& file) {
     const cli::Environment environment{{u"HOME"_qs, home_.path()}, {u"PATH"_qs, u"/usr/bin:/bin"_qs},
                                   {u"VELMORA_NO_KEYCHAIN"_qs, u"1"_qs}};
-    auto result = QCoro::waitFor(cli::CLIRunner::run(executable, {u"--json"_qs, u"logs"_qs, u"show"_qs, file}, environment,
+    auto result = QCoro::waitFor(cli::CLIRunner::run(executable, SessionShow::arguments(file), environment,
                                                 std::make_shared<cli::CLIProcess>()));
     EXPECT_TRUE(result);
     if (!result) return std::unexpected(cli::CLIOutputError::empty());

@@ -9,7 +9,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -72,7 +74,8 @@ std::optional<StagePath> splitStagePath(std::string_view name) {
   return parts;
 }
 
-// A link's target stays inside the tree: relative, and never climbing above the root.
+// A link's target, read as text, stays inside the tree: relative, and never climbing above
+// the root. Links on its way can still lead elsewhere: see `leadsBeneath`.
 bool linkStaysInside(const StagePath& linkParent, std::string_view target) {
   if (target.empty() || target.front() == '/') return false;
   std::size_t depth = linkParent.size();
@@ -109,6 +112,24 @@ std::expected<StagerFd, StageRefusal> openStageFolder(int root, const StagePath&
   return current;
 }
 
+// Where the staged link `name` leads, as the kernel resolves it beneath `root`: false when
+// the way climbs out (through any link on it), loops, or ends at nothing. Asked once every
+// entry is written, since a link written later can move where an earlier one leads.
+bool leadsBeneath(int root, const std::string& name) {
+  open_how how{};
+  how.flags = O_PATH | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const long fd = ::syscall(SYS_openat2, root, name.c_str(), &how, sizeof how);
+    if (fd >= 0) {
+      ::close(static_cast<int>(fd));
+      return true;
+    }
+    if (errno != EAGAIN && errno != EINTR) return false;
+  }
+  return false;
+}
+
 bool writeAllTo(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -126,6 +147,7 @@ struct ArchiveCloser {
 
 struct StagedTree {
   std::set<std::string> files;  // regular files, relative to the root
+  std::vector<std::string> links;
   std::vector<std::pair<StagePath, mode_t>> folders;
 };
 
@@ -170,6 +192,7 @@ std::expected<void, StageRefusal> writeEntries(archive* reader, int root, const 
       if (::symlinkat(target, parent->get(), leaf) != 0) {
         return std::unexpected(errno == EEXIST ? StageRefusal::Unsafe : StageRefusal::WriteFailed);
       }
+      tree.links.push_back(joinStagePath(*parts));
     } else if (type == AE_IFREG) {
       StagerFd file(::openat(parent->get(), leaf, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
       if (!file.valid()) return std::unexpected(errno == EEXIST ? StageRefusal::Unsafe : StageRefusal::WriteFailed);
@@ -284,6 +307,9 @@ std::expected<QString, StageRefusal> stageRelease(const QString& tarball, const 
   }
   StagedTree tree;
   if (auto written = writeEntries(reader.get(), root.get(), limits, tree, stop); !written) return std::unexpected(written.error());
+  for (const std::string& link : tree.links) {
+    if (!leadsBeneath(root.get(), link)) return std::unexpected(StageRefusal::Unsafe);
+  }
   for (const auto& [parts, mode] : tree.folders) {
     auto folder = openStageFolder(root.get(), parts, parts.size(), false);
     if (!folder || ::fchmod(folder->get(), mode) != 0) return std::unexpected(StageRefusal::WriteFailed);

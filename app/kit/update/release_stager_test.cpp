@@ -15,6 +15,7 @@
 namespace velmora::kit::update {
 namespace {
 
+using kit::testing::linksClimbingOut;
 using kit::testing::releaseTree;
 using kit::testing::TarEntry;
 using Type = TarEntry::Type;
@@ -49,6 +50,17 @@ TEST_F(ReleaseStagerTest, StagesTheTopFolderAndGivesTheDigestOfItsList) {
   EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
+TEST_F(ReleaseStagerTest, LinksThatLeadThroughOtherLinksStageWhileTheyStayInside) {
+  const auto tree = releaseTree("1.3.0", "#!/bin/sh\n",
+                                {{"Velmora/lib/", Type::Folder}, {"Velmora/lib/libx.so.1", Type::File, "lib"}},
+                                {{"Velmora/share/chained", Type::Symlink, "", "../current/libx.so"},
+                                 {"Velmora/current", Type::Symlink, "", "./lib/../lib"},
+                                 {"Velmora/lib/libx.so", Type::Symlink, "", "libx.so.1"}});
+  ASSERT_TRUE(stage(tree));
+  EXPECT_EQ(QFileInfo(staging_ + u"/share/chained"_qs).canonicalFilePath(),
+            QFileInfo(staging_ + u"/lib/libx.so.1"_qs).canonicalFilePath());
+}
+
 TEST_F(ReleaseStagerTest, RefusesWhatCouldEscapeOrDoesNotMatch) {
   const auto with = [](std::vector<TarEntry> extra) { return releaseTree("1.3.0", "app", {}, extra); };
   const auto listed = [](std::vector<TarEntry> extra) { return releaseTree("1.3.0", "app", extra); };
@@ -67,6 +79,13 @@ TEST_F(ReleaseStagerTest, RefusesWhatCouldEscapeOrDoesNotMatch) {
       {"outside the top folder", with({{"Other/file", Type::File, "x"}}), StageRefusal::Unsafe},
       {"a link leaving the tree", with({{"Velmora/bin/out", Type::Symlink, "", "../../outside"}}), StageRefusal::Unsafe},
       {"an absolute link", with({{"Velmora/bin/out", Type::Symlink, "", "/etc/passwd"}}), StageRefusal::Unsafe},
+      {"a chain of links climbing out", with(linksClimbingOut()), StageRefusal::Unsafe},
+      {"a link a later link leads out",
+       with({{"Velmora/out", Type::Symlink, "", "up/../etc/passwd"}, {"Velmora/up", Type::Symlink, "", "."}}),
+       StageRefusal::Unsafe},
+      {"a link leading nowhere", with({{"Velmora/gone", Type::Symlink, "", "bin/missing"}}), StageRefusal::Unsafe},
+      {"a loop of links", with({{"Velmora/a", Type::Symlink, "", "b"}, {"Velmora/b", Type::Symlink, "", "a"}}),
+       StageRefusal::Unsafe},
       {"writing through a link", with({{"Velmora/up", Type::Symlink, "", "bin"}, {"Velmora/up/x", Type::File, "x"}}),
        StageRefusal::Unsafe},
       {"a hard link", with({{"Velmora/bin/again", Type::Hardlink, "", "Velmora/bin/VelmoraBar"}}), StageRefusal::Unsafe},

@@ -308,6 +308,8 @@ TEST_F(UpdateInstallTest, EachFailureLeavesTheInstallAsItWasAndNothingBehind) {
        updateErrorText(UpdateError::WrongApp)},
       {"an escaping symlink", [&] { publish(newRelease({}, {{"Velmora/out", Type::Symlink, "", "../../.."}})); },
        updateErrorText(UpdateError::WrongApp)},
+      {"a chain of links climbing out", [&] { publish(newRelease({}, kit::testing::linksClimbingOut())); },
+       updateErrorText(UpdateError::WrongApp)},
       {"a hard link",
        [&] { publish(newRelease({}, {{"Velmora/again", Type::Hardlink, "", "Velmora/bin/VelmoraBar"}})); },
        updateErrorText(UpdateError::WrongApp)},

@@ -44,6 +44,17 @@ const results = [];
 })();
 </script></body></html>)";
 
+// A page that sends itself outside on its own, on load, from a timer and by clicking its own
+// link, and a link over the whole page for the user's click.
+constexpr const char* kBrainLinkPage = R"(<!doctype html><html><head><title>start</title></head>
+<body style="margin:0"><a id="out" href="https://docs.example.test/guide"
+  style="display:block;width:100vw;height:100vh">guide</a>
+<script>
+location.href = "https://docs.example.test/on-load";
+setTimeout(() => { location.href = "https://docs.example.test/timer"; }, 0);
+setTimeout(() => { document.getElementById("out").click(); document.title = "ready"; }, 50);
+</script></body></html>)";
+
 class BrainViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -70,6 +81,22 @@ class BrainViewFixture : public ::testing::Test {
     return std::unique_ptr<QQuickItem>(item);
   }
 
+  // The web host filling a shown window; its web view.
+  QObject* showWebHost() {
+    window.resize(400, 300);
+    window.show();
+    host = load(R"(
+      import QtQuick
+      import Velmora.Bar
+      BrainWebHost { width: 400; height: 300 }
+    )");
+    if (!host) return nullptr;
+    for (QObject* child : host->findChildren<QObject*>()) {
+      if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) return child;
+    }
+    return nullptr;
+  }
+
   FakeService fake;
   QString token = QStringLiteral("tok-in-view");
   kit::testing::RecordingUrlOpener opener;
@@ -78,23 +105,11 @@ class BrainViewFixture : public ::testing::Test {
       opener};
   QQmlEngine engine;
   QQuickWindow window;
+  std::unique_ptr<QQuickItem> host;
 };
 
 TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
-  window.resize(400, 300);
-  window.show();
-  auto page = load(R"(
-    import QtQuick
-    import Velmora.Bar
-    BrainWebHost { width: 400; height: 300 }
-  )");
-  ASSERT_TRUE(page);
-  auto* view = page->findChild<QQuickItem*>(QString(), Qt::FindChildrenRecursively);
-  ASSERT_NE(view, nullptr);
-  QObject* web = nullptr;
-  for (QObject* child : page->findChildren<QObject*>()) {
-    if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) web = child;
-  }
+  QObject* web = showWebHost();
   ASSERT_NE(web, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString().startsWith("done"); }, 30000))
       << web->property("title").toString().toStdString();
@@ -108,6 +123,21 @@ TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
   }
   EXPECT_TRUE(fake.requests("GET", "/pixel.png").empty());
   EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+TEST_F(BrainViewFixture, OnlyAClickOfTheUserOpensTheBrowserOncePerClick) {
+  fake.on("GET", "/brain", Reply{200, kBrainLinkPage, "text/html"});
+  QObject* web = showWebHost();
+  ASSERT_NE(web, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString() == u"ready"; }, 30000))
+      << web->property("title").toString().toStdString();
+
+  const QUrl guide(QStringLiteral("https://docs.example.test/guide"));
+  for (qsizetype clicks = 1; clicks <= 2; ++clicks) {
+    QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(200, 150));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() >= clicks; }, 30000)) << clicks;
+    EXPECT_EQ(opener.opened, QList<QUrl>(clicks, guide)) << "the page's own navigations never open";
+  }
 }
 
 QCoro::Task<kit::api::Result<void>> acceptedBrainProbe(kit::api::ApiOperation<void>) { co_return kit::api::Result<void>{}; }

@@ -18,9 +18,16 @@ Item {
     }
 
     BrainWebPage {
+        id: page
         anchors.fill: parent
         gate: gate
         backgroundColor: Theme.bg
         onFailed: (description) => root.failed(description)
+    }
+
+    // Only a click or key press of the user on the page lets one outside link open.
+    UserInputWatcher {
+        target: page
+        onActed: gate.userActed()
     }
 }

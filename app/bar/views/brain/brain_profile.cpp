@@ -25,12 +25,14 @@ int BrainProfile::port() const { return forwarder_ ? forwarder_->origin().port :
 
 QByteArray BrainProfile::secret() const { return forwarder_ ? forwarder_->secret() : QByteArray(); }
 
-bool BrainProfile::followNavigation(const QUrl& target) {
-  return access_ && forwarder_ && access_->followNavigation(target, forwarder_->origin());
+void BrainProfile::userActed() { browser_.userActed(); }
+
+bool BrainProfile::followNavigation(const QUrl& target, bool linkClicked) {
+  return access_ && forwarder_ && access_->followNavigation(target, forwarder_->origin(), browser_, linkClicked);
 }
 
-void BrainProfile::requestNewWindow(const QUrl& target) {
-  if (access_ && forwarder_) access_->requestNewWindow(target, forwarder_->origin());
+void BrainProfile::requestNewWindow(const QUrl& target, bool userInitiated) {
+  if (access_ && forwarder_) access_->requestNewWindow(target, forwarder_->origin(), browser_, userInitiated);
 }
 
 }  // namespace velmora::bar

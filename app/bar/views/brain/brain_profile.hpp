@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "kit/brain/brain_access.hpp"
+#include "kit/brain/browser_gate.hpp"
 
 namespace velmora::bar {
 
@@ -36,10 +37,15 @@ class BrainProfile : public QObject {
   QByteArray secret() const;
   bool ready() const { return forwarder_ != nullptr; }
 
-  // Whether a navigation stays in the view; an outside address opens in the browser.
-  Q_INVOKABLE bool followNavigation(const QUrl& target);
-  // A new-window request: never a new view; an outside address opens in the browser.
-  Q_INVOKABLE void requestNewWindow(const QUrl& target);
+  // The user clicked, tapped or pressed a key on the view: the next outside address the
+  // engine says the user started may open in the browser.
+  Q_INVOKABLE void userActed();
+  // Whether a navigation stays in the view; an outside address the user's click led to opens
+  // in the browser (`linkClicked`: the engine's navigation type).
+  Q_INVOKABLE bool followNavigation(const QUrl& target, bool linkClicked);
+  // A new-window request: never a new view; an outside address opens in the browser as
+  // above (`userInitiated`: the engine's word).
+  Q_INVOKABLE void requestNewWindow(const QUrl& target, bool userInitiated);
 
  signals:
   void readyChanged();
@@ -47,6 +53,7 @@ class BrainProfile : public QObject {
  private:
   QPointer<kit::brain::BrainAccess> access_;
   std::unique_ptr<kit::brain::BrainForwarder> forwarder_;
+  kit::brain::BrowserGate browser_;
 };
 
 }  // namespace velmora::bar

@@ -29,6 +29,7 @@ bar::BarOptions BarFixture::options() {
   options.clock = [this] { return now; };
   options.startTicker = timers.starter();
   options.config = config;
+  options.cannedAnswers = cannedAnswers;
   return options;
 }
 

@@ -53,6 +53,7 @@ class BarFixture : public ::testing::Test {
   ManualTimers timers;
   QDateTime now{QDate(2026, 1, 5), QTime(9, 0), Qt::UTC};
   bar::BarConfig config;
+  bool cannedAnswers = false;
   std::unique_ptr<bar::BarModel> model;
   std::unique_ptr<QSignalSpy> synced;
   int syncsWaitedFor = 0;

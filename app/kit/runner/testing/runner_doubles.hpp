@@ -31,12 +31,14 @@ class FakeRunnerHost final : public runner::RunnerHost {
   QUrl serverURL() const override { return server; }
   // The next scripted run, else a run that found no program.
   QCoro::Task<Run> runCLI(QStringList arguments) override;
+  std::optional<QString> startRefusal(const QStringList&) const override { return refusal; }
 
   void setPaused(bool value);
   void setCLIPath(std::optional<QString> value);
 
   bool pausedValue = false;
   std::optional<QString> path;
+  std::optional<QString> refusal;
   QUrl server{QStringLiteral("https://api.test")};
   std::deque<Run> runs;
   std::vector<QStringList> ran;

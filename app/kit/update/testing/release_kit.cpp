@@ -65,6 +65,16 @@ std::vector<TarEntry> releaseTree(const std::string& version, const std::string&
   return entries;
 }
 
+std::vector<TarEntry> linksClimbingOut() {
+  using Type = TarEntry::Type;
+  std::vector<TarEntry> links{{"Velmora/l", Type::Symlink, "", "."}};
+  for (char name = 'm'; name <= 't'; ++name) {
+    links.push_back({std::string("Velmora/") + name, Type::Symlink, "", std::string(1, char(name - 1)) + "/.."});
+  }
+  links.push_back({"Velmora/passwd", Type::Symlink, "", "t/etc/passwd"});
+  return links;
+}
+
 bool writeTarball(const QString& path, const std::vector<TarEntry>& entries) {
   using Type = TarEntry::Type;
   std::unique_ptr<archive, decltype(&archive_write_free)> writer(archive_write_new(), &archive_write_free);

@@ -41,6 +41,10 @@ std::vector<TarEntry> releaseTree(const std::string& version, const std::string&
                                   const std::vector<TarEntry>& extra = {}, const std::vector<TarEntry>& unlisted = {},
                                   const std::string& id = "app.velmora.bar");
 
+// l -> ., m -> l/.., n -> m/.., … t -> s/.. and passwd -> t/etc/passwd: read as text each
+// link stays inside "Velmora/", yet m already leads above it and passwd to /etc/passwd.
+std::vector<TarEntry> linksClimbingOut();
+
 // Writes a gzip tarball; false when libarchive refused.
 bool writeTarball(const QString& path, const std::vector<TarEntry>& entries);
 

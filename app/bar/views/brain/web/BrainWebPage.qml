@@ -3,9 +3,9 @@ import QtWebEngine
 import Velmora.BrainWeb
 
 // The brain map in a web view whose only way out is `gate`'s forwarder. Only the page itself
-// stays in the view; outside links go to the browser; dialogs, permissions, file choosers,
-// downloads and new windows are refused. The view loads once its profile's gate carries the
-// forwarder's port and secret.
+// stays in the view; an outside link the user clicks goes to the browser; dialogs,
+// permissions, file choosers, downloads and new windows are refused. The view loads once its
+// profile's gate carries the forwarder's port and secret.
 Item {
     id: root
 
@@ -38,12 +38,13 @@ Item {
         settings.pluginsEnabled: false
 
         onNavigationRequested: (request) => {
-            if (root.gate.followNavigation(request.url))
+            const clicked = request.navigationType === WebEngineNavigationRequest.LinkClickedNavigation
+            if (root.gate.followNavigation(request.url, clicked))
                 request.accept()
             else
                 request.reject()
         }
-        onNewWindowRequested: (request) => root.gate.requestNewWindow(request.requestedUrl)
+        onNewWindowRequested: (request) => root.gate.requestNewWindow(request.requestedUrl, request.userInitiated)
         onJavaScriptDialogRequested: (request) => { request.accepted = true; request.dialogReject() }
         onFileDialogRequested: (request) => { request.accepted = true; request.dialogReject() }
         onColorDialogRequested: (request) => { request.accepted = true; request.dialogReject() }

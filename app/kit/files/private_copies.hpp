@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace velmora::kit::files {
+
+// Copies of some of the user's files in a private temporary folder, gone with this object:
+// a run that must leave the user's files as they are reads what they hold and writes only to
+// the copies.
+class PrivateCopies {
+ public:
+  PrivateCopies() = default;
+  PrivateCopies(const PrivateCopies&) = delete;
+  PrivateCopies& operator=(const PrivateCopies&) = delete;
+
+  // Where to use `original` from now on: its copy, made at the first call, holding its bytes
+  // when it is a regular file that could be read, else nothing yet. Never `original` itself.
+  QString copyOf(const QString& original);
+
+ private:
+  QTemporaryDir folder_;
+  std::map<QString, QString> copies_;
+};
+
+}  // namespace velmora::kit::files
