@@ -6,6 +6,7 @@
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/records/me.hpp"
+#include "kit/cli/cli_environment.hpp"
 
 namespace velmora::kit::accounts {
 
@@ -20,6 +21,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   if (!alive) co_return CLIAdoption::NotConfirmed;
   if (!read) co_return read.error().isRefusal() ? CLIAdoption::NotAllowed : CLIAdoption::NotConfirmed;
   if (!*read) co_return CLIAdoption::NoCLISignIn;
+  if ((*read)->size() > cli::CLIEnvironment::longestToken) co_return CLIAdoption::TooLong;
 
   const auto transport = options_.network;
   const async::CancelToken cancel = lifetime_.token();
@@ -87,6 +89,10 @@ QCoro::Task<> WorkspaceModel::importProgramSignIn() {
       break;
     case CLIAdoption::NotConfirmed:
       setSignIn(SignIn::failed(QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.")));
+      break;
+    case CLIAdoption::TooLong:
+      setSignIn(SignIn::failed(
+          QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
       break;
   }
 }

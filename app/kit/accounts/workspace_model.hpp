@@ -90,8 +90,9 @@ class WorkspaceModel : public QObject {
     bool operator==(const SignIn&) const = default;
   };
 
-  // The outcome of adopting the command-line program's sign-in.
-  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, NotConfirmed };
+  // The outcome of adopting the command-line program's sign-in. TooLong: its token is longer
+  // than the app can hand back to the program.
+  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, NotConfirmed, TooLong };
 
   template <class T>
   using Operation = std::function<QCoro::Task<api::Result<T>>(api::APIClient)>;
