@@ -84,6 +84,10 @@ class AppState : public QObject {
   // Carries out a menu choice that belongs to a model; false when none takes it.
   bool perform(const kit::tray::MenuCommand& command);
 
+ signals:
+  // An update's swap script runs: the app has to go for it to install.
+  void updateSwapStarted();
+
  private:
   // Desktop services first: the models hold references to them.
   std::unique_ptr<kit::platform::Notifier> notifier_;

@@ -249,8 +249,30 @@ TEST(WorkspaceSignIn, PlainHttpElsewhereFailsBeforeSendingAnything) {
   EXPECT_TRUE(bench.opener.opened.empty());
 }
 
+// What the user does while a sign-in is under way.
+enum class Step { Cancel, StartAgain, ChangeServerUnseen, ServerChanged };
+
+void moveOn(SignInBench& b, Step step) {
+  switch (step) {
+    case Step::Cancel:
+      b.model().cancelSignIn();
+      break;
+    case Step::StartAgain:
+      b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({{"user_code", "NEW-CODE"}})));
+      b.hangSleeps = true;
+      b.model().startSignIn();
+      break;
+    case Step::ChangeServerUnseen:
+      b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
+      break;
+    case Step::ServerChanged:
+      b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
+      b.model().serverChanged();
+      break;
+  }
+}
+
 TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
-  enum class Step { Cancel, StartAgain, ChangeServerUnseen, ServerChanged };
   const struct {
     const char* name;
     Step step;
@@ -272,23 +294,7 @@ TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
     b.onSleep = [&](int sleep) {
       if (sleep != 2 || done) return;
       done = true;
-      switch (c.step) {
-        case Step::Cancel:
-          b.model().cancelSignIn();
-          break;
-        case Step::StartAgain:
-          b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({{"user_code", "NEW-CODE"}})));
-          b.hangSleeps = true;
-          b.model().startSignIn();
-          break;
-        case Step::ChangeServerUnseen:
-          b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-          break;
-        case Step::ServerChanged:
-          b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-          b.model().serverChanged();
-          break;
-      }
+      moveOn(b, c.step);
     };
     b.bench.resetCounts();
     b.model().startSignIn();
@@ -312,7 +318,6 @@ TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
 // address changes, meanwhile. The run never signs in, and the save is taken back: a token
 // saved before for the same workspace is there again, under its old name.
 TEST(WorkspaceSignIn, ASaveThatLostTheRaceToACancelIsTakenBack) {
-  enum class Step { Cancel, ChangeServerUnseen, ServerChanged };
   const struct {
     const char* name;
     Step step;
@@ -349,18 +354,7 @@ TEST(WorkspaceSignIn, ASaveThatLostTheRaceToACancelIsTakenBack) {
     b.bench.resetCounts();
     b.model().startSignIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return writing.tryAcquire(); }, 20000));
-    switch (c.step) {
-      case Step::Cancel:
-        b.model().cancelSignIn();
-        break;
-      case Step::ChangeServerUnseen:
-        b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-        break;
-      case Step::ServerChanged:
-        b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-        b.model().serverChanged();
-        break;
-    }
+    moveOn(b, c.step);
     answer.release();
     const std::optional<QString> before = c.savedBefore ? std::optional<QString>(QStringLiteral("old")) : std::nullopt;
     ASSERT_TRUE(QTest::qWaitFor([&] { return tokenOf(QStringLiteral("W")) == before; }, 20000));
