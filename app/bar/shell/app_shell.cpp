@@ -5,8 +5,12 @@
 #include <QMenu>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTimer>
+
+#include <utility>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/bar/bar_model.hpp"
 #include "kit/window/ask_brain_pages.hpp"
 #include "kit/recent/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
@@ -19,6 +23,7 @@
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
 #include "shell/menu_renderer.hpp"
+#include "shell/quit_signals.hpp"
 #include "shell/tray_presence.hpp"
 
 namespace velmora::bar {
@@ -52,6 +57,13 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   window_->provide(QStringLiteral("sessions"), &state_.sessions());
   connect(window_.get(), &MainWindow::closed, this, &AppShell::windowClosed);
   connect(window_.get(), &MainWindow::quitRequested, this, [this] { quitUnlessKept(); });
+  // Without a tray closing the window quits: unsaved page edits are asked about first.
+  window_->setCloseGuard([this] { return leaving_ || tray_->shown() || !state_.wikiPages().hasUnsavedEdits(); });
+  connect(window_.get(), &MainWindow::closeHeld, this, [this] { quitUnlessKept(); });
+  connect(&state_, &AppState::updateSwapStarted, this, &AppShell::leave);
+  quitSignals_ = std::make_unique<QuitSignals>();
+  // No question to answer here: a session that ends does not wait for one.
+  connect(quitSignals_.get(), &QuitSignals::received, this, &AppShell::leave);
   connect(window_.get(), &MainWindow::menuRequested, this, [this](QPoint at) { renderer_->menu()->popup(at); });
   connect(window_.get(), &MainWindow::syncRequested, this, [this] {
     perform({kit::tray::MenuCommand::Kind::SyncNow});
@@ -67,15 +79,34 @@ void AppShell::openWindow() { window_->open(); }
 
 void AppShell::windowClosed() {
   // With no tray icon nothing would be left to reach the app through.
-  if (!tray_->shown()) QCoreApplication::quit();
+  if (!tray_->shown()) leave();
 }
 
 QCoro::Task<> AppShell::quitUnlessKept() {
+  if (askingToQuit_) co_return;  // one question at a time, however often the user closes
   const kit::async::Alive alive = lifetime_.alive();
+  askingToQuit_ = true;
   auto asking = kit::wiki::confirmDiscardingEdits(state_.wikiPages(), state_.prompter());
   const bool agreed = co_await std::move(asking);
-  if (!alive || !agreed) co_return;
-  QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+  if (!alive) co_return;
+  askingToQuit_ = false;
+  if (agreed) leave();
+}
+
+void AppShell::leave() {
+  if (std::exchange(leaving_, true)) return;
+  state_.runner().quit();
+  state_.bar().stopRuns();
+  connect(&state_.bar(), &kit::bar::BarModel::runEnded, this, &AppShell::leaveOnceChildrenEnded);
+  connect(&state_.runner(), &kit::runner::RunnerModel::lastChildEnded, this, &AppShell::leaveOnceChildrenEnded);
+  // What is left after the grace is killed with the models that own it.
+  QTimer::singleShot(quitGrace, qApp, &QCoreApplication::quit);
+  // Queued: a road out may be taken from inside a model's own signal.
+  QMetaObject::invokeMethod(this, &AppShell::leaveOnceChildrenEnded, Qt::QueuedConnection);
+}
+
+void AppShell::leaveOnceChildrenEnded() {
+  if (!state_.bar().runsLeft() && !state_.runner().childrenLeft()) QCoreApplication::quit();
 }
 
 void AppShell::perform(const kit::tray::MenuCommand& command) {

@@ -61,8 +61,12 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       kit::bar::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
       std::move(barOptions));
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
-  updates_ = std::make_unique<kit::update::UpdateModel>(
-      kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(), fixtures_));
+  auto updateEnvironment = kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(), fixtures_);
+  // The swap quits the app: the Wiki editor's unsaved changes are asked about first, and the
+  // children get the same grace as at any quit.
+  updateEnvironment.mayQuit = [this] { return kit::wiki::confirmDiscardingEdits(*wikiPages_, *prompter_); };
+  updateEnvironment.quit = [this] { emit updateSwapStarted(); };
+  updates_ = std::make_unique<kit::update::UpdateModel>(std::move(updateEnvironment));
   connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
   updates_->start();
   registerFontFolder(bundledFontFolder());

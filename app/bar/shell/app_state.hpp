@@ -91,6 +91,10 @@ class AppState : public QObject {
   // Carries out a menu choice that belongs to a model; false when none takes it.
   bool perform(const kit::tray::MenuCommand& command);
 
+ signals:
+  // An update's swap script runs: the app has to go for it to install.
+  void updateSwapStarted();
+
  private:
   // The user's own file at `path`, or in a run on canned answers its private copy.
   QString userFile(const QString& path);

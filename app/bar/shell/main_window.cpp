@@ -1,6 +1,7 @@
 #include "shell/main_window.hpp"
 
 #include <QDebug>
+#include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -47,6 +48,7 @@ QQuickWindow* MainWindow::make() {
     return nullptr;
   }
   window_ = window;
+  window->installEventFilter(this);
   // Closing destroys the window; the models keep their state for the next one.
   connect(window, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(windowClosing()));
   connect(window, SIGNAL(newNoteRequested()), &router_, SLOT(requestNewNote()));
@@ -61,6 +63,13 @@ QQuickWindow* MainWindow::make() {
   }
   emit made();
   return window;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Close || watched != window_.data() || !mayClose_ || mayClose_()) return false;
+  event->ignore();
+  emit closeHeld();
+  return true;
 }
 
 void MainWindow::windowClosing() {

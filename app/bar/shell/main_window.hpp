@@ -6,6 +6,7 @@
 #include <QVariantMap>
 #include <QQuickWindow>
 
+#include <functional>
 #include <optional>
 
 #include "shell/launch_options.hpp"
@@ -40,11 +41,16 @@ class MainWindow : public QObject {
   void snapshotOnOpen(const LaunchOptions::Snapshot& request) { snapshot_ = request; }
   // A model the window's content reads, handed to every window made from now on.
   void provide(const QString& name, QObject* model) { models_.insert(name, QVariant::fromValue(model)); }
+  // Asked as the user closes the window (its close button, Ctrl+W): false keeps it open and
+  // reports `closeHeld` instead. None: every close goes through.
+  void setCloseGuard(std::function<bool()> mayClose) { mayClose_ = std::move(mayClose); }
 
  signals:
   // The window was made: its content is being built.
   void made();
   void closed();
+  // A close the guard held back.
+  void closeHeld();
   void syncRequested();
   void quitRequested();
   void menuRequested(QPoint globalPosition);
@@ -56,6 +62,7 @@ class MainWindow : public QObject {
 
  private:
   QQuickWindow* make();
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   QQmlEngine& engine_;
   kit::window::Router& router_;
@@ -65,6 +72,7 @@ class MainWindow : public QObject {
   QPointer<QQuickWindow> closing_;  // closed, to be deleted on the next turn
   std::optional<LaunchOptions::Snapshot> snapshot_;
   QVariantMap models_;
+  std::function<bool()> mayClose_;
 };
 
 }  // namespace velmora::bar

@@ -113,6 +113,33 @@ TEST(MainWindow, ShortcutsReachTheRouterAndTheApp) {
   EXPECT_EQ(closed.count(), 1);
 }
 
+// Without a tray closing the window quits the app: the guard keeps it open while the user is
+// asked about unsaved work, and lets it go afterwards.
+TEST(MainWindow, AGuardedCloseKeepsTheWindowAndSaysSo) {
+  Fixture f;
+  bool mayClose = false;
+  f.window.setCloseGuard([&] { return mayClose; });
+  QSignalSpy held(&f.window, &MainWindow::closeHeld);
+  QSignalSpy closed(&f.window, &MainWindow::closed);
+  f.window.open();
+  QPointer<QQuickWindow> window = f.window.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+
+  QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
+  ASSERT_EQ(held.count(), 1);
+  window->close();
+  ASSERT_EQ(held.count(), 2);
+  EXPECT_EQ(closed.count(), 0);
+  EXPECT_EQ(f.window.window(), window.data());
+  EXPECT_TRUE(window->isVisible());
+
+  mayClose = true;
+  window->close();
+  EXPECT_EQ(held.count(), 2);
+  EXPECT_EQ(closed.count(), 1);
+  EXPECT_EQ(f.window.window(), nullptr);
+}
+
 TEST(MainWindow, MarkupInAWorkspaceNameShowsAsTextAndFetchesNothing) {
   QTcpServer server;
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost));

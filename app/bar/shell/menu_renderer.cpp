@@ -1,6 +1,8 @@
 #include "shell/menu_renderer.hpp"
 
+#include <QActionGroup>
 #include <QMenu>
+#include <QPointer>
 
 #include "kit/tray/tray_menu_model.hpp"
 
@@ -10,13 +12,16 @@ namespace {
 using kit::tray::MenuItem;
 using kit::tray::MenuKind;
 
+bool isCheckable(MenuKind kind) { return kind == MenuKind::Switch || kind == MenuKind::Choice; }
+
 void apply(QAction* action, const MenuItem& item) {
   action->setText(item.label);
   action->setToolTip(item.toolTip.isEmpty() ? item.label : item.toolTip);
   action->setData(item.id);
   // Lines only inform: they are shown greyed, as disabled entries.
   action->setEnabled(item.kind != MenuKind::Line && item.enabled);
-  if (item.kind == MenuKind::Switch) action->setChecked(item.checked);
+  action->setVisible(item.visible);
+  if (isCheckable(item.kind)) action->setChecked(item.checked);
 }
 
 }  // namespace
@@ -36,16 +41,20 @@ void MenuRenderer::render(bool shapeChanged) {
     return;
   }
   // Submenus are children of their parent menu: they go with the entries that held them,
-  // later, since the change may come while one of them is open.
+  // later, since the change may come while one of them is open. So do the groups of choices.
   const QList<QMenu*> submenus = menu_->findChildren<QMenu*>();
+  const QList<QActionGroup*> groups = menu_->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly);
   menu_->clear();
   for (QMenu* submenu : submenus) submenu->deleteLater();
+  for (QActionGroup* group : groups) group->deleteLater();
   build(menu_.get(), model_.menu());
 }
 
 void MenuRenderer::build(QMenu* into, const kit::tray::Menu& items) {
+  QActionGroup* choices = nullptr;  // the run of choices being built
   for (const MenuItem& item : items) {
     QAction* action = nullptr;
+    if (item.kind != MenuKind::Choice) choices = nullptr;
     switch (item.kind) {
       case MenuKind::Separator:
         action = into->addSeparator();
@@ -58,6 +67,17 @@ void MenuRenderer::build(QMenu* into, const kit::tray::Menu& items) {
         action = into->addMenu(submenu);
         break;
       }
+      case MenuKind::Choice:
+        // One group per run of choices of one command: the desktop draws them as radio items.
+        if (!choices || choices->property("command").toInt() != static_cast<int>(item.command.kind)) {
+          choices = new QActionGroup(into);
+          choices->setExclusive(true);
+          choices->setProperty("command", static_cast<int>(item.command.kind));
+        }
+        action = into->addAction(QString());
+        action->setCheckable(true);
+        choices->addAction(action);
+        break;
       case MenuKind::Switch:
         action = into->addAction(QString());
         action->setCheckable(true);
@@ -68,11 +88,15 @@ void MenuRenderer::build(QMenu* into, const kit::tray::Menu& items) {
         break;
     }
     apply(action, item);
-    if (item.kind == MenuKind::Action || item.kind == MenuKind::Switch) {
+    if (item.kind == MenuKind::Action || isCheckable(item.kind)) {
       // The id is read when chosen: an update in place may have given the entry another.
       connect(action, &QAction::triggered, this, [this, action] {
         const QString id = action->data().toString();
+        const QPointer<MenuRenderer> self(this);
         model_.trigger(id);
+        // Qt has already flipped a checkable entry; every entry shows the model's value
+        // again, which a change of the model then moves on.
+        if (self) self->update(self->menu_.get(), self->model_.menu());
       });
     }
   }

@@ -1,5 +1,6 @@
 #include "shell/menu_renderer.hpp"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QPointer>
@@ -29,8 +30,10 @@ void describe(const Menu& menu, int depth, QStringList& out) {
       continue;
     }
     const bool enabled = item.kind != MenuKind::Line && item.enabled;
-    out << pad + QStringLiteral("%1%2%3").arg(item.label, enabled ? "" : " [off]",
-                                             item.kind == MenuKind::Switch ? (item.checked ? " [x]" : " [ ]") : "");
+    QString mark;
+    if (item.kind == MenuKind::Switch) mark = item.checked ? " [x]" : " [ ]";
+    if (item.kind == MenuKind::Choice) mark = item.checked ? " (*)" : " ( )";
+    out << pad + QStringLiteral("%1%2%3%4").arg(item.label, enabled ? "" : " [off]", mark, item.visible ? "" : " [hidden]");
     describe(item.children, depth + 1, out);
   }
 }
@@ -42,8 +45,12 @@ void describe(const QMenu* menu, int depth, QStringList& out) {
       out << pad + "----";
       continue;
     }
-    out << pad + QStringLiteral("%1%2%3").arg(action->text(), action->isEnabled() ? "" : " [off]",
-                                             action->isCheckable() ? (action->isChecked() ? " [x]" : " [ ]") : "");
+    // A radio item is a checkable entry of an exclusive group.
+    const bool radio = action->actionGroup() && action->actionGroup()->isExclusive();
+    QString mark;
+    if (action->isCheckable()) mark = radio ? (action->isChecked() ? " (*)" : " ( )") : (action->isChecked() ? " [x]" : " [ ]");
+    out << pad + QStringLiteral("%1%2%3%4").arg(action->text(), action->isEnabled() ? "" : " [off]", mark,
+                                               action->isVisible() ? "" : " [hidden]");
     if (action->menu()) describe(action->menu(), depth + 1, out);
   }
 }
@@ -76,6 +83,14 @@ MenuInput withProjects(MenuInput input, int count) {
   return input;
 }
 
+MenuInput withAgents(MenuInput input) {
+  input.agents = {{"claude", "Claude Code", "Claude subscription", {"sonnet", "opus"}},
+                  {"codex", "Codex", "ChatGPT subscription", {"gpt-5"}}};
+  input.agentId = "claude";
+  input.model = "sonnet";
+  return input;
+}
+
 struct State {
   const char* name;
   MenuInput input;
@@ -103,8 +118,11 @@ std::vector<State> states() {
   MenuInput update = withProjects(idle, 1);
   update.offeredVersion = "1.4.0";
   update.projectsError = "opt-in file unreadable";
-  return {{"idle", idle},       {"syncing", syncing}, {"error", error},         {"signing in", signingIn},
-          {"paused", paused},   {"update", update},   {"idle again", idle}};
+  MenuInput runner = withAgents(idle);
+  runner.runnerEnabled = true;
+  runner.model = "opus";
+  return {{"idle", idle},     {"syncing", syncing}, {"error", error},   {"signing in", signingIn},
+          {"paused", paused}, {"update", update},   {"runner", runner}, {"idle again", idle}};
 }
 
 TEST(MenuRenderer, ShowsEveryStateWhetherBuiltFreshOrChangedFromAnother) {
@@ -175,6 +193,61 @@ TEST(MenuRenderer, ChoosingAnEntryActsThroughTheModel) {
       {MenuCommand::Kind::Quit},
   };
   EXPECT_EQ(chosen, expected);
+}
+
+// Qt flips a checkable entry as it is chosen; the model decides what it shows afterwards,
+// also when the choice changed nothing (the chosen agent again, a login item that failed
+// again the same way).
+TEST(MenuRenderer, AfterEveryChoiceTheEntriesShowTheModelsValues) {
+  MenuInput input = withAgents({});
+  input.launchAtLogin = false;
+  input.launchAtLoginError = "could not write the autostart entry";
+  TrayMenuModel model([&] { return input; });
+  model.rebuild();
+  MenuRenderer renderer(model);
+  int chosen = 0;
+  QObject::connect(&model, &TrayMenuModel::commandChosen, [&] { ++chosen; });  // the models change nothing
+  const QStringList before = describe(renderer.menu());
+  for (const char* label : {"Launch at Login", "Claude Code (Claude subscription)", "sonnet", "Notifications"}) {
+    SCOPED_TRACE(label);
+    QAction* action = find(renderer.menu(), label);
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    model.rebuild();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(describe(renderer.menu()), before);
+  }
+  EXPECT_EQ(chosen, 4);
+
+  // A choice that the model takes moves the marks on.
+  QObject::connect(&model, &TrayMenuModel::commandChosen, [&](const MenuCommand& c) {
+    if (c.kind == MenuCommand::Kind::RunnerModel) input.model = c.argument;
+  });
+  find(renderer.menu(), "opus")->trigger();
+  model.rebuild();
+  EXPECT_TRUE(find(renderer.menu(), "opus")->isChecked());
+  EXPECT_FALSE(find(renderer.menu(), "sonnet")->isChecked());
+}
+
+TEST(MenuRenderer, AgentsAndModelsAreRadioItemsTheSwitchesCheckMarks) {
+  MenuInput input = withAgents({});
+  TrayMenuModel model([&] { return input; });
+  model.rebuild();
+  MenuRenderer renderer(model);
+  const QAction* claude = find(renderer.menu(), "Claude Code (Claude subscription)");
+  const QAction* codex = find(renderer.menu(), "Codex (ChatGPT subscription)");
+  const QAction* sonnet = find(renderer.menu(), "sonnet");
+  const QAction* opus = find(renderer.menu(), "opus");
+  const QAction* notifications = find(renderer.menu(), "Notifications");
+  ASSERT_TRUE(claude && codex && sonnet && opus && notifications);
+  ASSERT_NE(claude->actionGroup(), nullptr);
+  EXPECT_TRUE(claude->actionGroup()->isExclusive());
+  EXPECT_EQ(codex->actionGroup(), claude->actionGroup());
+  ASSERT_NE(sonnet->actionGroup(), nullptr);
+  EXPECT_EQ(opus->actionGroup(), sonnet->actionGroup());
+  EXPECT_NE(sonnet->actionGroup(), claude->actionGroup());  // one choice of each
+  EXPECT_EQ(notifications->actionGroup(), nullptr);
+  EXPECT_TRUE(notifications->isCheckable());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/records/me.hpp"
+#include "kit/cli/cli_environment.hpp"
 
 namespace velmora::kit::accounts {
 namespace {
@@ -35,6 +36,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   if (!alive) co_return CLIAdoption::NotConfirmed;
   if (!read) co_return keyringOutcome(read.error());
   if (!*read) co_return CLIAdoption::NoCLISignIn;
+  if ((*read)->size() > cli::CLIEnvironment::longestToken) co_return CLIAdoption::TooLong;
 
   const auto transport = options_.network;
   const async::CancelToken cancel = lifetime_.token();
@@ -79,9 +81,10 @@ QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
   if (!alive || settled) co_return;
   auto adopting = adoptCLISignIn(false);
   const CLIAdoption adoption = co_await std::move(adopting);
-  // Tried again at the next start, unless the user kept the keyring locked.
+  // Tried again at the next start, unless the user kept the keyring locked or the token can
+  // never be used.
   if (!alive || (adoption != CLIAdoption::Adopted && adoption != CLIAdoption::NoCLISignIn &&
-                 adoption != CLIAdoption::NotAllowed)) {
+                 adoption != CLIAdoption::NotAllowed && adoption != CLIAdoption::TooLong)) {
     co_return;
   }
   // The server of the start, even when the address changed during the wait.
@@ -116,6 +119,10 @@ QCoro::Task<> WorkspaceModel::importProgramSignIn() {
       break;
     case CLIAdoption::NotConfirmed:
       setSignIn(SignIn::failed(QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.")));
+      break;
+    case CLIAdoption::TooLong:
+      setSignIn(SignIn::failed(
+          QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
       break;
   }
 }

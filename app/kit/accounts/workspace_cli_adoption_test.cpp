@@ -100,6 +100,23 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
   }
 }
 
+// The program's token is handed back to it in the environment of every run: one too long
+// for that is not taken over, and the migration does not try it again.
+TEST(WorkspaceCLIAdoption, ATokenTooLongToHandBackIsNotTakenOver) {
+  WorkspaceBench bench;
+  bench.stores.tokens[bench.cliAccount()] = QString(cli::CLIEnvironment::longestToken + 1, u't');
+  WorkspaceModel& model = bench.make();
+  EXPECT_TRUE(bench.cliChecked());
+  bench.resetCounts();
+  QCoro::waitFor(model.importProgramSignIn());
+  EXPECT_EQ(model.signIn(), SignIn::failed(QStringLiteral(
+                                "The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
+  EXPECT_FALSE(model.signedIn());
+  EXPECT_EQ(bench.stores.tokens.size(), 1u);  // the program's own item alone
+  EXPECT_TRUE(bench.network->requests().empty());
+  EXPECT_EQ(bench.announcements(), 0);
+}
+
 TEST(WorkspaceCLIAdoption, AChosenDefaultSurvivesAndAnAdoptedOneIsReplaced) {
   const struct {
     const char* name;

@@ -42,6 +42,10 @@ std::unique_ptr<TokenStore> WorkspaceDirectory::workspaceStore(const QString& wo
 
 std::unique_ptr<TokenStore> WorkspaceDirectory::unlabelledStore() const { return tokenStore_(server_); }
 
+std::unique_ptr<TokenStore> WorkspaceDirectory::tokenItem(const std::optional<QString>& workspaceId) const {
+  return workspaceId ? workspaceStore(*workspaceId) : unlabelledStore();
+}
+
 std::vector<SavedWorkspace> WorkspaceDirectory::workspaces() const {
   return SavedWorkspaceList::decode(settings_.value(key("workspaces.")).toByteArray()).valid;
 }

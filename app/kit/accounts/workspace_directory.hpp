@@ -75,6 +75,9 @@ class WorkspaceDirectory {
   // Forgets the unlabelled sign-in only while it still holds `token`: none when it does not
   // (or cannot be read). A labelled workspace made active meanwhile stays active.
   std::optional<SignOut> removeUnlabelled(const QString& token);
+  // The token item of a saved workspace, or the unlabelled one for none: read, written or
+  // removed as it is, with nothing else of the directory changed.
+  std::unique_ptr<TokenStore> tokenItem(const std::optional<QString>& workspaceId) const;
 
  private:
   QString key(const char* prefix) const;

@@ -94,8 +94,9 @@ class WorkspaceModel : public QObject {
   };
 
   // The outcome of adopting the command-line program's sign-in. A locked keyring is the
-  // user's refusal; a missing keyring service and other keyring failures are not.
-  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, KeyringUnavailable, KeyringFailed, NotConfirmed };
+  // user's refusal; a missing keyring service and other keyring failures are not. TooLong: its
+  // token is longer than the app can hand back to the program.
+  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, KeyringUnavailable, KeyringFailed, NotConfirmed, TooLong };
 
   template <class T>
   using Operation = std::function<QCoro::Task<api::Result<T>>(api::APIClient)>;

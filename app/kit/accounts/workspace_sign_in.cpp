@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/sign_in_save.hpp"
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/records/device.hpp"
 #include "kit/api/scrub.hpp"
+#include "kit/cli/cli_environment.hpp"
 #include "kit/platform/url_opener.hpp"
 
 namespace velmora::kit::accounts {
@@ -17,8 +19,14 @@ constexpr std::int64_t kSignInLongestPoll = 300;
 constexpr std::int64_t kSignInLongestCode = 86400;
 constexpr std::int64_t kSignInCodeWithoutExpiry = 600;
 const char* const kSignInExpired = "The sign-in code expired. Start again.";
+const char* const kSignInTooLong =
+    "The server issued a sign-in longer than 16 KiB, too long to hand to the velmora CLI, so it was not saved.";
 
-using SignInSaved = std::expected<WorkspaceSnapshot, KeychainError>;
+struct SavedSignIn {
+  SignInSave save;
+  WorkspaceSnapshot snapshot;
+};
+using SignInSaved = std::expected<SavedSignIn, KeychainError>;
 
 }  // namespace
 
@@ -93,6 +101,10 @@ QCoro::Task<> WorkspaceModel::signInFlow(QUrl server, async::CancelToken cancel)
         break;
     }
   }
+  if (issued.size() > cli::CLIEnvironment::longestToken) {
+    setSignIn(SignIn::failed(QString::fromUtf8(kSignInTooLong)));
+    co_return;
+  }
   auto adopting = adopt(std::move(issued), server, cancel);
   const auto adopted = co_await std::move(adopting);
   if (!alive) co_return;
@@ -112,16 +124,23 @@ QCoro::Task<WorkspaceModel::Adopted> WorkspaceModel::adopt(QString token, QUrl s
   std::optional<SavedWorkspace> workspace;
   if (me) workspace = SavedWorkspace{me->workspace.id, me->workspace.name};
   auto saving = worker_.withDirectory(server, [token, workspace](WorkspaceDirectory& d) -> SignInSaved {
-    const TokenResult<void> saved = workspace ? d.save(token, *workspace, true) : d.saveUnlabelled(token);
+    auto saved = SignInSave::save(d, token, workspace);
     if (!saved) return std::unexpected(saved.error());
-    return WorkspaceSnapshot::of(d);
+    return SavedSignIn{std::move(*saved), WorkspaceSnapshot::of(d)};
   });
   const SignInSaved saved = co_await std::move(saving);
   if (!alive) co_return std::unexpected(outdated);
   if (!saved) co_return std::unexpected(SignInFailure(saved.error()));
+  if (cancel.isCancelled() || host_.serverURL() != server) {
+    // Cancelled, or the server left, while the keyring was saving (an unlock prompt, say):
+    // the save is taken back, and nothing of this run is shown.
+    auto undoing = worker_.withDirectory(server, [save = saved->save](WorkspaceDirectory& d) { save.undo(d); });
+    co_await std::move(undoing);
+    co_return std::unexpected(outdated);
+  }
   setIdentity(me ? std::optional<api::Me>(*me) : std::nullopt);
   setAuthProblem(std::nullopt);
-  apply(*saved);
+  apply(saved->snapshot);
   co_return workspace;
 }
 

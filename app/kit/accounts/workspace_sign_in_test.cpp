@@ -1,11 +1,14 @@
 // The browser sign-in against the fake service on loopback, with the clock and the sleep
 // between polls in the test's hands.
+#include <QSemaphore>
 #include <QTest>
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <atomic>
 
 #include "kit/accounts/testing/workspace_bench.hpp"
 #include "kit/accounts/workspace_model.hpp"
@@ -246,8 +249,30 @@ TEST(WorkspaceSignIn, PlainHttpElsewhereFailsBeforeSendingAnything) {
   EXPECT_TRUE(bench.opener.opened.empty());
 }
 
+// What the user does while a sign-in is under way.
+enum class Step { Cancel, StartAgain, ChangeServerUnseen, ServerChanged };
+
+void moveOn(SignInBench& b, Step step) {
+  switch (step) {
+    case Step::Cancel:
+      b.model().cancelSignIn();
+      break;
+    case Step::StartAgain:
+      b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({{"user_code", "NEW-CODE"}})));
+      b.hangSleeps = true;
+      b.model().startSignIn();
+      break;
+    case Step::ChangeServerUnseen:
+      b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
+      break;
+    case Step::ServerChanged:
+      b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
+      b.model().serverChanged();
+      break;
+  }
+}
+
 TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
-  enum class Step { Cancel, StartAgain, ChangeServerUnseen, ServerChanged };
   const struct {
     const char* name;
     Step step;
@@ -269,23 +294,7 @@ TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
     b.onSleep = [&](int sleep) {
       if (sleep != 2 || done) return;
       done = true;
-      switch (c.step) {
-        case Step::Cancel:
-          b.model().cancelSignIn();
-          break;
-        case Step::StartAgain:
-          b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({{"user_code", "NEW-CODE"}})));
-          b.hangSleeps = true;
-          b.model().startSignIn();
-          break;
-        case Step::ChangeServerUnseen:
-          b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-          break;
-        case Step::ServerChanged:
-          b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-          b.model().serverChanged();
-          break;
-      }
+      moveOn(b, c.step);
     };
     b.bench.resetCounts();
     b.model().startSignIn();
@@ -303,6 +312,84 @@ TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
     EXPECT_FALSE(b.model().signedIn());  // nothing was saved
     for (const auto& [account, token] : b.bench.stores.tokens) EXPECT_NE(token, u"late") << account.toStdString();
   }
+}
+
+// The keyring takes its time over the save (an unlock prompt); the user cancels, or the server
+// address changes, meanwhile. The run never signs in, and the save is taken back: a token
+// saved before for the same workspace is there again, under its old name.
+TEST(WorkspaceSignIn, ASaveThatLostTheRaceToACancelIsTakenBack) {
+  const struct {
+    const char* name;
+    Step step;
+    bool savedBefore;
+  } cases[] = {
+      {"cancelled", Step::Cancel, false},
+      {"cancelled over an older sign-in", Step::Cancel, true},
+      {"the server address changed unnoticed", Step::ChangeServerUnseen, false},
+      {"the server address changed", Step::ServerChanged, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SignInBench b;
+    const QUrl server = b.bench.host.server;
+    const auto tokenOf = [&](const std::optional<QString>& id) {
+      return QCoro::waitFor(b.bench.worker->withDirectory(
+          server, [id](WorkspaceDirectory& d) { return tokenOrNone(*d.tokenItem(id)); }));
+    };
+    const auto listed = [&] {
+      return QCoro::waitFor(b.bench.worker->withDirectory(server, [](WorkspaceDirectory& d) { return d.workspaces(); }));
+    };
+    if (c.savedBefore) b.bench.save(QStringLiteral("W"), QStringLiteral("Old name"), QStringLiteral("old"), false);
+    b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({})));
+    b.service.on("POST", kTokenPath, Reply::json(200, R"({"access_token":"late"})"));
+    b.service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("W"), QStringLiteral("Wide")).toStdString()));
+    QSemaphore writing;
+    QSemaphore answer;
+    std::atomic<bool> held = false;
+    b.bench.stores.beforeWrite = [&](const QString&) {
+      if (held.exchange(true)) return;  // only the save waits, not its undoing
+      writing.release();
+      answer.acquire();
+    };
+    b.bench.resetCounts();
+    b.model().startSignIn();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writing.tryAcquire(); }, 20000));
+    moveOn(b, c.step);
+    answer.release();
+    const std::optional<QString> before = c.savedBefore ? std::optional<QString>(QStringLiteral("old")) : std::nullopt;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tokenOf(QStringLiteral("W")) == before; }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(b.model().signedIn());
+    EXPECT_EQ(b.model().signIn(), SignIn::idle());
+    EXPECT_EQ(b.model().workspaceId(), std::nullopt);
+    EXPECT_EQ(tokenOf(std::nullopt), std::nullopt);
+    const std::vector<SavedWorkspace> expected =
+        c.savedBefore ? std::vector<SavedWorkspace>{{QStringLiteral("W"), QStringLiteral("Old name")}}
+                      : std::vector<SavedWorkspace>{};
+    EXPECT_EQ(listed(), expected);
+    EXPECT_EQ(QCoro::waitFor(b.bench.worker->withDirectory(server, [](WorkspaceDirectory& d) { return d.activeId(); })),
+              std::nullopt);
+    // Nothing of the run was shown (a server change shows the other server's sign-ins).
+    if (c.step != Step::ServerChanged) EXPECT_EQ(b.bench.announcements(), 0);
+  }
+}
+
+// A token longer than a hand-off to the program can carry is never saved.
+TEST(WorkspaceSignIn, ATokenTooLongToHandOverIsRefused) {
+  SignInBench b;
+  watchSignIn(b);
+  const std::string token(static_cast<std::size_t>(cli::CLIEnvironment::longestToken) + 1, 't');
+  b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({})));
+  b.service.on("POST", kTokenPath, Reply::json(200, nlohmann::json{{"access_token", token}}.dump()));
+  b.service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("W"), QStringLiteral("Wide")).toStdString()));
+  b.bench.resetCounts();
+  b.signInToTheEnd();
+  EXPECT_EQ(b.model().signIn(),
+            SignIn::failed(QStringLiteral("The server issued a sign-in longer than 16 KiB, too long to hand to the velmora "
+                                          "CLI, so it was not saved.")));
+  EXPECT_FALSE(b.model().signedIn());
+  EXPECT_TRUE(b.bench.stores.tokens.empty());
+  EXPECT_EQ(b.bench.announcements(), 0);
 }
 
 }  // namespace

@@ -37,6 +37,9 @@ bool BarModel::perform(const tray::MenuCommand& command) {
     case Kind::SyncNow:
       syncNow({}, true);
       return true;
+    case Kind::CancelSync:
+      cancelSync();
+      return true;
     case Kind::SignIn:
       signIn();
       return true;

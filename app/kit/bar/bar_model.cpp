@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
+
 #include "kit/bar/app_events.hpp"
 #include "kit/bar/server_address.hpp"
 #include "kit/cli/cli_locator.hpp"
@@ -50,13 +52,27 @@ BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
   QMetaObject::invokeMethod(this, [this] { startTask(refreshProjects()); }, Qt::QueuedConnection);
 }
 
+// A child that outlived the quit's grace goes now: nothing would be left to end it later.
 BarModel::~BarModel() {
   lifetime_.end();
   if (signInSyncObserver_) disconnect(*signInSyncObserver_);
-  if (loginProcess_) loginProcess_->terminate();
+  for (const auto& run : runs_) {
+    if (const auto handle = run.lock()) handle->kill();
+  }
+}
+
+void BarModel::stopRuns() {
+  runsStopped_ = true;
   for (const auto& run : runs_) {
     if (const auto handle = run.lock()) handle->terminate();
   }
+}
+
+bool BarModel::runsLeft() const {
+  return std::any_of(runs_.begin(), runs_.end(), [](const std::weak_ptr<cli::CLIProcess>& run) {
+    const auto handle = run.lock();
+    return handle && handle->isRunning();
+  });
 }
 
 void BarModel::announce(void (BarModel::*signal)()) {

@@ -190,6 +190,13 @@ class BarModel : public QObject {
 
   // Starts a sync (files: those transcripts; none: a full sync), or queues it behind the run going on.
   Q_INVOKABLE void syncNow(const QStringList& files = {}, bool userInitiated = false);
+  // Stops the sync run going on (its child gets SIGTERM) and drops what was queued behind it;
+  // the state goes back to idle without an error.
+  Q_INVOKABLE void cancelSync();
+  // The app is quitting: every run of the program is asked to end and no new one starts.
+  void stopRuns();
+  // A run of the program is still going.
+  bool runsLeft() const;
   // Reads the opted-in repositories again (the program's answer, else the opt-in file).
   QCoro::Task<> refreshProjects();
   // Tells the program the default workspace (none clears it), then reads the repositories again.
@@ -239,6 +246,8 @@ class BarModel : public QObject {
   void cliPathChanged();
   // Every transcript folder is watched (after live sync was turned on).
   void liveSyncReady();
+  // A run of the program has ended.
+  void runEnded();
   // Any of the above.
   void changed();
 
@@ -251,7 +260,9 @@ class BarModel : public QObject {
   void setState(const sync::SyncState& state);
   void startTask(QCoro::Task<> task);
   QCoro::Task<> runSync(QStringList files);
-  QCoro::Task<> finishSync(RunOutcome outcome, QStringList files);
+  QCoro::Task<> finishSync(RunOutcome outcome, QStringList files, bool cancelled);
+  // The state, held sessions, ledger, failed files and notices after a run that was not cancelled.
+  void recordSync(const RunOutcome& outcome, const QStringList& files);
   void recordReport(const cli::SyncReport& report);
   void notifyUploads(const cli::SyncReport& report);
   void notifyFailure();
@@ -297,6 +308,7 @@ class BarModel : public QObject {
   std::unique_ptr<Ticker> timer_;
   std::unique_ptr<Ticker> liveTimer_;
   std::shared_ptr<cli::CLIProcess> loginProcess_;
+  std::shared_ptr<cli::CLIProcess> syncProcess_;  // the sync run going on
   sync::IdleDebouncer debouncer_;
   sync::NotificationThrottle throttle_;
   std::unique_ptr<sync::SessionWatcher> watcher_;
@@ -310,6 +322,7 @@ class BarModel : public QObject {
   std::unique_ptr<Ticker> signInSyncTimeout_;
   cli::OptInQueue optInQueue_;
   std::vector<std::weak_ptr<cli::CLIProcess>> runs_;  // stopped when the model goes
+  bool runsStopped_ = false;                           // the app is quitting
   async::Lifetime lifetime_;
 };
 

@@ -1,11 +1,13 @@
 #include <QFile>
 #include <QSettings>
+#include <QTest>
 
 #include <QCoro/QCoroTask>
 
 #include <gtest/gtest.h>
 
 #include "kit/bar/testing/bar_fixture.hpp"
+#include "kit/tray/tray_menu.hpp"
 
 namespace velmora::kit::testing {
 namespace {
@@ -204,6 +206,7 @@ TEST_F(BarModelSync, FailuresReadAsTheProgramSaidThemAndOnlyASignInMessageAsksFo
       {{syncReportLine(0)}, {}, false},  // a success clears the flag
       {{"", "error: the service is down\n", 2}, "the service is down", false},
       {{"", "", 7}, "velmora exited with status 7", false},
+      {{"", "", 0, 9}, "velmora was ended by signal 9", false},  // not "exited with status 9"
       {{"{\"uploaded\":\"many\"}\n"}, "could not read the sync report", false},
       {{"nothing to see\n"}, "could not read the sync report", false},
       {{R"({"uploaded":0,"skipped_no_token":[{"workspace":"default","sessions":2}]})"
@@ -222,6 +225,48 @@ TEST_F(BarModelSync, FailuresReadAsTheProgramSaidThemAndOnlyASignInMessageAsksFo
     EXPECT_EQ(m.errorMessage(), c.message);
     EXPECT_EQ(m.needsSignIn(), c.needsSignIn) << c.message.toStdString();
   }
+}
+
+TEST_F(BarModelSync, CancellingARunStopsItsChildAndDropsWhatWaitedWithoutAnError) {
+  velmora.answer("sync", {syncReportLine(0)});
+  bar::BarModel& m = make();
+  velmora.hold("sync");
+  m.syncNow({QStringLiteral("/t/a.jsonl")});
+  m.syncNow({QStringLiteral("/t/b.jsonl")});
+  m.syncNow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return velmora.calls("sync").size() == 1; }, 20'000));
+  EXPECT_TRUE(m.perform({tray::MenuCommand::Kind::CancelSync}));  // the menu's "Cancel Sync"
+  ASSERT_TRUE(waitForSync());
+  // Nothing that was queued behind it started (it would have by now).
+  EXPECT_EQ(m.phaseKind(), Phase::Idle);
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_TRUE(m.failedFiles().empty());
+  EXPECT_TRUE(notifier.sent.isEmpty());
+  EXPECT_FALSE(m.runsLeft());
+  velmora.release("sync");
+  EXPECT_TRUE(velmora.finished().filter(QStringLiteral("sync")).isEmpty()) << "the run went on to its end";
+  // The next request starts.
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(velmora.calls("sync").size(), 2);
+  EXPECT_EQ(m.phaseKind(), Phase::Idle);
+}
+
+TEST_F(BarModelSync, ARunPastItsDeadlineIsStoppedAndTheNextOneStarts) {
+  config.longRunDeadline = std::chrono::milliseconds(300);
+  velmora.answer("sync", {syncReportLine(1)});
+  bar::BarModel& m = make();
+  velmora.hold("sync");
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(m.errorMessage(), u"velmora did not finish within 1 minute and was stopped");
+  EXPECT_FALSE(m.runsLeft());
+  EXPECT_EQ(notifier.sent.value(0).title, u"Velmora sync failed");
+  velmora.release("sync");
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(m.phaseKind(), Phase::Idle);
+  EXPECT_EQ(m.state().lastReport->uploaded, 1);
 }
 
 TEST_F(BarModelSync, ARunWithSomeFailedUploadsStillRecordsWhatItReported) {

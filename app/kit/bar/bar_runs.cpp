@@ -26,6 +26,14 @@ bool handsTokens(cli::CLIHandoffKind kind) {
   return kind == cli::CLIHandoffKind::AllWorkspaces || kind == cli::CLIHandoffKind::DefaultOnly;
 }
 
+cli::RunLimits limitsFor(const QStringList& arguments, const BarConfig& config) {
+  const QStringList words = cli::CommandHandoff::commandWords(arguments);
+  const bool waits = words.value(0) == u"login" || (words.value(0) == u"logs" && words.value(1) == u"sync");
+  cli::RunLimits limits;
+  limits.deadline = waits ? config.longRunDeadline : config.commandDeadline;
+  return limits;
+}
+
 }  // namespace
 
 std::optional<QString> BarModel::cliRefusal(const QStringList& arguments) const {
@@ -38,6 +46,7 @@ QCoro::Task<RunOutcome> BarModel::runCLI(QStringList arguments, cli::StderrLineC
   const async::Alive alive = lifetime_.alive();
   if (const auto refused = cliRefusal(arguments)) co_return std::unexpected(*refused);
   if (!handle) handle = std::make_shared<cli::CLIProcess>();
+  if (runsStopped_) co_return std::unexpected(kClosing);
   const std::optional<QString> program = cliPath();
   if (!program) co_return std::unexpected(cli::CLIRunError::notFound().description());
   const QUrl server = serverURL();
@@ -50,19 +59,23 @@ QCoro::Task<RunOutcome> BarModel::runCLI(QStringList arguments, cli::StderrLineC
     }
     auto reading = cli::CommandHandoff::environment(services_.keyring, server, options_.environment, apiURL, arguments);
     environment = co_await std::move(reading);
-    if (!alive) co_return std::unexpected(kClosing);
+    if (!alive || runsStopped_) co_return std::unexpected(kClosing);
   } else {
     environment = cli::CLIEnvironment::make(options_.environment, apiURL, std::nullopt);
   }
   keepHandle(handle);
+  const cli::RunLimits limits = limitsFor(arguments, options_.config);
   std::expected<cli::CLIResult, cli::CLIRunError> result;
   if (changesOptInFile(arguments)) {
-    auto running = optInQueue_.run(*program, arguments, std::move(environment), handle, std::move(onStderrLine));
+    auto running =
+        optInQueue_.run(*program, arguments, std::move(environment), handle, std::move(onStderrLine), limits);
     result = co_await std::move(running);
   } else {
-    auto running = cli::CLIRunner::run(*program, arguments, std::move(environment), handle, std::move(onStderrLine));
+    auto running =
+        cli::CLIRunner::run(*program, arguments, std::move(environment), handle, std::move(onStderrLine), limits);
     result = co_await std::move(running);
   }
+  if (alive) emit runEnded();
   if (!result) co_return std::unexpected(result.error().description());
   co_return std::move(*result);
 }
@@ -89,6 +102,12 @@ void BarModel::syncNow(const QStringList& files, bool userInitiated) {
   startTask(runSync(files));
 }
 
+void BarModel::cancelSync() {
+  if (!state_.isSyncing() || !syncProcess_) return;
+  qCInfo(lcBarSync, "sync cancelled");
+  syncProcess_->terminate();
+}
+
 QCoro::Task<> BarModel::runSync(QStringList files) {
   const async::Alive alive = lifetime_.alive();
   QStringList arguments = syncArguments();
@@ -96,22 +115,53 @@ QCoro::Task<> BarModel::runSync(QStringList files) {
   if (namesFiles) {
     for (const QString& file : files) arguments << QStringLiteral("--session") << file;
   }
-  auto running = runCLI(arguments);
+  syncProcess_ = std::make_shared<cli::CLIProcess>();
+  auto running = runCLI(arguments, {}, syncProcess_);
   RunOutcome outcome = co_await std::move(running);
   if (!alive) co_return;
-  if (namesFiles && outcome && !outcome->succeeded() && cli::CLIOutput::isUnsupported(outcome->standardError)) {
+  if (!syncProcess_->isCancelled() && namesFiles && outcome && !outcome->succeeded() &&
+      cli::CLIOutput::isUnsupported(outcome->standardError)) {
     // Too old for --session: once more as a full sync, and no --session from now on.
     cliSupportsSessionFlag_ = false;
-    auto retry = runCLI(syncArguments());
+    syncProcess_ = std::make_shared<cli::CLIProcess>();
+    auto retry = runCLI(syncArguments(), {}, syncProcess_);
     outcome = co_await std::move(retry);
     if (!alive) co_return;
   }
-  auto finishing = finishSync(outcome, files);
+  const bool cancelled = std::exchange(syncProcess_, nullptr)->isCancelled();
+  auto finishing = finishSync(outcome, files, cancelled);
   co_await std::move(finishing);
 }
 
-QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files) {
+QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files, bool cancelled) {
   const async::Alive alive = lifetime_.alive();
+  if (cancelled) {
+    // The user stopped it: no error, and nothing queued behind it starts.
+    sync::SyncState next = state_;
+    next.cancel();
+    setState(next);
+    fullSyncWanted_ = false;
+    queuedFiles_.clear();
+  } else {
+    recordSync(outcome, files);
+  }
+  auto refreshing = refreshProjects();
+  co_await std::move(refreshing);
+  if (!alive) co_return;
+  emit services_.events.synced();
+
+  if (fullSyncWanted_) {
+    fullSyncWanted_ = false;
+    queuedFiles_.clear();
+    syncNow();
+  } else if (!paused_ && !queuedFiles_.empty()) {
+    const QStringList queued(queuedFiles_.begin(), queuedFiles_.end());
+    queuedFiles_.clear();
+    syncNow(queued);
+  }
+}
+
+void BarModel::recordSync(const RunOutcome& outcome, const QStringList& files) {
   sync::SyncState next = state_;
   if (!outcome) {
     next.fail(outcome.error());
@@ -125,7 +175,7 @@ QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files) {
       }
     } else {
       // Some uploads failed: what did reach the service is still recorded.
-      next.fail(outcome->standardError, outcome->status);
+      next.fail(*outcome);
     }
     if (report) {
       // Sessions held for want of a token: signing in is what sends them.
@@ -155,21 +205,6 @@ QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files) {
   }
   setState(next);
   if (message) notifyFailure();
-
-  auto refreshing = refreshProjects();
-  co_await std::move(refreshing);
-  if (!alive) co_return;
-  emit services_.events.synced();
-
-  if (fullSyncWanted_) {
-    fullSyncWanted_ = false;
-    queuedFiles_.clear();
-    syncNow();
-  } else if (!paused_ && !queuedFiles_.empty()) {
-    const QStringList queued(queuedFiles_.begin(), queuedFiles_.end());
-    queuedFiles_.clear();
-    syncNow(queued);
-  }
 }
 
 void BarModel::recordReport(const cli::SyncReport& report) {
@@ -246,7 +281,7 @@ QCoro::Task<> BarModel::recordDefaultWorkspace(std::optional<QString> id) {
   if (!outcome) {
     defaultWorkspaceFailure_ = outcome.error();
   } else if (!outcome->succeeded()) {
-    defaultWorkspaceFailure_ = exitMessage(*outcome);
+    defaultWorkspaceFailure_ = outcome->failureMessage();
   } else {
     defaultWorkspaceFailure_.reset();
   }

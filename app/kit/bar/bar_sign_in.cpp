@@ -46,7 +46,7 @@ QCoro::Task<> BarModel::signInTask(std::shared_ptr<cli::CLIProcess> handle) {
   } else if (!cancelled) {
     sync::SyncState next = state_;
     if (outcome) {
-      next.fail(outcome->standardError, outcome->status);
+      next.fail(*outcome);
     } else {
       next.fail(outcome.error());
     }

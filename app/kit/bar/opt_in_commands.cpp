@@ -60,18 +60,13 @@ platform::Question workspaceQuestion(const QString& path, const std::vector<acco
   return question;
 }
 
-QString exitMessage(const cli::CLIResult& result) {
-  return cli::CLIOutput::firstErrorLine(result.standardError)
-      .value_or(QStringLiteral("velmora exited with status ") + QString::number(result.status));
-}
-
 std::optional<QString> commandFailure(const RunOutcome& outcome, bool optingIn) {
   if (!outcome) return outcome.error();
   if (outcome->succeeded()) return std::nullopt;
   if (optingIn && cli::CLIOutput::isUnsupported(outcome->standardError)) {
     return QStringLiteral("This CLI is too old to choose a workspace for a repository. Update the CLI; nothing was changed.");
   }
-  return exitMessage(*outcome);
+  return outcome->failureMessage();
 }
 
 }  // namespace velmora::kit::bar

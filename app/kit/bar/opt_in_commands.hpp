@@ -35,8 +35,6 @@ std::expected<QStringList, QString> pinArguments(const cli::SyncedProject& proje
 // workspace, in the order given.
 platform::Question workspaceQuestion(const QString& path, const std::vector<accounts::SavedWorkspace>& workspaces,
                                      const QString& home);
-// The program's first error line, else "velmora exited with status N".
-QString exitMessage(const cli::CLIResult& result);
 // What to show for a finished opt-in, opt-out, pin or workspace command; none on success.
 // `optingIn`: a too-old program gets its own sentence.
 std::optional<QString> commandFailure(const RunOutcome& outcome, bool optingIn);

@@ -109,5 +109,14 @@ Environment current() {
   return environment;
 }
 
+std::optional<QString> tokenProblem(const Environment& environment) {
+  for (const auto& [variable, value] : environment) {
+    if (value.size() > longestToken && names::is_token_variable(variable.toStdString())) {
+      return QString::fromUtf8("a saved sign-in token is longer than 16 KiB \u2014 sign out of that workspace and sign in again");
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace CLIEnvironment
 }  // namespace velmora::kit::cli

@@ -40,6 +40,9 @@ struct CLITokenHandoff {
 };
 
 namespace CLIEnvironment {
+// The longest token a sign-in may hold: each is handed to velmora as one environment
+// variable, and the system refuses to start a program with a far longer one.
+inline constexpr qsizetype longestToken = qsizetype{16} << 10;
 QString defaultAPIURL();
 // "VELMORA_TOKEN_" and the id, as velmora reads it.
 QString workspaceVariable(const QString& workspaceId);
@@ -47,6 +50,8 @@ QString workspaceVariable(const QString& workspaceId);
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff);
 // The app's own process environment.
 Environment current();
+// Why a child cannot be given `environment`: a token variable longer than `longestToken`.
+std::optional<QString> tokenProblem(const Environment& environment);
 }  // namespace CLIEnvironment
 
 }  // namespace velmora::kit::cli

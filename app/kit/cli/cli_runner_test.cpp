@@ -30,14 +30,16 @@ struct ShellRun {
   bool streamedOffThread = false;
 };
 
-ShellRun runShell(const QString& script, std::shared_ptr<CLIProcess> handle = std::make_shared<CLIProcess>()) {
+ShellRun runShell(const QString& script, std::shared_ptr<CLIProcess> handle = std::make_shared<CLIProcess>(),
+                  RunLimits limits = {}, const Environment& environment = kEnvironment) {
   ShellRun run;
   QThread* const caller = QThread::currentThread();
-  auto task = CLIRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, kEnvironment, handle,
+  auto task = CLIRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, environment, handle,
                              [&run, caller](const QString& line) {
                                run.streamedOffThread = run.streamedOffThread || QThread::currentThread() != caller;
                                run.streamed << line;
-                             });
+                             },
+                             limits);
   run.outcome = QCoro::waitFor(std::move(task));
   return run;
 }
@@ -73,6 +75,71 @@ TEST(CLIRunnerRun, TheChildGetsOnlyTheGivenEnvironmentAndTheHomeFolder) {
   ::unsetenv("VELMORA_KIT_TEST_LEAK");
   ASSERT_TRUE(run.outcome);
   EXPECT_EQ(QString::fromUtf8(run.outcome->standardOutput), QStringLiteral("/usr/bin:/bin|unset|") + QDir::homePath());
+}
+
+TEST(CLIRunnerRun, AChildASignalEndedSaysSo) {
+  const ShellRun run = runShell(QStringLiteral("echo partial >&2; kill -9 $$"));
+  ASSERT_TRUE(run.outcome);
+  EXPECT_EQ(run.outcome->status, SIGKILL);
+  EXPECT_TRUE(run.outcome->signalled);
+  EXPECT_FALSE(run.outcome->succeeded());
+  EXPECT_EQ(run.outcome->endText(), u"velmora was ended by signal 9");
+  EXPECT_EQ(run.outcome->failureMessage(), u"partial");  // its own words come first
+  EXPECT_EQ((CLIResult{9, {}, {}}).failureMessage(), u"velmora exited with status 9");
+}
+
+// The group's leader wrote its id first: past a limit it and what it started are gone, and
+// the run says which limit it went past.
+TEST(CLIRunnerRun, AChildPastItsLimitsIsStoppedWithItsGroup) {
+  const qsizetype cap = qsizetype{1} << 20;
+  struct Case {
+    const char* name;
+    QString script;
+    RunLimits limits;
+    QString message;
+  };
+  const Case cases[] = {
+      {"hung", QStringLiteral("sleep 100 & sleep 100"),
+       RunLimits{.deadline = std::chrono::milliseconds(200)},
+       QStringLiteral("velmora did not finish within 1 minute and was stopped")},
+      {"floods its output, deaf to SIGTERM", QStringLiteral("trap '' TERM; sleep 100 & yes flood"),
+       RunLimits{.outputCap = cap}, QStringLiteral("velmora wrote more than 1 MiB of output and was stopped")},
+      {"floods its error output", QStringLiteral("sleep 100 & yes flood >&2"), RunLimits{.errorCap = cap},
+       QStringLiteral("velmora wrote more than 1 MiB of error output and was stopped")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    const QString pidFile = dir.filePath(QStringLiteral("pid"));
+    const ShellRun run = runShell(QStringLiteral("echo $$ > '%1'; %2").arg(pidFile, c.script),
+                                  std::make_shared<CLIProcess>(), c.limits);
+    ASSERT_FALSE(run.outcome);
+    EXPECT_EQ(run.outcome.error().description(), c.message);
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t group = file.readAll().trimmed().toInt();
+    ASSERT_GT(group, 0);
+    EXPECT_TRUE(QTest::qWaitFor([group] { return ::kill(-group, 0) != 0 && errno == ESRCH; }, 5000));
+  }
+}
+
+TEST(CLIRunnerRun, ATokenTooLongToHandOverIsRefusedByName) {
+  const Environment fits{{"PATH", "/usr/bin:/bin"}, {"VELMORA_TOKEN_ACME", QString(CLIEnvironment::longestToken, u't')}};
+  EXPECT_TRUE(runShell(QStringLiteral("exit 0"), std::make_shared<CLIProcess>(), {}, fits).outcome);
+  for (const qsizetype size : {CLIEnvironment::longestToken + 1, qsizetype{1} << 20}) {
+    const Environment tooLong{{"PATH", "/usr/bin:/bin"}, {"VELMORA_TOKEN", QString(size, u't')}};
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const ShellRun run = runShell(QStringLiteral("touch '%1'").arg(marker), std::make_shared<CLIProcess>(), {}, tooLong);
+    ASSERT_FALSE(run.outcome) << size;
+    EXPECT_EQ(run.outcome.error().description(),
+              QString::fromUtf8("could not start velmora: a saved sign-in token is longer than 16 KiB \u2014 sign out "
+                                "of that workspace and sign in again"));
+    EXPECT_FALSE(QFile::exists(marker));
+  }
+  // Any other long value is the system's business.
+  const Environment otherLong{{"PATH", "/usr/bin:/bin"}, {"LONG_BUT_FINE", QString(qsizetype{64} << 10, u'x')}};
+  EXPECT_TRUE(runShell(QStringLiteral("exit 0"), std::make_shared<CLIProcess>(), {}, otherLong).outcome);
 }
 
 TEST(CLIRunnerRun, AMissingProgramFailsToLaunch) {

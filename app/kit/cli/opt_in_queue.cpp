@@ -9,7 +9,7 @@ namespace velmora::kit::cli {
 QCoro::Task<std::expected<CLIResult, CLIRunError>> OptInQueue::run(QString executable, QStringList arguments,
                                                                    Environment environment,
                                                                    std::shared_ptr<CLIProcess> handle,
-                                                                   StderrLineCallback onStderrLine) {
+                                                                   StderrLineCallback onStderrLine, RunLimits limits) {
   // The queue is touched only before the first suspension. A run dropped while waiting
   // still ends its turn: the promise finishes when the frame goes.
   QPromise<void> turn;
@@ -21,7 +21,7 @@ QCoro::Task<std::expected<CLIResult, CLIRunError>> OptInQueue::run(QString execu
   std::expected<CLIResult, CLIRunError> outcome = std::unexpected(CLIRunError::cancelled());
   if (const std::shared_ptr<CLIProcess> current = waiting.lock()) {
     outcome = co_await CLIRunner::run(std::move(executable), std::move(arguments), std::move(environment), current,
-                                      std::move(onStderrLine));
+                                      std::move(onStderrLine), limits);
   }
   turn.finish();
   co_return outcome;

@@ -26,7 +26,7 @@ class OptInQueue {
   // may go before its runs.
   QCoro::Task<std::expected<CLIResult, CLIRunError>> run(QString executable, QStringList arguments,
                                                          Environment environment, std::shared_ptr<CLIProcess> handle,
-                                                         StderrLineCallback onStderrLine = {});
+                                                         StderrLineCallback onStderrLine = {}, RunLimits limits = {});
 
  private:
   std::optional<QFuture<void>> last_;  // ends when the latest run has ended

@@ -28,6 +28,7 @@ struct Event {
   int pipe = -1;  // -1: the end
   QByteArray bytes;
   int status = 0;
+  bool signalled = false;
 };
 
 QString reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -100,7 +101,7 @@ struct RunningChild::State {
       if (event.pipe >= 0) {
         if (events.chunk) events.chunk(event.pipe, event.bytes);
       } else if (events.ended) {
-        events.ended(event.status);
+        events.ended(event.status, event.signalled);
       }
     }
   }
@@ -138,12 +139,22 @@ struct RunningChild::State {
       waitStatus = proc::reap(child.pid);
       reaped = true;
     }
-    post({-1, {}, WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus)});
+    const bool signalled = WIFSIGNALED(waitStatus);
+    post({-1, {}, signalled ? WTERMSIG(waitStatus) : WEXITSTATUS(waitStatus), signalled});
   }
 
   void signal(int number) {
     const std::lock_guard guard(lock);
     if (!reaped) proc::kill_group(child.pid, number);
+  }
+
+  void stopReading() {
+    {
+      const std::lock_guard guard(lock);
+      stopping = true;
+    }
+    changed.notify_all();
+    stop.pull();
   }
 };
 
@@ -152,6 +163,7 @@ std::expected<std::unique_ptr<RunningChild>, QString> RunningChild::start(const 
                                                                            const Environment& environment,
                                                                            const QString& workingFolder,
                                                                            QObject* receiver, ChildEvents events) {
+  if (auto problem = CLIEnvironment::tokenProblem(environment)) return std::unexpected(*problem);
   proc::Launch launch;
   launch.argv.push_back(program.toStdString());
   for (const QString& argument : arguments) launch.argv.push_back(argument.toStdString());
@@ -207,6 +219,8 @@ bool RunningChild::isRunning() const {
 }
 
 void RunningChild::signal(int number) { state_->signal(number); }
+
+void RunningChild::stopReading() { state_->stopReading(); }
 
 void RunningChild::terminate(std::chrono::milliseconds grace) {
   state_->signal(SIGTERM);

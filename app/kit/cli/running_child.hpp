@@ -23,10 +23,10 @@ namespace velmora::kit::cli {
 struct ChildEvents {
   // A chunk of standard output (pipe 0) or standard error (pipe 1).
   std::function<void(int pipe, const QByteArray& chunk)> chunk;
-  // Once, after the last chunk: the exit status, or the signal's number for a child a
-  // signal ended. Outputs still held open (by something the child left running) are cut
-  // off a short grace after its end; what is left of its group is then killed.
-  std::function<void(int status)> ended;
+  // Once, after the last chunk: the exit status, or with `signalled` the number of the
+  // signal that ended the child. Outputs still held open (by something the child left
+  // running) are cut off a short grace after its end; what is left of its group is then killed.
+  std::function<void(int status, bool signalled)> ended;
 };
 
 class ChildBell;
@@ -36,8 +36,9 @@ class RunningChild {
   // How long the outputs may stay open once the child itself has ended.
   static constexpr std::chrono::milliseconds outputGrace{2000};
 
-  // Called on the receiver's thread. The system's reason when the child cannot be started;
-  // no event comes then. `receiver` must outlive the returned object.
+  // Called on the receiver's thread. The system's reason when the child cannot be started
+  // (or a token in `environment` is too long to hand over); no event comes then. `receiver`
+  // must outlive the returned object.
   static std::expected<std::unique_ptr<RunningChild>, QString> start(const QString& program,
                                                                      const QStringList& arguments,
                                                                      const Environment& environment,
@@ -54,6 +55,9 @@ class RunningChild {
   // SIGTERM to the group now and SIGKILL after `grace` (on the receiver's event loop)
   // unless the child has ended by then.
   void terminate(std::chrono::milliseconds grace);
+  // Closes our ends of its outputs: a child still writing gets a broken pipe, and whatever
+  // was read but not yet handed on may still come.
+  void stopReading();
 
   struct State;
 

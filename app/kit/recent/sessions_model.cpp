@@ -89,7 +89,7 @@ QCoro::Task<> SessionsModel::runLoad() {
   if (!outcome) {
     setLoad(LoadKind::Failed, api::Scrub::text(outcome.error()));
   } else if (!outcome->succeeded()) {
-    setLoad(LoadKind::Failed, bar::exitMessage(*outcome));
+    setLoad(LoadKind::Failed, outcome->failureMessage());
   } else if (auto decoded = cli::CLIOutput::decodeResult<cli::SyncReport>(outcome->standardOutput)) {
     report = std::move(*decoded);
   } else {
@@ -257,7 +257,7 @@ QCoro::Task<> SessionsModel::runShow(QString id, QString file) {
   if (!outcome) {
     setTranscript(Failed{api::Scrub::text(outcome.error())});
   } else if (!outcome->succeeded()) {
-    setTranscript(Failed{cli::CLIOutput::isUnsupported(outcome->standardError) ? needsShow : bar::exitMessage(*outcome)});
+    setTranscript(Failed{cli::CLIOutput::isUnsupported(outcome->standardError) ? needsShow : outcome->failureMessage()});
   } else if (auto show = cli::CLIOutput::sessionShow(outcome->standardOutput)) {
     setTranscript(Loaded{std::move(*show)});
   } else {

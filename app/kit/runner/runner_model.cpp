@@ -124,12 +124,11 @@ QCoro::Task<> RunnerModel::listAgents() {
   // A failure never clears the last good list.
   if (!run) {
     agentsError_ = run.error();
-  } else if (run->status != 0) {
+  } else if (!run->succeeded()) {
     if (cli::CLIOutput::isUnsupported(run->standardError)) {
       agentsError_ = QStringLiteral("This velmora CLI is too old to run jobs \u2014 update it");
     } else {
-      agentsError_ = cli::CLIOutput::firstErrorLine(run->standardError)
-                         .value_or(QStringLiteral("velmora exited with status %1").arg(run->status));
+      agentsError_ = run->failureMessage();
     }
   } else if (auto report = AgentsReport::parse(run->standardOutput)) {
     agents_ = std::move(*report);

@@ -18,6 +18,7 @@
 #include "kit/api/failure.hpp"
 #include "kit/async/cancel_token.hpp"
 #include "kit/async/lifetime.hpp"
+#include "kit/cli/cli_result.hpp"
 #include "kit/runner/agents_report.hpp"
 #include "kit/runner/runner_activity.hpp"
 #include "kit/runner/runner_agent.hpp"
@@ -171,7 +172,8 @@ class RunnerModel : public QObject {
   QCoro::Task<> start();
   void stop(std::chrono::milliseconds grace);
   void restart();
-  void exited(RunnerProcess* process, std::int32_t status, const std::optional<QString>& message);
+  // `end` carries the child's status (its outputs are not kept).
+  void exited(RunnerProcess* process, const cli::CLIResult& end, const std::optional<QString>& message);
   void schedule(std::chrono::milliseconds delay);
   // The wait after a run that began at `startedAt_` and ends now.
   std::chrono::milliseconds backoffDelay();

@@ -90,8 +90,8 @@ QCoro::Task<> RunnerModel::start() {
     next.apply(*event, now());
     setActivity(next);
   });
-  connect(process, &RunnerProcess::exited, this, [this, process](int status, const QString& message) {
-    exited(process, status, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
+  connect(process, &RunnerProcess::exited, this, [this, process](int status, const QString& message, bool signalled) {
+    exited(process, {status, {}, {}, signalled}, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
   });
   process_ = process;
   const auto started = process->start(*path, arguments, environment);
@@ -142,7 +142,7 @@ void RunnerModel::forget(RunnerProcess* process) {
   if (!childrenLeft()) emit lastChildEnded();
 }
 
-void RunnerModel::exited(RunnerProcess* process, std::int32_t status, const std::optional<QString>& message) {
+void RunnerModel::exited(RunnerProcess* process, const cli::CLIResult& end, const std::optional<QString>& message) {
   if (process == retiring_) {
     retiring_ = nullptr;
     forget(process);
@@ -155,12 +155,12 @@ void RunnerModel::exited(RunnerProcess* process, std::int32_t status, const std:
   }
   process_ = nullptr;
   forget(process);
-  qCInfo(lcKeeper, "runner exited with status %d", status);
+  qCInfo(lcKeeper, "%s", qUtf8Printable(end.endText(QStringLiteral("runner"))));
   std::optional<QString> text;
-  if (status == 2) {
+  if (end.status == 2 && !end.signalled) {
     text = QStringLiteral("Sign in to Velmora first (the CLI is not logged in)");
-  } else if (status != 0) {
-    text = message.value_or(QStringLiteral("velmora jobs run exited with status %1").arg(status));
+  } else if (!end.succeeded()) {
+    text = message.value_or(end.endText(QStringLiteral("velmora jobs run")));
   }
   RunnerActivity next = activity_;
   next.exited(text);

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 #include "kit/bar/app_events.hpp"
@@ -197,6 +199,22 @@ TEST(RunnerKeeperExit, TheExitStatusDecidesTheErrorAndEveryExitSchedulesARestart
     EXPECT_EQ(seconds(bench.sleeps.delays().front()), 5);
     ASSERT_TRUE(bench.sleeps.fireLatest());
     ASSERT_TRUE(bench.started(2));
+  }
+}
+
+// A child a signal ended neither exited with that number nor, for SIGINT's 2, asks for a sign-in.
+TEST(RunnerKeeperExit, AChildASignalEndedSaysSo) {
+  for (const int signal : {SIGKILL, SIGINT}) {
+    SCOPED_TRACE(signal);
+    KeeperBench bench;
+    RunnerModel& model = bench.make();
+    ASSERT_TRUE(bench.started(1));
+    QFile pid(bench.file(QStringLiteral("pid.1")));
+    ASSERT_TRUE(pid.open(QIODevice::ReadOnly));
+    ASSERT_EQ(::kill(pid.readAll().trimmed().toInt(), signal), 0);
+    ASSERT_TRUE(testing::waitUntil([&] { return bench.sleeps.size() == 1; }));
+    EXPECT_EQ(model.activity().lastError, QStringLiteral("velmora jobs run was ended by signal %1").arg(signal));
+    EXPECT_FALSE(model.running());
   }
 }
 

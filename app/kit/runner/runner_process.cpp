@@ -28,7 +28,7 @@ std::expected<void, cli::CLIRunError> RunnerProcess::start(const QString& execut
   if (child_) return std::unexpected(cli::CLIRunError::launch(QStringLiteral("the runner was started already")));
   auto child = cli::RunningChild::start(
       executable, arguments, environment, QDir::homePath(), this,
-      {[this](int pipe, const QByteArray& bytes) { chunk(pipe, bytes); }, [this](int status) { ended(status); }});
+      {[this](int pipe, const QByteArray& bytes) { chunk(pipe, bytes); }, [this](int status, bool signalled) { ended(status, signalled); }});
   if (!child) return std::unexpected(cli::CLIRunError::launch(child.error()));
   child_ = std::move(*child);
   return {};
@@ -49,12 +49,12 @@ void RunnerProcess::chunk(int pipe, const QByteArray& bytes) {
   emitLines(splitter_.feed(bytes));
 }
 
-void RunnerProcess::ended(int status) {
+void RunnerProcess::ended(int status, bool signalled) {
   if (!emitLines(splitter_.finish())) return;
   const std::optional<QString> last = lastStderr_.finish();
   QString message;
   if (last) message = api::Scrub::text(cli::CLIOutput::firstErrorLine(*last).value_or(*last));
-  emit exited(status, message);
+  emit exited(status, message, signalled);
 }
 
 // False once a receiver has deleted this object.

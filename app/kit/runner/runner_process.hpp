@@ -46,13 +46,13 @@ class RunnerProcess : public QObject {
 
  signals:
   void line(const QString& line);
-  // Once, after the last line: the exit status (or the signal's number) and the scrubbed
-  // last error line, empty when there was none.
-  void exited(int status, const QString& message);
+  // Once, after the last line: the exit status (or, `signalled`, the signal's number) and
+  // the scrubbed last error line, empty when there was none.
+  void exited(int status, const QString& message, bool signalled);
 
  private:
   void chunk(int pipe, const QByteArray& bytes);
-  void ended(int status);
+  void ended(int status, bool signalled);
   bool emitLines(const QStringList& lines);
 
   std::chrono::milliseconds grace_;

@@ -20,9 +20,8 @@ void SyncState::succeed(const cli::SyncReport& report, const QDateTime& at) {
   needsSignIn = false;
 }
 
-void SyncState::fail(const QString& standardError, std::int32_t status) {
-  const QString text =
-      cli::CLIOutput::firstErrorLine(standardError).value_or(QStringLiteral("velmora exited with status ") + QString::number(status));
+void SyncState::fail(const cli::CLIResult& result) {
+  const QString text = result.failureMessage();
   if (cli::CLIOutput::isNotLoggedIn(text)) needsSignIn = true;
   phase = SyncPhase::error(text);
 }

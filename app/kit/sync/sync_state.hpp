@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "kit/cli/cli_result.hpp"
 #include "kit/cli/sync_report.hpp"
 
 // Where syncing stands: running, failed and why, the last successful report, and whether
@@ -38,10 +39,12 @@ struct SyncState {
   // False, and no change, while a run is going on.
   bool begin();
   void succeed(const cli::SyncReport& report, const QDateTime& at);
-  // The program's first error line, else "velmora exited with status N".
-  void fail(const QString& standardError, std::int32_t status);
+  // The program's first error line, else how it ended ("velmora exited with status N").
+  void fail(const cli::CLIResult& result);
   // A failure to run the program or read its report; the message is scrubbed.
   void fail(const QString& message);
+  // A run the user stopped: idle again, without an error; the last report stays.
+  void cancel() { phase = SyncPhase::idle(); }
   void signedIn();
   void requireSignIn() { needsSignIn = true; }
 

@@ -16,9 +16,12 @@ TEST(SyncStateTransitions, BeginSucceedAndFail) {
   EXPECT_TRUE(s.begin());
   EXPECT_FALSE(s.begin());
   EXPECT_TRUE(s.isSyncing());
-  s.fail(QString(), 2);
+  s.fail(cli::CLIResult{2, {}, QString()});
   EXPECT_EQ(s.errorMessage(), QStringLiteral("velmora exited with status 2"));
   EXPECT_FALSE(s.needsSignIn);
+  // A child a signal ended did not exit with that number.
+  s.fail(cli::CLIResult{9, {}, QString(), true});
+  EXPECT_EQ(s.errorMessage(), QStringLiteral("velmora was ended by signal 9"));
   EXPECT_TRUE(s.begin());
 
   cli::SyncReport report;
@@ -32,9 +35,9 @@ TEST(SyncStateTransitions, BeginSucceedAndFail) {
 TEST(SyncStateTransitions, NotLoggedInNeedsSignInUntilSuccessOrSignIn) {
   for (const char* standardError : {"error: Not Logged In\n", "{\"error\":\"run `velmora login` first\"}\n"}) {
     SyncState s;
-    s.fail(QString::fromUtf8(standardError), 2);
+    s.fail(cli::CLIResult{2, {}, QString::fromUtf8(standardError)});
     EXPECT_TRUE(s.needsSignIn) << standardError;
-    s.fail(QStringLiteral("error: network down\n"), 1);
+    s.fail(cli::CLIResult{1, {}, QStringLiteral("error: network down\n")});
     EXPECT_TRUE(s.needsSignIn);
     EXPECT_EQ(s.errorMessage(), QStringLiteral("network down"));
     s.signedIn();
@@ -61,7 +64,7 @@ TEST(SyncStateTransitions, MessagesAreScrubbedAndSignedInKeepsARun) {
 TEST(SyncStateValues, ErrorHintForOptInFileErrors) {
   SyncState s;
   EXPECT_EQ(s.errorHint(), std::nullopt);
-  s.fail(QStringLiteral("error: the opt-in file was written by a newer velmora\n"), 1);
+  s.fail(cli::CLIResult{1, {}, QStringLiteral("error: the opt-in file was written by a newer velmora\n")});
   EXPECT_EQ(s.errorHint(), QStringLiteral("Written by a newer velmora. Update Velmora, then Sync Now."));
 }
 

@@ -34,9 +34,9 @@ MenuItem toggle(QString id, const QString& text, Kind kind, bool checked) {
   return item;
 }
 
-// A choice among several, shown with a check mark; choosing the chosen one again changes nothing.
+// A choice among several; choosing the chosen one again changes nothing.
 MenuItem choice(QString id, const QString& text, Kind kind, QString argument, bool checked) {
-  MenuItem item = entry(std::move(id), MenuKind::Switch, text);
+  MenuItem item = entry(std::move(id), MenuKind::Choice, text);
   item.checked = checked;
   item.command = {kind, std::move(argument), true};
   return item;
@@ -66,6 +66,9 @@ void addSyncLines(Menu& menu, const MenuInput& in) {
   const bool syncing = in.phase.kind == sync::SyncPhase::Kind::Syncing;
   menu.push_back(action(QStringLiteral("sync-now"), syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync Now"),
                         Kind::SyncNow, {}, !syncing));
+  MenuItem cancel = action(QStringLiteral("sync-cancel"), QStringLiteral("Cancel Sync"), Kind::CancelSync, {}, syncing);
+  cancel.visible = syncing;
+  menu.push_back(std::move(cancel));
   menu.push_back(line(QStringLiteral("last-sync"), in.lastSyncLine));
   if (in.lastSummary) menu.push_back(line(QStringLiteral("summary"), *in.lastSummary));
   if (in.phase.kind == sync::SyncPhase::Kind::Error) {

@@ -20,6 +20,7 @@ struct MenuCommand {
   enum class Kind {
     None,
     SyncNow,
+    CancelSync,
     SignIn,
     OpenSignInPage,
     CancelSignIn,
@@ -52,7 +53,9 @@ struct MenuCommand {
   bool operator==(const MenuCommand&) const = default;
 };
 
-enum class MenuKind { Action, Switch, Line, Separator, Submenu };
+// A switch shows a check mark; a choice is one of a run of choices of the same command, of
+// which one is chosen (a radio item).
+enum class MenuKind { Action, Switch, Choice, Line, Separator, Submenu };
 
 struct MenuItem {
   QString id;  // stable across rebuilds while the entry means the same thing
@@ -61,6 +64,7 @@ struct MenuItem {
   QString toolTip;  // the whole text of a shortened label
   bool enabled = true;
   bool checked = false;
+  bool visible = true;  // a hidden entry keeps its place: showing it changes no shape
   std::vector<MenuItem> children;
   MenuCommand command;  // for a switch, `on` is the value choosing it sets
   bool operator==(const MenuItem&) const = default;

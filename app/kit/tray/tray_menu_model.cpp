@@ -11,6 +11,8 @@ QString kindName(MenuKind kind) {
       return QStringLiteral("action");
     case MenuKind::Switch:
       return QStringLiteral("switch");
+    case MenuKind::Choice:
+      return QStringLiteral("choice");
     case MenuKind::Line:
       return QStringLiteral("line");
     case MenuKind::Separator:
@@ -31,6 +33,7 @@ QVariantList variants(const Menu& menu) {
                             {QStringLiteral("toolTip"), item.toolTip},
                             {QStringLiteral("enabled"), item.enabled},
                             {QStringLiteral("checked"), item.checked},
+                            {QStringLiteral("visible"), item.visible},
                             {QStringLiteral("children"), variants(item.children)}});
   }
   return list;

@@ -26,7 +26,7 @@ class TrayMenuModel : public QObject {
   const Menu& menu() const { return menu_; }
   const sync::SyncPhase& phase() const { return phase_; }
   const QString& toolTip() const { return toolTip_; }
-  // {id, kind, label, toolTip, enabled, checked, children} per entry, for QML.
+  // {id, kind, label, toolTip, enabled, checked, visible, children} per entry, for QML.
   QVariantList items() const;
 
   // Asks for a rebuild in the next turn of the event loop; more asks in this turn add nothing.

@@ -27,6 +27,7 @@ QStringList head(const Menu& menu) {
   QStringList rows;
   for (const MenuItem& item : menu) {
     if (item.kind == MenuKind::Separator) break;
+    if (!item.visible) continue;
     rows << item.id + QLatin1Char('=') + item.label + (item.enabled ? QString() : QStringLiteral(" (off)"));
   }
   return rows;
@@ -50,7 +51,7 @@ TEST(TrayMenu, TheWholeMenuInItsOrder) {
   in.offeredVersion = QStringLiteral("1.4.0");
   in.launchAtLoginError = QStringLiteral("read-only folder");
   EXPECT_EQ(ids(buildMenu(in)),
-            (QStringList{"sync-now",      "last-sync",       "separator-sync",  "projects",
+            (QStringList{"sync-now",      "sync-cancel",     "last-sync",       "separator-sync",  "projects",
                          "add-project",   "separator-projects", "runner-enabled", "runner-agent-menu",
                          "separator-runner", "open-window",  "open-web",        "open-sessions",
                          "separator-open", "pause",          "live-sync",       "auto-sync",
@@ -78,7 +79,8 @@ TEST(TrayMenu, TheHeadFollowsTheSyncState) {
   const QString last = QStringLiteral("last-sync=Last sync 5 minutes ago (off)");
   const Case cases[] = {
       {"idle", [](MenuInput&) {}, {"sync-now=Sync Now", last}},
-      {"syncing", [](MenuInput& in) { in.phase = sync::SyncPhase::syncing(); }, {"sync-now=Syncing… (off)", last}},
+      {"syncing", [](MenuInput& in) { in.phase = sync::SyncPhase::syncing(); },
+       {"sync-now=Syncing… (off)", "sync-cancel=Cancel Sync", last}},
       {"summary", [](MenuInput& in) { in.lastSummary = QStringLiteral("Uploaded 2"); },
        {"sync-now=Sync Now", last, "summary=Uploaded 2 (off)"}},
       {"error with hint",
@@ -210,7 +212,7 @@ TEST(TrayMenu, RunnerItems) {
     QStringList choices;
     QString state;
     for (const MenuItem& item : sub.children) {
-      if (item.kind == MenuKind::Switch) choices << (item.checked ? "*" : "") + item.label;
+      if (item.kind == MenuKind::Choice) choices << (item.checked ? "*" : "") + item.label;
       if (item.id == "runner-agent-state") state = item.label;
     }
     EXPECT_EQ(choices, c.choices) << c.name;
@@ -272,6 +274,21 @@ TEST(TrayMenu, ToolTipCarriesTheState) {
     in.paused = c.paused;
     EXPECT_EQ(trayToolTip(in), c.toolTip);
   }
+}
+
+// "Cancel Sync" shows only while a run goes on; it keeps its place, so a run's start and end
+// change no shape.
+TEST(TrayMenu, CancelSyncShowsOnlyWhileSyncing) {
+  MenuInput in = idle();
+  const Menu idleMenu = buildMenu(in);
+  EXPECT_FALSE(at(idleMenu, "sync-cancel").visible);
+  EXPECT_FALSE(at(idleMenu, "sync-cancel").enabled);
+  in.phase = sync::SyncPhase::syncing();
+  const Menu syncing = buildMenu(in);
+  EXPECT_TRUE(at(syncing, "sync-cancel").visible);
+  EXPECT_TRUE(at(syncing, "sync-cancel").enabled);
+  EXPECT_EQ(at(syncing, "sync-cancel").command, MenuCommand{Kind::CancelSync});
+  EXPECT_TRUE(sameShape(idleMenu, syncing));
 }
 
 }  // namespace

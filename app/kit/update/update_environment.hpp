@@ -6,6 +6,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <QCoro/QCoroTask>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -27,6 +29,9 @@ struct UpdateEnvironment {
   std::optional<QString> fixtureFolder;  // canned answers: the feed is releases.json, nothing installs
   qint64 pid = 0;                        // the process the swap script waits for
   std::function<void()> quit;            // ends the app once the swap script runs
+  // Asked before the swap script starts, since the app then quits: false calls the install
+  // off (the user keeps unsaved work). None: the app may always quit.
+  std::function<QCoro::Task<bool>()> mayQuit;
   std::function<std::chrono::milliseconds()> bootClock;
   std::chrono::milliseconds scheduleTick{60'000};
   std::chrono::milliseconds quitGrace{15'000};  // alive this long after quit: the swap is called off

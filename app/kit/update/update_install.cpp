@@ -139,7 +139,7 @@ QCoro::Task<> UpdateModel::install(Release release) {
   job->removeLeftovers();
   installInFlight_ = false;
   if (outcome == InstallOutcome::Cancelled) {
-    logInstall("update download cancelled", QString());
+    logInstall("update cancelled", QString());
     publish(newerRelease() ? State::Available : State::Idle);
     co_return;
   }
@@ -226,6 +226,13 @@ QCoro::Task<UpdateModel::InstallOutcome> UpdateModel::installSteps(Release relea
 
   removeUpdateFolder(job->downloadFolder);
   job->downloadFolder.clear();
+  // The swap quits the app: unsaved work the user keeps calls the install off.
+  if (environment_.mayQuit) {
+    auto asking = environment_.mayQuit();
+    const bool agreed = co_await std::move(asking);
+    if (!alive) co_return InstallOutcome::Failed;
+    if (!agreed) co_return InstallOutcome::Cancelled;
+  }
   const auto work = UpdateHelper::makeWorkFolder();
   if (!work) co_return failWith(work.error());
   job->workFolder = *work;

@@ -397,6 +397,33 @@ TEST_F(UpdateInstallTest, AnAppThatDoesNotQuitCallsTheSwapOffAndTheNextAttemptSu
   EXPECT_EQ(relaunched(), "1.3.0");
 }
 
+QCoro::Task<bool> answerWith(bool yes) { co_return yes; }
+
+// The swap quits the app: asked first, a user who keeps unsaved work keeps the app and the
+// installed build as they were; asked again later and agreeing, the update installs.
+TEST_F(UpdateInstallTest, UnsavedWorkTheUserKeepsCallsTheSwapOff) {
+  publish(newRelease());
+  UpdateEnvironment e = environment();
+  std::vector<bool> answers{false, true};
+  std::size_t asked = 0;
+  e.mayQuit = [&] { return answerWith(answers.at(asked++)); };
+  UpdateModel model(std::move(e));
+  QCoro::waitFor(model.check(true));
+  model.installUpdate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return asked == 1 && model.state() == State::Available; }, 30'000))
+      << model.failureText().toStdString();
+  EXPECT_EQ(app_.state(), QProcess::Running) << "the app was told to quit";
+  EXPECT_EQ(treeDigest(root_), before_);
+  expectNothingLeft("after the user kept the work");
+  EXPECT_EQ(relaunched(5), "");
+
+  model.installUpdate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.state() == State::Installing; }, 30'000))
+      << model.failureText().toStdString();
+  EXPECT_EQ(asked, 2u);
+  EXPECT_EQ(relaunched(), "1.3.0");
+}
+
 TEST_F(UpdateInstallTest, ADiskThatFillsUpFailsCleanlyAndTheNextAttemptSucceeds) {
   installOldBuild();
   std::string incompressible;  // the download is larger than the first limit

@@ -37,8 +37,10 @@ MenuEntry readEntry(const QDBusArgument& argument) {
   entry.label = plainLabel(properties.value(QStringLiteral("label")).toString());
   entry.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
   entry.separator = properties.value(QStringLiteral("type")).toString() == u"separator";
-  if (properties.value(QStringLiteral("toggle-type")).toString() == u"checkmark")
-    entry.checked = properties.value(QStringLiteral("toggle-state")).toInt() == 1;
+  const QString toggle = properties.value(QStringLiteral("toggle-type")).toString();
+  if (toggle == u"checkmark" || toggle == u"radio") entry.checked = properties.value(QStringLiteral("toggle-state")).toInt() == 1;
+  entry.radio = toggle == u"radio";
+  entry.visible = properties.value(QStringLiteral("visible"), true).toBool();
   return entry;
 }
 

@@ -56,7 +56,9 @@ struct MenuEntry {
   QString label;  // mnemonic marks removed
   bool enabled = true;
   bool separator = false;
-  std::optional<bool> checked;  // for a check-mark entry
+  std::optional<bool> checked;  // for a check-mark or radio entry
+  bool radio = false;           // one of a group, of which one is chosen
+  bool visible = true;
   std::vector<MenuEntry> children;
 };
 

@@ -56,6 +56,14 @@ QList<qint64> childrenOf(qint64 pid) {
 
 bool alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
 
+// Still running: neither gone nor a zombie waiting for whoever inherited it.
+bool running(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  const QByteArray text = stat.readAll();
+  return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
+}
+
 class TrayEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -215,6 +223,97 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
   ASSERT_TRUE(click(item, "Quit Velmora"));
   EXPECT_EQ(exitOf(app), 0);
   for (const qint64 child : children) EXPECT_FALSE(alive(child)) << "left behind: " << child;
+}
+
+// A stand-in velmora: `logs sync` hangs deaf to SIGTERM (as a stuck upload might), `jobs run`
+// takes a moment to finish its job after SIGTERM and notes that it could. Each writes its id.
+constexpr char kStandIn[] = R"(#!/bin/sh
+d=$(dirname "$0")
+case "$*" in
+  *"logs status"*) echo '{"allowed":[]}' ;;
+  *"logs sync"*) trap '' TERM; echo $$ > "$d/sync.pid"; while :; do sleep 0.05; done ;;
+  *"jobs run"*)
+    trap 'sleep 0.3; echo ended > "$d/runner.graceful"; exit 0' TERM
+    echo $$ > "$d/runner.pid"
+    echo '{"event":"started","agents":["claude"]}'
+    while :; do sleep 0.05; done ;;
+  *) exit 1 ;;
+esac
+)";
+
+class TrayChildrenAtQuit : public TrayEndToEnd {
+ protected:
+  void SetUp() override {
+    TrayEndToEnd::SetUp();
+    const QString program = bin() + "/velmora";
+    QDir().mkpath(bin());
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kStandIn);
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QSettings settings(configHome() + "/Velmora/VelmoraBar.conf", QSettings::IniFormat);
+    settings.setValue("cliPath", program);
+  }
+  QString bin() const { return home.filePath("bin"); }
+  // The id the stand-in wrote to `name` once it has.
+  qint64 pidIn(const QString& name) const {
+    QFile file(bin() + u'/' + name);
+    if (!QTest::qWaitFor([&] { return file.exists() && file.size() > 0; }, kPatience)) return 0;
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+  }
+};
+
+// A logout or a service manager sends SIGTERM: the app ends as Quit ends it, and a sync deaf
+// to SIGTERM is not left running after it.
+TEST_F(TrayChildrenAtQuit, SigtermEndsTheAppAndTheSyncWithIt) {
+  ASSERT_TRUE(watcher.start());
+  QProcess& app = launch();
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty());
+  ASSERT_TRUE(click(item, "Sync Now"));
+  const qint64 sync = pidIn("sync.pid");
+  ASSERT_GT(sync, 0);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const auto now = menuOf(item);
+        const MenuEntry* cancel = now ? findEntry(*now, "Cancel Sync") : nullptr;
+        return cancel && cancel->visible && cancel->enabled;
+      },
+      kPatience))
+      << "a run going on can be cancelled from the menu";
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  EXPECT_EQ(exitOf(app), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !running(sync); }, kPatience)) << "the sync was left running";
+}
+
+// Quit gives the job runner's child its grace to finish before anything is killed; its
+// agent and model choices are radio items.
+TEST_F(TrayChildrenAtQuit, QuitGivesTheJobRunnerItsGrace) {
+  {
+    QSettings settings(configHome() + "/Velmora/VelmoraBar.conf", QSettings::IniFormat);
+    settings.setValue("runner.enabled", true);
+  }
+  ASSERT_TRUE(watcher.start());
+  QProcess& app = launch();
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty());
+  const qint64 runner = pidIn("runner.pid");
+  ASSERT_GT(runner, 0);
+  const auto menu = settledMenu(item);
+  ASSERT_TRUE(menu);
+  const MenuEntry* claude = findEntry(*menu, "Claude Code (Claude subscription)");
+  ASSERT_NE(claude, nullptr);
+  EXPECT_TRUE(claude->radio);
+  EXPECT_EQ(claude->checked, std::optional(true));
+  const MenuEntry* paused = findEntry(*menu, "Pause Syncing");
+  ASSERT_NE(paused, nullptr);
+  EXPECT_FALSE(paused->radio);
+
+  ASSERT_TRUE(click(item, "Quit Velmora"));
+  EXPECT_EQ(exitOf(app), 0);
+  EXPECT_TRUE(QFile::exists(bin() + "/runner.graceful")) << "the runner's child was killed without its grace";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !running(runner); }, kPatience));
 }
 
 TEST_F(TrayEndToEnd, WithoutATrayTheWindowIsTheAppAndClosingItQuits) {

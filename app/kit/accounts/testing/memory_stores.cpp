@@ -20,6 +20,7 @@ class Store final : public accounts::TokenStore {
     return it == all_.tokens.end() ? std::nullopt : it->second;
   }
   accounts::TokenResult<void> write(const QString& token) override {
+    if (all_.beforeWrite) all_.beforeWrite(account_);
     if (all_.failingWrites.contains(account_)) return std::unexpected(kRefused);
     all_.tokens[account_] = token;
     return {};

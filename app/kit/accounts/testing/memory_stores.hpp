@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -28,6 +29,8 @@ class MemoryStores {
   std::map<QString, accounts::KeychainError::Kind> readFailureKinds;
   std::set<QString> failingWrites;
   std::set<QString> failingRemoves;
+  // Called on the writing thread before each write: a keyring slow to answer (an unlock prompt).
+  std::function<void(const QString& account)> beforeWrite;
 };
 
 }  // namespace velmora::kit::testing

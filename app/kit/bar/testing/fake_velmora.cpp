@@ -20,6 +20,7 @@ a="$d/answers/$w.$n"; [ -d "$a" ] || a="$d/answers/$w"
 while [ -f "$d/hold.$w" ]; do sleep 0.02; done
 [ -f "$a/out" ] && cat "$a/out"
 echo "$w" >> "$d/done"
+[ -s "$a/signal" ] && kill -"$(cat "$a/signal")" $$
 [ -f "$a/status" ] && exit "$(cat "$a/status")"
 exit 0
 )sh";
@@ -44,6 +45,7 @@ void FakeVelmora::answer(const QString& word, const Answer& answer, int call) co
   writeBytes(dir + QStringLiteral("/out"), answer.out);
   writeBytes(dir + QStringLiteral("/err"), answer.err);
   writeBytes(dir + QStringLiteral("/status"), QByteArray::number(answer.status));
+  writeBytes(dir + QStringLiteral("/signal"), answer.signal ? QByteArray::number(answer.signal) : QByteArray());
 }
 
 void FakeVelmora::hold(const QString& word) const { writeBytes(folder_ + QStringLiteral("/hold.") + word, {}); }

@@ -8,7 +8,7 @@
 // `status`, `allow`, `login`, …) answers from what the test set: the nth call's own answer
 // when there is one, else the word's answer, else nothing with status 0. Every call's
 // arguments and VELMORA_* variables are written down; a held word writes its error lines,
-// then waits until released.
+// then waits until released (or until SIGTERM ends it).
 namespace velmora::kit::testing {
 
 class FakeVelmora {
@@ -17,6 +17,7 @@ class FakeVelmora {
     QByteArray out;
     QByteArray err;
     int status = 0;
+    int signal = 0;  // ends itself with this signal instead of exiting
   };
 
   explicit FakeVelmora(QString folder);
