@@ -134,10 +134,28 @@ TEST_F(BrainViewFixture, LeavingTheReadyPageClosesItsPort) {
   ASSERT_NE(port, 0);
   EXPECT_TRUE(brainPortAnswers(port));
 
-  model.loadFailed(QStringLiteral("net::ERR_FAILED"));
+  model.loadFailed(2, -2);
   EXPECT_EQ(model.phase(), kit::brain::BrainPageModel::Phase::Failed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<BrainProfile*>() == nullptr; }, 10000));
   EXPECT_FALSE(brainPortAnswers(port));
+}
+
+// A page the web view cannot load shows a sentence of ours: the engine's own text is the
+// template of its error page, markup included.
+TEST_F(BrainViewFixture, AFailedLoadSaysWhatHappenedInPlainWords) {
+  fake.on("GET", "/brain", Reply{404, "", "text/html"});
+  kit::brain::BrainPageModel model({[] { return true; }, [] { return QStringLiteral("ws_1"); },
+                                    [] { return std::optional<QString>(); }, acceptedBrainProbe});
+  window.resize(400, 300);
+  window.show();
+  auto page = load(R"(
+    import QtQuick
+    import Velmora.Bar
+    BrainView { width: 400; height: 300 }
+  )", {{"model", QVariant::fromValue(&model)}});
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == kit::brain::BrainPageModel::Phase::Failed; }, 30000));
+  EXPECT_EQ(model.message(), u"Could not load the brain page (the server answered with status 404).");
 }
 
 }  // namespace

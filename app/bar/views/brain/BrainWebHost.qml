@@ -10,7 +10,7 @@ Item {
 
     // Given once; the view's forwarder opens then.
     property BrainAccess access
-    signal failed(string description)
+    signal failed(int domain, int code)
 
     BrainProfile {
         id: gate
@@ -21,6 +21,6 @@ Item {
         anchors.fill: parent
         gate: gate
         backgroundColor: Theme.bg
-        onFailed: (description) => root.failed(description)
+        onFailed: (domain, code) => root.failed(domain, code)
     }
 }
