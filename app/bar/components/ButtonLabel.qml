@@ -2,7 +2,7 @@ import QtQuick
 import Velmora.Bar
 
 // A button's label, centred in the room it is given: its icon when it has one, then its
-// text without mnemonic markers ("&&" shows one ampersand), on one line.
+// text as given, on one line.
 Item {
     id: root
 
@@ -29,7 +29,7 @@ Item {
         VlText {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.text !== ""
-            text: Design.mnemonicText(root.text)
+            text: root.text
             font: root.font
             color: root.color
             maximumLineCount: 1

@@ -124,24 +124,24 @@ TEST_F(AskViewFixture, TheProjectPickerOffersTheSortedNamesAndScopesTheQuestion)
   auto page = load();
   ASSERT_TRUE(page);
   QObject* picker = named(page.get(), "projectPicker");
-  QObject* menu = named(page.get(), "projectMenu");
-  ASSERT_TRUE(picker && menu);
+  ASSERT_TRUE(picker);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.projects()->names().size() == 3; }, 5000));
-  const auto menuTexts = [menu] {
+  const auto entries = [picker] {
     QStringList texts;
-    for (int i = 0; i < menu->property("count").toInt(); ++i) {
-      QQuickItem* item = nullptr;
-      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-      if (item && item->metaObject()->indexOfProperty("text") >= 0) texts << item->property("text").toString();
+    for (int i = 0; i < picker->property("count").toInt(); ++i) {
+      QString text;
+      QMetaObject::invokeMethod(picker, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+      texts << text;
     }
     return texts;
   };
-  EXPECT_EQ(menuTexts(), (QStringList{"All Projects", "Alpha", "beta", "R&&D"}));
-  EXPECT_EQ(picker->property("text").toString(), u"All Projects");
+  EXPECT_EQ(entries(), (QStringList{"All Projects", "Alpha", "beta", "R&D"}));
+  EXPECT_EQ(picker->property("displayText").toString(), u"All Projects");
 
   QMetaObject::invokeMethod(picker, "chosen", Q_ARG(QString, QStringLiteral("R&D")));
   EXPECT_EQ(model.project(), u"R&D");
-  EXPECT_EQ(picker->property("text").toString(), u"R&&D");
+  EXPECT_EQ(picker->property("displayText").toString(), u"R&D");
+  EXPECT_EQ(picker->property("currentIndex").toInt(), 3);
   EXPECT_EQ(named(page.get(), "placeholder")->property("message").toString(), u"Scoped to R&D.");
 }
 

@@ -155,7 +155,7 @@ TEST_F(BrainViewFixture, AFailedLoadSaysWhatHappenedInPlainWords) {
   )", {{"model", QVariant::fromValue(&model)}});
   ASSERT_TRUE(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == kit::brain::BrainPageModel::Phase::Failed; }, 30000));
-  EXPECT_EQ(model.message(), u"Could not load the brain page (the server answered with status 404).");
+  EXPECT_EQ(model.message().toStdString(), "Could not load the brain page (the server answered with status 404).");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "workspace_fixture.hpp"
 
+#include <QQmlEngine>
+
 namespace velmora::bar::testing {
 
 WorkspaceFixture::WorkspaceFixture(QObject* parent) : ScriptedService(parent) {
@@ -17,7 +19,10 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::fresh() {
   options.network = restart();
   answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200,
          QString::fromUtf8(kit::testing::meBody(QStringLiteral("w1"), QStringLiteral("One"))));
-  return &bench_.make(std::move(options));
+  auto& model = bench_.make(std::move(options));
+  // The fixture owns it: the engine's collector must not delete it under the fixture.
+  QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
+  return &model;
 }
 
 }  // namespace velmora::bar::testing

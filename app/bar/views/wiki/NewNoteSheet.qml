@@ -144,13 +144,14 @@ Dialog {
                 text: "Pick"
                 font: Theme.textFont(13)
                 onClicked: pickMenu.popup(this, 0, height + 4)
-                Menu {
+                VlMenu {
                     id: pickMenu
+                    objectName: "pickMenu"
                     Repeater {
                         model: sheet.projects
-                        MenuItem {
+                        VlMenuItem {
                             required property string modelData
-                            text: modelData.replace(/&/g, "&&")
+                            label: modelData
                             onTriggered: noteProject.text = modelData
                         }
                     }
