@@ -145,6 +145,27 @@ TEST_F(AskViewFixture, TheProjectPickerOffersTheSortedNamesAndScopesTheQuestion)
   EXPECT_EQ(named(page.get(), "placeholder")->property("message").toString(), u"Scoped to R&D.");
 }
 
+// The question field grows to four lines and then scrolls: a long paste leaves the answer
+// where it was.
+TEST_F(AskViewFixture, ALongQuestionStopsGrowingAtFourLines) {
+  auto page = load();
+  ASSERT_TRUE(page);
+  auto* field = qobject_cast<QQuickItem*>(named(page.get(), "question"));
+  auto* content = qobject_cast<QQuickItem*>(named(page.get(), "placeholder"));
+  ASSERT_TRUE(field && content);
+  const auto contentTop = [&] {
+    window.grabWindow();  // lays the page out
+    return content->mapToItem(page.get(), QPointF()).y();
+  };
+  const qreal oneLine = contentTop();
+  field->setProperty("text", QStringLiteral("one\ntwo\nthree\nfour"));
+  const qreal fourLines = contentTop();
+  EXPECT_GT(fourLines, oneLine);  // it grows up to four lines
+  field->setProperty("text", QStringLiteral("a line\n").repeated(40));
+  EXPECT_EQ(contentTop(), fourLines);
+  EXPECT_EQ(field->property("text").toString().count(u'\n'), 40);  // all kept, scrolled
+}
+
 TEST_F(AskViewFixture, TheLaunchQuestionIsAskedOnceWhenShown) {
   auto page = load(QStringLiteral("What changed in R&D?"));
   ASSERT_TRUE(page);
