@@ -151,12 +151,20 @@ void sweep(QQuickWindow* window, const QString& page) {
     // A popup inside a closed sheet has no window until the sheet opens.
     const auto* owner = popup->property("parent").value<QQuickItem*>();
     if (!owner || !owner->window()) continue;
+    // A menu opens where its owner asks; here, somewhere inside the window.
+    if (madeFrom(popup, QLatin1StringView("VlMenu"))) {
+      const QPointF at = owner->mapFromScene(QPointF(window->width() / 3.0, window->height() / 4.0));
+      popup->setProperty("x", at.x());
+      popup->setProperty("y", at.y());
+    }
     ASSERT_TRUE(setOpen(popup, true)) << page.toStdString();
     settle();
+    // A menu keeps its entries however long the app has run.
+    if (madeFrom(popup, QLatin1StringView("VlMenu")))
+      EXPECT_GT(popup->property("count").toInt(), 0) << page.toStdString() << ' ' << popup->metaObject()->className();
     const Reading open = read(window);
     EXPECT_EQ(open.failures, "") << page.toStdString();
-    if (open.literal > closed.literal)
-      picture(window, QStringLiteral("outside-%1-%2").arg(page).arg(++shown));
+    picture(window, QStringLiteral("outside-%1-%2").arg(page).arg(++shown));
     ASSERT_TRUE(setOpen(popup, false));
   }
   for (QObject* tip : tips) QMetaObject::invokeMethod(tip, "open");
