@@ -114,8 +114,7 @@ ComboBox {
         width: Math.max(root.width, root.widestEntry + 20 + 20 + leftPadding + rightPadding)
         height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
                          root.Window.height - topMargin - bottomMargin)
-        topMargin: 6
-        bottomMargin: 6
+        margins: 6  // kept inside the window, shifted left when wider than the room on the right
         padding: 4
         contentItem: ListView {
             clip: true
