@@ -31,7 +31,7 @@ VlMenu {
     onRowsChanged: rebuild()
     Component.onCompleted: rebuild()
 
-    // The rows' items, made again whenever the rows change. The menu owns them, so the script
+    // The rows' items, made again whenever the rows change. The menu's list owns them, so the script
     // engine's collector never takes them while the menu is closed.
     function rebuild() {
         for (let i = count - 1; i >= 0; --i) {
@@ -40,8 +40,8 @@ VlMenu {
                 removeItem(old)  // and destroyed
         }
         for (let i = 0; i < rows.length; ++i)
-            addItem(rows[i].kind === "divider" ? dividerMaker.createObject(root)
-                                               : rowMaker.createObject(root, { modelData: rows[i] }))
+            addItem(rows[i].kind === "divider" ? dividerMaker.createObject(root.contentItem)
+                                               : rowMaker.createObject(root.contentItem, { modelData: rows[i] }))
     }
 
     Component {
