@@ -70,6 +70,17 @@ class BrainViewFixture : public ::testing::Test {
     return std::unique_ptr<QQuickItem>(item);
   }
 
+  // The Brain page over `model`, in the shown window.
+  std::unique_ptr<QQuickItem> showBrainView(kit::brain::BrainPageModel& model) {
+    window.resize(400, 300);
+    window.show();
+    return load(R"(
+      import QtQuick
+      import Velmora.Bar
+      BrainView { width: 400; height: 300 }
+    )", {{"model", QVariant::fromValue(&model)}});
+  }
+
   FakeService fake;
   QString token = QStringLiteral("tok-in-view");
   kit::testing::RecordingUrlOpener opener;
@@ -112,6 +123,12 @@ TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
 
 QCoro::Task<kit::api::Result<void>> acceptedBrainProbe(kit::api::ApiOperation<void>) { co_return kit::api::Result<void>{}; }
 
+// A signed-in account whose sign-in check passes: the page goes on to its web view.
+kit::brain::BrainPageAccount acceptedBrainAccount() {
+  return {[] { return true; }, [] { return QStringLiteral("ws_1"); }, [] { return std::optional<QString>(); },
+          acceptedBrainProbe};
+}
+
 bool brainPortAnswers(quint16 port) {
   QTcpSocket socket;
   socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -119,15 +136,8 @@ bool brainPortAnswers(quint16 port) {
 }
 
 TEST_F(BrainViewFixture, LeavingTheReadyPageClosesItsPort) {
-  kit::brain::BrainPageModel model({[] { return true; }, [] { return QStringLiteral("ws_1"); },
-                                    [] { return std::optional<QString>(); }, acceptedBrainProbe});
-  window.resize(400, 300);
-  window.show();
-  auto page = load(R"(
-    import QtQuick
-    import Velmora.Bar
-    BrainView { width: 400; height: 300 }
-  )", {{"model", QVariant::fromValue(&model)}});
+  kit::brain::BrainPageModel model(acceptedBrainAccount());
+  auto page = showBrainView(model);
   ASSERT_TRUE(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<BrainProfile*>() != nullptr; }, 10000));
   const quint16 port = static_cast<quint16>(page->findChild<BrainProfile*>()->entryUrl().port());
@@ -144,15 +154,8 @@ TEST_F(BrainViewFixture, LeavingTheReadyPageClosesItsPort) {
 // template of its error page, markup included.
 TEST_F(BrainViewFixture, AFailedLoadSaysWhatHappenedInPlainWords) {
   fake.on("GET", "/brain", Reply{404, "", "text/html"});
-  kit::brain::BrainPageModel model({[] { return true; }, [] { return QStringLiteral("ws_1"); },
-                                    [] { return std::optional<QString>(); }, acceptedBrainProbe});
-  window.resize(400, 300);
-  window.show();
-  auto page = load(R"(
-    import QtQuick
-    import Velmora.Bar
-    BrainView { width: 400; height: 300 }
-  )", {{"model", QVariant::fromValue(&model)}});
+  kit::brain::BrainPageModel model(acceptedBrainAccount());
+  auto page = showBrainView(model);
   ASSERT_TRUE(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == kit::brain::BrainPageModel::Phase::Failed; }, 30000));
   EXPECT_EQ(model.message().toStdString(), "Could not load the brain page (the server answered with status 404).");
