@@ -2,8 +2,8 @@ import QtQuick
 import Velmora.Bar
 
 // A button's label, centred in the room it is given: its icon when it has one, then its
-// text without mnemonic markers ("&&" shows one ampersand), on one line, its end elided
-// when the button is given less room than the text wants.
+// text as given, on one line, its end elided when the button is given less room than the text
+// wants.
 Item {
     id: root
 
@@ -45,7 +45,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, Math.min(root.textWidth, root.width - root.iconRoom))
             visible: root.text !== ""
-            text: Design.mnemonicText(root.text)
+            text: root.text
             font: root.font
             color: root.color
             maximumLineCount: 1

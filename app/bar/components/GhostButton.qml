@@ -10,6 +10,11 @@ Button {
     property bool small: false
     property bool destructive: false
     property string iconName
+    // Text from outside (a name): shown exactly as given, never a mnemonic. The stock `text`
+    // then stays empty; it is for our own labels, where "&&" shows one ampersand.
+    property string plainText
+    // What the label shows, and the name it is spoken by.
+    readonly property string shownText: plainText !== "" ? plainText : Design.mnemonicText(text)
 
     readonly property color tint: destructive ? Theme.danger : Theme.accent
     readonly property bool live: Design.ghostLive(hovered, enabled)
@@ -24,8 +29,10 @@ Button {
     implicitHeight: small ? 24 : 30
     opacity: Design.buttonOpacity(Design.Ghost, enabled, down)
 
+    Accessible.name: shownText
+
     contentItem: ButtonLabel {
-        text: root.text
+        text: root.shownText
         iconName: root.iconName
         font: root.font
         color: root.destructive ? Theme.danger : Theme.ink

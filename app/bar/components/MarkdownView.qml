@@ -40,7 +40,16 @@ ListView {
     }
 
     // Text of a block: rich text the kit built from escaped source, never the source itself.
+    // Body text (paragraphs, list items, quotes) keeps 4 pixels between its lines.
     component BlockText: TextEdit {
+        property string richText
+        property real lineGap: 4
+
+        text: lineGap > 0 ? "<div style=\"line-height:" + lineGap + "px; -qt-line-height-type:line-distance\">"
+                            + richText + "</div>"
+                          : richText
+        // The gap is laid under the last line too; blocks keep only their own spacing.
+        bottomPadding: -lineGap
         readOnly: true
         selectByMouse: true
         activeFocusOnPress: true
@@ -93,14 +102,15 @@ ListView {
                 color: Theme.ink
                 font: Theme.displayFont(block.level === 1 ? 28 : block.level === 2 ? 22 : 17, Font.DemiBold,
                                         { letterSpacing: -0.4 })
-                text: block.text
+                lineGap: 0
+                richText: block.text
             }
         }
         Component {
             id: paragraph
             BlockText {
                 objectName: "markdownParagraph"
-                text: block.text
+                richText: block.text
             }
         }
         Component {
@@ -126,7 +136,7 @@ ListView {
                         BlockText {
                             objectName: "markdownBullet"
                             width: block.width - 15
-                            text: parent.modelData
+                            richText: parent.modelData
                         }
                     }
                 }
@@ -156,7 +166,7 @@ ListView {
                             id: item
                             objectName: "markdownNumbered"
                             width: block.width - number.width - 8
-                            text: parent.modelData
+                            richText: parent.modelData
                         }
                     }
                 }
@@ -177,7 +187,7 @@ ListView {
                     objectName: "markdownQuote"
                     width: block.width - 13
                     color: Theme.ink3
-                    text: block.text
+                    richText: block.text
                 }
             }
         }

@@ -1,56 +1,54 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmora.Bar
 
 // Scopes a page to one project or to all: "All Projects" (the empty text), a divider when
-// there are names, then one item per name. `selection` is the owner's; a choice comes back
-// through `chosen`. `labels`, when given, are the items' texts in the order of `names`.
-GhostButton {
+// there are names, then one entry per name. `selection` is the owner's; a choice comes back
+// through `chosen`. `labels`, when given, are the entries' texts in the order of `names`.
+VlPicker {
     id: root
 
     property string selection
     property var names: []
     property var labels: []
+    // The help shown on hover; none when empty.
+    property string help: "Scope to one project"
+    // Its narrowest width.
+    property real least: 150
 
     signal chosen(string name)
 
+    // The entry of the selection: none when the names no longer hold it.
+    function entryOf(selection) {
+        if (selection === "")
+            return 0
+        const at = root.names.indexOf(selection)
+        return at < 0 ? -1 : at + 1
+    }
+
     objectName: "projectPicker"
     iconName: "folder"
-    text: (root.selection === "" ? "All Projects" : root.selection).replace(/&/g, "&&")
-    implicitWidth: Math.max(150, implicitContentWidth + leftPadding + rightPadding)
-    ToolTip.visible: hovered
-    ToolTip.delay: 600
-    ToolTip.text: "Scope to one project"
+    font: Theme.textFont(12)
+    // Sized by its entries within a toolbar's room; the list itself is as wide as they are.
+    implicitWidth: Math.max(least, Math.min(260, widestEntry + iconRoom + leftPadding + rightPadding))
+    model: {
+        const entries = ["All Projects"]
+        for (let i = 0; i < root.names.length; ++i)
+            entries.push(root.labels[i] ?? root.names[i])
+        return entries
+    }
+    dividerAfter: root.names.length > 0 ? 0 : -1
+    // The choice stays shown even when a later list no longer holds it.
+    currentIndex: root.entryOf(root.selection)
+    displayText: root.selection === "" ? "All Projects" : root.selection
     Accessible.name: "Project"
-    onClicked: menu.popup(root, 0, root.height + 4)
+    onActivated: (index) => {
+        currentIndex = Qt.binding(() => root.entryOf(root.selection))
+        root.chosen(index === 0 ? "" : root.names[index - 1])
+    }
 
-    Menu {
-        id: menu
-        objectName: "projectMenu"
-
-        MenuItem {
-            objectName: "allProjects"
-            text: "All Projects"
-            checkable: true
-            checked: root.selection === ""
-            onTriggered: root.chosen("")
-        }
-        MenuSeparator {
-            visible: root.names.length > 0
-            height: visible ? implicitHeight : 0
-        }
-        Repeater {
-            model: root.names
-            MenuItem {
-                required property string modelData
-                required property int index
-                text: (root.labels[index] ?? modelData).replace(/&/g, "&&")
-                checkable: true
-                checked: root.selection === modelData
-                onTriggered: root.chosen(modelData)
-            }
-        }
+    VlToolTip {
+        shown: root.hovered && !root.popup.visible
+        delay: 600
+        text: root.help
     }
 }

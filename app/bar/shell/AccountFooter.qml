@@ -76,15 +76,10 @@ Item {
         enabled: root.look.signedIn
         onTapped: menu.popup(root, 0, -menu.implicitHeight - 4)
     }
-    ToolTip {
-        visible: hover.hovered && !menu.opened
+    VlToolTip {
+        shown: hover.hovered && !menu.opened
         delay: 600
-        contentItem: VlText {
-            text: "Switch workspace"
-            font: Theme.textFont(11)
-            color: Theme.ink
-        }
-        background: Rectangle { color: Theme.bg2; border.color: Theme.line; radius: 6 }
+        text: "Switch workspace"
     }
     Accessible.role: root.look.signedIn ? Accessible.ButtonMenu : Accessible.Grouping
     Accessible.name: "Switch workspace"

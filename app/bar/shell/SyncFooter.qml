@@ -45,16 +45,11 @@ ColumnLayout {
         font: Theme.textFont(11)
         color: Theme.danger
         HoverHandler { id: errorHover }
-        ToolTip {
-            visible: errorHover.hovered && footer.failed
+        VlToolTip {
+            objectName: "syncErrorHelp"
+            shown: errorHover.hovered && footer.failed
             delay: 600
-            contentItem: VlText {
-                text: footer.error
-                wrapMode: Text.Wrap
-                font: Theme.textFont(11)
-                color: Theme.ink
-            }
-            background: Rectangle { color: Theme.bg2; border.color: Theme.line; radius: 6 }
+            text: footer.error
         }
     }
     GhostButton {

@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmora.Kit
 import Velmora.Bar
 
 // The saved workspaces to switch between (the active one checked), then adding and managing
 // workspaces. Names show as plain text.
-Menu {
+VlMenu {
     id: root
 
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id), startSignIn().
@@ -29,17 +28,11 @@ Menu {
         }
     }
 
-    background: Rectangle {
-        implicitWidth: 220
-        color: Theme.bg2
-        border.color: Theme.line
-        radius: 8
-    }
-
     onRowsChanged: rebuild()
     Component.onCompleted: rebuild()
 
-    // The rows' items, made again whenever the rows change.
+    // The rows' items, made again whenever the rows change. The menu's list owns them, so the script
+    // engine's collector never takes them while the menu is closed.
     function rebuild() {
         for (let i = count - 1; i >= 0; --i) {
             const old = itemAt(i)
@@ -47,58 +40,24 @@ Menu {
                 removeItem(old)  // and destroyed
         }
         for (let i = 0; i < rows.length; ++i)
-            addItem(rowMaker.createObject(null, { modelData: rows[i] }))
+            addItem(rows[i].kind === "divider" ? dividerMaker.createObject(root.contentItem)
+                                               : rowMaker.createObject(root.contentItem, { modelData: rows[i] }))
     }
 
     Component {
+        id: dividerMaker
+        VlMenuSeparator {}
+    }
+    Component {
         id: rowMaker
-        MenuItem {
+        VlMenuItem {
             id: item
             required property var modelData
-            readonly property string title: modelData.title
             readonly property string kind: modelData.kind
             objectName: "workspaceMenuRow"
-            // A control's text reads "&" as a mnemonic: the shown text is the label below.
-            text: title.replace(/&/g, "&&")
-            enabled: kind !== "divider"
-            implicitHeight: kind === "divider" ? 9 : 30
-            checkable: modelData.kind === "workspace" || modelData.kind === "current"
+            label: modelData.title
+            checkable: kind === "workspace" || kind === "current"
             checked: modelData.checked
-            contentItem: Item {
-                implicitWidth: children[1].implicitWidth
-                implicitHeight: children[1].implicitHeight
-                Rectangle {
-                    visible: item.kind === "divider"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width
-                    height: 1
-                    color: Theme.line
-                }
-                Row {
-                    visible: item.kind !== "divider"
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "check-circle"
-                        size: 12
-                        color: Theme.accent
-                        opacity: item.modelData.checked ? 1 : 0
-                    }
-                    VlText {
-                        objectName: "workspaceMenuTitle"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: item.title
-                        font: Theme.textFont(13)
-                        color: Theme.ink
-                    }
-                }
-            }
-            indicator: null
-            background: Rectangle {
-                color: item.highlighted ? Theme.bg3 : "transparent"
-                radius: 6
-            }
             // The mark follows the active workspace, not the click.
             onTriggered: {
                 checked = Qt.binding(() => item.modelData.checked)

@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 
+#include "shell/network_guard.hpp"
 #include "theme/icons.hpp"
 
 namespace velmora::bar {
@@ -16,6 +17,10 @@ void prepareEngine(QQmlEngine& engine) {
   // The Brain page's web view is a plugin the bundle keeps beside the program.
   engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/qml"));
   engine.addImageProvider(QString::fromLatin1(IconProvider::kId), new IconProvider);
+  // Nothing a view shows reaches the network. One guard for the process: engines keep the
+  // factory they are given, and the program's folder does not change while it runs.
+  static NetworkGuard guard(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+  engine.setNetworkAccessManagerFactory(&guard);
 }
 
 }  // namespace velmora::bar

@@ -163,7 +163,7 @@ TEST(MainWindow, MarkupInAWorkspaceNameShowsAsTextAndFetchesNothing) {
   ASSERT_TRUE(menu);
   QMetaObject::invokeMethod(menu, "open");
   QStringList titles;
-  windowTestTextsNamed(shown->contentItem(), QStringLiteral("workspaceMenuTitle"), titles);
+  windowTestTextsNamed(shown->contentItem(), QStringLiteral("menuRowLabel"), titles);
   EXPECT_TRUE(titles.contains(name)) << titles.join(" | ").toStdString();
   shown->grabWindow();  // drawn: anything the text would load has been asked for
   QTest::qWait(200);

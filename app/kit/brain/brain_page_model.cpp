@@ -2,6 +2,30 @@
 
 namespace velmora::kit::brain {
 
+namespace {
+
+// The web engine's error domains, numbered as it numbers them.
+enum LoadDomain { Connection = 2, Certificate = 3, Http = 4, Dns = 6, HttpStatus = 7 };
+
+QString loadFailure(int domain, int code) {
+  switch (domain) {
+    case HttpStatus:
+      return QStringLiteral("the server answered with status ") + QString::number(code);
+    case Connection:
+      return QStringLiteral("the connection to the server failed");
+    case Certificate:
+      return QStringLiteral("the server's certificate was not accepted");
+    case Http:
+      return QStringLiteral("the server's answer could not be read");
+    case Dns:
+      return QStringLiteral("the server's address could not be found");
+    default:
+      return QStringLiteral("the web view stopped with error ") + QString::number(code);
+  }
+}
+
+}  // namespace
+
 BrainPageModel::BrainPageModel(BrainPageAccount account, QObject* parent)
     : QObject(parent), account_(std::move(account)) {}
 
@@ -25,9 +49,9 @@ void BrainPageModel::retry() {
   check();
 }
 
-void BrainPageModel::loadFailed(const QString& description) {
+void BrainPageModel::loadFailed(int domain, int code) {
   if (phase_ != Phase::Ready) return;
-  show(Phase::Failed, QStringLiteral("Could not load the brain page (") + description + QStringLiteral(")."));
+  show(Phase::Failed, QStringLiteral("Could not load the brain page (") + loadFailure(domain, code) + QStringLiteral(")."));
 }
 
 void BrainPageModel::show(Phase phase, QString message) {

@@ -52,8 +52,10 @@ class BrainPageModel : public QObject {
   Q_INVOKABLE void accountChanged();
   // The failure placeholder's retry.
   Q_INVOKABLE void retry();
-  // The web view could not load the page (a cancelled load is not reported).
-  Q_INVOKABLE void loadFailed(const QString& description);
+  // The web view could not load the page (a cancelled load is not reported): `domain` and
+  // `code` as the web engine reports them. The page shows a sentence of ours, never the
+  // engine's own text (a template with markup in it).
+  Q_INVOKABLE void loadFailed(int domain, int code);
 
   QCoro::Task<> check();
 

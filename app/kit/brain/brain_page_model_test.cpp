@@ -129,14 +129,39 @@ TEST_F(BrainPageFixture, ASupersededCheckIsDropped) {
 TEST_F(BrainPageFixture, ALoadFailureShowsOnlyOnTheWebView) {
   transport->on("GET", "/v1/graph", {Scripted::json(200, "{}")});
   BrainPageModel model(account());
-  model.loadFailed(QStringLiteral("early"));
+  model.loadFailed(2, -102);
   EXPECT_EQ(model.phase(), Phase::Checking);
   QCoro::waitFor(model.check());
   QSignalSpy changes(&model, &BrainPageModel::changed);
-  model.loadFailed(QStringLiteral("net::ERR_CONNECTION_REFUSED"));
+  model.loadFailed(2, -102);
   EXPECT_EQ(model.phase(), Phase::Failed);
-  EXPECT_EQ(model.message(), u"Could not load the brain page (net::ERR_CONNECTION_REFUSED).");
+  EXPECT_EQ(model.message(), u"Could not load the brain page (the connection to the server failed).");
   EXPECT_EQ(changes.size(), 1);
+}
+
+// The engine's own text of a failure is a page template with markup; the page says what
+// happened in words of its own, by the engine's error domain.
+TEST_F(BrainPageFixture, ALoadFailureReadsAsASentenceOfOurs) {
+  const struct {
+    int domain;
+    int code;
+    const char16_t* sentence;
+  } cases[] = {
+      {7, 404, u"the server answered with status 404"},
+      {2, -102, u"the connection to the server failed"},
+      {3, -202, u"the server's certificate was not accepted"},
+      {4, -320, u"the server's answer could not be read"},
+      {6, -105, u"the server's address could not be found"},
+      {1, -2, u"the web view stopped with error -2"},
+  };
+  transport->on("GET", "/v1/graph", {Scripted::json(200, "{}")});
+  for (const auto& c : cases) {
+    BrainPageModel model(account());
+    QCoro::waitFor(model.check());
+    model.loadFailed(c.domain, c.code);
+    EXPECT_EQ(model.message(), QStringLiteral("Could not load the brain page (") + QString::fromUtf16(c.sentence) + QStringLiteral(")."))
+        << c.domain;
+  }
 }
 
 }  // namespace

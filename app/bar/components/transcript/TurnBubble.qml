@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmora.Kit
 import Velmora.Bar
 
@@ -120,8 +119,7 @@ Item {
                                 text: root.turn.badge ?? ""
                                 style: Tag.Style.Dashed
                                 HoverHandler { id: badgeHover }
-                                ToolTip.visible: badgeHover.hovered
-                                ToolTip.text: "The model changed here"
+                                VlToolTip { shown: badgeHover.hovered; text: "The model changed here" }
                             }
                         }
                     }

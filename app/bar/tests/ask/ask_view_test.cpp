@@ -124,25 +124,46 @@ TEST_F(AskViewFixture, TheProjectPickerOffersTheSortedNamesAndScopesTheQuestion)
   auto page = load();
   ASSERT_TRUE(page);
   QObject* picker = named(page.get(), "projectPicker");
-  QObject* menu = named(page.get(), "projectMenu");
-  ASSERT_TRUE(picker && menu);
+  ASSERT_TRUE(picker);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.projects()->names().size() == 3; }, 5000));
-  const auto menuTexts = [menu] {
+  const auto entries = [picker] {
     QStringList texts;
-    for (int i = 0; i < menu->property("count").toInt(); ++i) {
-      QQuickItem* item = nullptr;
-      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
-      if (item && item->metaObject()->indexOfProperty("text") >= 0) texts << item->property("text").toString();
+    for (int i = 0; i < picker->property("count").toInt(); ++i) {
+      QString text;
+      QMetaObject::invokeMethod(picker, "textAt", Q_RETURN_ARG(QString, text), Q_ARG(int, i));
+      texts << text;
     }
     return texts;
   };
-  EXPECT_EQ(menuTexts(), (QStringList{"All Projects", "Alpha", "beta", "R&&D"}));
-  EXPECT_EQ(picker->property("text").toString(), u"All Projects");
+  EXPECT_EQ(entries(), (QStringList{"All Projects", "Alpha", "beta", "R&D"}));
+  EXPECT_EQ(picker->property("displayText").toString(), u"All Projects");
 
   QMetaObject::invokeMethod(picker, "chosen", Q_ARG(QString, QStringLiteral("R&D")));
   EXPECT_EQ(model.project(), u"R&D");
-  EXPECT_EQ(picker->property("text").toString(), u"R&&D");
+  EXPECT_EQ(picker->property("displayText").toString(), u"R&D");
+  EXPECT_EQ(picker->property("currentIndex").toInt(), 3);
   EXPECT_EQ(named(page.get(), "placeholder")->property("message").toString(), u"Scoped to R&D.");
+}
+
+// The question field grows to four lines and then scrolls: a long paste leaves the answer
+// where it was.
+TEST_F(AskViewFixture, ALongQuestionStopsGrowingAtFourLines) {
+  auto page = load();
+  ASSERT_TRUE(page);
+  auto* field = qobject_cast<QQuickItem*>(named(page.get(), "question"));
+  auto* content = qobject_cast<QQuickItem*>(named(page.get(), "placeholder"));
+  ASSERT_TRUE(field && content);
+  const auto contentTop = [&] {
+    window.grabWindow();  // lays the page out
+    return content->mapToItem(page.get(), QPointF()).y();
+  };
+  const qreal oneLine = contentTop();
+  field->setProperty("text", QStringLiteral("one\ntwo\nthree\nfour"));
+  const qreal fourLines = contentTop();
+  EXPECT_GT(fourLines, oneLine);  // it grows up to four lines
+  field->setProperty("text", QStringLiteral("a line\n").repeated(40));
+  EXPECT_EQ(contentTop(), fourLines);
+  EXPECT_EQ(field->property("text").toString().count(u'\n'), 40);  // all kept, scrolled
 }
 
 TEST_F(AskViewFixture, TheLaunchQuestionIsAskedOnceWhenShown) {

@@ -97,6 +97,17 @@ class BrainViewFixture : public ::testing::Test {
     return nullptr;
   }
 
+  // The Brain page over `model`, in the shown window.
+  std::unique_ptr<QQuickItem> showBrainView(kit::brain::BrainPageModel& model) {
+    window.resize(400, 300);
+    window.show();
+    return load(R"(
+      import QtQuick
+      import Velmora.Bar
+      BrainView { width: 400; height: 300 }
+    )", {{"model", QVariant::fromValue(&model)}});
+  }
+
   FakeService fake;
   QString token = QStringLiteral("tok-in-view");
   kit::testing::RecordingUrlOpener opener;
@@ -142,6 +153,12 @@ TEST_F(BrainViewFixture, OnlyAClickOfTheUserOpensTheBrowserOncePerClick) {
 
 QCoro::Task<kit::api::Result<void>> acceptedBrainProbe(kit::api::ApiOperation<void>) { co_return kit::api::Result<void>{}; }
 
+// A signed-in account whose sign-in check passes: the page goes on to its web view.
+kit::brain::BrainPageAccount acceptedBrainAccount() {
+  return {[] { return true; }, [] { return QStringLiteral("ws_1"); }, [] { return std::optional<QString>(); },
+          acceptedBrainProbe};
+}
+
 bool brainPortAnswers(quint16 port) {
   QTcpSocket socket;
   socket.connectToHost(QStringLiteral("127.0.0.1"), port);
@@ -149,25 +166,29 @@ bool brainPortAnswers(quint16 port) {
 }
 
 TEST_F(BrainViewFixture, LeavingTheReadyPageClosesItsPort) {
-  kit::brain::BrainPageModel model({[] { return true; }, [] { return QStringLiteral("ws_1"); },
-                                    [] { return std::optional<QString>(); }, acceptedBrainProbe});
-  window.resize(400, 300);
-  window.show();
-  auto page = load(R"(
-    import QtQuick
-    import Velmora.Bar
-    BrainView { width: 400; height: 300 }
-  )", {{"model", QVariant::fromValue(&model)}});
+  kit::brain::BrainPageModel model(acceptedBrainAccount());
+  auto page = showBrainView(model);
   ASSERT_TRUE(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<BrainProfile*>() != nullptr; }, 10000));
   const quint16 port = static_cast<quint16>(page->findChild<BrainProfile*>()->entryUrl().port());
   ASSERT_NE(port, 0);
   EXPECT_TRUE(brainPortAnswers(port));
 
-  model.loadFailed(QStringLiteral("net::ERR_FAILED"));
+  model.loadFailed(2, -2);
   EXPECT_EQ(model.phase(), kit::brain::BrainPageModel::Phase::Failed);
   ASSERT_TRUE(QTest::qWaitFor([&] { return page->findChild<BrainProfile*>() == nullptr; }, 10000));
   EXPECT_FALSE(brainPortAnswers(port));
+}
+
+// A page the web view cannot load shows a sentence of ours: the engine's own text is the
+// template of its error page, markup included.
+TEST_F(BrainViewFixture, AFailedLoadSaysWhatHappenedInPlainWords) {
+  fake.on("GET", "/brain", Reply{404, "", "text/html"});
+  kit::brain::BrainPageModel model(acceptedBrainAccount());
+  auto page = showBrainView(model);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == kit::brain::BrainPageModel::Phase::Failed; }, 30000));
+  EXPECT_EQ(model.message().toStdString(), "Could not load the brain page (the server answered with status 404).");
 }
 
 }  // namespace

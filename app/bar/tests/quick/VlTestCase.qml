@@ -21,6 +21,29 @@ TestCase {
         grabImage(item).save(folder + "/" + name + ".png")
     }
 
+    // The entries of a picker's list as shown, its list opened: "" marks a divider.
+    function pickerEntries(picker) {
+        mouseClick(picker)
+        tryVerify(() => picker.popup.opened)
+        const list = picker.popup.contentItem
+        list.forceLayout()
+        const entries = []
+        for (let i = 0; i < picker.count; ++i) {
+            tryVerify(() => list.itemAtIndex(i) !== null)
+            const entry = list.itemAtIndex(i)
+            entries.push(findChild(entry, "menuRowLabel").text)
+            if (findChild(entry, "divider").visible)
+                entries.push("")
+        }
+        return entries
+    }
+
+    // Clicks the entry at `index` of a picker whose list is open.
+    function pickEntry(picker, index) {
+        mouseClick(picker.popup.contentItem.itemAtIndex(index))
+        tryVerify(() => !picker.popup.visible)
+    }
+
     function init() {
         failOnWarning(/.?/)
         initEach()

@@ -11,6 +11,7 @@
 #include "kit/bar/testing/sessions_rig.hpp"
 #include "shell/engine.hpp"
 #include "theme/fonts.hpp"
+#include "listener.hpp"
 #include "menu_icon_provider.hpp"
 #include "wiki_fixture.hpp"
 #include "workspace_fixture.hpp"
@@ -58,6 +59,7 @@ class Setup : public QObject {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previous = qInstallMessageHandler(countWarnings);
+  qmlRegisterType<velmora::bar::testing::Listener>("Velmora.Testing", 1, 0, "Listener");
   qmlRegisterType<velmora::bar::testing::WikiFixture>("Velmora.Testing", 1, 0, "WikiFixture");
   qmlRegisterType<velmora::bar::testing::WorkspaceFixture>("Velmora.Testing", 1, 0, "WorkspaceFixture");
   Setup setup;

@@ -19,6 +19,7 @@ VlTestCase {
         Tag { id: dashed; text: "auto" }
         Tag { id: accentTag; text: "default"; style: Tag.Style.Accent; iconName: "check-seal" }
         GhostButton { id: ghost; text: "R&&D && More" }
+        PrimaryButton { id: named; plainText: "<b>R&D</b> && co" }
         GhostButton { id: destructive; text: "Remove"; destructive: true }
         PrimaryButton { id: primary; text: "Sign In" }
         PaneHeader { id: header; width: 400; title: "Title" }
@@ -70,10 +71,20 @@ VlTestCase {
         mouseMove(testCase, 590, 390)
     }
 
-    function test_buttonTextShowsOneAmpersand() {
+    // Our labels write "&&" for one ampersand, and the spoken name says what is shown; a
+    // name from outside is shown and spoken exactly as given.
+    function test_buttonTextAndNameShowOneAmpersand_data() {
+        return [
+            { tag: "own label", button: ghost, shown: "R&D & More" },
+            { tag: "outside text", button: named, shown: "<b>R&D</b> && co" }
+        ]
+    }
+
+    function test_buttonTextAndNameShowOneAmpersand(row) {
         const texts = []
-        collectTexts(ghost, texts)
-        compare(texts, ["R&D & More"])
+        collectTexts(row.button, texts)
+        compare(texts, [row.shown])
+        compare(row.button.Accessible.name, row.shown)
     }
 
     function collectTexts(item, into) {

@@ -199,14 +199,14 @@ VlTestCase {
         const checked = []
         for (let i = 0; i < menu.count; ++i) {
             const item = menu.itemAt(i)
-            if (item.kind === "divider")
+            if (item.kind === undefined)  // a divider
                 continue
-            titles.push(item.title)
+            titles.push(findChild(item, "menuRowLabel").text)
             checked.push(item.checked)
         }
         compare(titles, ["<b>R&D</b>", "Acme", "ws_3", "Add Workspace…", "Manage Workspaces…"])
         compare(checked, [false, true, false, false, false])
-        compare(findChild(menu.itemAt(0), "workspaceMenuTitle").textFormat, Text.PlainText)
+        compare(findChild(menu.itemAt(0), "menuRowLabel").textFormat, Text.PlainText)
         menu.itemAt(1).triggered()  // the active one: nothing happens
         compare(workspace.switched, [])
         menu.itemAt(0).triggered()
@@ -242,7 +242,7 @@ VlTestCase {
         const footer = findChild(window.contentItem, "accountFooter")
         compare(findChild(footer, "accountName").text, "Signed in")
         const menu = findChild(footer, "workspaceMenu")
-        compare(menu.itemAt(0).title, "Current workspace")
+        compare(menu.itemAt(0).label, "Current workspace")
         verify(menu.itemAt(0).checked)
     }
 

@@ -112,6 +112,35 @@ VlTestCase {
         compare(text.selectedText, "<img src=http://127.0.0.1:9/x onerror=alert(1)> & <b>R&D</b>")
     }
 
+    Component {
+        id: referenceMaker
+        TextEdit { textFormat: TextEdit.RichText; text: "a" }
+    }
+
+    // Body text (paragraphs, list items, quotes) keeps 4 pixels between its lines and adds
+    // none under its last; a heading keeps none.
+    function test_bodyLinesKeepTheirGap_data() {
+        const wide = "word ".repeat(80)
+        return [
+            { tag: "paragraph", source: "first line\nsecond line", name: "markdownParagraph", gap: 4 },
+            { tag: "bullet", source: "- " + wide, name: "markdownBullet", gap: 4 },
+            { tag: "numbered", source: "1. " + wide, name: "markdownNumbered", gap: 4 },
+            { tag: "quote", source: "> " + wide, name: "markdownQuote", gap: 4 },
+            { tag: "heading", source: "### " + wide, name: "markdownHeading", gap: 0 }
+        ]
+    }
+
+    function test_bodyLinesKeepTheirGap(row) {
+        const view = make(row.source)
+        view.positionViewAtIndex(0, ListView.Beginning)
+        const text = findChild(view.itemAtIndex(0), row.name)
+        verify(text.lineCount >= 2, text.lineCount)
+        const reference = createTemporaryObject(referenceMaker, testCase, { font: text.font })
+        const line = reference.contentHeight
+        fuzzyCompare(text.height - text.topPadding,
+                     text.lineCount * line + (text.lineCount - 1) * row.gap, 0.5)
+    }
+
     function test_blankTextHasNoBlocks() {
         compare(make("  \n\n").count, 0)
     }

@@ -233,8 +233,8 @@ VlTestCase {
         tryCompare(menu, "opened", true)
         const items = []
         for (let i = 0; i < menu.count; ++i)
-            items.push(menu.itemAt(i).text)
-        compare(items, ["Default", "Acme", "R&&D"])
+            items.push(findChild(menu.itemAt(i), "menuRowLabel").text)
+        compare(items, ["Default", "Acme", "R&D"])
         mouseClick(menu.itemAt(2))
         compare(pageStub.calls, ["pin /src/app " + row.folder + " w2"])
     }

@@ -227,6 +227,48 @@ VlTestCase {
         verify(!findChild(page, "syncThisSession", findChild(page, "sessionHeader")).enabled)
     }
 
+    // The disabled button says why on hover, in the page's own words.
+    function test_skippedSessionSaysWhereToOptIn_data() {
+        return [
+            { tag: "skipped", fields: { status: "skipped" }, enabled: false, help: "Opt this repo in under Projects & Sync first" },
+            { tag: "pending", fields: {}, enabled: true, help: "Upload this session now" }
+        ]
+    }
+
+    function test_skippedSessionSaysWhereToOptIn(row) {
+        const page = openSession(showOf({ record: { agent: "claude_code", turns: [] } }), row.fields)
+        const button = findChild(page, "syncThisSession", findChild(page, "sessionHeader"))
+        compare(button.enabled, row.enabled)
+        const help = findChild(page, "syncHelp")
+        mouseMove(button)
+        tryVerify(() => help.opened)
+        compare(help.contentItem.text, row.help)
+        compare(help.contentItem.textFormat, Text.PlainText)
+        mouseMove(page, 1, 1)
+    }
+
+    // "All Projects", a divider when there are names, then the repositories' names.
+    function test_projectPicker_data() {
+        return [
+            { tag: "no sessions", sessions: [], entries: ["All Projects"] },
+            { tag: "two repositories", sessions: [session("s1", { repo: "/src/app" }), session("s2", { repo: "/src/R&D" })],
+              entries: ["All Projects", "", "app", "R&D"] }
+        ]
+    }
+
+    function test_projectPicker(row) {
+        const page = openPage(report(row.sessions))
+        const picker = findChild(page, "projectPicker")
+        compare(pickerEntries(picker), row.entries)
+        if (row.entries.length > 1) {
+            pickEntry(picker, 2)
+            compare(page.model.projectFilter, "R&D")
+            compare(picker.displayText, "R&D")
+        } else {
+            picker.popup.close()
+        }
+    }
+
     function test_noSelectionShowsOnlyThePrompt() {
         const page = openSession(showOf({ record: { agent: "claude_code", turns: [] } }))
         page.model.selection = ""

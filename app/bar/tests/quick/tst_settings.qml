@@ -229,7 +229,7 @@ VlTestCase {
               calls: ["signOut"] },
             { tag: "unnamed, cancelled", name: "", button: "Sign Out", title: "Sign out of this workspace?",
               confirm: false, calls: [] },
-            { tag: "ampersand in the name", name: "R&D", button: "Sign Out of R&&D", title: "Sign out of R&D?",
+            { tag: "ampersand in the name", name: "R&D", button: "Sign Out of R&D", title: "Sign out of R&D?",
               confirm: true, calls: ["signOut"] }
         ]
     }
@@ -237,7 +237,10 @@ VlTestCase {
     function test_signOutAsksFirst(row) {
         workspace.activeName = row.name
         const button = part("signOutButton", part("accountCard"))
-        compare(button.text, row.button)
+        // The name is shown as typed, and never reaches the stock label or a mnemonic.
+        compare(button.plainText, row.button)
+        compare(button.text, "")
+        compare(button.Accessible.name, row.button)
         click(button)
         const dialog = confirmDialog()
         tryVerify(() => dialog.opened)

@@ -191,30 +191,22 @@ VlTestCase {
     function test_pickerItems(row) {
         showPage({ projects: JSON.stringify(row.projects), projectsStatus: row.status })
         const picker = findChild(view, "projectPicker")
-        const menu = findChild(picker, "projectMenu")
-        mouseClick(picker)
-        tryVerify(() => menu.opened)
-        const texts = []
-        for (let i = 0; i < menu.count; ++i) {
-            const item = menu.itemAt(i)
-            if (item.visible)
-                texts.push(item.text === undefined ? "" : item.text)
-        }
-        compare(texts, row.texts)
-        compare(picker.text, "All Projects")
+        compare(pickerEntries(picker), row.texts)
+        compare(picker.displayText, "All Projects")
         compare(part("header").detail, "All projects")
         if (row.texts.length > 1) {
-            menu.itemAt(3).triggered()
+            pickEntry(picker, 2)
             settle()
-            compare(picker.text, "b c")
+            compare(picker.displayText, "b c")
             compare(part("header").detail, "b c")
             compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&project=b%20c&limit=50")
-            menu.itemAt(0).triggered()
+            pickerEntries(picker)
+            pickEntry(picker, 0)
             settle()
             compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&limit=50")
             compare(part("header").detail, "All projects")
         }
-        menu.close()
+        picker.popup.close()
     }
 
     function test_dayGroupsAndRows() {

@@ -188,6 +188,40 @@ VlTestCase {
             compare(sent.title, row.title)
     }
 
+    // Saving is the sheet's default action: Return or Enter in the title or project field
+    // saves; in the body it starts a new line.
+    function test_returnInTheNoteSheet_data() {
+        return [
+            { tag: "Return in the title", field: "noteTitle", key: Qt.Key_Return, saves: true },
+            { tag: "Enter in the project", field: "noteProject", key: Qt.Key_Enter, saves: true },
+            { tag: "Return in the body", field: "noteBody", key: Qt.Key_Return, saves: false }
+        ]
+    }
+
+    function test_returnInTheNoteSheet(row) {
+        const view = showPages([])
+        fixture.answer("POST", "/v1/notes", 200, JSON.stringify({ id: "notes/n1" }))
+        fixture.answer("GET", "/v1/pages/n1", 200, JSON.stringify({ slug: "n1", markdown: "x", version: 1 }))
+        const sheet = findChild(view, "newNoteSheet")
+        sheet.present()
+        tryVerify(() => sheet.opened)
+        const body = findChild(sheet, "noteBody")
+        body.text = "x"
+        const field = findChild(sheet, row.field)
+        field.forceActiveFocus()
+        field.cursorPosition = field.length
+        keyClick(row.key)
+        if (row.saves) {
+            tryVerify(() => !sheet.visible)
+            compare(fixture.sent("POST", "/v1/notes"), 1)
+        } else {
+            compare(body.text, "x\n")
+            verify(sheet.visible)
+            compare(fixture.sent("POST", "/v1/notes"), 0)
+            sheet.close()
+        }
+    }
+
     // Every text on screen that shows outside text: planted markup must come out as written.
     function test_outsideTextIsPlain() {
         const planted = "<b>planted</b><img src=x>"

@@ -1,5 +1,7 @@
 #include "wiki_fixture.hpp"
 
+#include <QQmlEngine>
+
 #include <chrono>
 
 #include "kit/wiki/testing/scripted_roads.hpp"
@@ -22,6 +24,8 @@ kit::wiki::WikiPages* WikiFixture::fresh() {
                                                       kit::wiki::WikiOptions{std::chrono::milliseconds(1)});
       },
       [] { return std::optional<QString>(QStringLiteral("A")); });
+  // The fixture owns them: the engine's collector must not delete them under the fixture.
+  QQmlEngine::setObjectOwnership(pages_.get(), QQmlEngine::CppOwnership);
   return pages_.get();
 }
 

@@ -23,6 +23,12 @@ Item {
         }
     }
 
+    // The question's font, and four of its lines: the most the field grows to.
+    FontMetrics {
+        id: questionMetrics
+        font: Theme.textFont(15)
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -46,20 +52,30 @@ Item {
                 id: questionFrame
                 Layout.fillWidth: true
                 focused: contentItem.activeFocus
-                contentItem: TextArea {
-                    objectName: "question"
-                    placeholderText: "Ask the brain a question"
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
-                    font: Theme.textFont(15)
-                    color: Theme.ink
-                    background: null
-                    padding: 0
-                    text: root.model.question
-                    onTextChanged: root.model.question = text
-                    Keys.onReturnPressed: (event) => {
-                        if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
-                        if (root.model.canAsk) root.model.ask()
+                // The field grows from one line to four, then scrolls: a long paste never
+                // pushes the answer away.
+                contentItem: ScrollView {
+                    objectName: "questionScroll"
+                    contentWidth: availableWidth  // lines wrap, never scroll sideways
+                    implicitHeight: Math.min(contentHeight, 4 * questionMetrics.lineSpacing)
+                    ScrollBar.vertical: VlScrollBar {}
+
+                    TextArea {
+                        objectName: "question"
+                        focus: true
+                        placeholderText: "Ask the brain a question"
+                        textFormat: TextEdit.PlainText
+                        wrapMode: TextEdit.Wrap
+                        font: questionMetrics.font
+                        color: Theme.ink
+                        background: null
+                        padding: 0
+                        text: root.model.question
+                        onTextChanged: root.model.question = text
+                        Keys.onReturnPressed: (event) => {
+                            if (event.modifiers & Qt.ShiftModifier) { event.accepted = false; return }
+                            if (root.model.canAsk) root.model.ask()
+                        }
                     }
                 }
             }

@@ -83,6 +83,6 @@ Item {
     Connections {
         target: webPage.item
         ignoreUnknownSignals: true
-        function onFailed(description) { root.model.loadFailed(description) }
+        function onFailed(domain, code) { root.model.loadFailed(domain, code) }
     }
 }

@@ -10,7 +10,7 @@ Item {
 
     // Given once; the view's forwarder opens then.
     property BrainAccess access
-    signal failed(string description)
+    signal failed(int domain, int code)
 
     BrainProfile {
         id: gate
@@ -22,7 +22,7 @@ Item {
         anchors.fill: parent
         gate: gate
         backgroundColor: Theme.bg
-        onFailed: (description) => root.failed(description)
+        onFailed: (domain, code) => root.failed(domain, code)
     }
 
     // Only a click or key press of the user on the page lets one outside link open.

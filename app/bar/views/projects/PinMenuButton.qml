@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmora.Bar
 
 // A pull-down that pins one folder of a project: "Default", then the saved workspaces.
@@ -15,22 +14,22 @@ GhostButton {
 
     small: true
     font: Theme.textFont(12)
-    text: title.replace(/&/g, "&&")
+    plainText: title
     onClicked: menu.popup(root, 0, root.height + 4)
 
-    Menu {
+    VlMenu {
         id: menu
         objectName: "pinMenu"
 
-        MenuItem {
-            text: "Default"
+        VlMenuItem {
+            label: "Default"
             onTriggered: root.pinned("default")
         }
         Repeater {
             model: root.workspaces
-            MenuItem {
+            VlMenuItem {
                 required property var modelData
-                text: String(modelData.name).replace(/&/g, "&&")
+                label: String(modelData.name)
                 onTriggered: root.pinned(modelData.id)
             }
         }

@@ -91,7 +91,7 @@ VlRow {
                     font: Theme.textFont(12)
                     color: Theme.ink3
                 }
-                SettingsPicker {
+                VlPicker {
                     objectName: "workspacePicker"
                     Accessible.name: "Workspace"
                     font: Theme.textFont(12)

@@ -125,23 +125,32 @@ Item {
                     text: "Open in Velmora"
                     onClicked: root.model.openOnWeb(root.row.rowId)
                 }
-                GhostButton {
-                    objectName: "syncThisSession"
-                    text: "Sync This Session"
-                    enabled: !root.row.skipped && !root.syncing
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: root.row.skipped ? "Opt this repo in under Projects && Sync first" : "Upload this session now"
-                    onClicked: root.model.syncSelected()
+                // Its help shows also while it is disabled, which is when it says why.
+                Item {
+                    implicitWidth: syncButton.implicitWidth
+                    implicitHeight: syncButton.implicitHeight
+                    HoverHandler { id: syncHover }
+                    GhostButton {
+                        id: syncButton
+                        objectName: "syncThisSession"
+                        anchors.fill: parent
+                        text: "Sync This Session"
+                        enabled: !root.row.skipped && !root.syncing
+                        onClicked: root.model.syncSelected()
+                    }
+                    VlToolTip {
+                        objectName: "syncHelp"
+                        shown: syncHover.hovered
+                        text: root.row.skipped ? "Opt this repo in under Projects & Sync first" : "Upload this session now"
+                    }
                 }
                 GhostButton {
+                    id: showLog
                     objectName: "showLog"
                     iconName: "folder"
                     enabled: (root.row.file ?? "") !== ""
                     Accessible.name: "Show the log file in the file manager"
-                    ToolTip.visible: hovered
-                    ToolTip.delay: 500
-                    ToolTip.text: "Show the log file in the file manager"
+                    VlToolTip { shown: showLog.hovered; text: "Show the log file in the file manager" }
                     onClicked: root.model.reveal(root.row.rowId)
                 }
             }

@@ -113,9 +113,8 @@ Item {
                         font: Theme.textFont(14, Font.DemiBold)
                         color: Theme.ink
                         elide: Text.ElideRight
-                        ToolTip.visible: repoHover.hovered
-                        ToolTip.text: row.repo
                         HoverHandler { id: repoHover }
+                        VlToolTip { shown: repoHover.hovered; text: row.repo }
                     }
                     VlText {
                         objectName: "branchCell"
@@ -124,9 +123,8 @@ Item {
                         font: Theme.textFont(13)
                         color: Theme.ink2
                         elide: Text.ElideRight
-                        ToolTip.visible: branchHover.hovered && row.branch !== ""
-                        ToolTip.text: row.branch
                         HoverHandler { id: branchHover }
+                        VlToolTip { shown: branchHover.hovered; text: row.branch }
                     }
                     VlText {
                         objectName: "agentCell"
@@ -142,9 +140,8 @@ Item {
                         text: row.lastActivityHelp === "" ? "\u2014" : RelativeTime.text(row.lastActivity)
                         font: Theme.monoFont(11)
                         color: Theme.ink3
-                        ToolTip.visible: lastHover.hovered && row.lastActivityHelp !== ""
-                        ToolTip.text: row.lastActivityHelp
                         HoverHandler { id: lastHover }
+                        VlToolTip { shown: lastHover.hovered; text: row.lastActivityHelp }
                     }
                     VlText {
                         objectName: "turnsCell"
@@ -187,25 +184,25 @@ Item {
         }
     }
 
-    Menu {
+    VlMenu {
         id: rowMenu
         objectName: "rowMenu"
         readonly property int rowIndex: root.model.filteredRows.indexOf(root.menuRow)
-        MenuItem {
+        VlMenuItem {
             objectName: "syncThisSession"
-            text: "Sync This Session"
+            label: "Sync This Session"
             enabled: rowMenu.rowIndex >= 0 && !root.model.filteredRows.skippedAt(rowMenu.rowIndex)
             onTriggered: root.model.syncRow(root.menuRow)
         }
-        MenuItem {
+        VlMenuItem {
             objectName: "openInVelmora"
-            text: "Open in Velmora"
+            label: "Open in Velmora"
             enabled: rowMenu.rowIndex >= 0
             onTriggered: root.model.openOnWeb(root.menuRow)
         }
-        MenuItem {
+        VlMenuItem {
             objectName: "showLog"
-            text: "Show Log in File Manager"
+            label: "Show Log in File Manager"
             enabled: rowMenu.rowIndex >= 0
             onTriggered: root.model.reveal(root.menuRow)
         }

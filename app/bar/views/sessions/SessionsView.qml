@@ -56,43 +56,30 @@ Item {
                 }
             }
             GhostButton {
+                id: optedInOnly
                 objectName: "optedInOnly"
                 small: true
                 checkable: true
                 checked: root.model ? root.model.optedInOnly : false
                 iconName: "check-seal"
                 text: "Opted-in Only"
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                ToolTip.text: "Show only sessions from opted-in repositories"
+                VlToolTip { shown: optedInOnly.hovered; text: "Show only sessions from opted-in repositories" }
                 onToggled: if (root.model) root.model.optedInOnly = checked
             }
-            ComboBox {
-                id: projectPicker
-                objectName: "projectPicker"
-                Layout.preferredWidth: 170
-                readonly property var names: root.model ? root.model.projectNames : []
-                model: {
-                    const items = ["All Projects"]
-                    for (let i = 0; i < names.length; ++i) items.push(names[i])
-                    return items
-                }
-                font: Theme.textFont(12)
-                currentIndex: root.model && root.model.projectFilter !== "" ? names.indexOf(root.model.projectFilter) + 1 : 0
-                displayText: root.model && root.model.projectFilter !== "" ? root.model.projectFilter : "All Projects"
-                onActivated: (index) => {
-                    if (root.model) root.model.projectFilter = index === 0 ? "" : projectPicker.names[index - 1]
-                }
+            ProjectPicker {
+                help: ""
+                selection: root.model ? root.model.projectFilter : ""
+                names: root.model ? root.model.projectNames : []
+                onChosen: (name) => { if (root.model) root.model.projectFilter = name }
             }
             GhostButton {
+                id: reload
                 objectName: "reload"
                 small: true
                 iconName: "refresh"
                 text: "Reload"
                 enabled: root.load !== SessionsModel.Loading
-                ToolTip.visible: hovered
-                ToolTip.delay: 500
-                ToolTip.text: "Re-read local sessions (nothing is sent)"
+                VlToolTip { shown: reload.hovered; text: "Re-read local sessions (nothing is sent)" }
                 onClicked: root.model.reload()
             }
         }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Velmora.Bar
 
 // A session's sync state as a tag, with its help text on hover.
@@ -14,7 +13,9 @@ Tag {
     tint: look === 1 ? Theme.danger : Theme.warn
 
     HoverHandler { id: hover }
-    ToolTip.visible: hover.hovered && root.help !== ""
-    ToolTip.delay: 500
-    ToolTip.text: root.help
+    VlToolTip {
+        objectName: "badgeHelp"
+        shown: hover.hovered
+        text: root.help
+    }
 }

@@ -82,7 +82,7 @@ SettingsCard {
             visible: root.signedIn
             small: true
             destructive: true
-            text: root.activeName !== "" ? "Sign Out of " + root.activeName.replace(/&/g, "&&") : "Sign Out"
+            plainText: root.activeName !== "" ? "Sign Out of " + root.activeName : "Sign Out"
             onClicked: root.destructive(
                 "Sign out of " + (root.activeName !== "" ? root.activeName : "this workspace") + "?",
                 "Its saved sign-in is removed from this computer. Sessions routed to it are held until you sign in again.",

@@ -65,7 +65,7 @@ ColumnLayout {
 
         Labelled {
             label: "Provider"
-            SettingsPicker {
+            VlPicker {
                 objectName: "providerPicker"
                 Layout.fillWidth: true
                 Accessible.name: "Provider"
@@ -102,7 +102,7 @@ ColumnLayout {
         Labelled {
             label: "API"
             visible: !!root.editor && root.editor.custom
-            SettingsPicker {
+            VlPicker {
                 objectName: "wirePicker"
                 Layout.fillWidth: true
                 Accessible.name: "API"
@@ -118,7 +118,7 @@ ColumnLayout {
         Labelled {
             label: "Key sent as"
             visible: !!root.editor && root.editor.custom
-            SettingsPicker {
+            VlPicker {
                 objectName: "authPicker"
                 Layout.fillWidth: true
                 Accessible.name: "Key sent as"
@@ -169,7 +169,7 @@ ColumnLayout {
                     text: root.editor ? root.editor.model : ""
                     onEdited: (text) => root.editor.model = text
                 }
-                SettingsPicker {
+                VlPicker {
                     objectName: "chooseMenu"
                     visible: !!root.editor && root.editor.discovered.length > 0
                     font: Theme.textFont(13)
@@ -207,7 +207,7 @@ ColumnLayout {
             objectName: "keyLinkButton"
             visible: !!root.editor && root.editor.keyLinkTitle !== ""
             small: true
-            text: root.editor ? root.editor.keyLinkTitle.replace(/&/g, "&&") : ""
+            plainText: root.editor ? root.editor.keyLinkTitle : ""
             onClicked: root.editor.openKeyPage()
         }
         Item { Layout.fillWidth: true }

@@ -34,7 +34,7 @@ SettingsCard {
     }
     SettingsRow {
         title: "Agent"
-        SettingsPicker {
+        VlPicker {
             objectName: "agentPicker"
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Agent"
@@ -51,7 +51,7 @@ SettingsCard {
     }
     SettingsRow {
         title: "Model"
-        SettingsPicker {
+        VlPicker {
             objectName: "modelPicker"
             anchors.verticalCenter: parent.verticalCenter
             Accessible.name: "Model"

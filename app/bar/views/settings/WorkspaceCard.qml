@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velmora.Bar
 
@@ -57,7 +56,7 @@ SettingsCard {
     }
     SettingsRow {
         title: "Default workspace"
-        SettingsPicker {
+        VlPicker {
             id: picker
             objectName: "defaultPicker"
             anchors.verticalCenter: parent.verticalCenter
@@ -69,9 +68,11 @@ SettingsCard {
             currentIndex: root.defaultIndex
             // A new list resets the picker's index: it follows the default again.
             onModelChanged: currentIndex = Qt.binding(() => root.defaultIndex)
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Sessions with no workspace of their own, and the job runner, use this workspace's sign-in."
+            VlToolTip {
+                shown: picker.hovered && !picker.popup.visible
+                delay: 600
+                text: "Sessions with no workspace of their own, and the job runner, use this workspace's sign-in."
+            }
             onActivated: (index) => {
                 const chosen = valueAt(index)
                 // The model confirms and republishes; the picker follows its default again.

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velmora.Bar
 
@@ -130,9 +129,7 @@ ColumnLayout {
             id: cli
             objectName: "cli"
             text: "Use the CLI's Sign-in"
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Copy the token `velmora login` saved in the keyring."
+            VlToolTip { shown: cli.hovered; delay: 600; text: "Copy the token `velmora login` saved in the keyring." }
             onClicked: root.workspace.importCLISignIn()
         }
     }

@@ -46,7 +46,7 @@ Item {
             detail: root.model.subtitle
 
             ProjectPicker {
-                implicitWidth: Math.max(170, implicitContentWidth + leftPadding + rightPadding)
+                least: 170
                 selection: root.model.project
                 names: root.model.projects.map((project) => project.value)
                 labels: root.model.projects.map((project) => project.text)
@@ -60,12 +60,12 @@ Item {
                 onClicked: root.model.reload()
             }
             GhostButton {
+                id: openInBrowser
                 objectName: "openInBrowser"
                 small: true
                 text: "Open in Browser"
                 iconName: "globe"
-                ToolTip.visible: hovered
-                ToolTip.text: "Open this list in Velmora on the web"
+                VlToolTip { shown: openInBrowser.hovered; text: "Open this list in Velmora on the web" }
                 onClicked: DesktopActions.openLink(root.model.webURL())
             }
         }

@@ -10,7 +10,8 @@ import Velmora.Bar
 // The sheet in which a note for the brain is written: a title, a project and the Markdown
 // body. Each opening starts empty but for the page's project. Save Note hands the three texts
 // to the model as typed; a failure stays in the sheet with everything typed. Closing on a
-// body with text asks first.
+// body with text asks first. Return in the title or project field saves; in the body it
+// starts a new line.
 Dialog {
     id: sheet
 
@@ -109,6 +110,8 @@ Dialog {
                 color: Theme.ink
                 background: null
                 padding: 0
+                // Return saves, as the sheet's default action does.
+                onAccepted: sheet.submit()
             }
         }
         RowLayout {
@@ -136,6 +139,7 @@ Dialog {
                     color: Theme.ink
                     background: null
                     padding: 0
+                    onAccepted: sheet.submit()
                 }
             }
             GhostButton {
@@ -144,13 +148,14 @@ Dialog {
                 text: "Pick"
                 font: Theme.textFont(13)
                 onClicked: pickMenu.popup(this, 0, height + 4)
-                Menu {
+                VlMenu {
                     id: pickMenu
+                    objectName: "pickMenu"
                     Repeater {
                         model: sheet.projects
-                        MenuItem {
+                        VlMenuItem {
                             required property string modelData
-                            text: modelData.replace(/&/g, "&&")
+                            label: modelData
                             onTriggered: noteProject.text = modelData
                         }
                     }

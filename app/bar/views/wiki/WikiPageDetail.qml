@@ -81,12 +81,12 @@ Item {
                 onClicked: root.model.beginEdit()
             }
             GhostButton {
+                id: browserButton
                 objectName: "browserButton"
                 visible: !root.model.editing
                 iconName: "globe"
                 display: AbstractButton.IconOnly
-                ToolTip.visible: hovered
-                ToolTip.text: "Open in Velmora on the web"
+                VlToolTip { shown: browserButton.hovered; text: "Open in Velmora on the web" }
                 Accessible.name: "Open in Browser"
                 onClicked: DesktopActions.openLink(root.model.webURL(root.model.pageSlug))
             }

@@ -160,14 +160,14 @@ ColumnLayout {
                         }
                     }
                     AbstractButton {
+                        id: resultArrow
                         objectName: "resultArrow"
                         Layout.alignment: Qt.AlignTop
                         visible: resultRow.item.browserUrl !== ""
                         padding: 2
                         contentItem: Icon { name: "arrow-up-right"; size: 11; color: Theme.ink3 }
                         background: null
-                        ToolTip.visible: hovered
-                        ToolTip.text: "Open in browser"
+                        VlToolTip { shown: resultArrow.hovered; text: "Open in browser" }
                         onClicked: DesktopActions.openLink(resultRow.item.browserUrl)
                     }
                 }

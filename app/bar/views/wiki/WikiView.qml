@@ -71,12 +71,11 @@ Item {
                 onChosen: (name) => root.model.project = name
             }
             GhostButton {
+                id: newNote
                 objectName: "newNoteButton"
                 iconName: "new-note"
                 text: "New Note"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "New note (Ctrl+N)"
+                VlToolTip { shown: newNote.hovered; delay: 600; text: "New note (Ctrl+N)" }
                 onClicked: sheet.present()
             }
         }

@@ -12,7 +12,8 @@ Item {
     // The forwarder and its navigation rules: a BrainProfile of the app's module.
     required property var gate
     property color backgroundColor: "transparent"
-    signal failed(string description)
+    // A failed load, as the engine numbers it; its own text is a template, never shown.
+    signal failed(int domain, int code)
 
     BrainWebProfile {
         id: web
@@ -55,7 +56,7 @@ Item {
         onLoadingChanged: (loadRequest) => {
             // A stopped load (net::ERR_ABORTED) is no failure.
             if (loadRequest.status === WebEngineView.LoadFailedStatus && loadRequest.errorCode !== -3)
-                root.failed(loadRequest.errorString)
+                root.failed(loadRequest.errorDomain, loadRequest.errorCode)
         }
     }
 }

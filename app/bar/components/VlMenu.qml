@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora.Bar
+
+// A pop-up menu in the page's colours, as wide as its widest entry. Its entries are
+// VlMenuItem and VlMenuSeparator.
+Menu {
+    id: root
+
+    // The entries' widest wish, read again as entries come and go.
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
+    padding: 4
+    // A menu leaves the window as it is: no shade over it.
+    dim: false
+    implicitWidth: Math.max(180, widestEntry + leftPadding + rightPadding)
+
+    background: PopupPanel {}
+}

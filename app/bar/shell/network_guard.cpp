@@ -1,0 +1,74 @@
+#include "shell/network_guard.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+namespace velmora::bar {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcQmlNetwork, "app.velmora.bar.qml")
+
+// The answer to a refused request: an error, delivered on a later turn as a real reply's is.
+class RefusedReply final : public QNetworkReply {
+ public:
+  RefusedReply(QNetworkAccessManager::Operation operation, const QNetworkRequest& request, QObject* parent)
+      : QNetworkReply(parent) {
+    setOperation(operation);
+    setRequest(request);
+    setUrl(request.url());
+    open(QIODevice::ReadOnly);
+    setError(ContentAccessDenied, QStringLiteral("The app loads nothing from outside its own files."));
+    setFinished(true);
+    QTimer::singleShot(0, this, [this] {
+      emit errorOccurred(error());
+      emit finished();
+    });
+  }
+
+  void abort() override {}
+  qint64 bytesAvailable() const override { return 0; }
+
+ protected:
+  qint64 readData(char*, qint64) override { return -1; }
+};
+
+class GuardedAccessManager final : public QNetworkAccessManager {
+ public:
+  GuardedAccessManager(const NetworkGuard& guard, QObject* parent) : QNetworkAccessManager(parent), guard_(guard) {}
+
+ protected:
+  QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
+    if (guard_.allows(request.url())) return QNetworkAccessManager::createRequest(operation, request, data);
+    // The address itself may come from outside text: only its kind and host are logged.
+    qCWarning(lcQmlNetwork).noquote() << "refused a request of the QML engine to" << request.url().scheme()
+                                       << request.url().host();
+    return new RefusedReply(operation, request, this);
+  }
+
+ private:
+  const NetworkGuard& guard_;
+};
+
+}  // namespace
+
+NetworkGuard::NetworkGuard(const QString& bundle) {
+  const QString root = QFileInfo(bundle).canonicalFilePath();
+  if (!root.isEmpty()) bundle_ = root.endsWith(u'/') ? root : root + u'/';
+}
+
+QNetworkAccessManager* NetworkGuard::create(QObject* parent) { return new GuardedAccessManager(*this, parent); }
+
+bool NetworkGuard::allows(const QUrl& url) const {
+  if (url.scheme() == u"qrc") return true;
+  if (!url.isLocalFile() || bundle_.isEmpty()) return false;
+  const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
+  return !file.isEmpty() && file.startsWith(bundle_);
+}
+
+}  // namespace velmora::bar
