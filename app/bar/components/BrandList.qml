@@ -51,6 +51,18 @@ ListView {
     reuseItems: false
     ScrollBar.vertical: VlScrollBar {}
 
+    // Round the list's own edge, inside it (the list clips), still while the rows scroll.
+    KeyboardFocus {
+        id: keyboardFocus
+        item: root
+    }
+    FocusRing {
+        parent: root
+        z: 1
+        shown: keyboardFocus.shown
+        outset: -1
+    }
+
     function rowClicked(id) {
         if (root.selection !== id)
             root.selected(id)

@@ -13,6 +13,8 @@ AbstractButton {
     property var item
 
     hoverEnabled: true
+    // The list is the one stop of the keyboard; its arrow keys walk the rows.
+    focusPolicy: Qt.NoFocus
     leftPadding: 10
     rightPadding: 10
     topPadding: 7

@@ -42,5 +42,7 @@ Button {
         color: root.live ? Qt.rgba(root.tint.r, root.tint.g, root.tint.b, 0.12) : "transparent"
         border.width: 1
         border.color: root.live ? root.tint : Theme.line
+
+        FocusRing { shown: root.visualFocus }
     }
 }

@@ -34,5 +34,7 @@ Button {
     background: Rectangle {
         radius: 8
         color: Theme.accent
+
+        FocusRing { shown: root.visualFocus }
     }
 }

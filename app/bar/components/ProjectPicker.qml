@@ -48,6 +48,7 @@ VlPicker {
 
     VlToolTip {
         shown: root.hovered && !root.popup.visible
+        withKeyboardFocus: !root.popup.visible
         delay: 600
         text: root.help
     }

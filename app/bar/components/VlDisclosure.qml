@@ -22,10 +22,16 @@ Column {
     spacing: 6
 
     AbstractButton {
+        id: label
         objectName: "disclosureLabel"
         Accessible.name: root.label
         padding: 0
-        background: null
+        background: Item {
+            FocusRing {
+                shown: label.visualFocus
+                controlRadius: 4
+            }
+        }
         onClicked: {
             root.open = !root.open
             root.toggled(root.open)

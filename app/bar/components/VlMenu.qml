@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velmora.Bar
 
-// A pop-up menu in the page's colours, as wide as its widest entry. Its entries are
-// VlMenuItem and VlMenuSeparator.
+// A pop-up menu in the page's colours, as wide as its widest entry, its entries' texts in line
+// whether they carry a mark or not. Its entries are VlMenuItem and VlMenuSeparator.
 Menu {
     id: root
 
@@ -17,6 +17,15 @@ Menu {
         }
         return widest
     }
+    // Whether any entry can be checked: the others keep room for a mark too.
+    readonly property bool marked: {
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry && entry.checkable)
+                return true
+        }
+        return false
+    }
 
     padding: 4
     // A menu leaves the window as it is: no shade over it.
@@ -24,4 +33,6 @@ Menu {
     implicitWidth: Math.max(180, widestEntry + leftPadding + rightPadding)
 
     background: PopupPanel {}
+    // The entries made for submenus (addMenu) look like the others.
+    delegate: VlMenuItem {}
 }

@@ -65,7 +65,9 @@ ComboBox {
         radius: 8
         color: Theme.bg2
         border.width: 1
-        border.color: root.hovered || root.visualFocus ? Theme.accent : Theme.fieldLine
+        border.color: root.hovered ? Theme.accent : Theme.fieldLine
+
+        FocusRing { shown: root.visualFocus }
     }
     // The entries read the list's properties; this qmllint cannot see its id from the delegate.
     // qmllint disable unqualified

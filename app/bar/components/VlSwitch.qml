@@ -33,6 +33,10 @@ Switch {
             radius: 7
             color: root.checked ? Theme.accentInk : Theme.bg2
         }
+        FocusRing {
+            shown: root.visualFocus
+            controlRadius: parent.radius
+        }
     }
     contentItem: Item {}
 }

@@ -2,15 +2,23 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velmora.Bar
 
-// A help text shown over the item it is declared in, while `shown`. Always plain text: the
-// stock tooltip reads its text as markup, and an image in it is fetched.
+// A help text shown over the item it is declared in, while `shown`, and while the keyboard
+// has put the focus on that item (as a desktop shows a control's help). Always plain text:
+// the stock tooltip reads its text as markup, and an image in it is fetched.
 ToolTip {
     id: root
 
     // The owner's hover state (or any condition); the tooltip opens after `delay` ms.
     property bool shown: false
+    // False: keyboard focus on the item does not show it (while the item's own popup is open).
+    property bool withKeyboardFocus: true
 
-    visible: shown && text !== ""
+    visible: (shown || withKeyboardFocus && ownerFocus.shown) && text !== ""
+
+    KeyboardFocus {
+        id: ownerFocus
+        item: root.parent
+    }
     delay: 500
     padding: 6
     leftPadding: 8

@@ -28,6 +28,27 @@ Item {
     implicitHeight: row.implicitHeight
     implicitWidth: row.implicitWidth
 
+    // Signed in, the whole block is one button that opens the workspace menu; its texts lie
+    // over it and take no clicks.
+    AbstractButton {
+        id: switcher
+        objectName: "switchWorkspace"
+        anchors.fill: parent
+        visible: root.look.signedIn
+        hoverEnabled: true
+        Accessible.role: Accessible.ButtonMenu
+        Accessible.name: "Switch workspace"
+        background: Item {
+            FocusRing { shown: switcher.visualFocus }
+        }
+        onClicked: menu.popup(root, 0, -menu.implicitHeight - 4)
+        VlToolTip {
+            shown: switcher.hovered && !menu.opened
+            delay: 600
+            text: "Switch workspace"
+        }
+    }
+
     RowLayout {
         id: row
         anchors.fill: parent
@@ -68,21 +89,6 @@ Item {
             onClicked: root.signIn()
         }
     }
-    HoverHandler {
-        id: hover
-        enabled: root.look.signedIn
-    }
-    TapHandler {
-        enabled: root.look.signedIn
-        onTapped: menu.popup(root, 0, -menu.implicitHeight - 4)
-    }
-    VlToolTip {
-        shown: hover.hovered && !menu.opened
-        delay: 600
-        text: "Switch workspace"
-    }
-    Accessible.role: root.look.signedIn ? Accessible.ButtonMenu : Accessible.Grouping
-    Accessible.name: "Switch workspace"
 
     WorkspaceMenu {
         id: menu

@@ -4,8 +4,9 @@ import Velmora.Bar
 
 // The page of the router's destination. Pages that read the service show the sign-in page
 // while nobody is signed in. Each workspace gets its pages built afresh: nothing of one
-// workspace's page (lists, selections, drafts) carries into another's.
-Item {
+// workspace's page (lists, selections, drafts) carries into another's. A focus scope: a new
+// page's own focus (the Ask page's question) waits here until the area is given the keyboard.
+FocusScope {
     id: root
 
     required property Router router
@@ -46,6 +47,8 @@ Item {
         model: [root.activeId]
         Loader {
             objectName: "detailPage"
+            // The page's own focus (a loader is a focus scope) is where the area's goes.
+            focus: true
             width: root.width
             height: root.height
             sourceComponent: root.known ? root.componentFor(root.page) : null

@@ -5,8 +5,9 @@ import Velmora.Kit
 import Velmora.Bar
 
 // The main window: the sidebar with its pages and footers, and the page of the router's
-// destination. The app acts on what the shortcuts and the menu button ask through the
-// signals below.
+// destination. The app acts on what the shortcuts ask through the signals below. A page
+// opened by a click or by Ctrl+1…8 takes the keyboard; one reached by walking the sidebar
+// with the arrow keys leaves it in the sidebar.
 Window {
     id: window
 
@@ -24,6 +25,8 @@ Window {
     property var updates
     // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
     property AskBrainPages pages
+    // The tray menu's model, shown by the window's own menu; none: the window has no menu.
+    property QtObject trayMenu
     // Why the user's settings file is not in use as it is (unreadable, or not to be saved);
     // said above every page for as long as the app runs so.
     property string settingsProblem: bar ? bar.settingsProblem : ""
@@ -39,8 +42,6 @@ Window {
     // `index`: the page's place in the page list, from 0.
     signal pageRequested(int index)
     signal quitRequested()
-    // `position`: where the menu opens, in the window's coordinates.
-    signal menuRequested(point position)
 
     title: WindowTables.title(router.destination) + " — Velmora"
     width: 1180
@@ -58,14 +59,45 @@ Window {
     Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
     Shortcut { sequence: "Ctrl+Q"; onActivated: window.quitRequested() }
     // The pages, in the router's order.
-    Shortcut { sequence: "Ctrl+1"; onActivated: window.pageRequested(0) }
-    Shortcut { sequence: "Ctrl+2"; onActivated: window.pageRequested(1) }
-    Shortcut { sequence: "Ctrl+3"; onActivated: window.pageRequested(2) }
-    Shortcut { sequence: "Ctrl+4"; onActivated: window.pageRequested(3) }
-    Shortcut { sequence: "Ctrl+5"; onActivated: window.pageRequested(4) }
-    Shortcut { sequence: "Ctrl+6"; onActivated: window.pageRequested(5) }
-    Shortcut { sequence: "Ctrl+7"; onActivated: window.pageRequested(6) }
-    Shortcut { sequence: "Ctrl+8"; onActivated: window.pageRequested(7) }
+    Shortcut { sequence: "Ctrl+1"; onActivated: window.openPage(0) }
+    Shortcut { sequence: "Ctrl+2"; onActivated: window.openPage(1) }
+    Shortcut { sequence: "Ctrl+3"; onActivated: window.openPage(2) }
+    Shortcut { sequence: "Ctrl+4"; onActivated: window.openPage(3) }
+    Shortcut { sequence: "Ctrl+5"; onActivated: window.openPage(4) }
+    Shortcut { sequence: "Ctrl+6"; onActivated: window.openPage(5) }
+    Shortcut { sequence: "Ctrl+7"; onActivated: window.openPage(6) }
+    Shortcut { sequence: "Ctrl+8"; onActivated: window.openPage(7) }
+
+    function openPage(index) {
+        pageRequested(index)
+        focusPage(Qt.ShortcutFocusReason)
+    }
+    // The shown page takes the keyboard, at the control it keeps its focus on. `reason`: a
+    // Qt.FocusReason; the keyboard's shows that control's ring.
+    function focusPage(reason) {
+        detail.forceActiveFocus(reason)
+    }
+
+    // What has the keyboard is in sight: a page that scrolls shows the focused control, with
+    // room for its ring.
+    onActiveFocusItemChanged: reveal(activeFocusItem)
+    function reveal(item) {
+        for (let child = item, up = item ? item.parent : null; up; child = up, up = up.parent) {
+            const view = up as Flickable
+            if (!view || child !== view.contentItem)
+                continue
+            const box = item.mapToItem(view.contentItem, 0, 0, item.width, item.height)
+            const room = 8
+            const top = view.originY - view.topMargin
+            const bottom = Math.max(top, view.originY + view.contentHeight + view.bottomMargin - view.height)
+            let y = view.contentY
+            if (box.y + box.height + room > y + view.height)
+                y = box.y + box.height + room - view.height
+            if (box.y - room < y)
+                y = box.y - room
+            view.contentY = Math.min(bottom, Math.max(top, y))
+        }
+    }
 
     onAccountKeyChanged: loadAccount()
     Component.onCompleted: loadAccount()
@@ -86,6 +118,8 @@ Window {
             router: window.router
             bar: window.bar
             workspace: window.workspace
+            trayMenu: window.trayMenu
+            onPageChosen: window.focusPage(Qt.MouseFocusReason)
         }
         VlPage {
             SplitView.fillWidth: true
@@ -112,6 +146,7 @@ Window {
                 }
             }
             DetailArea {
+                id: detail
                 objectName: "detail"
                 anchors.top: settingsBanner.bottom
                 anchors.left: parent.left
@@ -127,17 +162,5 @@ Window {
                 pages: window.pages
             }
         }
-    }
-
-    // Beside the brand at the top of the sidebar: over the page it would cover the page's
-    // own controls (the Ask button, the brain page's toolbar).
-    GhostButton {
-        objectName: "menuButton"
-        x: sidebar.width - width - 12
-        y: 16
-        small: true
-        iconName: "chevrons-updown"
-        Accessible.name: "Velmora menu"
-        onClicked: window.menuRequested(Qt.point(x, y + height))
     }
 }

@@ -4,24 +4,55 @@ import QtQuick.Layouts
 import Velmora.Kit
 import Velmora.Bar
 
-// The window's left column: the brand, the pages in their groups (the arrow keys walk
-// them) and, at the foot, the account and sync footers.
+// The window's left column: the brand with the window's menu, the pages in their groups
+// (the arrow keys walk them) and, at the foot, the account and sync footers. The keyboard
+// meets them in that order.
 VlPage {
     id: root
 
     required property Router router
     property BarModel bar
     property var workspace
+    // The tray menu's model, whose entries the window's menu shows; none: no menu button.
+    property QtObject trayMenu
+
+    // A page was chosen by a click: it takes the keyboard. A walk with the arrow keys keeps it here.
+    signal pageChosen()
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        BrandLockup {
+        RowLayout {
+            Layout.fillWidth: true
             Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.topMargin: 6 + 12
-            Layout.bottomMargin: 14
+            Layout.rightMargin: 12
+            Layout.topMargin: 16
+            Layout.bottomMargin: 12
+            spacing: 8
+
+            BrandLockup {
+                Layout.fillWidth: true
+            }
+            GhostButton {
+                id: menuButton
+                objectName: "menuButton"
+                visible: root.trayMenu !== null
+                small: true
+                iconName: "open-menu"
+                Accessible.name: "Main Menu"
+                Accessible.role: Accessible.ButtonMenu
+                onClicked: windowMenu.popup(menuButton, 0, menuButton.height + 4)
+                VlToolTip {
+                    shown: menuButton.hovered && !windowMenu.visible
+                    text: "Main Menu"
+                }
+                WindowMenu {
+                    id: windowMenu
+                    objectName: "windowMenu"
+                    model: root.trayMenu
+                }
+            }
         }
 
         ScrollView {
@@ -37,6 +68,13 @@ VlPage {
                 spacing: 2
                 focus: true
                 activeFocusOnTab: true
+                Accessible.role: Accessible.PageTabList
+                Accessible.name: "Pages"
+
+                KeyboardFocus {
+                    id: pagesFocus
+                    item: pages
+                }
                 Keys.onUpPressed: root.router.move(Destination.Up)
                 Keys.onDownPressed: root.router.move(Destination.Down)
 
@@ -68,6 +106,9 @@ VlPage {
                                 Layout.fillWidth: true
                                 destination: modelData
                                 router: root.router
+                                // The list's ring is drawn round the page it is on.
+                                ringShown: selected && pagesFocus.shown
+                                onChosen: root.pageChosen()
                             }
                         }
                         // qmllint enable unqualified

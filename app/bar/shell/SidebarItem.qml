@@ -9,6 +9,11 @@ Item {
 
     required property int destination
     required property Router router
+    // The sidebar has the keyboard's focus and this is its page.
+    property bool ringShown: false
+
+    // Chosen by a click.
+    signal chosen()
 
     readonly property bool selected: router.destination === destination
 
@@ -22,6 +27,8 @@ Item {
         anchors.fill: parent
         radius: 8
         color: root.selected ? Theme.bg3 : hover.hovered ? Theme.bg2 : "transparent"
+
+        FocusRing { shown: root.ringShown }
     }
     Rectangle {
         objectName: "accentBar"
@@ -63,6 +70,9 @@ Item {
         id: hover
     }
     TapHandler {
-        onTapped: root.router.destination = root.destination
+        onTapped: {
+            root.router.destination = root.destination
+            root.chosen()
+        }
     }
 }

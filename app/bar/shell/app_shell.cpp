@@ -46,6 +46,8 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   window_->provide(QStringLiteral("wikiPages"), &state_.wikiPages());
   window_->provide(QStringLiteral("runner"), &state_.runner());
   window_->provide(QStringLiteral("updates"), &state_.updates());
+  // The window's own menu shows the tray menu's entries in the window's colours.
+  window_->provide(QStringLiteral("trayMenu"), &state_.trayMenu());
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());
 
@@ -64,7 +66,6 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   quitSignals_ = std::make_unique<QuitSignals>();
   // No question to answer here: a session that ends does not wait for one.
   connect(quitSignals_.get(), &QuitSignals::received, this, &AppShell::leave);
-  connect(window_.get(), &MainWindow::menuRequested, this, [this](QPoint at) { renderer_->menu()->popup(at); });
   connect(window_.get(), &MainWindow::syncRequested, this, [this] {
     perform({kit::tray::MenuCommand::Kind::SyncNow});
   });

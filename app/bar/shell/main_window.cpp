@@ -56,7 +56,6 @@ QQuickWindow* MainWindow::make() {
   connect(window, SIGNAL(syncRequested()), this, SIGNAL(syncRequested()));
   connect(window, SIGNAL(quitRequested()), this, SIGNAL(quitRequested()));
   connect(window, SIGNAL(pageRequested(int)), this, SLOT(choosePage(int)));
-  connect(window, SIGNAL(menuRequested(QPointF)), this, SLOT(popMenuAt(QPointF)));
   if (snapshot_) {
     snapshotWhenShown(window, *snapshot_);
     snapshot_.reset();
@@ -87,10 +86,6 @@ void MainWindow::windowClosing() {
 void MainWindow::choosePage(int index) {
   if (index >= 0 && index < static_cast<int>(kit::window::allDestinations.size()))
     router_.setDestination(kit::window::allDestinations[static_cast<std::size_t>(index)]);
-}
-
-void MainWindow::popMenuAt(QPointF position) {
-  if (window_) emit menuRequested(window_->mapToGlobal(position.toPoint()));
 }
 
 }  // namespace velmora::bar

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QPoint>
 #include <QPointer>
 #include <QVariantMap>
 #include <QQuickWindow>
@@ -23,7 +22,7 @@ namespace velmora::bar {
 
 // The one main window: made when first opened, destroyed when closed, made again on the
 // next open. Opening it while it exists brings it forward. It shows the router's page and
-// reports what its shortcuts and menu button ask for.
+// reports what its shortcuts ask for.
 class MainWindow : public QObject {
   Q_OBJECT
 
@@ -53,12 +52,10 @@ class MainWindow : public QObject {
   void closeHeld();
   void syncRequested();
   void quitRequested();
-  void menuRequested(QPoint globalPosition);
 
  private slots:
   void windowClosing();
   void choosePage(int index);
-  void popMenuAt(QPointF position);
 
  private:
   QQuickWindow* make();

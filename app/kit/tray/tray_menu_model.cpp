@@ -23,10 +23,12 @@ QString kindName(MenuKind kind) {
   return {};
 }
 
-QVariantList variants(const Menu& menu) {
+// `leaveOut`: entries whose command is of this kind are not listed.
+QVariantList variants(const Menu& menu, MenuCommand::Kind leaveOut = MenuCommand::Kind::None) {
   QVariantList list;
   list.reserve(static_cast<qsizetype>(menu.size()));
   for (const MenuItem& item : menu) {
+    if (leaveOut != MenuCommand::Kind::None && item.command.kind == leaveOut) continue;
     list.append(QVariantMap{{QStringLiteral("id"), item.id},
                             {QStringLiteral("kind"), kindName(item.kind)},
                             {QStringLiteral("label"), item.label},
@@ -34,7 +36,7 @@ QVariantList variants(const Menu& menu) {
                             {QStringLiteral("enabled"), item.enabled},
                             {QStringLiteral("checked"), item.checked},
                             {QStringLiteral("visible"), item.visible},
-                            {QStringLiteral("children"), variants(item.children)}});
+                            {QStringLiteral("children"), variants(item.children, leaveOut)}});
   }
   return list;
 }
@@ -46,6 +48,8 @@ TrayMenuModel::TrayMenuModel(Source source, QObject* parent) : QObject(parent), 
 }
 
 QVariantList TrayMenuModel::items() const { return variants(menu_); }
+
+QVariantList TrayMenuModel::windowItems() const { return variants(menu_, MenuCommand::Kind::OpenWindow); }
 
 void TrayMenuModel::invalidate() {
   if (pending_) return;

@@ -18,6 +18,7 @@ class TrayMenuModel : public QObject {
   QML_UNCREATABLE("made by the app")
   Q_PROPERTY(QString toolTip READ toolTip NOTIFY menuChanged)
   Q_PROPERTY(QVariantList items READ items NOTIFY menuChanged)
+  Q_PROPERTY(QVariantList windowItems READ windowItems NOTIFY menuChanged)
 
  public:
   using Source = std::function<MenuInput()>;
@@ -28,11 +29,13 @@ class TrayMenuModel : public QObject {
   const QString& toolTip() const { return toolTip_; }
   // {id, kind, label, toolTip, enabled, checked, visible, children} per entry, for QML.
   QVariantList items() const;
+  // The same for the window's own menu: every entry but the one that opens the window.
+  QVariantList windowItems() const;
 
   // Asks for a rebuild in the next turn of the event loop; more asks in this turn add nothing.
   Q_INVOKABLE void invalidate();
-  // Rebuilds now (the first build, tests).
-  void rebuild();
+  // Rebuilds now (the first build, a menu about to open, tests).
+  Q_INVOKABLE void rebuild();
   // Acts as choosing the entry would: false for an unknown, disabled or inert entry.
   Q_INVOKABLE bool trigger(const QString& id);
 

@@ -54,5 +54,32 @@ TEST(TrayMenuModel, RebuildsOncePerTurnAndActsOnlyThroughEnabledEntries) {
   EXPECT_EQ(items.first().toMap().value("kind"), "action");
 }
 
+// The window's own menu lists what the tray menu lists, but never an entry that opens the
+// window it is shown in.
+TEST(TrayMenuModel, TheWindowsEntriesLeaveOutOpeningTheWindow) {
+  MenuInput input;
+  input.projects = {{"alpha", "~/alpha", "/home/u/alpha"}};
+  TrayMenuModel model([&] { return input; });
+  model.rebuild();
+
+  const auto ids = [](const QVariantList& entries) {
+    QStringList list;
+    for (const QVariant& entry : entries) list << entry.toMap().value("id").toString();
+    return list;
+  };
+  const QStringList all = ids(model.items());
+  QStringList expected = all;
+  expected.removeAll("open-window");
+  ASSERT_NE(expected, all);
+  EXPECT_EQ(ids(model.windowItems()), expected);
+  // Submenus come whole, with their entries' flags.
+  const QVariantMap projects = model.windowItems().at(all.indexOf("projects")).toMap();
+  EXPECT_EQ(projects.value("kind"), "submenu");
+  EXPECT_EQ(ids(projects.value("children").toList()), QStringList{"project:/home/u/alpha"});
+  const QVariantMap cancel = model.windowItems().at(1).toMap();
+  EXPECT_EQ(cancel.value("id"), "sync-cancel");
+  EXPECT_EQ(cancel.value("visible"), false);
+}
+
 }  // namespace
 }  // namespace velmora::kit::tray

@@ -4,12 +4,8 @@
 // every tooltip shown. Nothing may crash, every such text must read as written, and the
 // listener must hear nothing.
 #include <QApplication>
-#include <QDir>
-#include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QSet>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -26,11 +22,17 @@
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
 #include "theme/fonts.hpp"
+#include "whole_app.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
 namespace velmora::bar {
 namespace {
+
+using testing::everything;
+using testing::madeFrom;
+using testing::named;
+using testing::picture;
 
 // What main() made before the tests run.
 struct Run {
@@ -46,33 +48,6 @@ QtMessageHandler previousHandler = nullptr;
 void countRefusals(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (qstrcmp(context.category, "app.velmora.bar.qml") == 0) ++refusals;
   previousHandler(type, context, message);
-}
-
-// Whether `object` is an instance of our QML type `type` (or of one made from it).
-bool madeFrom(const QObject* object, QLatin1StringView type) {
-  for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
-    const QLatin1StringView name(meta->className());
-    if (name.startsWith(type) && name.sliced(type.size()).startsWith(QLatin1StringView("_QML"))) return true;
-  }
-  return false;
-}
-
-// Everything the window holds: items, what they declare (popups), and what popups hold
-// whether shown or not.
-void collect(QObject* object, QList<QObject*>& into, QSet<QObject*>& seen) {
-  if (!object || seen.contains(object)) return;
-  seen.insert(object);
-  into.append(object);
-  if (auto* item = qobject_cast<QQuickItem*>(object))
-    for (QQuickItem* child : item->childItems()) collect(child, into, seen);
-  for (QObject* child : object->children()) collect(child, into, seen);
-}
-
-QList<QObject*> everything(QQuickWindow* window) {
-  QList<QObject*> all;
-  QSet<QObject*> seen;
-  collect(window->contentItem(), all, seen);
-  return all;
 }
 
 bool shownOnScreen(const QQuickItem* item) {
@@ -118,11 +93,6 @@ Reading read(QQuickWindow* window) {
 void settle() {
   QCoreApplication::processEvents();
   QTest::qWait(50);
-}
-
-void picture(QQuickWindow* window, const QString& name) {
-  const QString folder = qEnvironmentVariable("VELMORA_SHOT_DIR");
-  if (!folder.isEmpty()) window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 bool setOpen(QObject* popup, bool open) {
@@ -174,25 +144,6 @@ void sweep(QQuickWindow* window, const QString& page) {
   for (QObject* tip : tips) QMetaObject::invokeMethod(tip, "close");
 }
 
-QObject* named(QQuickWindow* window, const QString& name) {
-  for (QObject* object : everything(window))
-    if (object->objectName() == name) return object;
-  return nullptr;
-}
-
-QQuickWindow* mainWindow() {
-  for (QWindow* window : QGuiApplication::topLevelWindows())
-    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible()) return quick;
-  return nullptr;
-}
-
-void setDark(QQuickWindow* window, bool dark) {
-  QQmlEngine* engine = qmlEngine(window->contentItem());
-  const int type = qmlTypeId("Velmora.Bar", 1, 0, "Appearance");
-  ASSERT_TRUE(engine && type >= 0);
-  engine->singletonInstance<QObject*>(type)->setProperty("dark", dark);
-}
-
 TEST(OutsideText, EveryPageMenuPickerAndTooltipShowsItAsWritten) {
   const QString hostile = run.home->text();
   const auto options = LaunchOptions::parse({QStringLiteral("VelmoraBar"), QStringLiteral("--api-fixtures"),
@@ -201,7 +152,7 @@ TEST(OutsideText, EveryPageMenuPickerAndTooltipShowsItAsWritten) {
                                              QStringLiteral("--ask"), hostile});
   AppState state(options, {});
   AppShell shell(state, options);
-  QQuickWindow* window = mainWindow();
+  QQuickWindow* window = testing::shownWindow();
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
 
@@ -214,7 +165,7 @@ TEST(OutsideText, EveryPageMenuPickerAndTooltipShowsItAsWritten) {
                {Destination::Brain, "brain"},       {Destination::Sessions, "sessions"},
                {Destination::Projects, "projects"}, {Destination::Settings, "settings"}};
   for (const bool dark : {true, false}) {
-    setDark(window, dark);
+    ASSERT_TRUE(testing::setDark(window, dark));
     for (const auto& page : pages) {
       const QString name = QString::fromLatin1(page.name) + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
       state.router().setDestination(page.destination);

@@ -60,6 +60,24 @@ VlTestCase {
         field.focused = false
     }
 
+    // A field drawn without the focus outline shows that it has the keyboard by a tinted fill:
+    // no accent border, no halo, nothing moved.
+    function test_focusWithoutTheOutlineTintsTheFill() {
+        const fill = field.background
+        const before = [geometry(field), geometry(below), geometry(input)]
+        verify(Qt.colorEqual(fill.color, Theme.bg2))
+        field.outline = false
+        field.focused = true
+        verify(!Qt.colorEqual(fill.color, Theme.bg2))
+        verify(Qt.colorEqual(fill.color, Qt.tint(Theme.bg2, Theme.accentSoft)))
+        verify(Qt.colorEqual(findChild(field, "border").border.color, Theme.fieldLine))
+        verify(Qt.colorEqual(findChild(field, "halo").color, "transparent"))
+        compare([geometry(field), geometry(below), geometry(input)], before)
+        field.focused = false
+        verify(Qt.colorEqual(fill.color, Theme.bg2))
+        field.outline = true
+    }
+
     function test_paddingSetsTheOuterSize() {
         compare(field.height, input.implicitHeight + 16)
         compare([bare.width, bare.height], [50, 20])  // padding 0: the box is the content

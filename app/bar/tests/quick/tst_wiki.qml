@@ -222,6 +222,26 @@ VlTestCase {
         }
     }
 
+    // The sheet opens with the caret in Title. Its fields have no focus outline: the one with the
+    // keyboard is tinted, and Tab goes from field to field (the body takes no tab characters).
+    function test_noteSheetShowsTheFieldWithTheKeyboard() {
+        const view = showPages([])
+        const sheet = findChild(view, "newNoteSheet")
+        sheet.present()
+        tryVerify(() => sheet.opened)
+        const fields = ["noteTitle", "noteProject", "noteBody"]
+        const tinted = (name) => !Qt.colorEqual(findChild(sheet, name + "Frame").background.color, Theme.bg2)
+        for (const [index, name] of fields.entries()) {
+            verify(findChild(sheet, name).activeFocus, name + " has the keyboard")
+            compare(fields.map(tinted), fields.map((other, at) => at === index))
+            verify(Qt.colorEqual(findChild(findChild(sheet, name + "Frame"), "border").border.color, Theme.fieldLine))
+            keyClick(Qt.Key_Tab)
+        }
+        compare(findChild(sheet, "noteBody").text, "")
+        verify(!findChild(sheet, "noteBody").activeFocus)
+        sheet.close()
+    }
+
     // Every text on screen that shows outside text: planted markup must come out as written.
     function test_outsideTextIsPlain() {
         const planted = "<b>planted</b><img src=x>"

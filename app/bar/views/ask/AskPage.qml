@@ -15,6 +15,7 @@ Item {
 
     Loader {
         anchors.fill: parent
+        focus: true
         active: root.model !== null
         // Read unbound: this Loader cannot make a bound component where the window makes the page.
         // qmllint disable unqualified

@@ -15,7 +15,6 @@ Item {
     property string launchQuestion
 
     Component.onCompleted: {
-        questionFrame.contentItem.forceActiveFocus()
         root.model.projects.load()
         if (root.launchQuestion !== "") {
             root.model.question = root.launchQuestion
@@ -56,20 +55,17 @@ Item {
                 // pushes the answer away.
                 contentItem: ScrollView {
                     objectName: "questionScroll"
+                    // The page's keyboard focus: the question takes it whenever the page does.
+                    focus: true
                     contentWidth: availableWidth  // lines wrap, never scroll sideways
                     implicitHeight: Math.min(contentHeight, 4 * questionMetrics.lineSpacing)
                     ScrollBar.vertical: VlScrollBar {}
 
-                    TextArea {
+                    VlTextArea {
                         objectName: "question"
                         focus: true
                         placeholderText: "Ask the brain a question"
-                        textFormat: TextEdit.PlainText
-                        wrapMode: TextEdit.Wrap
                         font: questionMetrics.font
-                        color: Theme.ink
-                        background: null
-                        padding: 0
                         text: root.model.question
                         onTextChanged: root.model.question = text
                         Keys.onReturnPressed: (event) => {

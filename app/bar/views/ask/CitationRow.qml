@@ -15,6 +15,9 @@ AbstractButton {
     hoverEnabled: true
     implicitWidth: contentItem.implicitWidth
     implicitHeight: contentItem.implicitHeight
+    background: Item {
+        FocusRing { shown: root.visualFocus }
+    }
 
     contentItem: VlInset {
         opacity: root.enabled ? 1 : 0.5

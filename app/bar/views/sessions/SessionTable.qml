@@ -59,6 +59,17 @@ Item {
             currentIndex: root.model.filteredRows.indexOf(root.model.selection)
             keyNavigationEnabled: true
             activeFocusOnTab: true
+            // Round the list's own edge, inside it (the list clips), still while the rows scroll.
+            KeyboardFocus {
+                id: listFocus
+                item: list
+            }
+            FocusRing {
+                parent: list
+                z: 1
+                shown: listFocus.shown
+                outset: -1
+            }
             ScrollBar.vertical: VlScrollBar {}
             onCurrentIndexChanged: {
                 if (currentIndex >= 0) root.model.selection = root.model.filteredRows.idAt(currentIndex)

@@ -44,13 +44,9 @@ Item {
                 id: searchFrame
                 Layout.preferredWidth: 220
                 focused: searchFrame.contentItem.activeFocus
-                contentItem: TextField {
+                contentItem: VlTextField {
                     objectName: "sessionsSearch"
                     placeholderText: "Filter sessions"
-                    font: Theme.textFont(13)
-                    color: Theme.ink
-                    background: null
-                    padding: 0
                     text: root.model ? root.model.search : ""
                     onTextEdited: if (root.model) root.model.search = text
                 }

@@ -24,18 +24,14 @@ SettingsCard {
 
         VlField {
             anchors.verticalCenter: parent.verticalCenter
-            focused: false
+            focused: contentItem.activeFocus
+            outline: false
             implicitWidth: Math.max(260, implicitContentWidth + leftPadding + rightPadding)
-            contentItem: TextField {
+            contentItem: VlTextField {
                 objectName: "serverField"
                 Accessible.name: "Server"
                 placeholderText: root.page ? root.page.defaultServer : ""
                 text: root.page ? root.page.serverDraft : ""
-                font: Theme.textFont(13)
-                color: Theme.ink
-                placeholderTextColor: Theme.ink3
-                background: null
-                padding: 0
                 selectByMouse: true
                 onTextEdited: root.page.serverDraft = text
                 // Return applies nothing: only the button does.

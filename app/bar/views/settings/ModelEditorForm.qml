@@ -30,18 +30,14 @@ ColumnLayout {
         signal edited(string text)
 
         Layout.fillWidth: true
-        focused: false
-        contentItem: TextField {
+        focused: contentItem.activeFocus
+        outline: false
+        contentItem: VlTextField {
             objectName: sheetField.name
             Accessible.name: sheetField.label
             text: sheetField.text
             placeholderText: sheetField.placeholder
             echoMode: sheetField.echoMode
-            font: Theme.textFont(13)
-            color: Theme.ink
-            placeholderTextColor: Theme.ink3
-            background: null
-            padding: 0
             selectByMouse: true
             inputMethodHints: echoMode === TextInput.Password ? Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                                                               : Qt.ImhNone

@@ -66,17 +66,13 @@ SettingsCard {
         }
         VlField {
             anchors.verticalCenter: parent.verticalCenter
-            focused: false
+            focused: contentItem.activeFocus
+            outline: false
             implicitWidth: Math.max(140, implicitContentWidth + leftPadding + rightPadding)
-            contentItem: TextField {
+            contentItem: VlTextField {
                 objectName: "customModel"
                 placeholderText: "Custom model id"
-                placeholderTextColor: Theme.ink3
                 text: card.customModel
-                font: Theme.textFont(13)
-                color: Theme.ink
-                background: null
-                padding: 0
                 onTextEdited: card.customModel = text
                 onAccepted: card.useCustomModel()
             }

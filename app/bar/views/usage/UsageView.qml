@@ -59,6 +59,11 @@ Item {
                             color: segment.checked ? Theme.accentSoft : "transparent"
                             border.width: 1
                             border.color: segment.checked ? Theme.accent : Theme.line
+
+                            FocusRing {
+                                shown: segment.visualFocus
+                                controlRadius: 7
+                            }
                         }
                     }
                 }

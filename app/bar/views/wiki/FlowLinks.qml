@@ -36,7 +36,12 @@ Column {
                     color: Theme.accent
                 }
             }
-            background: null
+            background: Item {
+                FocusRing {
+                    shown: link.visualFocus
+                    controlRadius: 2
+                }
+            }
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             onClicked: root.open(link.modelData)
         }

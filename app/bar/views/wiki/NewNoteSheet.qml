@@ -33,7 +33,7 @@ Dialog {
         sheet.error = ""
         sheet.ticket = 0
         sheet.open()
-        noteBody.forceActiveFocus()
+        noteTitle.forceActiveFocus()
     }
     function submit() {
         if (!sheet.canSave)
@@ -97,19 +97,18 @@ Dialog {
             Layout.fillWidth: true
             implicitHeight: noteTitle.implicitHeight + 16
             VlField {
+                objectName: "noteTitleFrame"
                 anchors.fill: parent
+                focused: noteTitle.activeFocus
+                outline: false
             }
-            TextField {
+            VlTextField {
                 id: noteTitle
                 objectName: "noteTitle"
                 anchors.fill: parent
                 anchors.margins: 8
                 placeholderText: "Title"
-                placeholderTextColor: Theme.ink3
                 font: Theme.textFont(14)
-                color: Theme.ink
-                background: null
-                padding: 0
                 // Return saves, as the sheet's default action does.
                 onAccepted: sheet.submit()
             }
@@ -126,19 +125,18 @@ Dialog {
                 Layout.fillWidth: true
                 implicitHeight: noteProject.implicitHeight + 16
                 VlField {
+                    objectName: "noteProjectFrame"
                     anchors.fill: parent
+                    focused: noteProject.activeFocus
+                    outline: false
                 }
-                TextField {
+                VlTextField {
                     id: noteProject
                     objectName: "noteProject"
                     anchors.fill: parent
                     anchors.margins: 8
                     placeholderText: "optional"
-                    placeholderTextColor: Theme.ink3
                     font: Theme.textFont(14)
-                    color: Theme.ink
-                    background: null
-                    padding: 0
                     onAccepted: sheet.submit()
                 }
             }
@@ -166,20 +164,18 @@ Dialog {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(220, noteBody.implicitHeight + 16)
             VlField {
+                objectName: "noteBodyFrame"
                 anchors.fill: parent
+                focused: noteBody.activeFocus
+                outline: false
             }
             ScrollView {
                 anchors.fill: parent
                 anchors.margins: 8
-                TextArea {
+                VlTextArea {
                     id: noteBody
                     objectName: "noteBody"
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
                     font: Theme.textFont(14)
-                    color: Theme.ink
-                    background: null
-                    padding: 0
                 }
             }
         }

@@ -183,15 +183,12 @@ Item {
             ScrollView {
                 anchors.fill: parent
                 anchors.margins: 10
-                TextArea {
+                VlTextArea {
                     id: editor
                     objectName: "editor"
-                    textFormat: TextEdit.PlainText
-                    wrapMode: TextEdit.Wrap
                     font: Theme.monoFont(12)
-                    color: Theme.ink
-                    background: null
-                    padding: 0
+                    // Text of Markdown takes tabs; Ctrl+Tab leaves it.
+                    insertsTabs: true
                     readOnly: root.model.saving
                     text: root.model.draft
                     onTextChanged: if (text !== root.model.draft) root.model.draft = text

@@ -34,25 +34,27 @@ ColumnLayout {
             anchors.margins: 8
             spacing: 8
             Icon { name: "search"; size: 12; color: Theme.ink3 }
-            TextField {
+            VlTextField {
                 id: search
                 objectName: "searchField"
                 Layout.fillWidth: true
                 placeholderText: "Search the brain  Ctrl+K"
-                placeholderTextColor: Theme.ink3
                 font: Theme.textFont(14)
-                color: Theme.ink
-                background: null
-                padding: 0
                 text: root.model.query
                 onTextEdited: root.model.query = text
             }
             AbstractButton {
+                id: clearSearch
                 objectName: "clearSearch"
                 visible: root.model.query !== ""
                 padding: 0
                 contentItem: Icon { name: "close-circle"; size: 14; color: Theme.ink3 }
-                background: null
+                background: Item {
+                    FocusRing {
+                        shown: clearSearch.visualFocus
+                        controlRadius: 7
+                    }
+                }
                 Accessible.name: "Clear"
                 onClicked: root.model.query = ""
             }
@@ -165,8 +167,11 @@ ColumnLayout {
                         Layout.alignment: Qt.AlignTop
                         visible: resultRow.item.browserUrl !== ""
                         padding: 2
+                        // A row of the list, which the keyboard walks as a whole.
+                        focusPolicy: Qt.NoFocus
                         contentItem: Icon { name: "arrow-up-right"; size: 11; color: Theme.ink3 }
                         background: null
+                        Accessible.name: "Open in browser"
                         VlToolTip { shown: resultArrow.hovered; text: "Open in browser" }
                         onClicked: DesktopActions.openLink(resultRow.item.browserUrl)
                     }

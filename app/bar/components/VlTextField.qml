@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Velmora.Bar
+
+// The app's one-line text input, set in a VlField (which draws its box): the text in ink and
+// the placeholder in ink3, readable in dark and light alike.
+TextField {
+    font: Theme.textFont(13)
+    color: Theme.ink
+    placeholderTextColor: Theme.ink3
+    background: null
+    padding: 0
+}

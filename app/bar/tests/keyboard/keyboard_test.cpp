@@ -1,0 +1,337 @@
+// The whole app with the keyboard alone, over the canned answers and home folder of the
+// outside-text test: on every page, in the dark and the light look, Tab walks the window in the
+// order the eye reads it (the window's menu, the pages, the account, syncing, then the page's
+// toolbar and content), every stop draws its focus ring, and the arrow keys walk the pages
+// without the page taking the keyboard.
+#include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "kit/tray/tray_menu_model.hpp"
+#include "kit/window/destination.hpp"
+#include "kit/window/router.hpp"
+#include "outside/hostile_home.hpp"
+#include "shell/app_shell.hpp"
+#include "shell/app_state.hpp"
+#include "shell/launch_options.hpp"
+#include "theme/fonts.hpp"
+#include "whole_app.hpp"
+
+Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
+
+namespace velmora::bar {
+namespace {
+
+using kit::window::Destination;
+using testing::named;
+
+testing::HostileHome* home = nullptr;
+
+// The app, made once for all the walks.
+struct App {
+  LaunchOptions options = LaunchOptions::parse(
+      {QStringLiteral("VelmoraBar"), QStringLiteral("--api-fixtures"), home->fixtures(),
+       QStringLiteral("--select-first"), QStringLiteral("--open-page"), QStringLiteral("plan")});
+  AppState state{options, {}};
+  AppShell shell{state, options};
+  QQuickWindow* window = testing::shownWindow();
+};
+
+std::string nameOf(const QQuickItem* item) {
+  if (!item) return "(none)";
+  QString name = item->objectName();
+  for (const QQuickItem* up = item->parentItem(); name.isEmpty() && up; up = up->parentItem())
+    if (!up->objectName().isEmpty()) name = QStringLiteral("in ") + up->objectName();
+  return (QString::fromLatin1(item->metaObject()->className()) + u' ' + name).toStdString();
+}
+
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+// The items Tab stops at, in order, from the window's start round to it again; the chain as
+// Qt keeps it, without moving the focus.
+QList<QQuickItem*> chain(QQuickWindow* window) {
+  QList<QQuickItem*> stops;
+  QQuickItem* start = window->contentItem();
+  for (QQuickItem* item = start->nextItemInFocusChain(true); item && item != start && stops.size() < 200;
+       item = item->nextItemInFocusChain(true)) {
+    if (stops.contains(item)) break;
+    stops << item;
+  }
+  return stops;
+}
+
+// The page is in once the window's stops stay the same for a while.
+void settle(QQuickWindow* window) {
+  QList<QQuickItem*> last;
+  int same = 0;
+  QTest::qWaitFor(
+      [&] {
+        const QList<QQuickItem*> now = chain(window);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        return same >= 4;
+      },
+      20000);
+}
+
+// Whether the pictures differ inside `area`.
+bool differs(const QImage& a, const QImage& b, const QRect& area) {
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) return true;
+  return false;
+}
+
+// Where a stop's focus shows: the item, its frame and its ring (a field's frame lies 8 pixels
+// round its input, the ring 3 beyond a control's edge).
+QRect ringArea(QQuickWindow* window, const QQuickItem* item) {
+  const QRect bounds(QPoint(0, 0), window->size());
+  return sceneRect(item).toAlignedRect().adjusted(-12, -12, 12, 12) & bounds;
+}
+
+// The item Tab stopped at: the focused item, or the list (a focus scope) that holds it.
+QQuickItem* stopOf(QQuickItem* focused) {
+  for (QQuickItem* item = focused; item; item = item->parentItem())
+    if (item->activeFocusOnTab()) return item;
+  return focused;
+}
+
+// Whether the stop's picture with the keyboard's focus on it differs from the one with the
+// focus on `elsewhere`, an item that draws nothing.
+bool ringShows(QQuickWindow* window, QQuickItem* stop, QQuickItem* elsewhere) {
+  const QImage focused = window->grabWindow();
+  elsewhere->forceActiveFocus();
+  const QImage unfocused = window->grabWindow();
+  stop->forceActiveFocus(Qt::TabFocusReason);
+  return differs(focused, unfocused, ringArea(window, stop));
+}
+
+// Whether `b` comes after `a` as the eye reads: further down, or on the same line further
+// right, or in a column to the right.
+bool readsAfter(const QRectF& a, const QRectF& b) {
+  const bool sameLine = b.top() < a.bottom() && a.top() < b.bottom();
+  if (sameLine) return b.left() >= a.left();
+  return b.top() >= a.bottom() - 1 || b.left() >= a.right() - 1;
+}
+
+struct Page {
+  Destination destination;
+  const char* name;
+  bool dark;
+};
+
+std::string pageName(const ::testing::TestParamInfo<Page>& info) {
+  return std::string(info.param.name) + (info.param.dark ? "_dark" : "_light");
+}
+
+// The app is made once for a suite of tests, as it takes a while.
+class WholeApp : public ::testing::Test {
+ public:
+  static void SetUpTestSuite() { app = std::make_unique<App>(); }
+  static void TearDownTestSuite() { app.reset(); }
+
+ protected:
+  static std::unique_ptr<App> app;
+
+  QQuickWindow* show(Destination destination, bool dark) {
+    QQuickWindow* window = app->window;
+    EXPECT_TRUE(testing::setDark(window, dark));
+    app->state.router().setDestination(destination);
+    window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    settle(window);
+    return window;
+  }
+  QQuickItem* item(const char* name) const {
+    return qobject_cast<QQuickItem*>(named(app->window, QString::fromLatin1(name)));
+  }
+  Destination destination() const { return app->state.router().destination(); }
+  // The item with the keyboard, or the page's item of that name holds it.
+  bool keyboardIn(const char* name) const {
+    const QQuickItem* holder = item(name);
+    const QQuickItem* focused = app->window->activeFocusItem();
+    return holder && focused && (holder == focused || holder->isAncestorOf(focused));
+  }
+};
+std::unique_ptr<App> WholeApp::app;
+
+class KeyboardWalk : public WholeApp, public ::testing::WithParamInterface<Page> {};
+
+TEST_P(KeyboardWalk, TabStopsShowTheirRingInTheOrderTheyRead) {
+  const Page page = GetParam();
+  QQuickWindow* window = show(page.destination, page.dark);
+  ASSERT_NE(window, nullptr);
+  const auto* sidebar = qobject_cast<QQuickItem*>(named(window, QStringLiteral("sidebar")));
+  ASSERT_NE(sidebar, nullptr);
+  const qreal sidebarEdge = sceneRect(sidebar).right();
+
+  // From the window's first stop, Tab by Tab, until the walk comes round to it.
+  QQuickItem elsewhere(window->contentItem());
+  const QList<QQuickItem*> chained = chain(window);
+  ASSERT_FALSE(chained.isEmpty());
+  chained.first()->forceActiveFocus(Qt::TabFocusReason);
+  QList<QQuickItem*> stops{stopOf(window->activeFocusItem())};
+  for (int presses = 0; presses < 80; ++presses) {
+    EXPECT_TRUE(ringShows(window, stops.last(), &elsewhere)) << nameOf(stops.last()) << " shows no ring";
+    QTest::keyClick(window, Qt::Key_Tab);
+    QQuickItem* stop = stopOf(window->activeFocusItem());
+    ASSERT_NE(stop, nullptr);
+    if (stop == stops.first()) break;
+    ASSERT_NE(stop, stops.last()) << nameOf(stop) << " keeps the keyboard";
+    stops << stop;
+  }
+  std::string walk;
+  for (QQuickItem* stop : stops) walk += "\n  " + nameOf(stop);
+  SCOPED_TRACE("the walk:" + walk);
+
+  // The sidebar's stops first, top to bottom; then the page's.
+  QStringList sidebarStops;
+  qsizetype firstOnPage = stops.size();
+  for (qsizetype i = 0; i < stops.size(); ++i) {
+    const bool onSidebar = sceneRect(stops[i]).right() <= sidebarEdge;
+    if (onSidebar && i > firstOnPage) ADD_FAILURE() << nameOf(stops[i]) << " comes after the page's stops";
+    if (onSidebar) sidebarStops << stops[i]->objectName();
+    else firstOnPage = std::min(firstOnPage, i);
+  }
+  EXPECT_EQ(sidebarStops, (QStringList{"menuButton", "sidebarPages", "switchWorkspace", "syncNow"}));
+  // On the page: as the eye reads, and its first line (the toolbar) before anything below.
+  for (qsizetype i = firstOnPage + 1; i < stops.size(); ++i) {
+    EXPECT_TRUE(readsAfter(sceneRect(stops[i - 1]), sceneRect(stops[i])))
+        << nameOf(stops[i]) << " comes after " << nameOf(stops[i - 1]);
+  }
+}
+
+const Page pages[] = {
+    {Destination::Wiki, "wiki", true},          {Destination::Ask, "ask", true},
+    {Destination::Timeline, "timeline", true},  {Destination::Usage, "usage", true},
+    {Destination::Brain, "brain", true},        {Destination::Sessions, "sessions", true},
+    {Destination::Projects, "projects", true},  {Destination::Settings, "settings", true},
+    {Destination::Wiki, "wiki", false},         {Destination::Ask, "ask", false},
+    {Destination::Timeline, "timeline", false}, {Destination::Usage, "usage", false},
+    {Destination::Brain, "brain", false},       {Destination::Sessions, "sessions", false},
+    {Destination::Projects, "projects", false}, {Destination::Settings, "settings", false},
+};
+INSTANTIATE_TEST_SUITE_P(EveryPage, KeyboardWalk, ::testing::ValuesIn(pages), pageName);
+
+class SidebarKeys : public WholeApp {};
+
+// Down and Up walk the pages, each shown as it is reached, and the keyboard stays with the
+// sidebar: the Ask page's question field, which takes the keyboard when its page is opened,
+// does not take it here, nor the letters typed.
+TEST_F(SidebarKeys, ArrowsWalkThePagesAndKeepTheKeyboard) {
+  QQuickWindow* window = show(Destination::Wiki, true);
+  QQuickItem* pages = item("sidebarPages");
+  ASSERT_NE(pages, nullptr);
+  pages->forceActiveFocus(Qt::TabFocusReason);
+  const Destination walk[] = {Destination::Ask, Destination::Timeline, Destination::Usage, Destination::Brain,
+                              Destination::Sessions, Destination::Projects, Destination::Settings};
+  for (const Destination expected : walk) {
+    QTest::keyClick(window, Qt::Key_Down);
+    EXPECT_EQ(destination(), expected);
+    EXPECT_EQ(window->activeFocusItem(), pages) << "on " << static_cast<int>(expected) << ": "
+                                                << nameOf(window->activeFocusItem());
+    if (expected == Destination::Ask) {
+      QTest::keyClick(window, Qt::Key_A);
+      QTest::keyClick(window, Qt::Key_B);
+      ASSERT_NE(item("question"), nullptr);
+      EXPECT_EQ(item("question")->property("text").toString(), QString());
+    }
+  }
+  for (int up = 0; up < 7; ++up) QTest::keyClick(window, Qt::Key_Up);
+  EXPECT_EQ(destination(), Destination::Wiki);
+  EXPECT_EQ(window->activeFocusItem(), pages);
+}
+
+// A page opened by a click on its row, or by Ctrl and its number, takes the keyboard.
+TEST_F(SidebarKeys, APageOpenedByClickOrShortcutTakesTheKeyboard) {
+  QQuickWindow* window = show(Destination::Wiki, true);
+  item("sidebarPages")->forceActiveFocus(Qt::TabFocusReason);
+  QQuickItem* askRow = item("sidebar_ask");
+  ASSERT_NE(askRow, nullptr);
+  QTest::mouseClick(window, Qt::LeftButton, {}, askRow->mapToScene(QPointF(20, 10)).toPoint());
+  EXPECT_EQ(destination(), Destination::Ask);
+  EXPECT_TRUE(keyboardIn("question")) << nameOf(window->activeFocusItem());
+
+  item("sidebarPages")->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window, Qt::Key_7, Qt::ControlModifier);
+  EXPECT_EQ(destination(), Destination::Projects);
+  EXPECT_TRUE(keyboardIn("detail")) << nameOf(window->activeFocusItem());
+  QTest::keyClick(window, Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(destination(), Destination::Ask);
+  EXPECT_TRUE(keyboardIn("question")) << nameOf(window->activeFocusItem());
+}
+
+class WindowMenuKeys : public WholeApp {};
+
+// The window's own menu is ours, in the window's colours: the keyboard opens it from its button
+// (the desktop's main-menu symbol) and it lists the tray menu's entries but the one that opens
+// this very window. No widget menu pops up.
+TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
+  for (const bool dark : {true, false}) {
+    QQuickWindow* window = show(Destination::Wiki, dark);
+    QQuickItem* button = item("menuButton");
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->property("iconName").toString(), "open-menu");
+    QObject* menu = named(window, QStringLiteral("windowMenu"));
+    ASSERT_NE(menu, nullptr);
+
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    testing::picture(window, QStringLiteral("window-menu-") + (dark ? "dark" : "light"));
+
+    const auto& tray = app->state.trayMenu();
+    const qsizetype count = menu->property("count").toInt();
+    EXPECT_EQ(count, tray.windowItems().size());
+    EXPECT_EQ(count + 1, tray.items().size());
+    QStringList labels;
+    for (int i = 0; i < count; ++i) {
+      QQuickItem* entry = nullptr;
+      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+      if (entry) labels << entry->property("label").toString();
+    }
+    EXPECT_TRUE(labels.contains("Sync Now")) << labels.join(", ").toStdString();
+    EXPECT_TRUE(labels.contains("Quit Velmora"));
+    EXPECT_FALSE(labels.contains("Open Velmora Window…"));
+
+    // In the window's colours, dark and light.
+    const QColor panel = menu->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+    EXPECT_EQ(panel, QColor(dark ? "#0c1719" : "#fbfefe"));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::bar
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  velmora::bar::testing::HostileHome home;
+  // The fixture folder is read from the program's own arguments.
+  QByteArray program(argv[0]);
+  QByteArray option("--api-fixtures");
+  QByteArray folder = home.fixtures().toUtf8();
+  char* appArguments[] = {program.data(), option.data(), folder.data(), nullptr};
+  int appCount = 3;
+  QApplication app(appCount, appArguments);
+  velmora::bar::registerFontFolder(QStringLiteral(VELMORA_BUNDLE_FONTS));
+  // No listener: nothing may be fetched (the outside-text test makes sure), and port 9 discards.
+  if (!home.prepare(9, QStringLiteral(VELMORA_HOSTILE_TEMPLATES), QStringLiteral(VELMORA_CLI))) return 2;
+  velmora::bar::home = &home;
+
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,64 @@
+#include "whole_app.hpp"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+
+namespace velmora::bar::testing {
+namespace {
+
+void collect(QObject* object, QList<QObject*>& into, QSet<QObject*>& seen) {
+  if (!object || seen.contains(object)) return;
+  seen.insert(object);
+  into.append(object);
+  if (auto* item = qobject_cast<QQuickItem*>(object))
+    for (QQuickItem* child : item->childItems()) collect(child, into, seen);
+  for (QObject* child : object->children()) collect(child, into, seen);
+}
+
+}  // namespace
+
+QList<QObject*> everything(QQuickWindow* window) {
+  QList<QObject*> all;
+  QSet<QObject*> seen;
+  collect(window->contentItem(), all, seen);
+  return all;
+}
+
+QObject* named(QQuickWindow* window, const QString& name) {
+  for (QObject* object : everything(window))
+    if (object->objectName() == name) return object;
+  return nullptr;
+}
+
+bool madeFrom(const QObject* object, QLatin1StringView type) {
+  for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+    const QLatin1StringView name(meta->className());
+    if (name.startsWith(type) && name.sliced(type.size()).startsWith(QLatin1StringView("_QML"))) return true;
+  }
+  return false;
+}
+
+QQuickWindow* shownWindow() {
+  for (QWindow* window : QGuiApplication::topLevelWindows())
+    if (auto* quick = qobject_cast<QQuickWindow*>(window); quick && quick->isVisible()) return quick;
+  return nullptr;
+}
+
+bool setDark(QQuickWindow* window, bool dark) {
+  QQmlEngine* engine = qmlEngine(window->contentItem());
+  const int type = qmlTypeId("Velmora.Bar", 1, 0, "Appearance");
+  if (!engine || type < 0) return false;
+  engine->singletonInstance<QObject*>(type)->setProperty("dark", dark);
+  return true;
+}
+
+void picture(QQuickWindow* window, const QString& name) {
+  const QString folder = qEnvironmentVariable("VELMORA_SHOT_DIR");
+  if (!folder.isEmpty()) window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace velmora::bar::testing

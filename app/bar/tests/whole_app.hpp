@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QList>
+#include <QString>
+
+class QObject;
+class QQuickWindow;
+
+// What the tests of the whole app (its state and shell, as main() makes them, over canned
+// answers and a home folder of the test) share to reach into its window.
+namespace velmora::bar::testing {
+
+// Everything the window holds: items, what they declare (popups), and what popups hold whether
+// shown or not.
+QList<QObject*> everything(QQuickWindow* window);
+// The first of them with this object name, or none.
+QObject* named(QQuickWindow* window, const QString& name);
+// Whether `object` is an instance of our QML type `type` (or of one made from it).
+bool madeFrom(const QObject* object, QLatin1StringView type);
+// The app's window on screen (the main window once open), or none.
+QQuickWindow* shownWindow();
+// Switches the app between its dark and light look.
+bool setDark(QQuickWindow* window, bool dark);
+// Saves the window as <name>.png in VELMORA_SHOT_DIR, when that is set.
+void picture(QQuickWindow* window, const QString& name);
+
+}  // namespace velmora::bar::testing
