@@ -49,7 +49,7 @@ QQuickWindow* shownWindow() {
 }
 
 bool setDark(QQuickWindow* window, bool dark) {
-  QQmlEngine* engine = qmlEngine(window->contentItem());
+  QQmlEngine* engine = qmlEngine(window);
   const int type = qmlTypeId("Velmora.Bar", 1, 0, "Appearance");
   if (!engine || type < 0) return false;
   engine->singletonInstance<QObject*>(type)->setProperty("dark", dark);

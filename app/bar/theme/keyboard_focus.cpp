@@ -14,13 +14,9 @@ bool isModifier(int key) {
 
 void KeyboardFocus::setItem(QQuickItem* item) {
   if (item == item_) return;
-  disconnect(focusChanges_);
   disconnect(windowChanges_);
   item_ = item;
-  if (item_) {
-    focusChanges_ = connect(item_, &QQuickItem::activeFocusChanged, this, &KeyboardFocus::update);
-    windowChanges_ = connect(item_, &QQuickItem::windowChanged, this, &KeyboardFocus::watch);
-  }
+  if (item_) windowChanges_ = connect(item_, &QQuickItem::windowChanged, this, &KeyboardFocus::watch);
   watch(item_ ? item_->window() : nullptr);
   emit itemChanged();
 }
@@ -28,8 +24,12 @@ void KeyboardFocus::setItem(QQuickItem* item) {
 void KeyboardFocus::watch(QQuickWindow* window) {
   if (window != window_) {
     if (window_) window_->removeEventFilter(this);
+    disconnect(focusChanges_);
     window_ = window;
-    if (window_) window_->installEventFilter(this);
+    if (window_) {
+      window_->installEventFilter(this);
+      focusChanges_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardFocus::update);
+    }
     keyboardInUse_ = false;
   }
   update();
@@ -55,7 +55,10 @@ bool KeyboardFocus::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void KeyboardFocus::update() {
-  const bool shown = keyboardInUse_ && item_ && item_->hasActiveFocus();
+  // The item, or what it holds (a list's row, a web view's page), has the window's focus.
+  const QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
+  const bool holds = item_ && focused && (focused == item_.data() || item_->isAncestorOf(focused));
+  const bool shown = keyboardInUse_ && holds;
   if (shown == shown_) return;
   shown_ = shown;
   emit shownChanged();

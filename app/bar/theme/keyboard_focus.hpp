@@ -38,8 +38,8 @@ class KeyboardFocus : public QObject {
 
   QPointer<QQuickItem> item_;
   QPointer<QQuickWindow> window_;
-  QMetaObject::Connection focusChanges_;
   QMetaObject::Connection windowChanges_;
+  QMetaObject::Connection focusChanges_;
   bool keyboardInUse_ = false;
   bool shown_ = false;
 };

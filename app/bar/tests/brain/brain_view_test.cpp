@@ -15,6 +15,7 @@
 #include "shell/engine.hpp"
 #include "views/brain/brain_profile.hpp"
 #include "support/fake_service.hpp"
+#include "tests/item_named.hpp"
 
 namespace velmora::bar {
 namespace {
@@ -189,6 +190,57 @@ TEST_F(BrainViewFixture, AFailedLoadSaysWhatHappenedInPlainWords) {
   ASSERT_TRUE(page);
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == kit::brain::BrainPageModel::Phase::Failed; }, 30000));
   EXPECT_EQ(model.message().toStdString(), "Could not load the brain page (the server answered with status 404).");
+}
+
+// A page with a control of its own, for the keyboard to walk.
+constexpr const char* kBrainKeysPage =
+    R"(<!doctype html><html><head><title>ready</title></head><body><a href="#here">here</a></body></html>)";
+
+// The map is a stop of the keyboard like any control, its ring round it while the keyboard is
+// inside; Tab walks the page's own controls, and Ctrl+Tab and Ctrl+Shift+Tab give the keyboard
+// back to the window's next and previous controls.
+TEST_F(BrainViewFixture, TheKeyboardEntersTheMapAndLeavesItByCtrlTab) {
+  fake.on("GET", "/brain", Reply{200, kBrainKeysPage, "text/html"});
+  window.resize(400, 300);
+  window.show();
+  auto row = load(R"(
+    import QtQuick
+    import Velmora.Bar
+    Column {
+      property var access
+      GhostButton { objectName: "before"; text: "Before" }
+      BrainWebHost { objectName: "map"; width: 400; height: 200; access: parent.access }
+      GhostButton { objectName: "after"; text: "After" }
+    }
+  )");
+  ASSERT_TRUE(row);
+  QQuickItem* before = testing::itemNamed(row.get(), "before");
+  QQuickItem* map = testing::itemNamed(row.get(), "map");
+  QQuickItem* after = testing::itemNamed(row.get(), "after");
+  QObject* web = nullptr;
+  for (QObject* child : map->findChildren<QObject*>())
+    if (QByteArray(child->metaObject()->className()).contains("WebEngineView")) web = child;
+  ASSERT_TRUE(web && QTest::qWaitFor([&] { return web->property("title").toString() == u"ready"; }, 30000));
+  window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto inMap = [&] { return window.activeFocusItem() && map->isAncestorOf(window.activeFocusItem()); };
+  QQuickItem* ring = testing::itemNamed(map, "focusRing");
+  ASSERT_NE(ring, nullptr);
+
+  before->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_TRUE(inMap());
+  EXPECT_TRUE(ring->isVisible());
+  QTest::keyClick(&window, Qt::Key_Tab);  // the page's link
+  EXPECT_TRUE(inMap());
+  QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_TRUE(after->hasActiveFocus());
+  EXPECT_FALSE(ring->isVisible());
+
+  QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(inMap());
+  QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(before->hasActiveFocus());
 }
 
 }  // namespace

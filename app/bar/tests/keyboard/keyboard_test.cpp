@@ -115,6 +115,9 @@ bool ringShows(QQuickWindow* window, QQuickItem* stop, QQuickItem* elsewhere) {
   return differs(focused, unfocused, ringArea(window, stop));
 }
 
+// The theme's tertiary ink, in which placeholders read in either look.
+QColor ink3(bool dark) { return QColor(dark ? "#8e9b9e" : "#4f5e62"); }
+
 // Whether `b` comes after `a` as the eye reads: further down, or on the same line further
 // right, or in a column to the right.
 bool readsAfter(const QRectF& a, const QRectF& b) {
@@ -182,12 +185,19 @@ TEST_P(KeyboardWalk, TabStopsShowTheirRingInTheOrderTheyRead) {
   QList<QQuickItem*> stops{stopOf(window->activeFocusItem())};
   for (int presses = 0; presses < 80; ++presses) {
     EXPECT_TRUE(ringShows(window, stops.last(), &elsewhere)) << nameOf(stops.last()) << " shows no ring";
+    // A field's placeholder reads in either look.
+    const QVariant placeholder = stops.last()->property("placeholderTextColor");
+    if (placeholder.isValid())
+      EXPECT_EQ(placeholder.value<QColor>(), ink3(page.dark)) << nameOf(stops.last());
     QTest::keyClick(window, Qt::Key_Tab);
     QQuickItem* stop = stopOf(window->activeFocusItem());
     ASSERT_NE(stop, nullptr);
     if (stop == stops.first()) break;
     ASSERT_NE(stop, stops.last()) << nameOf(stop) << " keeps the keyboard";
     stops << stop;
+    // For looking at: the ring on the page's first control.
+    if (sceneRect(stop).left() > sidebarEdge && sceneRect(stops[stops.size() - 2]).left() <= sidebarEdge)
+      testing::picture(window, QStringLiteral("focus-%1-%2").arg(page.name, page.dark ? "dark" : "light"));
   }
   std::string walk;
   for (QQuickItem* stop : stops) walk += "\n  " + nameOf(stop);
@@ -310,6 +320,74 @@ TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
 
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
+  }
+}
+
+class Sheets : public WholeApp {
+ protected:
+  bool opened(QObject* popup) { return QTest::qWaitFor([&] { return popup->property("opened").toBool(); }); }
+  QColor panel(QObject* popup) {
+    return popup->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+  }
+  static QColor bg(bool dark) { return QColor(dark ? "#070f11" : "#f2f8f8"); }
+  static QColor bg2(bool dark) { return QColor(dark ? "#0c1719" : "#fbfefe"); }
+};
+
+// Ctrl+N opens the New Note sheet with the caret in Title, the field tinted as the one with
+// the keyboard; the sheet, its discard question, the model editor and its pickers wear the
+// window's look, dark and light.
+TEST_F(Sheets, NewNoteStartsInTitleAndEverySheetWearsTheLook) {
+  for (const bool dark : {true, false}) {
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    QQuickWindow* window = show(Destination::Settings, dark);
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    EXPECT_EQ(destination(), Destination::Wiki);
+    QObject* sheet = named(window, QStringLiteral("newNoteSheet"));
+    ASSERT_TRUE(sheet && opened(sheet));
+    EXPECT_TRUE(keyboardIn("noteTitle")) << nameOf(window->activeFocusItem());
+    EXPECT_EQ(panel(sheet), bg(dark));
+    const QColor titleFill = panel(named(window, QStringLiteral("noteTitleFrame")));
+    EXPECT_NE(titleFill, bg2(dark));
+    EXPECT_EQ(panel(named(window, QStringLiteral("noteBodyFrame"))), bg2(dark));
+    testing::picture(window, QStringLiteral("note-sheet-") + look);
+
+    item("noteBody")->setProperty("text", QStringLiteral("A line."));
+    QTest::keyClick(window, Qt::Key_Escape);
+    QObject* discard = named(window, QStringLiteral("discardNote"));
+    ASSERT_TRUE(discard && opened(discard));
+    EXPECT_EQ(panel(discard), bg2(dark));
+    testing::picture(window, QStringLiteral("discard-question-") + look);
+    QTest::keyClick(window, Qt::Key_Escape);  // keep writing
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !discard->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(sheet, "close");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !sheet->property("visible").toBool(); }));
+
+    show(Destination::Settings, dark);
+    QQuickItem* change = item("changeButton");
+    ASSERT_NE(change, nullptr);
+    QMetaObject::invokeMethod(change, "clicked");
+    QObject* editor = named(window, QStringLiteral("editorSheet"));
+    ASSERT_TRUE(editor && opened(editor));
+    EXPECT_EQ(panel(editor), bg(dark));
+    testing::picture(window, QStringLiteral("model-editor-") + look);
+    int shown = 0;
+    for (QObject* object : testing::everything(window)) {
+      if (!testing::madeFrom(object, QLatin1StringView("VlPicker"))) continue;
+      auto* picker = qobject_cast<QQuickItem*>(object);
+      if (!picker->isVisible() || !qobject_cast<QQuickItem*>(editor->property("contentItem").value<QObject*>())
+                                      ->isAncestorOf(picker))
+        continue;
+      QObject* list = picker->property("popup").value<QObject*>();
+      QMetaObject::invokeMethod(list, "open");
+      ASSERT_TRUE(opened(list));
+      EXPECT_EQ(panel(list), bg2(dark));
+      testing::picture(window, QStringLiteral("model-editor-%1-picker-%2").arg(look).arg(++shown));
+      QMetaObject::invokeMethod(list, "close");
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !list->property("visible").toBool(); }));
+    }
+    EXPECT_GT(shown, 0);
+    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->property("visible").toBool(); }));
   }
 }
 

@@ -5,8 +5,31 @@ import Velmora.BrainWeb
 
 // The Brain page's web view with its forwarder. The web engine lives in a module of its own,
 // read only when this is first made, so the app starts and idles in the tray without it.
+// The keyboard reaches the map as the page's last stop, with the ring round it; inside, Tab
+// walks the map's own controls, and Ctrl+Tab and Ctrl+Shift+Tab leave it, as a text view is
+// left.
 Item {
     id: root
+
+    // Whether the keyboard is inside the map.
+    readonly property bool holdsKeyboard: within(Window.activeFocusItem)
+
+    function within(item) {
+        for (let up = item; up; up = up.parent) {
+            if (up === root)
+                return true
+        }
+        return false
+    }
+    // Gives the keyboard to the window's next (or previous) control outside the map.
+    function leave(forward) {
+        let next = Window.activeFocusItem
+        do
+            next = next ? next.nextItemInFocusChain(forward) : null
+        while (next && within(next))
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
 
     // Given once; the view's forwarder opens then.
     property BrainAccess access
@@ -23,6 +46,27 @@ Item {
         gate: gate
         backgroundColor: Theme.bg
         onFailed: (domain, code) => root.failed(domain, code)
+    }
+
+    KeyboardFocus {
+        id: keyboardFocus
+        item: page
+    }
+    // Inside the map's edge: the window around it may end there.
+    FocusRing {
+        z: 1
+        shown: keyboardFocus.shown
+        outset: -1
+    }
+    Shortcut {
+        sequence: "Ctrl+Tab"
+        enabled: root.holdsKeyboard
+        onActivated: root.leave(true)
+    }
+    Shortcut {
+        sequences: ["Ctrl+Shift+Tab", "Ctrl+Backtab"]
+        enabled: root.holdsKeyboard
+        onActivated: root.leave(false)
     }
 
     // Only a click or key press of the user on the page lets one outside link open.

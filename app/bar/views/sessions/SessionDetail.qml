@@ -140,7 +140,7 @@ Item {
                     }
                     VlToolTip {
                         objectName: "syncHelp"
-                        shown: syncHover.hovered || syncButton.visualFocus
+                        shown: syncHover.hovered
                         text: root.row.skipped ? "Opt this repo in under Projects & Sync first" : "Upload this session now"
                     }
                 }
