@@ -23,9 +23,7 @@ Dialog {
     padding: 20
     topPadding: 18
 
-    T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.5 : 0.25)
-    }
+    T.Overlay.modal: ModalShade {}
 
     background: Rectangle {
         radius: 14

@@ -57,9 +57,7 @@ Dialog {
     width: 560
     padding: 20
 
-    T.Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, Theme.dark ? 0.5 : 0.25)
-    }
+    T.Overlay.modal: ModalShade {}
     background: Rectangle {
         radius: 14
         color: Theme.bg

@@ -217,6 +217,7 @@ Item {
         closePolicy: Popup.CloseOnEscape
         onClosed: root.model.dismissConflict()
 
+        T.Overlay.modal: ModalShade {}
         background: Rectangle {
             radius: 14
             color: Theme.bg2
