@@ -15,9 +15,10 @@ ToolTip {
 
     visible: (shown || withKeyboardFocus && ownerFocus.shown) && text !== ""
 
+    // Watched only where the keyboard can go: a table's cells have tooltips by the hundred.
     KeyboardFocus {
         id: ownerFocus
-        item: root.parent
+        item: root.parent && root.parent.activeFocusOnTab ? root.parent : null
     }
     delay: 500
     padding: 6

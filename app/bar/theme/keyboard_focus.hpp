@@ -8,10 +8,31 @@
 
 namespace velmora::bar {
 
-// Whether `item` holds the keyboard focus (itself, or through what it holds: a list's row) while
-// the keyboard is in use in its window: from a key press until the next click, as a desktop
-// shows focus rings. A plain item (a list) draws its ring by it, and a tooltip shows on its
-// owner's focus; a control has its own visualFocus.
+// Whether the keyboard is in use in one window: from a key press until the next click, as a
+// desktop shows focus rings. One per window, its child, made by the first KeyboardFocus there.
+class KeyboardUse : public QObject {
+  Q_OBJECT
+
+ public:
+  static KeyboardUse* of(QQuickWindow& window);
+  bool inUse() const { return inUse_; }
+
+ signals:
+  void changed();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  explicit KeyboardUse(QQuickWindow& window);
+  void set(bool inUse);
+
+  bool inUse_ = false;
+};
+
+// Whether `item` holds the keyboard focus (itself, or through what it holds: a list's row, a
+// web view's page) while the keyboard is in use in its window. A plain item (a list) draws its
+// ring by it, and a tooltip shows on its owner's focus; a control has its own visualFocus.
 class KeyboardFocus : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -29,18 +50,15 @@ class KeyboardFocus : public QObject {
   void itemChanged();
   void shownChanged();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void watch(QQuickWindow* window);
   void update();
 
   QPointer<QQuickItem> item_;
   QPointer<QQuickWindow> window_;
+  QPointer<KeyboardUse> use_;
   QMetaObject::Connection windowChanges_;
-  QMetaObject::Connection focusChanges_;
-  bool keyboardInUse_ = false;
+  QList<QMetaObject::Connection> windowWatches_;
   bool shown_ = false;
 };
 

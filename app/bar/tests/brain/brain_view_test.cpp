@@ -225,17 +225,17 @@ TEST_F(BrainViewFixture, TheKeyboardEntersTheMapAndLeavesItByCtrlTab) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   const auto inMap = [&] { return window.activeFocusItem() && map->isAncestorOf(window.activeFocusItem()); };
   QQuickItem* ring = testing::itemNamed(map, "focusRing");
-  ASSERT_NE(ring, nullptr);
+  const auto ringShown = [&] { return ring && ring->isVisible(); };
 
   before->forceActiveFocus(Qt::TabFocusReason);
   QTest::keyClick(&window, Qt::Key_Tab);
   EXPECT_TRUE(inMap());
-  EXPECT_TRUE(ring->isVisible());
+  EXPECT_TRUE(ringShown());
   QTest::keyClick(&window, Qt::Key_Tab);  // the page's link
   EXPECT_TRUE(inMap());
   QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
   EXPECT_TRUE(after->hasActiveFocus());
-  EXPECT_FALSE(ring->isVisible());
+  EXPECT_FALSE(ringShown());
 
   QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_TRUE(inMap());

@@ -188,7 +188,8 @@ TEST_P(KeyboardWalk, TabStopsShowTheirRingInTheOrderTheyRead) {
     // A field's placeholder reads in either look.
     const QVariant placeholder = stops.last()->property("placeholderTextColor");
     if (placeholder.isValid())
-      EXPECT_EQ(placeholder.value<QColor>(), ink3(page.dark)) << nameOf(stops.last());
+      EXPECT_EQ(placeholder.value<QColor>().name().toStdString(), ink3(page.dark).name().toStdString())
+          << nameOf(stops.last());
     QTest::keyClick(window, Qt::Key_Tab);
     QQuickItem* stop = stopOf(window->activeFocusItem());
     ASSERT_NE(stop, nullptr);
@@ -212,7 +213,7 @@ TEST_P(KeyboardWalk, TabStopsShowTheirRingInTheOrderTheyRead) {
     if (onSidebar) sidebarStops << stops[i]->objectName();
     else firstOnPage = std::min(firstOnPage, i);
   }
-  EXPECT_EQ(sidebarStops, (QStringList{"menuButton", "sidebarPages", "switchWorkspace", "syncNow"}));
+  EXPECT_EQ(sidebarStops.join(u' ').toStdString(), "menuButton sidebarPages switchWorkspace syncNow");
   // On the page: as the eye reads, and its first line (the toolbar) before anything below.
   for (qsizetype i = firstOnPage + 1; i < stops.size(); ++i) {
     EXPECT_TRUE(readsAfter(sceneRect(stops[i - 1]), sceneRect(stops[i])))
@@ -315,8 +316,9 @@ TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
     EXPECT_FALSE(labels.contains("Open Velmora Window…"));
 
     // In the window's colours, dark and light.
-    const QColor panel = menu->property("background").value<QQuickItem*>()->property("color").value<QColor>();
-    EXPECT_EQ(panel, QColor(dark ? "#0c1719" : "#fbfefe"));
+    const auto* background = menu->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    EXPECT_EQ(background->property("color").value<QColor>(), QColor(dark ? "#0c1719" : "#fbfefe"));
 
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
@@ -326,8 +328,10 @@ TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
 class Sheets : public WholeApp {
  protected:
   bool opened(QObject* popup) { return QTest::qWaitFor([&] { return popup->property("opened").toBool(); }); }
-  QColor panel(QObject* popup) {
-    return popup->property("background").value<QQuickItem*>()->property("color").value<QColor>();
+  // The colour of a popup's or a control's background; none when it has none.
+  QColor panel(QObject* owner) {
+    const auto* background = owner ? owner->property("background").value<QQuickItem*>() : nullptr;
+    return background ? background->property("color").value<QColor>() : QColor();
   }
   static QColor bg(bool dark) { return QColor(dark ? "#070f11" : "#f2f8f8"); }
   static QColor bg2(bool dark) { return QColor(dark ? "#0c1719" : "#fbfefe"); }
@@ -347,7 +351,7 @@ TEST_F(Sheets, NewNoteStartsInTitleAndEverySheetWearsTheLook) {
     EXPECT_TRUE(keyboardIn("noteTitle")) << nameOf(window->activeFocusItem());
     EXPECT_EQ(panel(sheet), bg(dark));
     const QColor titleFill = panel(named(window, QStringLiteral("noteTitleFrame")));
-    EXPECT_NE(titleFill, bg2(dark));
+    EXPECT_TRUE(titleFill.isValid() && titleFill != bg2(dark));
     EXPECT_EQ(panel(named(window, QStringLiteral("noteBodyFrame"))), bg2(dark));
     testing::picture(window, QStringLiteral("note-sheet-") + look);
 

@@ -140,7 +140,7 @@ Item {
                     }
                     VlToolTip {
                         objectName: "syncHelp"
-                        shown: syncHover.hovered
+                        shown: syncHover.hovered || syncButton.visualFocus
                         text: root.row.skipped ? "Opt this repo in under Projects & Sync first" : "Upload this session now"
                     }
                 }
