@@ -1,5 +1,7 @@
 #include "whole_app.hpp"
 
+#include "theme/fonts.hpp"
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlEngine>
@@ -20,6 +22,14 @@ void collect(QObject* object, QList<QObject*>& into, QSet<QObject*>& seen) {
 }
 
 }  // namespace
+
+AppProcess::AppProcess(const char* program, const QString& fixtures, const QString& fonts)
+    : program_(program), folder_(fixtures.toUtf8()), arguments_{program_.data(), option_.data(), folder_.data(), nullptr} {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+  application_.emplace(count_, arguments_);
+  registerFontFolder(fonts);
+}
 
 QList<QObject*> everything(QQuickWindow* window) {
   QList<QObject*> all;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QApplication>
+#include <QByteArray>
 #include <QLatin1StringView>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 class QObject;
 class QQuickWindow;
@@ -10,6 +14,22 @@ class QQuickWindow;
 // What the tests of the whole app (its state and shell, as main() makes them, over canned
 // answers and a home folder of the test) share to reach into its window.
 namespace velmora::bar::testing {
+
+// The test program's application, made as the app's main() makes it: offscreen, on no session
+// bus, with the bundle's fonts, and `fixtures` after --api-fixtures among its own arguments
+// (where the app reads its canned answers from).
+class AppProcess {
+ public:
+  AppProcess(const char* program, const QString& fixtures, const QString& fonts);
+
+ private:
+  QByteArray program_;
+  QByteArray option_ = "--api-fixtures";
+  QByteArray folder_;
+  char* arguments_[4];
+  int count_ = 3;
+  std::optional<QApplication> application_;
+};
 
 // Everything the window holds: items, what they declare (popups), and what popups hold whether
 // shown or not.

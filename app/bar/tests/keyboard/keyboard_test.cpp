@@ -23,7 +23,6 @@
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
-#include "theme/fonts.hpp"
 #include "whole_app.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
@@ -399,17 +398,8 @@ TEST_F(Sheets, NewNoteStartsInTitleAndEverySheetWearsTheLook) {
 }  // namespace velmora::bar
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   velmora::bar::testing::HostileHome home;
-  // The fixture folder is read from the program's own arguments.
-  QByteArray program(argv[0]);
-  QByteArray option("--api-fixtures");
-  QByteArray folder = home.fixtures().toUtf8();
-  char* appArguments[] = {program.data(), option.data(), folder.data(), nullptr};
-  int appCount = 3;
-  QApplication app(appCount, appArguments);
-  velmora::bar::registerFontFolder(QStringLiteral(VELMORA_BUNDLE_FONTS));
+  const velmora::bar::testing::AppProcess process(argv[0], home.fixtures(), QStringLiteral(VELMORA_BUNDLE_FONTS));
   // No listener: nothing may be fetched (the outside-text test makes sure), and port 9 discards.
   if (!home.prepare(9, QStringLiteral(VELMORA_HOSTILE_TEMPLATES), QStringLiteral(VELMORA_CLI))) return 2;
   velmora::bar::home = &home;

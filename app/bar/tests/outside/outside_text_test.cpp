@@ -3,7 +3,6 @@
 // is shown in the dark and the light look, every picker and menu on it opened one at a time and
 // every tooltip shown. Nothing may crash, every such text must read as written, and the
 // listener must hear nothing.
-#include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -21,7 +20,6 @@
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
-#include "theme/fonts.hpp"
 #include "whole_app.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
@@ -197,17 +195,8 @@ TEST(OutsideText, EveryPageMenuPickerAndTooltipShowsItAsWritten) {
 }  // namespace velmora::bar
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   velmora::bar::testing::HostileHome home;
-  // The fixture folder is read from the program's own arguments.
-  QByteArray program(argv[0]);
-  QByteArray option("--api-fixtures");
-  QByteArray folder = home.fixtures().toUtf8();
-  char* appArguments[] = {program.data(), option.data(), folder.data(), nullptr};
-  int appCount = 3;
-  QApplication app(appCount, appArguments);
-  velmora::bar::registerFontFolder(QStringLiteral(VELMORA_BUNDLE_FONTS));
+  const velmora::bar::testing::AppProcess process(argv[0], home.fixtures(), QStringLiteral(VELMORA_BUNDLE_FONTS));
   velmora::bar::previousHandler = qInstallMessageHandler(velmora::bar::countRefusals);
 
   velmora::bar::testing::Listener listener;
