@@ -4,7 +4,7 @@ import Velmora.Bar
 // The keyboard's focus ring, one for every control: a 2-pixel accent line that follows the
 // control's corners 1 pixel clear of its edge. It lies outside the control, so showing it
 // moves nothing. Declared in the control's background; `shown` is the control's visualFocus
-// (or, for a plain item, its KeyboardFocus.shown).
+// (or, for a list or another plain item, a KeyboardFocus's `shown`).
 Rectangle {
     property bool shown: false
     // The corners of what it surrounds.

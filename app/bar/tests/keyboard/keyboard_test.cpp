@@ -250,6 +250,7 @@ TEST_F(SidebarKeys, ArrowsWalkThePagesAndKeepTheKeyboard) {
     EXPECT_EQ(window->activeFocusItem(), pages) << "on " << static_cast<int>(expected) << ": "
                                                 << nameOf(window->activeFocusItem());
     if (expected == Destination::Ask) {
+      testing::picture(window, QStringLiteral("sidebar-keys-dark"));
       QTest::keyClick(window, Qt::Key_A);
       QTest::keyClick(window, Qt::Key_B);
       ASSERT_NE(item("question"), nullptr);
