@@ -11,7 +11,7 @@
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/transport_choice.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/bar_runner_host.hpp"
 #include "kit/bar/bar_workspace_host.hpp"

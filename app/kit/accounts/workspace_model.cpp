@@ -10,7 +10,7 @@
 #include "kit/api/fixture_transport.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 
 namespace velmora::kit::accounts {
 namespace {

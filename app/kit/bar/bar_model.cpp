@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/server_address.hpp"
 #include "kit/cli/cli_locator.hpp"
 #include "kit/bar/log.hpp"

@@ -18,7 +18,7 @@
 #include <atomic>
 
 #include "kit/accounts/keyring_worker.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/testing/manual_timers.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"

@@ -1,7 +1,7 @@
 // Opting repositories in and out and choosing where their sessions go, all through the
 // program's `logs` commands.
 #include "kit/accounts/keyring_worker.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/cli/allow_command.hpp"
 #include "kit/platform/prompter.hpp"

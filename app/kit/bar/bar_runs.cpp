@@ -2,7 +2,7 @@
 // and reading the opted-in repositories.
 #include "kit/api/api_client.hpp"
 #include "kit/api/scrub.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/default_change.hpp"
 #include "kit/bar/log.hpp"

@@ -1,6 +1,6 @@
 // The program's own device sign-in, and the one full sync once the app has adopted it.
 #include "kit/api/api_client.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/platform/url_opener.hpp"
 

@@ -9,7 +9,7 @@
 #include <map>
 
 #include "kit/api/scrub.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/opt_in_commands.hpp"
 #include "kit/cli/cli_output.hpp"

@@ -8,7 +8,7 @@
 
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
 

@@ -3,7 +3,7 @@
 #include <QSettings>
 
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/cli/cli_output.hpp"
 #include "kit/runner/jobs_command.hpp"
 #include "kit/runner/log.hpp"

@@ -9,7 +9,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
 

@@ -15,7 +15,7 @@
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/testing/printers.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"

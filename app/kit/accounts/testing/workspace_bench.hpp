@@ -13,7 +13,7 @@
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 
 // A workspace model over in-memory keyring items, a settings file in a temporary folder, a

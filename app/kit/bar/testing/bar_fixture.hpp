@@ -10,7 +10,7 @@
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/bar/bar_model.hpp"
 #include "kit/bar/testing/fake_velmora.hpp"
 #include "kit/bar/testing/manual_timers.hpp"
