@@ -52,7 +52,7 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       keyring_(fixtures_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
       // A run on canned answers keeps its sign-ins apart from the user's own.
       fixtureKeyring_(fixtures_ ? std::make_unique<kit::accounts::FixtureKeyring>() : nullptr),
-      events_(std::make_unique<kit::bar::AppEvents>()),
+      events_(std::make_unique<kit::events::AppEvents>()),
       selectFirst_(options.selectFirst) {
   kit::bar::BarOptions barOptions = kit::bar::BarOptions::forThisProcess(*settingsFile_);
   barOptions.ledgerPath = userFile(barOptions.ledgerPath);

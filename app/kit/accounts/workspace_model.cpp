@@ -27,7 +27,7 @@ WorkspaceModelOptions completedWorkspaceOptions(WorkspaceModelOptions options) {
 
 }  // namespace
 
-WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::AppEvents& events,
+WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, events::AppEvents& events,
                                platform::UrlOpener& opener, WorkspaceModelOptions options, QObject* parent)
     : QObject(parent),
       worker_(worker),
@@ -44,7 +44,7 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::
     return;
   }
   reloadDirectory();
-  connect(&events_, &bar::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
+  connect(&events_, &events::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
   migrateCLISignInIfNeeded();
 }
 

@@ -54,17 +54,19 @@ struct MenuCommand;
 struct MenuInput;
 }  // namespace velmora::kit::tray
 
+namespace velmora::kit::events {
+class AppEvents;
+}  // namespace velmora::kit::events
+
 // The tray's sync controller: runs the velmora program to sync (on request, on a schedule
 // and when transcripts go quiet), keeps the sync state, the opted-in repositories and the
 // app's sessions ledger, and carries out the repository, sign-in, program-path and
 // login-item actions. Lives on the main thread; every run is a coroutine there.
 namespace velmora::kit::bar {
 
-class AppEvents;
-
 // What the model works with; the app makes these before it.
 struct BarServices {
-  AppEvents& events;
+  events::AppEvents& events;
   accounts::KeyringWorker& keyring;
   platform::Prompter& prompter;
   platform::UrlOpener& opener;

@@ -33,7 +33,7 @@ class BarModelOptIn : public BarFixture {
 TEST_F(BarModelOptIn, OneSavedWorkspaceIsChosenWithoutAsking) {
   signInWorkspace("acme", "Acme", "tok");
   bar::BarModel& m = make();
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   m.chooseAndAllow(QStringLiteral("/src/app"));
   ASSERT_TRUE(waitForAction(changed));
   EXPECT_TRUE(prompter.questions.isEmpty());
@@ -45,7 +45,7 @@ TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
   signInWorkspace("two", "Two", "t2", true);
   signInWorkspace("three", "Three", "t3", false);
   bar::BarModel& m = make();
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   QSignalSpy updated(&m, &bar::BarModel::projectsUpdated);
   prompter.paths = {QStringLiteral("/home/u/src/app")};
   prompter.answers = {2, std::nullopt};
@@ -76,7 +76,7 @@ TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
   m.syncNow();
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(m.errorMessage(), refused);
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   m.setAllowed(QStringLiteral("/src/app"), true, QStringLiteral("acme"));
   QTest::qWaitFor([&] { return m.projectsError() == refused; });
   EXPECT_EQ(m.projectsError(), refused);
@@ -119,7 +119,7 @@ TEST_F(BarModelOptIn, RefusalsAndFailuresEndInTheProjectsError) {
       {"opt-out fails", [&] { m.removeProject("/src/app"); }, FakeVelmora::Answer{"", "", 4},
        "velmora exited with status 4"},
   };
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   QSignalSpy updated(&m, &bar::BarModel::projectsUpdated);
   for (const Case& c : cases) {
     const auto callsBefore = velmora.calls().size();
@@ -144,7 +144,7 @@ TEST_F(BarModelOptIn, ASuccessReadsTheProjectsAgain) {
   bar::BarModel& m = make();
   velmora.answer("status", {R"({"allowed":["/src/app"]})"
                             "\n"});
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   cli::SyncedProject project;
   project.path = QStringLiteral("/src/app");
   m.setWorkspace(project, QStringLiteral("auto"));
@@ -180,7 +180,7 @@ TEST_F(BarModelSignIn, APromptOpensTheSignInPageAndSuccessSyncsOnceAfterAdoption
   velmora.answer("sync", {syncReportLine(0)});
   bar::BarModel& m = make();
   QSignalSpy signIn(&m, &bar::BarModel::signInChanged);
-  QSignalSpy signedIn(&events, &bar::AppEvents::cliSignedIn);
+  QSignalSpy signedIn(&events, &events::AppEvents::cliSignedIn);
   velmora.hold("login");
   m.signIn();
   m.signIn();  // a second request while one runs does nothing
@@ -210,7 +210,7 @@ TEST_F(BarModelSignIn, WithoutAdoptionTheSyncStartsAfterTheWait) {
   velmora.answer("login", {"", kPrompt, 0});
   velmora.answer("sync", {syncReportLine(0)});
   bar::BarModel& m = make();
-  QSignalSpy signedIn(&events, &bar::AppEvents::cliSignedIn);
+  QSignalSpy signedIn(&events, &events::AppEvents::cliSignedIn);
   m.signIn();
   ASSERT_TRUE(waitFor(signedIn));
   EXPECT_EQ(timers.fire(10s), 1);

@@ -349,7 +349,7 @@ TEST_F(BarModelSync, TheLedgerIsKeptWhenItCannotBeSaved) {
 TEST_F(BarModelSync, OptInCommandsRunInTheOrderAsked) {
   signInWorkspace("acme", "Acme", "tok-acme");
   bar::BarModel& m = make();
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   velmora.hold("allow");
   m.setAllowed(QStringLiteral("/src/app"), true, QStringLiteral("acme"));
   m.setAllowed(QStringLiteral("/src/app"), false, std::nullopt);

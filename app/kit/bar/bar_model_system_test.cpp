@@ -127,13 +127,13 @@ class BarWholeSystem : public ::testing::Test {
 
   // Runs `act` and waits for the sync run it starts to end.
   bool sync(const std::function<void()>& act) {
-    QSignalSpy synced(&events, &bar::AppEvents::synced);
+    QSignalSpy synced(&events, &events::AppEvents::synced);
     act();
     return synced.wait(60'000);
   }
   // Opts the app folder in through the model, as the Add Project panel would.
   bool optIn() {
-    QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+    QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
     model->chooseAndAllow(app());
     return changed.wait(30'000);
   }
@@ -150,7 +150,7 @@ class BarWholeSystem : public ::testing::Test {
   QUrl server;
   QStringList saved;
   std::unique_ptr<accounts::KeyringWorker> keyring;
-  bar::AppEvents events;
+  events::AppEvents events;
   ScriptedPrompter prompter;
   RecordingUrlOpener opener;
   MemoryLoginItem loginItem;
@@ -246,8 +246,8 @@ class BarWholeSystemSignIn : public BarWholeSystem {
     return barSystemWaitUntil([&] { return !m.loginCode().isEmpty(); });
   }
 
-  QSignalSpy synced{&events, &bar::AppEvents::synced};
-  QSignalSpy signedIn{&events, &bar::AppEvents::cliSignedIn};
+  QSignalSpy synced{&events, &events::AppEvents::synced};
+  QSignalSpy signedIn{&events, &events::AppEvents::cliSignedIn};
 };
 
 // The prompt reaches the menu and the browser; cancelling ends the program before it ever
@@ -305,7 +305,7 @@ TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
   ASSERT_TRUE(optIn());
   ASSERT_EQ(m.projects().size(), 1U);
 
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   m.setAllowed(first, true, QStringLiteral("acme"));
   m.setAllowed(app(), false, std::nullopt);
   m.setAllowed(second, true, QStringLiteral("acme"));

@@ -76,7 +76,7 @@ void BarModel::cancelSignIn() {
 
 void BarModel::syncAfterSignIn() {
   if (signInSyncObserver_) disconnect(*signInSyncObserver_);
-  signInSyncObserver_ = connect(&services_.events, &AppEvents::workspacesChanged, this, &BarModel::finishSignInWait);
+  signInSyncObserver_ = connect(&services_.events, &events::AppEvents::workspacesChanged, this, &BarModel::finishSignInWait);
   // Whichever comes first syncs; the later finds the observer gone.
   signInSyncTimeout_ = options_.startTicker(options_.config.signInSyncWait, Repeat::Once, [this] { finishSignInWait(); });
 }

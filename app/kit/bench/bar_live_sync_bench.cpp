@@ -41,7 +41,7 @@ void BM_LiveSyncWriteToRun(benchmark::State& state) {
   velmora.answer(QStringLiteral("sync"), {"{}\n"});
   testing::MemoryStores stores;
   accounts::KeyringWorker keyring(root.filePath(QStringLiteral("settings.conf")), stores.keyring());
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ScriptedPrompter prompter;
   testing::RecordingUrlOpener opener;
   testing::MemoryLoginItem loginItem;
@@ -59,7 +59,7 @@ void BM_LiveSyncWriteToRun(benchmark::State& state) {
   model.setLiveSync(true);
   spinUntil([&] { return ready; });
   int synced = 0;
-  QObject::connect(&events, &bar::AppEvents::synced, [&synced] { ++synced; });
+  QObject::connect(&events, &events::AppEvents::synced, [&synced] { ++synced; });
 
   for (auto _ : state) {
     {

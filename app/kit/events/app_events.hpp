@@ -5,7 +5,7 @@
 
 // The app's four in-process announcements, on one object the app state owns and hands to
 // every model that posts or follows them.
-namespace velmora::kit::bar {
+namespace velmora::kit::events {
 
 class AppEvents : public QObject {
   Q_OBJECT
@@ -26,4 +26,4 @@ class AppEvents : public QObject {
   void workspacesChanged();
 };
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::events

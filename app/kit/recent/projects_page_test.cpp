@@ -128,7 +128,7 @@ TEST_F(ProjectsPageLive, OptedInRootsReadAfterTheLoadMoveTheSwitch) {
 }
 
 TEST_F(ProjectsPageLive, ChangesGoToTheSyncControllerForTheProjectAtThePath) {
-  QSignalSpy changed(&events, &bar::AppEvents::projectsChanged);
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   page.setWorkspace(u"/src/app"_qs, u"auto"_qs);
   ASSERT_TRUE(waitFor(changed, 1));
   page.pin(u"/src/app"_qs, u"/src/app"_qs, u"default"_qs);

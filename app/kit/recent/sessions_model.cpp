@@ -39,15 +39,15 @@ std::vector<sessions::SessionRow> buildSessionRows(const cli::SyncReport& report
 
 }  // namespace
 
-SessionsModel::SessionsModel(bar::BarModel& bar, bar::AppEvents& events, platform::UrlOpener& opener,
+SessionsModel::SessionsModel(bar::BarModel& bar, events::AppEvents& events, platform::UrlOpener& opener,
                              SessionsOptions options, QObject* parent)
     : QObject(parent), bar_(bar), opener_(opener), options_(std::move(options)) {
   // Queued, as a notification centre delivers: a sync's end is handled after its own work.
   const auto follow = [this] {
     if (load_ != LoadKind::Idle) reload();
   };
-  connect(&events, &bar::AppEvents::synced, this, follow, Qt::QueuedConnection);
-  connect(&events, &bar::AppEvents::projectsChanged, this, follow, Qt::QueuedConnection);
+  connect(&events, &events::AppEvents::synced, this, follow, Qt::QueuedConnection);
+  connect(&events, &events::AppEvents::projectsChanged, this, follow, Qt::QueuedConnection);
   connect(&bar_, &bar::BarModel::syncStateChanged, this, &SessionsModel::syncingChanged);
   // The opted-in roots may arrive after a load (the first reading at start, a sync's end).
   connect(&bar_, &bar::BarModel::projectsUpdated, this, [this] {

@@ -22,9 +22,11 @@
 #include "kit/sessions/session_show.hpp"
 
 namespace velmora::kit::bar {
-class AppEvents;
 class BarModel;
 }  // namespace velmora::kit::bar
+namespace velmora::kit::events {
+class AppEvents;
+}  // namespace velmora::kit::events
 
 namespace velmora::kit::platform {
 class UrlOpener;
@@ -89,7 +91,7 @@ class SessionsModel : public QObject {
       QStringLiteral("Update the velmora CLI to see transcripts (it needs `logs show`).");
   static inline const QString unreadable = QStringLiteral("velmora printed no result this app can read.");
 
-  SessionsModel(bar::BarModel& bar, bar::AppEvents& events, platform::UrlOpener& opener, SessionsOptions options,
+  SessionsModel(bar::BarModel& bar, events::AppEvents& events, platform::UrlOpener& opener, SessionsOptions options,
                 QObject* parent = nullptr);
   ~SessionsModel() override;
 

@@ -20,7 +20,7 @@ struct MenuBench {
   QSettings settings{folder.filePath(QStringLiteral("VelmoraBar.conf")), QSettings::IniFormat};
   testing::FakeRunnerHost host;  // no program, so switching on starts nothing
   testing::FakeRunnerWorkspaces workspaces{std::make_shared<testing::ScriptedTransport>()};
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ManualSleeps sleeps;
   std::unique_ptr<RunnerModel> model;
 

@@ -43,7 +43,7 @@ struct KeeperBench {
   std::shared_ptr<testing::ScriptedTransport> transport = std::make_shared<testing::ScriptedTransport>();
   testing::FakeRunnerHost host;
   testing::FakeRunnerWorkspaces workspaces{transport};
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ManualSleeps sleeps;
   QDateTime clock = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
   std::unique_ptr<RunnerModel> model;

@@ -43,7 +43,7 @@ struct RouteBench {
   std::shared_ptr<TurnTransport> transport = std::make_shared<TurnTransport>();
   testing::FakeRunnerHost host;  // no program: no child ever starts here
   testing::FakeRunnerWorkspaces workspaces{transport};
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ManualSleeps sleeps;
   std::unique_ptr<RunnerModel> model;
 

@@ -86,7 +86,7 @@ TEST(RunnerSystem, AJobIsAnsweredAndSwitchingOffRemovesTheRouteAndLeavesNoAgent)
   kit::testing::FakeRunnerHost host;
   host.path = QStringLiteral(VELMORA_BIN);
   host.server = server;
-  bar::AppEvents events;
+  events::AppEvents events;
   QSettings settings(root.filePath(QStringLiteral("app.conf")), QSettings::IniFormat);
   auto model = std::make_unique<RunnerModel>(host, accounts, events, settings);
 

@@ -140,7 +140,7 @@ class SettingsWholeSystem : public ::testing::Test {
   QUrl server;
   testing::MemoryStores stores;
   std::unique_ptr<accounts::KeyringWorker> keyring;
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ScriptedPrompter prompter;
   testing::RecordingUrlOpener opener;
   testing::MemoryLoginItem loginItem;

@@ -61,7 +61,7 @@ class WorkspaceBench {
   MemoryStores stores;
   std::unique_ptr<accounts::KeyringWorker> worker;
   RecordingWorkspaceHost host;
-  bar::AppEvents events;
+  events::AppEvents events;
   RecordingUrlOpener opener;
   std::shared_ptr<ScriptedTransport> network = std::make_shared<ScriptedTransport>();
   std::unique_ptr<accounts::WorkspaceModel> model;

@@ -36,7 +36,7 @@ bar::BarOptions BarFixture::options() {
 bar::BarModel& BarFixture::make() {
   model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
                                           options());
-  synced = std::make_unique<QSignalSpy>(&events, &bar::AppEvents::synced);
+  synced = std::make_unique<QSignalSpy>(&events, &events::AppEvents::synced);
   QSignalSpy projects(model.get(), &bar::BarModel::projectsUpdated);
   EXPECT_TRUE(waitFor(projects));
   return *model;

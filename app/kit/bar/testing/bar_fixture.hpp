@@ -45,7 +45,7 @@ class BarFixture : public ::testing::Test {
   FakeVelmora velmora{folder_.filePath(QStringLiteral("bin"))};
   MemoryStores stores;
   std::unique_ptr<accounts::KeyringWorker> keyring;
-  bar::AppEvents events;
+  events::AppEvents events;
   ScriptedPrompter prompter;
   RecordingUrlOpener opener;
   MemoryLoginItem loginItem;

@@ -50,7 +50,7 @@ class SessionsRig : public QObject {
   FakeVelmora velmora_{folder_.filePath(QStringLiteral("bin"))};
   MemoryStores stores_;
   std::unique_ptr<accounts::KeyringWorker> keyring_;
-  bar::AppEvents events_;
+  events::AppEvents events_;
   ScriptedPrompter prompter_;
   RecordingUrlOpener opener_;
   MemoryLoginItem loginItem_;
