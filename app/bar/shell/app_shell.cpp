@@ -14,7 +14,7 @@
 #include "kit/window/ask_brain_pages.hpp"
 #include "kit/recent/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/wiki/discard_question.hpp"
 #include "kit/wiki/wiki_pages.hpp"
 #include "kit/tray/tray_menu_model.hpp"

@@ -17,7 +17,7 @@
 #include "kit/bar/bar_workspace_host.hpp"
 #include "kit/window/ask_brain_pages.hpp"
 #include "kit/recent/sessions_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/files/private_copies.hpp"
 #include "kit/files/settings_file.hpp"

@@ -9,7 +9,7 @@
 #include <malloc.h>
 
 #include "kit/bar/bar_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "shell/snapshot.hpp"
 #include "shell/web_graphics.hpp"
 

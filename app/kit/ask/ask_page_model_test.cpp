@@ -3,7 +3,7 @@
 #include "kit/api/records/answer.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/ask/ask_page_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/design/placeholder.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 

@@ -12,7 +12,7 @@
 
 #include "kit/accounts/testing/workspace_bench.hpp"
 #include "kit/window/ask_brain_pages.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "shell/engine.hpp"
 
 namespace velmora::bar {

@@ -1,4 +1,4 @@
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 
 #include <QSignalSpy>
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "kit/window/destination.hpp"
+#include "kit/navigation/destination.hpp"
 
 // The window's page and the one-shot requests to the Wiki page. Kept while the window is
 // closed: a page chosen then shows when it opens.

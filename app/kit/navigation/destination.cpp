@@ -1,4 +1,4 @@
-#include "kit/window/destination.hpp"
+#include "kit/navigation/destination.hpp"
 
 #include <algorithm>
 
