@@ -27,7 +27,7 @@
 #include "kit/cli/cli_runner.hpp"
 #include "kit/cli/login_prompt.hpp"
 #include "kit/cli/opt_in_queue.hpp"
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/sessions/session_ledger.hpp"
 #include "kit/sync/idle_debouncer.hpp"
 #include "kit/sync/notification_throttle.hpp"

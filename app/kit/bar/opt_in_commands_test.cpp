@@ -4,7 +4,7 @@
 
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/allow_command.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 namespace velmora::kit::bar {
 namespace {

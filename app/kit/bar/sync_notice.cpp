@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 
 namespace velmora::kit::bar {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 
 namespace velmora::kit::bar {
 namespace {

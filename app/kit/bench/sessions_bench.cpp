@@ -19,7 +19,7 @@
 #include "kit/sessions/session_file_index.hpp"
 #include "kit/sessions/session_file_meta.hpp"
 #include "kit/sessions/session_row.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 namespace {
 

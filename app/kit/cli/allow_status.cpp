@@ -4,7 +4,7 @@
 #include <QFileInfo>
 
 #include "kit/cli/decode_result.hpp"
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 #include "kit/files/config_home.hpp"
 
 namespace velmora::kit::cli {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 
 namespace velmora::kit::cli::CLILocator {
 namespace {

@@ -4,7 +4,7 @@
 #include "kit/cli/decode_result.hpp"
 #include "kit/cli/log.hpp"
 #include "kit/json/parse.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 namespace velmora::kit::cli::CLIOutput {
 namespace {

@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QString>
 
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/sessions/session_row.hpp"
 
 // The texts the recent-sessions table and the session pane show for one row.

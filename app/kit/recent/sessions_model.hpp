@@ -19,7 +19,7 @@
 #include "kit/recent/transcript_model.hpp"
 #include "kit/sessions/repo_summary.hpp"
 #include "kit/sessions/session_row.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 namespace velmora::kit::bar {
 class BarModel;

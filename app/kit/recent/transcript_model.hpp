@@ -9,8 +9,8 @@
 #include <map>
 #include <optional>
 
-#include "kit/sessions/session_record.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_record.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 namespace velmora::kit::recent {
 

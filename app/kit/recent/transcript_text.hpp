@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/sessions/session_record.hpp"
+#include "kit/cli_records/session_record.hpp"
 
 // The short texts a transcript shows beside its turns: tool chips, the subagent count line,
 // the output label and the raw body's cut.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 
 #include <QDateTime>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "kit/api/testing/printers.hpp"
-#include "kit/sessions/session_record.hpp"
-#include "kit/sessions/subagent_format.hpp"
+#include "kit/cli_records/session_record.hpp"
+#include "kit/cli_records/subagent_format.hpp"
 #include "kit/sessions/tool_call_summary.hpp"
 
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/sessions/session_file_index.hpp"
 #include "kit/sessions/session_file_meta.hpp"
 #include "kit/sessions/session_ledger.hpp"

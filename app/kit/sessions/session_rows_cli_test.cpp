@@ -3,7 +3,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/cli_output.hpp"
 #include "kit/cli/cli_runner.hpp"
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/sessions/repo_name.hpp"
 #include "kit/sessions/repo_summary.hpp"
 #include "kit/sessions/session_row.hpp"

@@ -3,7 +3,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/cli/cli_output.hpp"
 #include "kit/cli/cli_runner.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 #include <QDir>
 #include <QFile>

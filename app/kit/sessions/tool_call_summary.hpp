@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kit/sessions/session_record.hpp"
+#include "kit/cli_records/session_record.hpp"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "kit/sessions/session_record.hpp"
+#include "kit/cli_records/session_record.hpp"
 
 namespace velmora::kit::sessions {
 

@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 #include "kit/sync/folder_walk.hpp"
 #include "kit/sync/log.hpp"
 

@@ -4,7 +4,7 @@
 #include "kit/api/log.hpp"
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 namespace velmora::kit::api {
 

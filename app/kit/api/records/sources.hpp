@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "kit/json/decoded.hpp"
-#include "kit/sessions/session_record.hpp"
+#include "kit/cli_records/session_record.hpp"
 
 namespace velmora::kit::api {
 

@@ -1,4 +1,4 @@
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 
 namespace velmora::kit::cli {
 

@@ -1,4 +1,4 @@
-#include "kit/sessions/session_record.hpp"
+#include "kit/cli_records/session_record.hpp"
 
 #include "kit/json/parse.hpp"
 #include "kit/json/read.hpp"

@@ -1,4 +1,4 @@
-#include "kit/sessions/subagent_format.hpp"
+#include "kit/cli_records/subagent_format.hpp"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
 
 #include "kit/json/read.hpp"
 

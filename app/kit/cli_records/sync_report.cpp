@@ -1,10 +1,10 @@
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/json/read.hpp"
 
 #include <algorithm>
 #include "kit/cli/decode_result.hpp"
 
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read_map.hpp"
 

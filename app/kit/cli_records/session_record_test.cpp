@@ -1,4 +1,4 @@
-#include "kit/sessions/session_record.hpp"
+#include "kit/cli_records/session_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "kit/json/decoded.hpp"
-#include "kit/sessions/optional_box.hpp"
+#include "kit/cli_records/optional_box.hpp"
 
 namespace velmora::kit::sessions {
 
