@@ -2,10 +2,9 @@
 #include "kit/json/read.hpp"
 
 #include <algorithm>
-#include "kit/cli/decode_result.hpp"
 
-#include "kit/files/path_text.hpp"
 #include "kit/dates/iso_date.hpp"
+#include "kit/files/path_text.hpp"
 #include "kit/json/read_map.hpp"
 
 namespace velmora::kit::cli {
@@ -95,7 +94,7 @@ std::optional<QDateTime> SyncedSession::startedDate() const { return date(starte
 std::optional<QDateTime> SyncedSession::endedDate() const { return date(endedAt); }
 
 QString SyncedSession::projectName() const {
-  const QString last = lastPathComponent(repo);
+  const QString last = files::lastPathComponent(repo);
   if (last.isEmpty() || last == u"~") return QStringLiteral("(home)");
   return last;
 }
@@ -148,8 +147,5 @@ QString SyncReport::summary() const {
   parts << count(notesWritten(), " note", " notes") + QStringLiteral(" written");
   return parts.join(QString::fromUtf8(" \u00B7 "));
 }
-
-// The result lines these records come in.
-template CLIOutputResult<SyncReport> CLIOutput::decodeResult<SyncReport>(const QByteArray&);
 
 }  // namespace velmora::kit::cli

@@ -1,6 +1,6 @@
 #include "kit/files/path_text.hpp"
 
-namespace velmora::kit::cli {
+namespace velmora::kit::files {
 
 QString lastPathComponent(const QString& path) {
   QStringView view(path);
@@ -14,4 +14,4 @@ QString joinPath(const QString& base, const QString& relative) {
   return base.endsWith(u'/') ? base + relative : base + u'/' + relative;
 }
 
-}  // namespace velmora::kit::cli
+}  // namespace velmora::kit::files

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace velmora::kit::cli {
+namespace velmora::kit::files {
 
 // The last component of a path: trailing slashes ignored, "/" alone stays "/".
 QString lastPathComponent(const QString& path);
@@ -10,4 +10,4 @@ QString lastPathComponent(const QString& path);
 // `base` and `relative` joined by one "/" (a trailing "/" of `base` is not doubled).
 QString joinPath(const QString& base, const QString& relative);
 
-}  // namespace velmora::kit::cli
+}  // namespace velmora::kit::files
