@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "kit/accounts/workspace_model.hpp"
-#include "kit/bar/bar_model.hpp"
+#include "kit/sync_control/bar_model.hpp"
 #include "kit/window/ask_brain_pages.hpp"
-#include "kit/recent/sessions_model.hpp"
+#include "kit/this_computer/sessions_model.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/navigation/router.hpp"
 #include "kit/wiki/discard_question.hpp"

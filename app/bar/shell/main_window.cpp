@@ -8,7 +8,7 @@
 
 #include <malloc.h>
 
-#include "kit/bar/bar_model.hpp"
+#include "kit/sync_control/bar_model.hpp"
 #include "kit/navigation/router.hpp"
 #include "shell/snapshot.hpp"
 #include "shell/web_graphics.hpp"

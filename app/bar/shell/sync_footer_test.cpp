@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/bar/testing/bar_fixture.hpp"
+#include "kit/sync_control/testing/bar_fixture.hpp"
 #include "kit/navigation/router.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"

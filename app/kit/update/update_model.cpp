@@ -1,7 +1,7 @@
 #include "kit/update/update_model.hpp"
 
 #include "kit/api/network_reply.hpp"
-#include "kit/bar/bar_settings.hpp"
+#include "kit/sync_control/bar_settings.hpp"
 #include "kit/dates/relative_date.hpp"
 #include "kit/update/log.hpp"
 #include "kit/update/update_error.hpp"
