@@ -1,4 +1,4 @@
-#include "kit/sync_control/testing/sessions_rig.hpp"
+#include "kit/this_computer/testing/sessions_rig.hpp"
 
 #include <QDir>
 
