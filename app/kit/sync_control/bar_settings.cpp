@@ -4,6 +4,7 @@
 
 #include "kit/sync_control/log.hpp"
 #include "kit/cli/cli_environment.hpp"
+#include "kit/files/settings_flag.hpp"
 
 namespace velmora::kit::bar {
 namespace {
@@ -16,35 +17,12 @@ QString keyText(const char* key) { return QString::fromLatin1(key); }
 
 }  // namespace
 
-std::optional<bool> flagValue(const QVariant& value) {
-  switch (value.typeId()) {
-    case QMetaType::Bool:
-      return value.toBool();
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong: {
-      const auto number = value.toLongLong();
-      if (number == 0 || number == 1) return number == 1;
-      return std::nullopt;
-    }
-    case QMetaType::QString: {
-      const QString text = value.toString().trimmed().toLower();
-      if (text == u"true" || text == u"1") return true;
-      if (text == u"false" || text == u"0") return false;
-      return std::nullopt;
-    }
-    default:
-      return std::nullopt;
-  }
-}
-
 BarSettings::BarSettings(const QString& path) : settings_(path, QSettings::IniFormat) {}
 
 bool BarSettings::flag(const char* key) const {
   const QVariant stored = settings_.value(keyText(key));
   if (!stored.isValid()) return defaultFlag(key);
-  if (const auto on = flagValue(stored)) return *on;
+  if (const auto on = files::flagValue(stored)) return *on;
   qCWarning(lcBarSync, "the setting %s is not on or off; using its default", key);
   return defaultFlag(key);
 }
