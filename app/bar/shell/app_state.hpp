@@ -84,9 +84,8 @@ class AppState : public QObject {
   kit::platform::Prompter& prompter() { return *prompter_; }
   // The Wiki page's model of the active workspace.
   kit::wiki::WikiPages& wikiPages() { return *wikiPages_; }
-  // The sessions both local pages share; made on the first read.
-  kit::recent::SessionsModel& sessions();
-  bool hasSessions() const { return sessions_ != nullptr; }
+  // The sessions both local pages share.
+  kit::recent::SessionsModel& sessions() { return *sessions_; }
 
   // What the tray menu shows now.
   kit::tray::MenuInput menuInput() const;
@@ -129,7 +128,6 @@ class AppState : public QObject {
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
   std::unique_ptr<kit::recent::SessionsModel> sessions_;
-  bool selectFirst_ = false;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
   std::unique_ptr<kit::wiki::WikiPages> wikiPages_;
 };
