@@ -7,9 +7,9 @@
 #include <optional>
 #include <vector>
 
+#include "kit/agent_sessions/day_groups.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/design/list_lines.hpp"
-#include "kit/agent_sessions/day_groups.hpp"
 
 // The synced sessions as the page's list shows them: a heading per local day, latest day
 // first, each followed by that day's sessions in the order they arrived. A line is two

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/agent_sessions/day_groups.hpp"
+#include "kit/agent_sessions/day_lines.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/async/lifetime.hpp"
 #include "kit/this_computer/transcript_model.hpp"
-#include "kit/agent_sessions/day_groups.hpp"
-#include "kit/agent_sessions/day_lines.hpp"
 
 // The Agent Sessions page's state: the sessions already synced to the service, fetched 50 at
 // a time for one project filter, grouped by local day, and the one the user opened.

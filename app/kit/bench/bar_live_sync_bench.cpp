@@ -10,9 +10,9 @@
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/events/app_events.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/testing/fake_velmora.hpp"
-#include "kit/platform/testing/platform_doubles.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "kit/json/decoded.hpp"
 #include "kit/cli_records/optional_box.hpp"
+#include "kit/json/decoded.hpp"
 
 namespace velmora::kit::sessions {
 

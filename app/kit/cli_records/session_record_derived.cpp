@@ -1,6 +1,6 @@
-#include "kit/dates/iso_date.hpp"
 #include "kit/cli_records/session_record.hpp"
 #include "kit/cli_records/subagent_format.hpp"
+#include "kit/dates/iso_date.hpp"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kit/json/decoded.hpp"
 #include "kit/cli_records/session_record.hpp"
+#include "kit/json/decoded.hpp"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,5 @@
-#include "kit/json/read_map.hpp"
 #include "kit/cli_records/session_show.hpp"
+#include "kit/json/read_map.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include <QSettings>
 
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/events/app_events.hpp"
 #include "kit/cli/cli_output.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/jobs_command.hpp"
 #include "kit/runner/log.hpp"
 #include "kit/runner/runner_host.hpp"

@@ -1,8 +1,8 @@
 // Syncing without being asked: the scheduled full sync and live sync of quiet transcripts.
 #include <QFileInfo>
 
-#include "kit/sync_control/bar_model.hpp"
 #include "kit/sync/session_watcher.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::bar {
 namespace {

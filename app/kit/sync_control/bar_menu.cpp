@@ -1,7 +1,7 @@
 // What the tray menu shows of the sync controller, and the menu choices it carries out.
+#include "kit/platform/url_opener.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/server_address.hpp"
-#include "kit/platform/url_opener.hpp"
 #include "kit/tray/tray_menu.hpp"
 
 namespace velmora::kit::bar {

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 
-#include "kit/events/app_events.hpp"
-#include "kit/sync_control/server_address.hpp"
 #include "kit/cli/cli_locator.hpp"
-#include "kit/sync_control/log.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/files/settings_file.hpp"
 #include "kit/platform/login_item.hpp"
 #include "kit/sync/session_watcher.hpp"
+#include "kit/sync_control/log.hpp"
+#include "kit/sync_control/server_address.hpp"
 
 namespace velmora::kit::bar {
 

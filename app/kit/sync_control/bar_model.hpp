@@ -19,19 +19,19 @@
 #include <vector>
 
 #include "kit/async/lifetime.hpp"
-#include "kit/sync_control/bar_config.hpp"
-#include "kit/sync_control/bar_settings.hpp"
-#include "kit/sync_control/opt_in_commands.hpp"
 #include "kit/cli/allow_status.hpp"
 #include "kit/cli/cli_environment.hpp"
 #include "kit/cli/cli_runner.hpp"
 #include "kit/cli/login_prompt.hpp"
 #include "kit/cli/opt_in_queue.hpp"
 #include "kit/cli_records/sync_report.hpp"
-#include "kit/synced_sessions/session_ledger.hpp"
 #include "kit/sync/idle_debouncer.hpp"
 #include "kit/sync/notification_throttle.hpp"
 #include "kit/sync/sync_state.hpp"
+#include "kit/sync_control/bar_config.hpp"
+#include "kit/sync_control/bar_settings.hpp"
+#include "kit/sync_control/opt_in_commands.hpp"
+#include "kit/synced_sessions/session_ledger.hpp"
 
 namespace velmora::kit::files {
 class SettingsFile;

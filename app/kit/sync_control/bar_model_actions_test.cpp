@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/sync_control/testing/bar_fixture.hpp"
 #include "kit/cli/cli_environment.hpp"
 #include "kit/files/settings_file.hpp"
+#include "kit/sync_control/testing/bar_fixture.hpp"
 #include "kit/tray/tray_menu.hpp"
 
 namespace velmora::kit::testing {

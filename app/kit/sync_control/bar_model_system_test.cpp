@@ -19,9 +19,9 @@
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/events/app_events.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/testing/manual_timers.hpp"
-#include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/tray/tray_menu.hpp"
 #include "support/fake_service.hpp"
 

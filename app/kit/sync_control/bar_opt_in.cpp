@@ -1,10 +1,10 @@
 // Opting repositories in and out and choosing where their sessions go, all through the
 // program's `logs` commands.
 #include "kit/accounts/keyring_worker.hpp"
-#include "kit/events/app_events.hpp"
-#include "kit/sync_control/bar_model.hpp"
 #include "kit/cli/allow_command.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/platform/prompter.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::bar {
 namespace {

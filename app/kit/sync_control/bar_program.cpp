@@ -1,7 +1,7 @@
 // Where the program is, and whether the app starts at login.
-#include "kit/sync_control/bar_model.hpp"
 #include "kit/platform/login_item.hpp"
 #include "kit/platform/prompter.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::bar {
 

@@ -2,16 +2,16 @@
 // and reading the opted-in repositories.
 #include "kit/api/api_client.hpp"
 #include "kit/api/scrub.hpp"
+#include "kit/cli/cli_output.hpp"
+#include "kit/cli/command_handoff.hpp"
 #include "kit/events/app_events.hpp"
+#include "kit/platform/notifier.hpp"
+#include "kit/platform/prompter.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/default_change.hpp"
 #include "kit/sync_control/log.hpp"
 #include "kit/sync_control/server_address.hpp"
 #include "kit/sync_control/sync_notice.hpp"
-#include "kit/cli/cli_output.hpp"
-#include "kit/cli/command_handoff.hpp"
-#include "kit/platform/notifier.hpp"
-#include "kit/platform/prompter.hpp"
 
 namespace velmora::kit::bar {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "kit/sync_control/log.hpp"
 #include "kit/cli/cli_environment.hpp"
 #include "kit/files/settings_flag.hpp"
+#include "kit/sync_control/log.hpp"
 
 namespace velmora::kit::bar {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/sync_control/server_address.hpp"
 #include "kit/cli/cli_environment.hpp"
+#include "kit/sync_control/server_address.hpp"
 
 namespace velmora::kit::bar {
 namespace {

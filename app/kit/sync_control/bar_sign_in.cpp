@@ -1,8 +1,8 @@
 // The program's own device sign-in, and the one full sync once the app has adopted it.
 #include "kit/api/api_client.hpp"
 #include "kit/events/app_events.hpp"
-#include "kit/sync_control/bar_model.hpp"
 #include "kit/platform/url_opener.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::bar {
 

@@ -10,8 +10,8 @@
 
 #include "kit/accounts/saved_workspace.hpp"
 #include "kit/cli/allow_status.hpp"
-#include "kit/this_computer/sessions_model.hpp"
 #include "kit/synced_sessions/repo_summary.hpp"
+#include "kit/this_computer/sessions_model.hpp"
 
 namespace velmora::kit::recent {
 

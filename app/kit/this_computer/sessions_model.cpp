@@ -9,15 +9,15 @@
 #include <map>
 
 #include "kit/api/scrub.hpp"
+#include "kit/cli/cli_output.hpp"
 #include "kit/events/app_events.hpp"
+#include "kit/platform/url_opener.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/opt_in_commands.hpp"
-#include "kit/cli/cli_output.hpp"
-#include "kit/platform/url_opener.hpp"
-#include "kit/this_computer/session_cells.hpp"
 #include "kit/synced_sessions/repo_name.hpp"
 #include "kit/synced_sessions/session_file_index.hpp"
 #include "kit/synced_sessions/session_file_meta.hpp"
+#include "kit/this_computer/session_cells.hpp"
 
 namespace velmora::kit::recent {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "kit/async/lifetime.hpp"
+#include "kit/cli_records/session_show.hpp"
+#include "kit/synced_sessions/repo_summary.hpp"
+#include "kit/synced_sessions/session_row.hpp"
 #include "kit/this_computer/session_filter.hpp"
 #include "kit/this_computer/session_rows_model.hpp"
 #include "kit/this_computer/transcript_model.hpp"
-#include "kit/synced_sessions/repo_summary.hpp"
-#include "kit/synced_sessions/session_row.hpp"
-#include "kit/cli_records/session_show.hpp"
 
 namespace velmora::kit::bar {
 class BarModel;

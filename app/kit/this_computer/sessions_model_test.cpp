@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/sync_control/testing/bar_fixture.hpp"
 #include "kit/cli/cli_runner.hpp"
+#include "kit/sync_control/testing/bar_fixture.hpp"
 
 namespace velmora::kit::testing {
 namespace {

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "kit/dates/iso_date.hpp"
-#include "kit/this_computer/transcript_text.hpp"
 #include "kit/synced_sessions/tool_call_summary.hpp"
+#include "kit/this_computer/transcript_text.hpp"
 
 namespace velmora::kit::recent {
 

@@ -1,7 +1,7 @@
 #include "kit/window/window_tables.hpp"
 
-#include "kit/window/account_footer.hpp"
 #include "kit/navigation/destination.hpp"
+#include "kit/window/account_footer.hpp"
 
 namespace velmora::kit::window {
 

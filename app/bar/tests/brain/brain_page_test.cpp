@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "kit/accounts/testing/workspace_bench.hpp"
-#include "kit/window/ask_brain_pages.hpp"
 #include "kit/navigation/router.hpp"
+#include "kit/window/ask_brain_pages.hpp"
 #include "shell/engine.hpp"
 
 namespace velmora::bar {

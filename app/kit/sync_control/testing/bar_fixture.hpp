@@ -11,10 +11,10 @@
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/events/app_events.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/testing/fake_velmora.hpp"
 #include "kit/sync_control/testing/manual_timers.hpp"
-#include "kit/platform/testing/platform_doubles.hpp"
 
 // A BarModel over a fake program, in-memory keyring items, scripted desktop doubles, a
 // clock the test moves and timers it fires.

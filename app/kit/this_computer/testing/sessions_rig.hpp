@@ -10,10 +10,10 @@
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/events/app_events.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/testing/fake_velmora.hpp"
 #include "kit/sync_control/testing/manual_timers.hpp"
-#include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/this_computer/sessions_model.hpp"
 
 // The sync controller over a fake program in a throw-away home, with the sessions model
