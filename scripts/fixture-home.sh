@@ -14,7 +14,7 @@ mkdir -p "$home/work/app/.git" "$home/work/other/.git" "$home/.claude/projects/-
 sed "s|/Users/jnarowski/Dev/sourceborn/src/agent-workflows-monorepo-v2|$home/work/app|g" \
   "$fixtures/claude-code-2.0.29-session.jsonl" > "$home/.claude/projects/-work-app/$claude.jsonl"
 sed "s|/Users/jnarowski/Dev/sourceborn/src/agent-workflows-monorepo-v2|$home/work/app|g" \
-  "$root/app/kit/sessions/testdata/agent-862cae62.jsonl" > "$home/.claude/projects/-work-app/$claude/subagents/agent-862cae62.jsonl"
+  "$root/app/kit/synced_sessions/testdata/agent-862cae62.jsonl" > "$home/.claude/projects/-work-app/$claude/subagents/agent-862cae62.jsonl"
 sed "s|/Users/jnarowski/Dev/spectora/src/spectora-labs-monorepo-v2|$home/work/other|g" \
   "$fixtures/codex-0.40.0-rollout.jsonl" \
   > "$home/.codex/sessions/2025/09/25/rollout-2025-09-25T15-12-14-019982b8-3422-79e0-8b3b-05abaf4f3c3e.jsonl"

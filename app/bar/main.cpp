@@ -10,6 +10,7 @@
 #include "shell/launch_options.hpp"
 #include "shell/single_instance.hpp"
 #include "shell/tray_presence.hpp"
+#include "theme/fonts.hpp"
 
 Q_IMPORT_QML_PLUGIN(Velmora_BarPlugin)
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
 
   velmora::bar::SingleInstance instance(QDBusConnection::sessionBus());
   if (instance.claim() == velmora::bar::SingleInstance::Outcome::OtherActivated) return 0;
+  // Before any view: the theme's families are resolved against the fonts the app ships.
+  velmora::bar::registerFontFolder(velmora::bar::bundledFontFolder());
 
   // Until the tray exists, a notification that finds no server has nowhere else to go.
   std::function<void(const QString&, const QString&)> balloon;

@@ -10,35 +10,33 @@
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
-#include "kit/api/transport_choice.hpp"
-#include "kit/bar/app_events.hpp"
-#include "kit/bar/bar_model.hpp"
-#include "kit/bar/bar_runner_host.hpp"
-#include "kit/bar/bar_workspace_host.hpp"
-#include "kit/window/ask_brain_pages.hpp"
-#include "kit/recent/sessions_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/files/config_home.hpp"
 #include "kit/files/private_copies.hpp"
 #include "kit/files/settings_file.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/platform/autostart_login_item.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_menu.hpp"
 #include "kit/runner/runner_model.hpp"
+#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_control/bar_runner_host.hpp"
+#include "kit/sync_control/bar_workspace_host.hpp"
+#include "kit/this_computer/sessions_model.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "kit/update/update_model.hpp"
 #include "kit/wiki/discard_question.hpp"
 #include "kit/wiki/wiki_pages.hpp"
+#include "kit/window/ask_brain_pages.hpp"
 #include "platform/desktop_notifier.hpp"
 #include "platform/desktop_url_opener.hpp"
 #include "platform/dialog_prompter.hpp"
-#include "theme/fonts.hpp"
 
 namespace velmora::bar {
 
 AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent)
     : QObject(parent),
-      fixtures_(kit::api::fixtureFolder(QCoreApplication::arguments())),
+      fixtures_(options.apiFixtures),
       fixtureCopies_(fixtures_ ? std::make_unique<kit::files::PrivateCopies>() : nullptr),
       notifier_(std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus(), std::move(fallback))),
       opener_(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus())),
@@ -52,8 +50,7 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       keyring_(fixtures_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
       // A run on canned answers keeps its sign-ins apart from the user's own.
       fixtureKeyring_(fixtures_ ? std::make_unique<kit::accounts::FixtureKeyring>() : nullptr),
-      events_(std::make_unique<kit::bar::AppEvents>()),
-      selectFirst_(options.selectFirst) {
+      events_(std::make_unique<kit::events::AppEvents>()) {
   kit::bar::BarOptions barOptions = kit::bar::BarOptions::forThisProcess(*settingsFile_);
   barOptions.ledgerPath = userFile(barOptions.ledgerPath);
   barOptions.cannedAnswers = fixtures_.has_value();
@@ -69,7 +66,6 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   updates_ = std::make_unique<kit::update::UpdateModel>(std::move(updateEnvironment));
   connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
   updates_->start();
-  registerFontFolder(bundledFontFolder());
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
   workspaceOptions.fixtures = fixtures_;
@@ -83,6 +79,8 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerWorkspaces_, *events_, *runnerSettings_);
   // At quit the runner's child gets its shorter grace before the group is killed.
   connect(qApp, &QCoreApplication::aboutToQuit, runner_.get(), &kit::runner::RunnerModel::quit);
+  sessions_ = std::make_unique<kit::recent::SessionsModel>(*bar_, *events_, *opener_,
+                                                           kit::recent::SessionsOptions{QDir::homePath(), options.selectFirst});
 
   trayMenu_ = std::make_unique<kit::tray::TrayMenuModel>([this] { return menuInput(); });
   const auto invalidate = [menu = trayMenu_.get()] { menu->invalidate(); };
@@ -111,14 +109,6 @@ AppState::~AppState() = default;
 QString AppState::userFile(const QString& path) { return fixtureCopies_ ? fixtureCopies_->copyOf(path) : path; }
 
 kit::accounts::KeyringWorker& AppState::keyring() { return fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_; }
-
-kit::recent::SessionsModel& AppState::sessions() {
-  if (!sessions_) {
-    sessions_ = std::make_unique<kit::recent::SessionsModel>(*bar_, *events_, *opener_,
-                                                             kit::recent::SessionsOptions{QDir::homePath(), selectFirst_});
-  }
-  return *sessions_;
-}
 
 kit::tray::MenuInput AppState::menuInput() const {
   kit::tray::MenuInput input;

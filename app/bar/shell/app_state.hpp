@@ -21,8 +21,10 @@ class WorkspaceModel;
 namespace velmora::kit::files {
 class PrivateCopies;
 }
-namespace velmora::kit::bar {
+namespace velmora::kit::events {
 class AppEvents;
+}
+namespace velmora::kit::bar {
 class BarModel;
 class BarRunnerHost;
 class BarWorkspaceHost;
@@ -70,7 +72,7 @@ class AppState : public QObject {
   AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent = nullptr);
   ~AppState() override;
 
-  kit::bar::AppEvents& events() { return *events_; }
+  kit::events::AppEvents& events() { return *events_; }
   kit::bar::BarModel& bar() { return *bar_; }
   kit::runner::RunnerModel& runner() { return *runner_; }
   kit::window::Router& router() { return *router_; }
@@ -82,9 +84,8 @@ class AppState : public QObject {
   kit::platform::Prompter& prompter() { return *prompter_; }
   // The Wiki page's model of the active workspace.
   kit::wiki::WikiPages& wikiPages() { return *wikiPages_; }
-  // The sessions both local pages share; made on the first read.
-  kit::recent::SessionsModel& sessions();
-  bool hasSessions() const { return sessions_ != nullptr; }
+  // The sessions both local pages share.
+  kit::recent::SessionsModel& sessions() { return *sessions_; }
 
   // What the tray menu shows now.
   kit::tray::MenuInput menuInput() const;
@@ -114,7 +115,7 @@ class AppState : public QObject {
   std::unique_ptr<kit::files::SettingsFile> settingsFile_;
   std::unique_ptr<kit::accounts::KeyringWorker> keyring_;  // the user's keyring, never with --api-fixtures
   std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
-  std::unique_ptr<kit::bar::AppEvents> events_;
+  std::unique_ptr<kit::events::AppEvents> events_;
   // The models, in the order they are made.
   std::unique_ptr<kit::bar::BarModel> bar_;
   std::unique_ptr<kit::window::Router> router_;
@@ -127,7 +128,6 @@ class AppState : public QObject {
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
   std::unique_ptr<kit::recent::SessionsModel> sessions_;
-  bool selectFirst_ = false;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
   std::unique_ptr<kit::wiki::WikiPages> wikiPages_;
 };

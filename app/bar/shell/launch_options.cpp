@@ -32,6 +32,7 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
   options.destination = optionValue(arguments, u"--destination");
   options.openPage = optionValue(arguments, u"--open-page");
   options.ask = optionValue(arguments, u"--ask");
+  options.apiFixtures = optionValue(arguments, u"--api-fixtures");
   options.showWindow = arguments.indexOf(u"--show-window", 1) >= 1;
   options.selectFirst = arguments.indexOf(u"--select-first", 1) >= 1;
   return options;

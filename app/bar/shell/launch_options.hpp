@@ -25,6 +25,7 @@ struct LaunchOptions {
   std::optional<QString> ask;          // --ask <question>: the Ask page asks it once, when first shown
   bool showWindow = false;             // --show-window
   bool selectFirst = false;            // --select-first: the lists select their first row once loaded
+  std::optional<QString> apiFixtures;  // --api-fixtures <folder>: canned answers in place of the service
 
   // `arguments` as QCoreApplication gives them, the program first.
   static LaunchOptions parse(const QStringList& arguments);

@@ -36,6 +36,12 @@ TEST(LaunchOptions, ProgramPathIsNeverAnOption) {
   EXPECT_EQ(LaunchOptions::parse({"VelmoraBar", "--destination"}).destination, std::nullopt);
 }
 
+TEST(LaunchOptions, CannedAnswersFolder) {
+  EXPECT_EQ(LaunchOptions::parse({"VelmoraBar", "--api-fixtures", "/tmp/answers", "--api-fixtures", "x"}).apiFixtures,
+            "/tmp/answers");
+  EXPECT_EQ(LaunchOptions::parse({"VelmoraBar", "--show-window", "--api-fixtures"}).apiFixtures, std::nullopt);
+}
+
 TEST(LaunchOptions, WindowAndPageOptions) {
   const struct {
     QStringList arguments;

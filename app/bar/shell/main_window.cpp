@@ -8,8 +8,8 @@
 
 #include <malloc.h>
 
-#include "kit/bar/bar_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
+#include "kit/sync_control/bar_model.hpp"
 #include "shell/snapshot.hpp"
 #include "shell/web_graphics.hpp"
 

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "platform/desktop_actions.hpp"
 #include "shell/engine.hpp"
 #include "tests/item_named.hpp"

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/bar/testing/bar_fixture.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
+#include "kit/sync_control/testing/bar_fixture.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
 #include "tests/item_named.hpp"

@@ -7,8 +7,8 @@
 #include "kit/accounts/log.hpp"
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/accounts/workspace_token.hpp"
 #include "kit/api/records/me.hpp"
-#include "kit/cli/cli_environment.hpp"
 
 namespace velmora::kit::accounts {
 namespace {
@@ -36,7 +36,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   if (!alive) co_return CLIAdoption::NotConfirmed;
   if (!read) co_return keyringOutcome(read.error());
   if (!*read) co_return CLIAdoption::NoCLISignIn;
-  if ((*read)->size() > cli::CLIEnvironment::longestToken) co_return CLIAdoption::TooLong;
+  if ((*read)->size() > longestToken) co_return CLIAdoption::TooLong;
 
   const auto transport = options_.network;
   const async::CancelToken cancel = lifetime_.token();

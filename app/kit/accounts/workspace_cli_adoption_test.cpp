@@ -104,7 +104,7 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
 // for that is not taken over, and the migration does not try it again.
 TEST(WorkspaceCLIAdoption, ATokenTooLongToHandBackIsNotTakenOver) {
   WorkspaceBench bench;
-  bench.stores.tokens[bench.cliAccount()] = QString(cli::CLIEnvironment::longestToken + 1, u't');
+  bench.stores.tokens[bench.cliAccount()] = QString(longestToken + 1, u't');
   WorkspaceModel& model = bench.make();
   EXPECT_TRUE(bench.cliChecked());
   bench.resetCounts();

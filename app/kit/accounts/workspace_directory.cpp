@@ -116,8 +116,8 @@ std::optional<QString> WorkspaceDirectory::defaultToken() const {
   return token(*id);
 }
 
-std::vector<cli::CLIWorkspaceToken> WorkspaceDirectory::signedInTokens() const {
-  std::vector<cli::CLIWorkspaceToken> tokens;
+std::vector<WorkspaceToken> WorkspaceDirectory::signedInTokens() const {
+  std::vector<WorkspaceToken> tokens;
   for (const SavedWorkspace& w : workspaces()) {
     if (auto t = token(w.id)) tokens.push_back({w.id, *t});
   }

@@ -11,7 +11,7 @@
 
 #include "kit/accounts/saved_workspace.hpp"
 #include "kit/accounts/token_store.hpp"
-#include "kit/cli/cli_environment.hpp"
+#include "kit/accounts/workspace_token.hpp"
 
 namespace velmora::kit::accounts {
 
@@ -60,7 +60,7 @@ class WorkspaceDirectory {
 
   TokenResult<void> save(const QString& token, const SavedWorkspace& workspace, bool activate);
   std::optional<QString> defaultToken() const;
-  std::vector<cli::CLIWorkspaceToken> signedInTokens() const;
+  std::vector<WorkspaceToken> signedInTokens() const;
   std::optional<QString> token(const QString& workspaceId) const;
   std::optional<QString> activeToken() const { return activeSignIn().token; }
   ActiveSignIn activeSignIn() const;

@@ -235,7 +235,7 @@ TEST_F(WorkspaceDirectoryTest, TokensAndDefaultsOfTheServer) {
   ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));
   ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
   stores.failingReads.insert(account(B));
-  EXPECT_EQ(d.signedInTokens(), (std::vector<cli::CLIWorkspaceToken>{{"A", "ta"}}));
+  EXPECT_EQ(d.signedInTokens(), (std::vector<WorkspaceToken>{{"A", "ta"}}));
   EXPECT_EQ(d.defaultToken(), std::nullopt);
   d.setDefaultId(A.id);
   EXPECT_EQ(d.defaultToken(), QStringLiteral("ta"));

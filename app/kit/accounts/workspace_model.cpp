@@ -10,7 +10,7 @@
 #include "kit/api/fixture_transport.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 
 namespace velmora::kit::accounts {
 namespace {
@@ -27,7 +27,7 @@ WorkspaceModelOptions completedWorkspaceOptions(WorkspaceModelOptions options) {
 
 }  // namespace
 
-WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::AppEvents& events,
+WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, events::AppEvents& events,
                                platform::UrlOpener& opener, WorkspaceModelOptions options, QObject* parent)
     : QObject(parent),
       worker_(worker),
@@ -44,7 +44,7 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::
     return;
   }
   reloadDirectory();
-  connect(&events_, &bar::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
+  connect(&events_, &events::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
   migrateCLISignInIfNeeded();
 }
 

@@ -23,9 +23,9 @@
 #include "kit/api/records/me.hpp"
 #include "kit/async/lifetime.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::events {
 class AppEvents;
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::events
 namespace velmora::kit::platform {
 class UrlOpener;
 }  // namespace velmora::kit::platform
@@ -111,7 +111,7 @@ class WorkspaceModel : public QObject {
 
   // `worker`, `host`, `events` and `opener` outlive the model. Without fixtures the saved
   // sign-ins are read at once and the program's sign-in is watched and migrated.
-  WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::AppEvents& events, platform::UrlOpener& opener,
+  WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, events::AppEvents& events, platform::UrlOpener& opener,
                  WorkspaceModelOptions options = {}, QObject* parent = nullptr);
   ~WorkspaceModel() override;
 
@@ -230,7 +230,7 @@ class WorkspaceModel : public QObject {
 
   KeyringWorker& worker_;
   WorkspaceHost& host_;
-  bar::AppEvents& events_;
+  events::AppEvents& events_;
   platform::UrlOpener& opener_;
   WorkspaceModelOptions options_;
   std::shared_ptr<api::HTTPTransport> fixtureTransport_;

@@ -71,7 +71,7 @@ TEST(KeychainRealWorkspaceModel, AFixtureRunLeavesTheUsersSignInsAlone) {
   FixtureKeyring fixture;
   testing::RecordingWorkspaceHost host;
   host.server = server;
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::RecordingUrlOpener opener;
   QTemporaryDir answers;
   WorkspaceModelOptions options;
@@ -130,7 +130,7 @@ TEST(KeychainRealWorkspaceModel, AdoptsTheSignInThatTheProgramSaved) {
   }));
   testing::RecordingWorkspaceHost host;
   host.server = server;
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::RecordingUrlOpener opener;
   WorkspaceModelOptions options;
   options.network = std::make_shared<api::NetworkTransport>();

@@ -6,9 +6,9 @@
 #include "kit/accounts/sign_in_save.hpp"
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/accounts/workspace_token.hpp"
 #include "kit/api/records/device.hpp"
 #include "kit/api/scrub.hpp"
-#include "kit/cli/cli_environment.hpp"
 #include "kit/platform/url_opener.hpp"
 
 namespace velmora::kit::accounts {
@@ -101,7 +101,7 @@ QCoro::Task<> WorkspaceModel::signInFlow(QUrl server, async::CancelToken cancel)
         break;
     }
   }
-  if (issued.size() > cli::CLIEnvironment::longestToken) {
+  if (issued.size() > longestToken) {
     setSignIn(SignIn::failed(QString::fromUtf8(kSignInTooLong)));
     co_return;
   }

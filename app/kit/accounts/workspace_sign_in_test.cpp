@@ -378,7 +378,7 @@ TEST(WorkspaceSignIn, ASaveThatLostTheRaceToACancelIsTakenBack) {
 TEST(WorkspaceSignIn, ATokenTooLongToHandOverIsRefused) {
   SignInBench b;
   watchSignIn(b);
-  const std::string token(static_cast<std::size_t>(cli::CLIEnvironment::longestToken) + 1, 't');
+  const std::string token(static_cast<std::size_t>(longestToken) + 1, 't');
   b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({})));
   b.service.on("POST", kTokenPath, Reply::json(200, nlohmann::json{{"access_token", token}}.dump()));
   b.service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("W"), QStringLiteral("Wide")).toStdString()));

@@ -4,7 +4,7 @@
 
 #include "kit/api/records/answer.hpp"
 #include "kit/ask/citation_route.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/platform/url_opener.hpp"
 #include "kit/text/trim.hpp"
 

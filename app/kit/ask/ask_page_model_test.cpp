@@ -1,10 +1,10 @@
-#include "kit/api/testing/printers.hpp"
-#include "kit/api/testing/scripted_transport.hpp"
 #include "kit/api/records/answer.hpp"
 #include "kit/api/records/sources.hpp"
+#include "kit/api/testing/printers.hpp"
+#include "kit/api/testing/scripted_transport.hpp"
 #include "kit/ask/ask_page_model.hpp"
-#include "kit/window/router.hpp"
 #include "kit/design/placeholder.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 
 #include <QJsonDocument>

@@ -9,10 +9,10 @@
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
-#include "kit/bar/app_events.hpp"
-#include "kit/bar/bar_model.hpp"
-#include "kit/bar/testing/fake_velmora.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
+#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_control/testing/fake_velmora.hpp"
 
 namespace {
 
@@ -41,7 +41,7 @@ void BM_LiveSyncWriteToRun(benchmark::State& state) {
   velmora.answer(QStringLiteral("sync"), {"{}\n"});
   testing::MemoryStores stores;
   accounts::KeyringWorker keyring(root.filePath(QStringLiteral("settings.conf")), stores.keyring());
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ScriptedPrompter prompter;
   testing::RecordingUrlOpener opener;
   testing::MemoryLoginItem loginItem;
@@ -59,7 +59,7 @@ void BM_LiveSyncWriteToRun(benchmark::State& state) {
   model.setLiveSync(true);
   spinUntil([&] { return ready; });
   int synced = 0;
-  QObject::connect(&events, &bar::AppEvents::synced, [&synced] { ++synced; });
+  QObject::connect(&events, &events::AppEvents::synced, [&synced] { ++synced; });
 
   for (auto _ : state) {
     {

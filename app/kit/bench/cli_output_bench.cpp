@@ -7,7 +7,7 @@
 
 #include "kit/cli/cli_output.hpp"
 #include "kit/cli/line_splitter.hpp"
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/runner/runner_event.hpp"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "kit/agent_sessions/day_lines.hpp"
 #include "kit/api/records/budget_settings.hpp"
 #include "kit/api/records/sources.hpp"
 #include "kit/api/records/usage.hpp"
-#include "kit/timeline/day_lines.hpp"
 #include "kit/usage/usage_page.hpp"
 
 namespace {

@@ -11,15 +11,15 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kit/recent/session_filter.hpp"
-#include "kit/recent/session_rows_model.hpp"
-#include "kit/recent/transcript_model.hpp"
-#include "kit/sessions/repo_name.hpp"
-#include "kit/sessions/repo_summary.hpp"
-#include "kit/sessions/session_file_index.hpp"
-#include "kit/sessions/session_file_meta.hpp"
-#include "kit/sessions/session_row.hpp"
-#include "kit/sessions/session_show.hpp"
+#include "kit/cli_records/session_show.hpp"
+#include "kit/synced_sessions/repo_name.hpp"
+#include "kit/synced_sessions/repo_summary.hpp"
+#include "kit/synced_sessions/session_file_index.hpp"
+#include "kit/synced_sessions/session_file_meta.hpp"
+#include "kit/synced_sessions/session_row.hpp"
+#include "kit/this_computer/session_filter.hpp"
+#include "kit/this_computer/session_rows_model.hpp"
+#include "kit/this_computer/transcript_model.hpp"
 
 namespace {
 

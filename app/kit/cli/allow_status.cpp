@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include "kit/cli/decode_result.hpp"
-#include "kit/cli/path_text.hpp"
 #include "kit/files/config_home.hpp"
+#include "kit/files/path_text.hpp"
 
 namespace velmora::kit::cli {
 namespace {
@@ -29,7 +29,7 @@ json::Decoded<NestedRepo> NestedRepo::fromJson(const nlohmann::json& value) {
   return r.finish(std::move(repo));
 }
 
-QString SyncedProject::name() const { return lastPathComponent(path); }
+QString SyncedProject::name() const { return files::lastPathComponent(path); }
 
 QString SyncedProject::displayPath(const QString& home) const {
   if (path == home) return QStringLiteral("~");
@@ -120,7 +120,7 @@ namespace AllowlistLocation {
 QString path(const std::map<QString, QString>& environment, const QString& home) {
   const auto xdg = environment.find(QStringLiteral("XDG_CONFIG_HOME"));
   // The CLI's own rule for the folder: otherwise the two would read different files.
-  return joinPath(files::configHome(xdg != environment.end() ? xdg->second : QString(), home),
+  return files::joinPath(files::configHome(xdg != environment.end() ? xdg->second : QString(), home),
                   QStringLiteral("velmora/logs-allow.json"));
 }
 

@@ -51,8 +51,8 @@ Environment CLITokenHandoff::variables() const {
       variables[name(names::kDefaultWorkspaceVar)] = *defaultWorkspaceId;
     }
   }
-  std::map<QString, std::vector<const CLIWorkspaceToken*>> groups;
-  for (const CLIWorkspaceToken& workspace : workspaces) {
+  std::map<QString, std::vector<const accounts::WorkspaceToken*>> groups;
+  for (const accounts::WorkspaceToken& workspace : workspaces) {
     groups[CLIEnvironment::workspaceVariable(workspace.id)].push_back(&workspace);
   }
   for (const auto& [variable, members] : groups) {
@@ -111,7 +111,7 @@ Environment current() {
 
 std::optional<QString> tokenProblem(const Environment& environment) {
   for (const auto& [variable, value] : environment) {
-    if (value.size() > longestToken && names::is_token_variable(variable.toStdString())) {
+    if (value.size() > accounts::longestToken && names::is_token_variable(variable.toStdString())) {
       return QString::fromUtf8("a saved sign-in token is longer than 16 KiB \u2014 sign out of that workspace and sign in again");
     }
   }

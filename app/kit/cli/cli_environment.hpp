@@ -6,6 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/accounts/workspace_token.hpp"
+
 // The environment a velmora child gets: the server address, the tokens of the workspaces
 // the app holds, and the program's own keyring access switched off.
 namespace velmora::kit::accounts {
@@ -16,16 +18,10 @@ namespace velmora::kit::cli {
 
 using Environment = std::map<QString, QString>;
 
-struct CLIWorkspaceToken {
-  QString id;
-  QString token;
-  bool operator==(const CLIWorkspaceToken&) const = default;
-};
-
 struct CLITokenHandoff {
   std::optional<QString> defaultToken;
   std::optional<QString> defaultWorkspaceId;
-  std::vector<CLIWorkspaceToken> workspaces;
+  std::vector<accounts::WorkspaceToken> workspaces;
   std::optional<QString> apiURL;
 
   // Every signed-in workspace of the directory's server (one-shot commands).
@@ -40,9 +36,6 @@ struct CLITokenHandoff {
 };
 
 namespace CLIEnvironment {
-// The longest token a sign-in may hold: each is handed to velmora as one environment
-// variable, and the system refuses to start a program with a far longer one.
-inline constexpr qsizetype longestToken = qsizetype{16} << 10;
 QString defaultAPIURL();
 // "VELMORA_TOKEN_" and the id, as velmora reads it.
 QString workspaceVariable(const QString& workspaceId);
@@ -50,7 +43,7 @@ QString workspaceVariable(const QString& workspaceId);
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff);
 // The app's own process environment.
 Environment current();
-// Why a child cannot be given `environment`: a token variable longer than `longestToken`.
+// Why a child cannot be given `environment`: a token variable longer than `accounts::longestToken`.
 std::optional<QString> tokenProblem(const Environment& environment);
 }  // namespace CLIEnvironment
 

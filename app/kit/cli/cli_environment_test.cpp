@@ -16,7 +16,7 @@ namespace {
 const QString kApi = QStringLiteral("https://api.test");
 const QString kDefaultPath = QStringLiteral("/h/.local/bin:/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin");
 
-CLITokenHandoff handoff(std::optional<QString> token, std::optional<QString> id, std::vector<CLIWorkspaceToken> list = {}) {
+CLITokenHandoff handoff(std::optional<QString> token, std::optional<QString> id, std::vector<accounts::WorkspaceToken> list = {}) {
   return CLITokenHandoff{std::move(token), std::move(id), std::move(list), std::nullopt};
 }
 
@@ -115,7 +115,7 @@ TEST(CLITokenHandoffFromDirectory, TakesTheDirectorysSignIns) {
   const CLITokenHandoff all = CLITokenHandoff::fromDirectory(directory);
   EXPECT_EQ(all.defaultToken, QStringLiteral("tb"));
   EXPECT_EQ(all.defaultWorkspaceId, QStringLiteral("b"));
-  EXPECT_EQ(all.workspaces, (std::vector<CLIWorkspaceToken>{{"a", "ta"}, {"b", "tb"}}));
+  EXPECT_EQ(all.workspaces, (std::vector<accounts::WorkspaceToken>{{"a", "ta"}, {"b", "tb"}}));
   EXPECT_EQ(all.apiURL, QStringLiteral("https://api.test"));
 
   const CLITokenHandoff one = CLITokenHandoff::defaultOnly(directory);

@@ -3,14 +3,14 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 
 namespace velmora::kit::cli::CLILocator {
 namespace {
 
 QString expandTilde(const QString& path, const QString& home) {
   if (path == u"~") return home;
-  if (path.startsWith(u"~/")) return joinPath(home, path.mid(2));
+  if (path.startsWith(u"~/")) return files::joinPath(home, path.mid(2));
   return path;
 }
 
@@ -22,7 +22,7 @@ bool isExecutableFile(const QString& path) {
 }
 
 QStringList candidates(const QString& home) {
-  return {joinPath(home, QStringLiteral(".local/bin/velmora")), joinPath(home, QStringLiteral("bin/velmora")),
+  return {files::joinPath(home, QStringLiteral(".local/bin/velmora")), files::joinPath(home, QStringLiteral("bin/velmora")),
           QStringLiteral("/usr/local/bin/velmora"), QStringLiteral("/usr/bin/velmora")};
 }
 
@@ -37,7 +37,7 @@ std::optional<QString> bundledPath(const QString& appFolder) {
   if (appFolder.isEmpty()) return std::nullopt;
   // Named without "bin/..": the path is shown to the user. The app folder is the running
   // program's real folder, so dropping the ".." names the same file.
-  return QDir::cleanPath(joinPath(appFolder, QStringLiteral("../libexec/velmora/velmora")));
+  return QDir::cleanPath(files::joinPath(appFolder, QStringLiteral("../libexec/velmora/velmora")));
 }
 
 std::optional<QString> resolve(const std::optional<QString>& configured, const QString& home,

@@ -3,8 +3,9 @@
 #include "kit/api/scrub.hpp"
 #include "kit/cli/decode_result.hpp"
 #include "kit/cli/log.hpp"
+#include "kit/cli_records/session_show.hpp"
+#include "kit/cli_records/sync_report.hpp"
 #include "kit/json/parse.hpp"
-#include "kit/sessions/session_show.hpp"
 
 namespace velmora::kit::cli::CLIOutput {
 namespace {
@@ -105,5 +106,8 @@ void logDecodingFailure(const std::string& recordName, const json::DecodeFailure
 CLIOutputResult<sessions::SessionShow> sessionShow(const QByteArray& standardOutput) {
   return decodeResult<sessions::SessionShow>(standardOutput);
 }
+
+// The sync report's record knows nothing of the program's output: its result line is decoded here.
+template CLIOutputResult<SyncReport> decodeResult<SyncReport>(const QByteArray&);
 
 }  // namespace velmora::kit::cli::CLIOutput

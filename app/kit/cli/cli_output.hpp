@@ -47,7 +47,8 @@ QString trimmed(const QString& line);
 CLIOutputResult<QByteArray> lastJSONLine(const QByteArray& standardOutput);
 
 // The result line decoded as T. Defined in kit/cli/decode_result.hpp, which only .cpp files
-// include: each record's own, to instantiate it for that record.
+// include to instantiate it for a record: the record's own, or cli_output.cpp for the records
+// in kit/cli_records, which know nothing of the program's output.
 template <class T>
 CLIOutputResult<T> decodeResult(const QByteArray& standardOutput);
 

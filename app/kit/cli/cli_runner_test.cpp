@@ -124,9 +124,9 @@ TEST(CLIRunnerRun, AChildPastItsLimitsIsStoppedWithItsGroup) {
 }
 
 TEST(CLIRunnerRun, ATokenTooLongToHandOverIsRefusedByName) {
-  const Environment fits{{"PATH", "/usr/bin:/bin"}, {"VELMORA_TOKEN_ACME", QString(CLIEnvironment::longestToken, u't')}};
+  const Environment fits{{"PATH", "/usr/bin:/bin"}, {"VELMORA_TOKEN_ACME", QString(accounts::longestToken, u't')}};
   EXPECT_TRUE(runShell(QStringLiteral("exit 0"), std::make_shared<CLIProcess>(), {}, fits).outcome);
-  for (const qsizetype size : {CLIEnvironment::longestToken + 1, qsizetype{1} << 20}) {
+  for (const qsizetype size : {accounts::longestToken + 1, qsizetype{1} << 20}) {
     const Environment tooLong{{"PATH", "/usr/bin:/bin"}, {"VELMORA_TOKEN", QString(size, u't')}};
     QTemporaryDir dir;
     const QString marker = dir.filePath(QStringLiteral("ran"));

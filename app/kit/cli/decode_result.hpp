@@ -5,8 +5,8 @@
 #include "kit/cli/cli_output.hpp"
 #include "kit/json/read_map.hpp"
 
-// Decoding the program's result line: heavy, so only .cpp files include it, each record's
-// own to instantiate CLIOutput::decodeResult for that record.
+// Decoding the program's result line: heavy, so only .cpp files include it, to
+// instantiate CLIOutput::decodeResult for a record.
 namespace velmora::kit::cli::CLIOutput {
 
 // A result line that is not the record named: its failing key path is logged.

@@ -1,4 +1,4 @@
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 
 #include <gtest/gtest.h>
 

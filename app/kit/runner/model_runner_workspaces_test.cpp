@@ -89,7 +89,7 @@ TEST(ModelRunnerWorkspaces, TheKeyringIsReadOffThisThread) {
   };
   accounts::KeyringWorker worker(folder.filePath(QStringLiteral("s.conf")), watched);
   testing::RecordingWorkspaceHost host;
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::RecordingUrlOpener opener;
   accounts::WorkspaceModelOptions options;
   options.network = std::make_shared<testing::ScriptedTransport>();

@@ -8,7 +8,7 @@
 
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
 
@@ -20,7 +20,7 @@ struct MenuBench {
   QSettings settings{folder.filePath(QStringLiteral("VelmoraBar.conf")), QSettings::IniFormat};
   testing::FakeRunnerHost host;  // no program, so switching on starts nothing
   testing::FakeRunnerWorkspaces workspaces{std::make_shared<testing::ScriptedTransport>()};
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ManualSleeps sleeps;
   std::unique_ptr<RunnerModel> model;
 

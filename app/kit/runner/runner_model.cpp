@@ -3,8 +3,8 @@
 #include <QSettings>
 
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/bar/app_events.hpp"
 #include "kit/cli/cli_output.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/jobs_command.hpp"
 #include "kit/runner/log.hpp"
 #include "kit/runner/runner_host.hpp"
@@ -19,7 +19,7 @@ QString settingText(const QSettings& settings, const char* key) {
 
 }  // namespace
 
-RunnerModel::RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, bar::AppEvents& events, QSettings& settings,
+RunnerModel::RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, events::AppEvents& events, QSettings& settings,
                          RunnerModelConfig config, QObject* parent)
     : QObject(parent), host_(host), workspaces_(workspaces), settings_(settings), config_(std::move(config)) {
   if (!config_.now) config_.now = [] { return QDateTime::currentDateTimeUtc(); };
@@ -37,7 +37,7 @@ RunnerModel::RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, bar::Ap
 
   refreshAgents();
   reconcile();
-  connect(&events, &bar::AppEvents::workspacesChanged, this, &RunnerModel::workspacesChanged);
+  connect(&events, &events::AppEvents::workspacesChanged, this, &RunnerModel::workspacesChanged);
   // Both on the next turn, once the host's new values have landed.
   connect(
       &host_, &RunnerHost::pausedChanged, this,

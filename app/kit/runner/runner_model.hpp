@@ -26,9 +26,9 @@
 
 class QSettings;
 
-namespace velmora::kit::bar {
+namespace velmora::kit::events {
 class AppEvents;
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::events
 
 // Keeps the program's job runner alive while the user wants it (`velmora --json jobs run`,
 // restarted with back-off, replaced when what it was started with goes stale) and keeps
@@ -93,7 +93,7 @@ class RunnerModel : public QObject {
 
   // Reads the settings, lists the agents, and starts a runner left switched on. Every
   // reference outlives this model; `settings` is used on this thread only.
-  RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, bar::AppEvents& events, QSettings& settings,
+  RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, events::AppEvents& events, QSettings& settings,
               RunnerModelConfig config = {}, QObject* parent = nullptr);
   // Stops the child (its process group goes with it) and every task of this model.
   ~RunnerModel() override;

@@ -12,7 +12,7 @@
 
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
 
@@ -43,7 +43,7 @@ struct KeeperBench {
   std::shared_ptr<testing::ScriptedTransport> transport = std::make_shared<testing::ScriptedTransport>();
   testing::FakeRunnerHost host;
   testing::FakeRunnerWorkspaces workspaces{transport};
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ManualSleeps sleeps;
   QDateTime clock = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
   std::unique_ptr<RunnerModel> model;

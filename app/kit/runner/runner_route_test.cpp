@@ -9,7 +9,7 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 #include "kit/async/cancellable_sleep.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
 
@@ -43,7 +43,7 @@ struct RouteBench {
   std::shared_ptr<TurnTransport> transport = std::make_shared<TurnTransport>();
   testing::FakeRunnerHost host;  // no program: no child ever starts here
   testing::FakeRunnerWorkspaces workspaces{transport};
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ManualSleeps sleeps;
   std::unique_ptr<RunnerModel> model;
 

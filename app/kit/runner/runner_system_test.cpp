@@ -15,7 +15,7 @@
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/testing/printers.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/runner/testing/runner_doubles.hpp"
@@ -86,7 +86,7 @@ TEST(RunnerSystem, AJobIsAnsweredAndSwitchingOffRemovesTheRouteAndLeavesNoAgent)
   kit::testing::FakeRunnerHost host;
   host.path = QStringLiteral(VELMORA_BIN);
   host.server = server;
-  bar::AppEvents events;
+  events::AppEvents events;
   QSettings settings(root.filePath(QStringLiteral("app.conf")), QSettings::IniFormat);
   auto model = std::make_unique<RunnerModel>(host, accounts, events, settings);
 

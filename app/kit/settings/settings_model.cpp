@@ -6,10 +6,10 @@
 #include "kit/api/api_client.hpp"
 #include "kit/api/failure.hpp"
 #include "kit/api/records/me.hpp"
-#include "kit/bar/bar_model.hpp"
 #include "kit/cli/cli_environment.hpp"
 #include "kit/settings/model_editor_model.hpp"
 #include "kit/settings/settings_rows.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::settings {
 

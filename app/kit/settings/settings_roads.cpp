@@ -4,7 +4,7 @@
 #include "kit/api/records/me.hpp"
 #include "kit/api/records/model_connection.hpp"
 #include "kit/api/records/tokens.hpp"
-#include "kit/bar/bar_model.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::settings {
 

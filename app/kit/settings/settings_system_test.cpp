@@ -22,16 +22,16 @@
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
-#include "kit/bar/app_events.hpp"
-#include "kit/bar/bar_model.hpp"
-#include "kit/bar/bar_runner_host.hpp"
-#include "kit/bar/bar_workspace_host.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/runner/model_runner_workspaces.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/settings/model_editor_model.hpp"
 #include "kit/settings/runner_card.hpp"
 #include "kit/settings/settings_model.hpp"
+#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_control/bar_runner_host.hpp"
+#include "kit/sync_control/bar_workspace_host.hpp"
 #include "support/fake_service.hpp"
 
 namespace velmora::kit::settings {
@@ -140,7 +140,7 @@ class SettingsWholeSystem : public ::testing::Test {
   QUrl server;
   testing::MemoryStores stores;
   std::unique_ptr<accounts::KeyringWorker> keyring;
-  bar::AppEvents events;
+  events::AppEvents events;
   testing::ScriptedPrompter prompter;
   testing::RecordingUrlOpener opener;
   testing::MemoryLoginItem loginItem;

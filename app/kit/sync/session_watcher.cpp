@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "kit/cli/path_text.hpp"
+#include "kit/files/path_text.hpp"
 #include "kit/sync/folder_walk.hpp"
 #include "kit/sync/log.hpp"
 
@@ -28,7 +28,7 @@ SessionWatcher::SessionWatcher(QObject* parent) : QObject(parent) {
 SessionWatcher::~SessionWatcher() { stop(); }
 
 QStringList SessionWatcher::defaultRoots(const QString& home) {
-  return {cli::joinPath(home, QStringLiteral(".claude/projects")), cli::joinPath(home, QStringLiteral(".codex/sessions"))};
+  return {files::joinPath(home, QStringLiteral(".claude/projects")), files::joinPath(home, QStringLiteral(".codex/sessions"))};
 }
 
 QStringList SessionWatcher::start(const QStringList& roots, double latencySeconds) {
@@ -134,7 +134,7 @@ void SessionWatcher::readEvents() {
         continue;
       }
       if (event->len == 0) continue;
-      const QString path = cli::joinPath(folder, QFile::decodeName(event->name));
+      const QString path = files::joinPath(folder, QFile::decodeName(event->name));
       if (event->mask & IN_ISDIR) {
         // Folder events themselves are not reported.
         if (event->mask & (IN_MOVED_FROM | IN_DELETE)) forget(path);

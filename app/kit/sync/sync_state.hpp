@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "kit/cli/cli_result.hpp"
-#include "kit/cli/sync_report.hpp"
+#include "kit/cli_records/sync_report.hpp"
 
 // Where syncing stands: running, failed and why, the last successful report, and whether
 // the user has to sign in first. Changed only through its transitions, on one thread.

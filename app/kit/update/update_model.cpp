@@ -1,8 +1,8 @@
 #include "kit/update/update_model.hpp"
 
 #include "kit/api/network_reply.hpp"
-#include "kit/bar/bar_settings.hpp"
 #include "kit/dates/relative_date.hpp"
+#include "kit/files/settings_flag.hpp"
 #include "kit/update/log.hpp"
 #include "kit/update/update_error.hpp"
 #include "kit/update/update_schedule.hpp"
@@ -76,7 +76,7 @@ UpdateModel::UpdateModel(UpdateEnvironment environment, QObject* parent)
       network_(std::make_unique<QNetworkAccessManager>()) {
   if (!environment_.bootClock) environment_.bootClock = &UpdateSchedule::bootClock;
   schedule_ = std::make_unique<UpdateSchedule>(environment_.bootClock, environment_.scheduleTick);
-  autoCheck_ = bar::flagValue(settings_->value(UpdateKey::autoCheck)).value_or(true);
+  autoCheck_ = files::flagValue(settings_->value(UpdateKey::autoCheck)).value_or(true);
   const QVariant skipped = settings_->value(UpdateKey::skippedVersion);
   if (skipped.typeId() == QMetaType::QString) skippedVersion_ = skipped.toString();
   lastChecked_ = storedDate(settings_->value(UpdateKey::lastChecked));

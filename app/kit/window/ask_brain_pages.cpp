@@ -6,7 +6,7 @@
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/records/answer.hpp"
 #include "kit/api/records/sources.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 
 namespace velmora::kit::window {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "kit/accounts/testing/workspace_bench.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 
 namespace velmora::kit::window {
 namespace {

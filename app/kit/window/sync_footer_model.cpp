@@ -1,6 +1,6 @@
 #include "kit/window/sync_footer_model.hpp"
 
-#include "kit/bar/bar_model.hpp"
+#include "kit/sync_control/bar_model.hpp"
 
 namespace velmora::kit::window {
 

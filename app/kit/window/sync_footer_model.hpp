@@ -16,7 +16,7 @@ namespace velmora::kit::window {
 
 class SyncFooterModel : public QObject {
   Q_OBJECT
-  Q_MOC_INCLUDE("kit/bar/bar_model.hpp")
+  Q_MOC_INCLUDE("kit/sync_control/bar_model.hpp")
   QML_ELEMENT
   Q_PROPERTY(velmora::kit::bar::BarModel* bar READ bar WRITE setBar NOTIFY barChanged)
   Q_PROPERTY(Dot dot READ dot NOTIFY lookChanged)

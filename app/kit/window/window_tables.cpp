@@ -1,7 +1,7 @@
 #include "kit/window/window_tables.hpp"
 
+#include "kit/navigation/destination.hpp"
 #include "kit/window/account_footer.hpp"
-#include "kit/window/destination.hpp"
 
 namespace velmora::kit::window {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/navigation/destination.hpp"
 #include "kit/window/account_footer.hpp"
-#include "kit/window/destination.hpp"
 #include "kit/window/sync_footer.hpp"
 
 namespace velmora::kit::window {

@@ -12,7 +12,7 @@
 #include "kit/api/records/sources.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
 #include "kit/ask/ask_page_model.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 #include "shell/engine.hpp"
 

@@ -11,8 +11,8 @@
 #include <memory>
 
 #include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/window/ask_brain_pages.hpp"
-#include "kit/window/router.hpp"
 #include "shell/engine.hpp"
 
 namespace velmora::bar {

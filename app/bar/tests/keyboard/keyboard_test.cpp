@@ -16,9 +16,9 @@
 #include <memory>
 #include <string>
 
+#include "kit/navigation/destination.hpp"
+#include "kit/navigation/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
-#include "kit/window/destination.hpp"
-#include "kit/window/router.hpp"
 #include "outside/hostile_home.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"

@@ -15,8 +15,8 @@
 
 #include "hostile_home.hpp"
 #include "quick/listener.hpp"
-#include "kit/window/destination.hpp"
-#include "kit/window/router.hpp"
+#include "kit/navigation/destination.hpp"
+#include "kit/navigation/router.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"

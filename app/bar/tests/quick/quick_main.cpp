@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "kit/bar/testing/sessions_rig.hpp"
+#include "kit/this_computer/testing/sessions_rig.hpp"
 #include "shell/engine.hpp"
 #include "theme/fonts.hpp"
 #include "listener.hpp"

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "kit/bar/default_change.hpp"
-#include "kit/bar/opt_in_commands.hpp"
+#include "kit/sync_control/default_change.hpp"
+#include "kit/sync_control/opt_in_commands.hpp"
 #include "kit/tray/tray_menu_model.hpp"
 #include "platform/dialog_prompter.hpp"
 #include "shell/menu_icon.hpp"

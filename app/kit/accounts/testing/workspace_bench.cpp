@@ -36,7 +36,7 @@ WorkspaceBench::~WorkspaceBench() {
 
 accounts::WorkspaceModel& WorkspaceBench::make(accounts::WorkspaceModelOptions options) {
   if (!options.network) options.network = network;
-  announced = std::make_unique<QSignalSpy>(&events, &bar::AppEvents::workspacesChanged);
+  announced = std::make_unique<QSignalSpy>(&events, &events::AppEvents::workspacesChanged);
   model = std::make_unique<accounts::WorkspaceModel>(*worker, host, events, opener, std::move(options));
   if (!model->fixtureMode()) {
     // The start's reload and migration have run once a later reload came back.

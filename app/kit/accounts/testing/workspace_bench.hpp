@@ -13,7 +13,7 @@
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
-#include "kit/bar/app_events.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 
 // A workspace model over in-memory keyring items, a settings file in a temporary folder, a
@@ -61,7 +61,7 @@ class WorkspaceBench {
   MemoryStores stores;
   std::unique_ptr<accounts::KeyringWorker> worker;
   RecordingWorkspaceHost host;
-  bar::AppEvents events;
+  events::AppEvents events;
   RecordingUrlOpener opener;
   std::shared_ptr<ScriptedTransport> network = std::make_shared<ScriptedTransport>();
   std::unique_ptr<accounts::WorkspaceModel> model;

@@ -2,9 +2,9 @@
 
 #include "kit/api/decode.hpp"
 #include "kit/api/log.hpp"
+#include "kit/cli_records/session_show.hpp"
 #include "kit/dates/iso_date.hpp"
 #include "kit/json/read.hpp"
-#include "kit/sessions/session_show.hpp"
 
 namespace velmora::kit::api {
 

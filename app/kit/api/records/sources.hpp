@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "kit/cli_records/session_record.hpp"
 #include "kit/json/decoded.hpp"
-#include "kit/sessions/session_record.hpp"
 
 namespace velmora::kit::api {
 

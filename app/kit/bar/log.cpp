@@ -1,7 +1,0 @@
-#include "kit/bar/log.hpp"
-
-namespace velmora::kit::bar {
-
-Q_LOGGING_CATEGORY(lcBarSync, "app.velmora.bar.sync")
-
-}  // namespace velmora::kit::bar

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+// The app's four in-process announcements, on one object the app state owns and hands to
+// every model that posts or follows them.
+namespace velmora::kit::events {
+
+class AppEvents : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the app")
+
+ public:
+  using QObject::QObject;
+
+ signals:
+  // A sync run ended, successfully or not.
+  void synced();
+  // An opt-in, opt-out, pin or workspace change ended, successfully or not.
+  void projectsChanged();
+  // The program's own `login` succeeded: its sign-in may be adopted.
+  void cliSignedIn();
+  // The saved sign-ins of the current server were read again.
+  void workspacesChanged();
+};
+
+}  // namespace velmora::kit::events

@@ -1,0 +1,331 @@
+#pragma once
+
+#include <QDateTime>
+#include <QLocale>
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQmlIntegration/qqmlintegration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "kit/async/lifetime.hpp"
+#include "kit/cli/allow_status.hpp"
+#include "kit/cli/cli_environment.hpp"
+#include "kit/cli/cli_runner.hpp"
+#include "kit/cli/login_prompt.hpp"
+#include "kit/cli/opt_in_queue.hpp"
+#include "kit/cli_records/sync_report.hpp"
+#include "kit/sync/idle_debouncer.hpp"
+#include "kit/sync/notification_throttle.hpp"
+#include "kit/sync/sync_state.hpp"
+#include "kit/sync_control/bar_config.hpp"
+#include "kit/sync_control/bar_settings.hpp"
+#include "kit/sync_control/opt_in_commands.hpp"
+#include "kit/synced_sessions/session_ledger.hpp"
+
+namespace velmora::kit::files {
+class SettingsFile;
+}  // namespace velmora::kit::files
+namespace velmora::kit::accounts {
+class KeyringWorker;
+struct SavedWorkspace;
+}  // namespace velmora::kit::accounts
+namespace velmora::kit::platform {
+class LoginItem;
+class Notifier;
+class Prompter;
+class UrlOpener;
+}  // namespace velmora::kit::platform
+namespace velmora::kit::sync {
+class SessionWatcher;
+}  // namespace velmora::kit::sync
+namespace velmora::kit::tray {
+struct MenuCommand;
+struct MenuInput;
+}  // namespace velmora::kit::tray
+
+namespace velmora::kit::events {
+class AppEvents;
+}  // namespace velmora::kit::events
+
+// The tray's sync controller: runs the velmora program to sync (on request, on a schedule
+// and when transcripts go quiet), keeps the sync state, the opted-in repositories and the
+// app's sessions ledger, and carries out the repository, sign-in, program-path and
+// login-item actions. Lives on the main thread; every run is a coroutine there.
+namespace velmora::kit::bar {
+
+// What the model works with; the app makes these before it.
+struct BarServices {
+  events::AppEvents& events;
+  accounts::KeyringWorker& keyring;
+  platform::Prompter& prompter;
+  platform::UrlOpener& opener;
+  platform::LoginItem& loginItem;
+  platform::Notifier* notifier = nullptr;  // none: no notifications are shown
+};
+
+struct BarOptions {
+  QString settingsPath;               // the app's settings file
+  // Why the user's settings file is not in use as it is (files::SettingsFile); none: it is.
+  std::optional<QString> settingsProblem;
+  QString home;                       // the user's home folder
+  QString ledgerPath;                 // the app's sessions ledger
+  std::optional<QString> bundledCLI;  // the program installed with the app
+  cli::Environment environment;       // the app's own process environment
+  Clock clock = systemNow;
+  StartTicker startTicker = startQtTicker;
+  BarConfig config;
+  // A run on canned answers (--api-fixtures): the program runs only commands that read
+  // this computer, so nothing reaches the service and no file of the user's changes.
+  bool cannedAnswers = false;
+
+  // What the running app uses: its settings file as judged, home, ledger, environment and bundle.
+  static BarOptions forThisProcess(const files::SettingsFile& settings);
+  // The settings file to use, and what to say about it.
+  void takeSettings(const files::SettingsFile& settings);
+};
+
+class BarModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("made by the app")
+  Q_PROPERTY(velmora::kit::sync::SyncPhase::Kind phase READ phaseKind NOTIFY syncStateChanged)
+  Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY syncStateChanged)
+  Q_PROPERTY(bool needsSignIn READ needsSignIn NOTIFY syncStateChanged)
+  Q_PROPERTY(QString projectsError READ projectsErrorText NOTIFY projectsUpdated)
+  Q_PROPERTY(int projectCount READ projectCount NOTIFY projectsUpdated)
+  Q_PROPERTY(bool signingIn READ signingIn NOTIFY signInChanged)
+  Q_PROPERTY(QString loginCode READ loginCode NOTIFY signInChanged)
+  Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
+  Q_PROPERTY(QString launchAtLoginError READ launchAtLoginErrorText NOTIFY launchAtLoginChanged)
+  Q_PROPERTY(int pendingFiles READ pendingFiles NOTIFY liveSyncStatusChanged)
+  Q_PROPERTY(QStringList watchedRoots READ watchedRoots NOTIFY liveSyncStatusChanged)
+  Q_PROPERTY(QVariantMap failedFiles READ failedFilesMap NOTIFY syncStateChanged)
+  // The held groups of the last sync: workspace, sessions, denied and message each.
+  Q_PROPERTY(QVariantList held READ heldList NOTIFY syncStateChanged)
+  Q_PROPERTY(bool autoSync READ autoSync WRITE setAutoSync NOTIFY settingsChanged)
+  Q_PROPERTY(bool liveSync READ liveSync WRITE setLiveSync NOTIFY settingsChanged)
+  Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY settingsChanged)
+  Q_PROPERTY(bool notifications READ notifications WRITE setNotifications NOTIFY settingsChanged)
+  Q_PROPERTY(QString serverURLText READ serverURLText WRITE setServerURLText NOTIFY settingsChanged)
+  Q_PROPERTY(QUrl serverURL READ serverURL NOTIFY settingsChanged)
+  Q_PROPERTY(QString serverURLProblem READ serverURLProblem NOTIFY settingsChanged)
+  // Why the user's settings file could not be read or saved; empty when all is well.
+  Q_PROPERTY(QString settingsProblem READ settingsProblem CONSTANT)
+  Q_PROPERTY(QUrl sessionsURL READ sessionsURL NOTIFY settingsChanged)
+  Q_PROPERTY(QString cliPath READ cliPathText NOTIFY cliPathChanged)
+  Q_PROPERTY(QString cliPathLabel READ cliPathLabel NOTIFY cliPathChanged)
+
+ public:
+  BarModel(BarServices services, BarOptions options, QObject* parent = nullptr);
+  ~BarModel() override;
+
+  // State.
+  const sync::SyncState& state() const { return state_; }
+  sync::SyncPhase::Kind phaseKind() const { return state_.phase.kind; }
+  QString errorMessage() const { return state_.errorMessage().value_or(QString()); }
+  bool needsSignIn() const { return state_.needsSignIn; }
+  const std::vector<cli::SyncedProject>& projects() const { return projects_; }
+  int projectCount() const { return static_cast<int>(projects_.size()); }
+  const std::optional<QString>& projectsError() const { return projectsError_; }
+  QString projectsErrorText() const { return projectsError_.value_or(QString()); }
+  const std::vector<cli::HeldSessions>& held() const { return held_; }
+  QVariantList heldList() const;
+  const std::optional<cli::LoginPrompt>& loginPrompt() const { return loginPrompt_; }
+  QString loginCode() const { return loginPrompt_ ? loginPrompt_->userCode : QString(); }
+  bool signingIn() const { return signingIn_; }
+  bool launchAtLogin() const { return launchAtLogin_; }
+  const std::optional<QString>& launchAtLoginError() const { return launchAtLoginError_; }
+  QString launchAtLoginErrorText() const { return launchAtLoginError_.value_or(QString()); }
+  const sessions::SessionLedger& ledger() const { return ledger_; }
+  int pendingFiles() const { return pendingFiles_; }
+  const QStringList& watchedRoots() const { return watchedRoots_; }
+  const std::map<QString, QString>& failedFiles() const { return failedFiles_; }
+  QVariantMap failedFilesMap() const;
+  // When the last sync run started, whatever its outcome.
+  const std::optional<QDateTime>& lastSyncAttemptAt() const { return lastSyncAttemptAt_; }
+  // Whether sync runs may still name transcripts with --session.
+  bool cliSupportsSessionFlag() const { return cliSupportsSessionFlag_; }
+
+  // Settings; each setter stores the value and applies it.
+  bool autoSync() const { return autoSync_; }
+  void setAutoSync(bool on);
+  bool liveSync() const { return liveSync_; }
+  void setLiveSync(bool on);
+  bool paused() const { return paused_; }
+  void setPaused(bool on);
+  bool notifications() const { return notifications_; }
+  void setNotifications(bool on);
+  const QString& serverURLText() const { return serverURLText_; }
+  void setServerURLText(const QString& text);
+
+  QString settingsProblem() const { return options_.settingsProblem.value_or(QString()); }
+
+  // Derived at every read.
+  QUrl serverURL() const;
+  QString serverURLProblem() const;
+  QUrl sessionsURL() const;
+  std::optional<QString> cliPath() const;
+  QString cliPathText() const { return cliPath().value_or(QString()); }
+  // "CLI: not found", or "CLI: " and the path ("~" for the home folder).
+  QString cliPathLabel() const;
+
+  // Why the program may not run `arguments` in this app, when it may not (a run on canned
+  // answers runs only what reads this computer): a message fit to show.
+  std::optional<QString> cliRefusal(const QStringList& arguments) const;
+  // Runs the program once: none found, a refusal above, or tokens for a server that is
+  // neither https nor loopback, fail before anything starts. With `handoff`, the command gets what it needs of
+  // the saved sign-ins (tokens only for commands that reach the server); without, the
+  // program uses its own sign-in. Commands that rewrite the opt-in file run one at a time.
+  QCoro::Task<RunOutcome> runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine = {},
+                                 std::shared_ptr<cli::CLIProcess> handle = {}, bool handoff = true);
+
+  // Starts a sync (files: those transcripts; none: a full sync), or queues it behind the run going on.
+  Q_INVOKABLE void syncNow(const QStringList& files = {}, bool userInitiated = false);
+  // Stops the sync run going on (its child gets SIGTERM) and drops what was queued behind it;
+  // the state goes back to idle without an error.
+  Q_INVOKABLE void cancelSync();
+  // The app is quitting: every run of the program is asked to end and no new one starts.
+  void stopRuns();
+  // A run of the program is still going.
+  bool runsLeft() const;
+  // Reads the opted-in repositories again (the program's answer, else the opt-in file).
+  QCoro::Task<> refreshProjects();
+  // Tells the program the default workspace (none clears it), then reads the repositories again.
+  QCoro::Task<> recordDefaultWorkspace(std::optional<QString> id);
+  // Asks before the default workspace changes; true: go ahead.
+  QCoro::Task<bool> confirmDefaultChange(std::optional<QString> id);
+
+  // Live sync and the schedule, as their timers call them.
+  void scheduleTick();
+  void flushQuietFiles();
+  // A transcript under the watched folders was written.
+  void transcriptChanged(const QString& path);
+
+  // Repository actions; each ends by announcing that the projects changed.
+  Q_INVOKABLE void addProject();
+  Q_INVOKABLE void chooseAndAllow(const QString& path);
+  void setAllowed(const QString& path, bool allow, const std::optional<QString>& workspace);
+  Q_INVOKABLE void removeProject(const QString& path) { setAllowed(path, false, std::nullopt); }
+  void pin(const cli::SyncedProject& project, const QString& checkout, const QString& workspace);
+  void setWorkspace(const cli::SyncedProject& project, const QString& workspace);
+  // The workspace chosen for a new repository, in the order given; none when cancelled.
+  QCoro::Task<std::optional<QString>> askWorkspace(QString path, std::vector<accounts::SavedWorkspace> workspaces);
+
+  // The program's own sign-in, and the full sync once the app has adopted it.
+  Q_INVOKABLE void signIn();
+  Q_INVOKABLE void cancelSignIn();
+  Q_INVOKABLE void openSignInPage();
+  void syncAfterSignIn();
+
+  Q_INVOKABLE void chooseCLI();
+  Q_INVOKABLE void resetCLI();
+  Q_INVOKABLE void setLaunchAtLogin(bool on);
+
+  // What the tray menu shows of this model.
+  void fillMenu(tray::MenuInput& input, const QDateTime& now, const QLocale& locale = QLocale()) const;
+  // Carries out a menu choice that belongs to this model; false for the others.
+  bool perform(const tray::MenuCommand& command);
+
+ signals:
+  void syncStateChanged();
+  void projectsUpdated();
+  void signInChanged();
+  void launchAtLoginChanged();
+  void liveSyncStatusChanged();
+  void settingsChanged();
+  // The program path may have changed: whoever runs it reads `cliPath` again.
+  void cliPathChanged();
+  // Every transcript folder is watched (after live sync was turned on).
+  void liveSyncReady();
+  // A run of the program has ended.
+  void runEnded();
+  // Any of the above.
+  void changed();
+
+ private:
+  struct SyncRequest {
+    QStringList files;
+  };
+
+  void announce(void (BarModel::*signal)());
+  void setState(const sync::SyncState& state);
+  void startTask(QCoro::Task<> task);
+  QCoro::Task<> runSync(QStringList files);
+  QCoro::Task<> finishSync(RunOutcome outcome, QStringList files, bool cancelled);
+  // The state, held sessions, ledger, failed files and notices after a run that was not cancelled.
+  void recordSync(const RunOutcome& outcome, const QStringList& files);
+  void recordReport(const cli::SyncReport& report);
+  void notifyUploads(const cli::SyncReport& report);
+  void notifyFailure();
+  void post(const QString& title, const QString& body);
+  void readOptInFile();
+  QCoro::Task<> chooseAndAllowTask(QString path);
+  QCoro::Task<> addProjectTask();
+  QCoro::Task<> runProjectCommand(QStringList arguments, bool optingIn);
+  QCoro::Task<> signInTask(std::shared_ptr<cli::CLIProcess> handle);
+  void promptArrived(const std::shared_ptr<cli::CLIProcess>& handle, const cli::LoginPrompt& prompt);
+  void finishSignInWait();
+  QCoro::Task<> chooseCLITask();
+  void programPathChanged();
+  void scheduleTimer();
+  void configureWatcher();
+  void startWatcher();
+  void watchNewRoots();
+  void setPendingFiles(int count);
+  void keepHandle(const std::shared_ptr<cli::CLIProcess>& handle);
+
+  BarServices services_;
+  BarOptions options_;
+  BarSettings settings_;
+
+  sync::SyncState state_;
+  std::vector<cli::SyncedProject> projects_;
+  std::optional<QString> projectsError_;
+  std::vector<cli::HeldSessions> held_;
+  std::optional<cli::LoginPrompt> loginPrompt_;
+  bool signingIn_ = false;
+  bool launchAtLogin_ = false;
+  std::optional<QString> launchAtLoginError_;
+  sessions::SessionLedger ledger_;
+  int pendingFiles_ = 0;
+  QStringList watchedRoots_;
+  std::map<QString, QString> failedFiles_;
+  bool autoSync_ = false;
+  bool liveSync_ = true;
+  bool paused_ = false;
+  bool notifications_ = true;
+  QString serverURLText_;
+
+  std::unique_ptr<Ticker> timer_;
+  std::unique_ptr<Ticker> liveTimer_;
+  std::shared_ptr<cli::CLIProcess> loginProcess_;
+  std::shared_ptr<cli::CLIProcess> syncProcess_;  // the sync run going on
+  sync::IdleDebouncer debouncer_;
+  sync::NotificationThrottle throttle_;
+  std::unique_ptr<sync::SessionWatcher> watcher_;
+  bool cliSupportsSessionFlag_ = true;
+  std::set<QString> queuedFiles_;
+  bool fullSyncWanted_ = false;
+  bool fullSyncOwed_ = false;  // the watcher missed changes while syncing was paused
+  std::optional<QDateTime> lastSyncAttemptAt_;
+  std::optional<QString> defaultWorkspaceFailure_;
+  std::optional<QMetaObject::Connection> signInSyncObserver_;
+  std::unique_ptr<Ticker> signInSyncTimeout_;
+  cli::OptInQueue optInQueue_;
+  std::vector<std::weak_ptr<cli::CLIProcess>> runs_;  // stopped when the model goes
+  bool runsStopped_ = false;                           // the app is quitting
+  async::Lifetime lifetime_;
+};
+
+}  // namespace velmora::kit::bar

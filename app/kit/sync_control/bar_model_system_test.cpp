@@ -1,0 +1,324 @@
+// First: glib names a member `signals`, which Qt's headers turn into a keyword.
+#include "support/secret_service.hpp"
+
+// The sync controller with the real program, the fake service and a real keyring (run
+// through with_keyring.sh under dbus-run-session).
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <QCoro/QCoroTask>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+
+#include "kit/accounts/keyring_worker.hpp"
+#include "kit/events/app_events.hpp"
+#include "kit/platform/testing/platform_doubles.hpp"
+#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_control/testing/manual_timers.hpp"
+#include "kit/tray/tray_menu.hpp"
+#include "support/fake_service.hpp"
+
+namespace velmora::kit::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using velmora::testing::FakeService;
+using velmora::testing::Recorded;
+using velmora::testing::Reply;
+
+std::string claudeTranscript(const std::string& id, const std::string& cwd) {
+  const auto line = [](const nlohmann::json& j) { return j.dump() + "\n"; };
+  return line({{"type", "user"}, {"sessionId", id}, {"cwd", cwd}, {"uuid", "u1"}, {"parentUuid", nullptr},
+               {"timestamp", "2025-10-30T11:47:34.979Z"}, {"message", {{"role", "user"}, {"content", "Fix the build"}}}}) +
+         line({{"type", "assistant"}, {"sessionId", id}, {"cwd", cwd}, {"uuid", "u2"}, {"parentUuid", "u1"},
+               {"timestamp", "2025-10-30T11:48:00.000Z"},
+               {"message",
+                {{"model", "claude-sonnet-4-5-20250929"}, {"id", "msg_1"}, {"type", "message"}, {"role", "assistant"},
+                 {"content", {{{"type", "text"}, {"text", "Done."}}}}}}});
+}
+
+// The device-authorization answer, with the page the browser is sent to.
+std::string barSystemDeviceCode(const std::string& server) {
+  return nlohmann::json{{"device_code", "dc-1"},
+                        {"user_code", "WDJB-MJHT"},
+                        {"verification_uri", server + "/device"},
+                        {"verification_uri_complete", server + "/device?code=WDJB-MJHT"},
+                        {"interval", 0}}
+      .dump();
+}
+
+bool barSystemWaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60'000); }
+
+class BarWholeSystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VELMORA_NEED_SECRET_SERVICE();
+    ASSERT_TRUE(QDir().mkpath(app()));
+    service.on("POST", "/v1/pages/sources", [this](const Recorded& request) {
+      const std::string path = nlohmann::json::parse(request.body, nullptr, false).value("path", "");
+      if (failing.contains(path)) return Reply::json(500, R"({"error":"storage is down"})");
+      return Reply::json(200, R"({"id":"src_)" + std::to_string(++sources) + R"(","created":true})");
+    });
+    service.on("POST", "/v1/notes", Reply::json(200, R"({"id":"note_1","url":"https://brain.example/n/1"})"));
+    keyring = std::make_unique<accounts::KeyringWorker>(root.filePath(QStringLiteral("config/Velmora/VelmoraBar.conf")));
+    // Each run keys its keyring items by this server; a fresh port keeps runs apart.
+    server = QUrl(QString::fromStdString(service.url()));
+  }
+
+  void TearDown() override {
+    model.reset();
+    if (!keyring) return;
+    for (const QString& id : saved) {
+      auto removing = keyring->withDirectory(server, [id](accounts::WorkspaceDirectory& d) { return d.remove(id); });
+      QCoro::waitFor(std::move(removing));
+    }
+  }
+
+  QString home() const { return root.filePath(QStringLiteral("home")); }
+  QString app() const { return root.filePath(QStringLiteral("home/work/app")); }
+  QString transcript(const QString& id) const {
+    QString dashed = app();
+    dashed.replace(u'/', u'-');
+    return QDir(home()).filePath(QStringLiteral(".claude/projects/") + dashed + u'/' + id + QStringLiteral(".jsonl"));
+  }
+  void addTranscript(const QString& id) const {
+    const QString path = transcript(id);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::fromStdString(claudeTranscript(id.toStdString(), app().toStdString())));
+  }
+  void saveWorkspace(const QString& id, const QString& token, bool asDefault) {
+    auto saving = keyring->withDirectory(server, [id, token, asDefault](accounts::WorkspaceDirectory& d) {
+      const bool ok = d.save(token, {id, id.toUpper()}, true).has_value();
+      if (asDefault) d.setDefaultId(id);
+      return ok;
+    });
+    ASSERT_TRUE(QCoro::waitFor(std::move(saving)));
+    saved << id;
+  }
+
+  bar::BarModel& make() {
+    bar::BarOptions options;
+    options.settingsPath = keyring->settingsPath();
+    options.home = home();
+    options.ledgerPath = root.filePath(QStringLiteral("data/sessions-ledger.json"));
+    options.bundledCLI = QStringLiteral(VELMORA_BIN);
+    options.environment = {{"HOME", home()}, {"PATH", "/usr/bin:/bin"}, {"XDG_CONFIG_HOME", root.filePath("config")}};
+    for (const auto& [name, value] : velmora::testing::bus_env()) {
+      options.environment[QString::fromStdString(name)] = QString::fromStdString(value);
+    }
+    options.startTicker = timers.starter();
+    options.config.idle = 0;
+    model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
+                                            std::move(options));
+    model->setServerURLText(server.toString());
+    QSignalSpy projects(model.get(), &bar::BarModel::projectsUpdated);
+    EXPECT_TRUE(projects.wait(30'000));
+    return *model;
+  }
+
+  // Runs `act` and waits for the sync run it starts to end.
+  bool sync(const std::function<void()>& act) {
+    QSignalSpy synced(&events, &events::AppEvents::synced);
+    act();
+    return synced.wait(60'000);
+  }
+  // Opts the app folder in through the model, as the Add Project panel would.
+  bool optIn() {
+    QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
+    model->chooseAndAllow(app());
+    return changed.wait(30'000);
+  }
+  std::vector<std::string> authorizations() const {
+    std::vector<std::string> found;
+    for (const Recorded& request : service.requests("POST", "/v1/pages/sources")) found.push_back(request.header("Authorization"));
+    return found;
+  }
+
+  QTemporaryDir root;
+  FakeService service;
+  std::atomic<int> sources{0};
+  std::set<std::string> failing;
+  QUrl server;
+  QStringList saved;
+  std::unique_ptr<accounts::KeyringWorker> keyring;
+  events::AppEvents events;
+  ScriptedPrompter prompter;
+  RecordingUrlOpener opener;
+  MemoryLoginItem loginItem;
+  RecordingNotifier notifier;
+  ManualTimers timers;
+  std::unique_ptr<bar::BarModel> model;
+};
+
+TEST_F(BarWholeSystem, TheSavedTokenReachesTheServiceOnAFullAndALiveSync) {
+  saveWorkspace("acme", "tok-acme", true);
+  addTranscript("first");
+  bar::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+  ASSERT_EQ(m.projects().size(), 1U);
+  EXPECT_EQ(m.projects()[0].explicitWorkspace, u"acme");
+
+  ASSERT_TRUE(sync([&] { m.syncNow(); }));
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_EQ(authorizations(), std::vector<std::string>{"Bearer tok-acme"});
+  EXPECT_EQ(m.ledger().entries().size(), 1U);
+
+  addTranscript("second");
+  m.transcriptChanged(transcript(QStringLiteral("second")));
+  ASSERT_TRUE(sync([&] { timers.fire(15s); }));
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_TRUE(m.failedFiles().empty());
+  EXPECT_EQ(authorizations(), (std::vector<std::string>{"Bearer tok-acme", "Bearer tok-acme"}));
+  const auto uploads = service.requests("POST", "/v1/pages/sources");
+  ASSERT_EQ(uploads.size(), 2U);
+  EXPECT_NE(uploads[1].body.find("second"), std::string::npos);
+  EXPECT_EQ(m.ledger().entries().size(), 2U);
+}
+
+TEST_F(BarWholeSystem, APermanentServerErrorStillFillsTheLedgerWithWhatWentUp) {
+  saveWorkspace("acme", "tok-acme", true);
+  addTranscript("good");
+  addTranscript("bad");
+  failing.insert("claude_code session bad");
+  bar::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+  ASSERT_TRUE(sync([&] { m.syncNow(); }));
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Error);
+  EXPECT_TRUE(m.errorMessage().contains(u"failed to upload")) << m.errorMessage().toStdString();
+  EXPECT_EQ(m.ledger().entries().size(), 1U);
+  EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("data/sessions-ledger.json"))));
+}
+
+TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
+  addTranscript("first");
+  bar::BarModel& m = make();
+  auto allowing = m.runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("allow"), app()});
+  const bar::RunOutcome allowed = QCoro::waitFor(std::move(allowing));
+  ASSERT_TRUE(allowed && allowed->succeeded()) << (allowed ? allowed->standardError : allowed.error()).toStdString();
+  ASSERT_TRUE(sync([&] { m.syncNow(); }));
+  EXPECT_TRUE(m.needsSignIn()) << m.errorMessage().toStdString();
+  ASSERT_EQ(m.held().size(), 1U);
+  EXPECT_EQ(m.held()[0].message(), u"Sign in to default to sync 1 session");
+  tray::MenuInput input;
+  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  const tray::Menu menu = tray::buildMenu(input);
+  const tray::MenuItem* signIn = tray::findItem(menu, QStringLiteral("sign-in"));
+  ASSERT_NE(signIn, nullptr);
+  EXPECT_EQ(signIn->label, u"Sign In\u2026");
+}
+
+TEST_F(BarWholeSystem, OptingInAsksOnlyAmongSeveralWorkspaces) {
+  saveWorkspace("one", "t1", false);
+  saveWorkspace("two", "t2", false);
+  saveWorkspace("three", "t3", false);
+  bar::BarModel& m = make();
+  prompter.answers = {1};
+  ASSERT_TRUE(optIn());
+  ASSERT_EQ(prompter.questions.size(), 1);
+  EXPECT_EQ(prompter.questions[0].buttons, (QStringList{"THREE", "ONE", "TWO"}));  // the active one first
+  ASSERT_EQ(m.projects().size(), 1U);
+  EXPECT_EQ(m.projects()[0].path, app());
+  EXPECT_EQ(m.projects()[0].explicitWorkspace, u"one");
+  EXPECT_EQ(m.projectsError(), std::nullopt);
+}
+
+// The program's own sign-in against the service's device endpoints, approved at the first poll.
+class BarWholeSystemSignIn : public BarWholeSystem {
+ protected:
+  void SetUp() override {
+    BarWholeSystem::SetUp();
+    if (IsSkipped()) return;
+    service.on("POST", "/v1/device-auth/code", Reply::json(200, barSystemDeviceCode(service.url())));
+    service.on("POST", "/v1/device-auth/token", Reply::json(200, R"({"access_token":"cli-token"})"));
+  }
+  // Starts the sign-in and waits for the program's prompt to reach the model.
+  static bool signInUntilPrompt(bar::BarModel& m) {
+    m.signIn();
+    return barSystemWaitUntil([&] { return !m.loginCode().isEmpty(); });
+  }
+
+  QSignalSpy synced{&events, &events::AppEvents::synced};
+  QSignalSpy signedIn{&events, &events::AppEvents::cliSignedIn};
+};
+
+// The prompt reaches the menu and the browser; cancelling ends the program before it ever
+// asks for the token, and nothing syncs.
+TEST_F(BarWholeSystemSignIn, ACancelledSignInEndsTheProgramAndSyncsNothing) {
+  bar::BarModel& m = make();
+  ASSERT_TRUE(signInUntilPrompt(m));
+  EXPECT_EQ(m.loginCode(), u"WDJB-MJHT");
+  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromStdString(service.url() + "/device?code=WDJB-MJHT"))});
+  tray::MenuInput input;
+  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  EXPECT_EQ(input.loginCode, u"WDJB-MJHT");
+
+  m.cancelSignIn();
+  ASSERT_TRUE(barSystemWaitUntil([&] { return !m.signingIn(); }));
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle);
+  EXPECT_EQ(m.errorMessage(), QString());
+  // The program would ask for the token after its poll interval (at least five seconds).
+  QTest::qWait(6'000);
+  EXPECT_TRUE(service.requests("POST", "/v1/device-auth/token").empty());
+  EXPECT_EQ(signedIn.count(), 0);
+  EXPECT_EQ(timers.fire(10s), 0);
+  EXPECT_EQ(synced.count(), 0);
+}
+
+// Approved: the program ends with 0 and the model syncs exactly once, whether the adoption
+// or the wait comes first and however often either comes.
+TEST_F(BarWholeSystemSignIn, AnApprovedSignInSyncsOnce) {
+  bar::BarModel& m = make();
+  ASSERT_TRUE(signInUntilPrompt(m));
+  EXPECT_EQ(opener.opened.size(), 1);
+  ASSERT_TRUE(!signedIn.isEmpty() || signedIn.wait(60'000));
+  EXPECT_FALSE(m.signingIn());
+  EXPECT_TRUE(m.loginCode().isEmpty());
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_EQ(service.requests("POST", "/v1/device-auth/token").size(), 1U);
+  EXPECT_EQ(synced.count(), 0);  // not before the app has taken the sign-in over
+
+  emit events.workspacesChanged();
+  ASSERT_TRUE(synced.wait(60'000));
+  timers.fire(10s);  // the wait ends too, and a late adoption comes
+  emit events.workspacesChanged();
+  QTest::qWait(500);
+  EXPECT_EQ(synced.count(), 1);
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle) << m.errorMessage().toStdString();
+}
+
+// Actions started in one turn rewrite the one opt-in file in turn: none is lost.
+TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
+  saveWorkspace("acme", "tok-acme", true);
+  const QString first = root.filePath(QStringLiteral("home/work/first"));
+  const QString second = root.filePath(QStringLiteral("home/work/second"));
+  for (const QString& folder : {first, second}) ASSERT_TRUE(QDir().mkpath(folder));
+  bar::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+  ASSERT_EQ(m.projects().size(), 1U);
+
+  QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
+  m.setAllowed(first, true, QStringLiteral("acme"));
+  m.setAllowed(app(), false, std::nullopt);
+  m.setAllowed(second, true, QStringLiteral("acme"));
+  ASSERT_TRUE(barSystemWaitUntil([&] { return changed.count() >= 3; }));
+  EXPECT_EQ(m.projectsError(), std::nullopt) << m.projectsError()->toStdString();
+  QStringList paths;
+  for (const cli::SyncedProject& project : m.projects()) {
+    paths << project.path;
+    EXPECT_EQ(project.explicitWorkspace, u"acme") << project.path.toStdString();
+  }
+  paths.sort();
+  EXPECT_EQ(paths, (QStringList{first, second}));
+}
+
+}  // namespace
+}  // namespace velmora::kit::testing

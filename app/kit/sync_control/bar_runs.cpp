@@ -1,0 +1,300 @@
+// Running the program: any one-shot command, sync runs with their queue and follow-up,
+// and reading the opted-in repositories.
+#include "kit/api/api_client.hpp"
+#include "kit/api/scrub.hpp"
+#include "kit/cli/cli_output.hpp"
+#include "kit/cli/command_handoff.hpp"
+#include "kit/events/app_events.hpp"
+#include "kit/platform/notifier.hpp"
+#include "kit/platform/prompter.hpp"
+#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_control/default_change.hpp"
+#include "kit/sync_control/log.hpp"
+#include "kit/sync_control/server_address.hpp"
+#include "kit/sync_control/sync_notice.hpp"
+
+namespace velmora::kit::bar {
+namespace {
+
+const QString kClosing = QStringLiteral("the app is closing");
+const QString kCannedAnswers = QStringLiteral(
+    "Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes.");
+
+QStringList syncArguments() { return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync")}; }
+
+bool handsTokens(cli::CLIHandoffKind kind) {
+  return kind == cli::CLIHandoffKind::AllWorkspaces || kind == cli::CLIHandoffKind::DefaultOnly;
+}
+
+cli::RunLimits limitsFor(const QStringList& arguments, const BarConfig& config) {
+  const QStringList words = cli::CommandHandoff::commandWords(arguments);
+  const bool waits = words.value(0) == u"login" || (words.value(0) == u"logs" && words.value(1) == u"sync");
+  cli::RunLimits limits;
+  limits.deadline = waits ? config.longRunDeadline : config.commandDeadline;
+  return limits;
+}
+
+}  // namespace
+
+std::optional<QString> BarModel::cliRefusal(const QStringList& arguments) const {
+  if (options_.cannedAnswers && !cli::CommandHandoff::onlyReads(arguments)) return kCannedAnswers;
+  return std::nullopt;
+}
+
+QCoro::Task<RunOutcome> BarModel::runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine,
+                                         std::shared_ptr<cli::CLIProcess> handle, bool handoff) {
+  const async::Alive alive = lifetime_.alive();
+  if (const auto refused = cliRefusal(arguments)) co_return std::unexpected(*refused);
+  if (!handle) handle = std::make_shared<cli::CLIProcess>();
+  if (runsStopped_) co_return std::unexpected(kClosing);
+  const std::optional<QString> program = cliPath();
+  if (!program) co_return std::unexpected(cli::CLIRunError::notFound().description());
+  const QUrl server = serverURL();
+  const QString apiURL = apiURLText(server);
+  cli::Environment environment;
+  if (handoff) {
+    // Only a command that is handed tokens needs a server that keeps them safe.
+    if (handsTokens(cli::CommandHandoff::kindOf(arguments)) && !api::APIClient::mayCarryToken(server)) {
+      co_return std::unexpected(QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage));
+    }
+    auto reading = cli::CommandHandoff::environment(services_.keyring, server, options_.environment, apiURL, arguments);
+    environment = co_await std::move(reading);
+    if (!alive || runsStopped_) co_return std::unexpected(kClosing);
+  } else {
+    environment = cli::CLIEnvironment::make(options_.environment, apiURL, std::nullopt);
+  }
+  keepHandle(handle);
+  const cli::RunLimits limits = limitsFor(arguments, options_.config);
+  std::expected<cli::CLIResult, cli::CLIRunError> result;
+  if (changesOptInFile(arguments)) {
+    auto running =
+        optInQueue_.run(*program, arguments, std::move(environment), handle, std::move(onStderrLine), limits);
+    result = co_await std::move(running);
+  } else {
+    auto running =
+        cli::CLIRunner::run(*program, arguments, std::move(environment), handle, std::move(onStderrLine), limits);
+    result = co_await std::move(running);
+  }
+  if (alive) emit runEnded();
+  if (!result) co_return std::unexpected(result.error().description());
+  co_return std::move(*result);
+}
+
+void BarModel::syncNow(const QStringList& files, bool userInitiated) {
+  Q_UNUSED(userInitiated);
+  if (state_.isSyncing()) {
+    if (files.isEmpty()) {
+      fullSyncWanted_ = true;
+    } else {
+      queuedFiles_.insert(files.begin(), files.end());
+    }
+    return;
+  }
+  sync::SyncState next = state_;
+  next.begin();
+  lastSyncAttemptAt_ = options_.clock();
+  setState(next);
+  if (files.isEmpty()) {
+    qCInfo(lcBarSync, "sync started: full");
+  } else {
+    qCInfo(lcBarSync, "sync started: %lld file(s)", static_cast<long long>(files.size()));
+  }
+  startTask(runSync(files));
+}
+
+void BarModel::cancelSync() {
+  if (!state_.isSyncing() || !syncProcess_) return;
+  qCInfo(lcBarSync, "sync cancelled");
+  syncProcess_->terminate();
+}
+
+QCoro::Task<> BarModel::runSync(QStringList files) {
+  const async::Alive alive = lifetime_.alive();
+  QStringList arguments = syncArguments();
+  const bool namesFiles = !files.isEmpty() && cliSupportsSessionFlag_;
+  if (namesFiles) {
+    for (const QString& file : files) arguments << QStringLiteral("--session") << file;
+  }
+  syncProcess_ = std::make_shared<cli::CLIProcess>();
+  auto running = runCLI(arguments, {}, syncProcess_);
+  RunOutcome outcome = co_await std::move(running);
+  if (!alive) co_return;
+  if (!syncProcess_->isCancelled() && namesFiles && outcome && !outcome->succeeded() &&
+      cli::CLIOutput::isUnsupported(outcome->standardError)) {
+    // Too old for --session: once more as a full sync, and no --session from now on.
+    cliSupportsSessionFlag_ = false;
+    syncProcess_ = std::make_shared<cli::CLIProcess>();
+    auto retry = runCLI(syncArguments(), {}, syncProcess_);
+    outcome = co_await std::move(retry);
+    if (!alive) co_return;
+  }
+  const bool cancelled = std::exchange(syncProcess_, nullptr)->isCancelled();
+  auto finishing = finishSync(outcome, files, cancelled);
+  co_await std::move(finishing);
+}
+
+QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files, bool cancelled) {
+  const async::Alive alive = lifetime_.alive();
+  if (cancelled) {
+    // The user stopped it: no error, and nothing queued behind it starts.
+    sync::SyncState next = state_;
+    next.cancel();
+    setState(next);
+    fullSyncWanted_ = false;
+    queuedFiles_.clear();
+  } else {
+    recordSync(outcome, files);
+  }
+  auto refreshing = refreshProjects();
+  co_await std::move(refreshing);
+  if (!alive) co_return;
+  emit services_.events.synced();
+
+  if (fullSyncWanted_) {
+    fullSyncWanted_ = false;
+    queuedFiles_.clear();
+    syncNow();
+  } else if (!paused_ && !queuedFiles_.empty()) {
+    const QStringList queued(queuedFiles_.begin(), queuedFiles_.end());
+    queuedFiles_.clear();
+    syncNow(queued);
+  }
+}
+
+void BarModel::recordSync(const RunOutcome& outcome, const QStringList& files) {
+  sync::SyncState next = state_;
+  if (!outcome) {
+    next.fail(outcome.error());
+  } else {
+    const auto report = cli::CLIOutput::decodeResult<cli::SyncReport>(outcome->standardOutput);
+    if (outcome->succeeded()) {
+      if (report) {
+        next.succeed(*report, options_.clock());
+      } else {
+        next.fail(QStringLiteral("could not read the sync report"));
+      }
+    } else {
+      // Some uploads failed: what did reach the service is still recorded.
+      next.fail(*outcome);
+    }
+    if (report) {
+      // Sessions held for want of a token: signing in is what sends them.
+      if (!report->skippedNoToken.empty()) next.requireSignIn();
+      recordReport(*report);
+    }
+  }
+  if (const auto message = next.errorMessage()) {
+    qCWarning(lcBarSync, "sync failed: %s", qUtf8Printable(*message));
+  } else if (outcome) {
+    const auto& report = next.lastReport;
+    qCInfo(lcBarSync, "sync finished: uploaded %lld, unchanged %lld, skipped %lld",
+           static_cast<long long>(report->uploaded), static_cast<long long>(report->unchanged),
+           static_cast<long long>(report->skipped));
+  }
+  const auto message = next.errorMessage();
+  if (!files.isEmpty()) {
+    for (const QString& file : files) {
+      if (message) {
+        failedFiles_[file] = *message;
+      } else {
+        failedFiles_.erase(file);
+      }
+    }
+  } else if (!message) {
+    failedFiles_.clear();
+  }
+  setState(next);
+  if (message) notifyFailure();
+}
+
+void BarModel::recordReport(const cli::SyncReport& report) {
+  held_ = report.held();
+  const QDateTime now = options_.clock();
+  ledger_.record(report, now);
+  if (const auto saved = ledger_.save(options_.ledgerPath); !saved) {
+    qCWarning(lcBarSync, "the sessions ledger was not saved: %s", qUtf8Printable(api::Scrub::text(saved.error())));
+  }
+  notifyUploads(report);
+}
+
+void BarModel::notifyUploads(const cli::SyncReport& report) {
+  if (services_.notifier == nullptr || !notifications_) return;
+  const auto count = throttle_.upload(report.uploaded, options_.clock());
+  if (!count) return;
+  const Notice notice = uploadNotice(*count, report);
+  post(notice.title, notice.body);
+}
+
+void BarModel::notifyFailure() {
+  const auto message = state_.errorMessage();
+  if (!message || services_.notifier == nullptr || !notifications_) return;
+  if (!throttle_.error(*message, options_.clock())) return;
+  const Notice notice = failureNotice(*message);
+  post(notice.title, notice.body);
+}
+
+void BarModel::post(const QString& title, const QString& body) {
+  services_.notifier->notify(title, api::Scrub::text(body));
+}
+
+QCoro::Task<> BarModel::refreshProjects() {
+  const async::Alive alive = lifetime_.alive();
+  auto running = runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("status")});
+  const RunOutcome outcome = co_await std::move(running);
+  if (!alive) co_return;
+  if (outcome && outcome->succeeded()) {
+    if (const auto status = cli::AllowStatus::parse(outcome->standardOutput)) {
+      projects_ = status->projects();
+      projectsError_ = defaultWorkspaceFailure_;
+      announce(&BarModel::projectsUpdated);
+      co_return;
+    }
+  }
+  // The program could not answer: the opt-in file itself, and no word of the failure.
+  readOptInFile();
+}
+
+void BarModel::readOptInFile() {
+  const auto roots = cli::AllowlistLocation::read(cli::AllowlistLocation::path(options_.environment, options_.home));
+  if (!roots) {
+    projectsError_ = defaultWorkspaceFailure_.value_or(QStringLiteral("Could not read the opt-in file"));
+  } else {
+    projects_.clear();
+    for (const QString& root : *roots) projects_.push_back(cli::SyncedProject::rootOnly(root));
+    projectsError_ = defaultWorkspaceFailure_;
+  }
+  announce(&BarModel::projectsUpdated);
+}
+
+QCoro::Task<> BarModel::recordDefaultWorkspace(std::optional<QString> id) {
+  const async::Alive alive = lifetime_.alive();
+  // An id the app cannot use is refused as the program would refuse it, and never runs.
+  const auto arguments = defaultWorkspaceArguments(id);
+  RunOutcome outcome;
+  if (!arguments) {
+    outcome = std::unexpected(arguments.error());
+  } else {
+    auto running = runCLI(*arguments);
+    outcome = co_await std::move(running);
+    if (!alive) co_return;
+  }
+  if (!outcome) {
+    defaultWorkspaceFailure_ = outcome.error();
+  } else if (!outcome->succeeded()) {
+    defaultWorkspaceFailure_ = outcome->failureMessage();
+  } else {
+    defaultWorkspaceFailure_.reset();
+  }
+  auto refreshing = refreshProjects();
+  co_await std::move(refreshing);
+}
+
+QCoro::Task<bool> BarModel::confirmDefaultChange(std::optional<QString> id) {
+  const async::Alive alive = lifetime_.alive();
+  auto asking = services_.prompter.ask(defaultChangeQuestion(id, projects_, options_.home));
+  const std::optional<int> answer = co_await std::move(asking);
+  if (!alive) co_return false;
+  co_return answer == 0;
+}
+
+}  // namespace velmora::kit::bar

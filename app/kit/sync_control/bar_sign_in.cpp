@@ -1,0 +1,91 @@
+// The program's own device sign-in, and the one full sync once the app has adopted it.
+#include "kit/api/api_client.hpp"
+#include "kit/events/app_events.hpp"
+#include "kit/platform/url_opener.hpp"
+#include "kit/sync_control/bar_model.hpp"
+
+namespace velmora::kit::bar {
+
+void BarModel::signIn() {
+  if (signingIn_) return;
+  if (!api::APIClient::mayCarryToken(serverURL())) {
+    // The program would carry its new sign-in to this server in the clear.
+    sync::SyncState next = state_;
+    next.fail(QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage));
+    setState(next);
+    return;
+  }
+  signingIn_ = true;
+  loginPrompt_.reset();
+  loginProcess_ = std::make_shared<cli::CLIProcess>();
+  announce(&BarModel::signInChanged);
+  startTask(signInTask(loginProcess_));
+}
+
+QCoro::Task<> BarModel::signInTask(std::shared_ptr<cli::CLIProcess> handle) {
+  const async::Alive alive = lifetime_.alive();
+  // Error lines arrive on this thread while the run goes on, and none after a cancel.
+  cli::StderrLineCallback onLine = [alive, this, handle](const QString& line) {
+    if (!alive) return;
+    if (const auto prompt = cli::LoginPrompt::parse(line)) promptArrived(handle, *prompt);
+  };
+  auto running = runCLI({QStringLiteral("--json"), QStringLiteral("login")}, std::move(onLine), handle, false);
+  const RunOutcome outcome = co_await std::move(running);
+  if (!alive) co_return;
+  const bool cancelled = loginProcess_ != handle;
+  signingIn_ = false;
+  loginPrompt_.reset();
+  loginProcess_.reset();
+  announce(&BarModel::signInChanged);
+  if (outcome && outcome->succeeded()) {
+    sync::SyncState next = state_;
+    next.signedIn();
+    setState(next);
+    emit services_.events.cliSignedIn();
+    syncAfterSignIn();
+  } else if (!cancelled) {
+    sync::SyncState next = state_;
+    if (outcome) {
+      next.fail(*outcome);
+    } else {
+      next.fail(outcome.error());
+    }
+    setState(next);
+  }
+}
+
+void BarModel::promptArrived(const std::shared_ptr<cli::CLIProcess>& handle, const cli::LoginPrompt& prompt) {
+  if (!signingIn_ || loginProcess_ != handle) return;
+  loginPrompt_ = prompt;
+  announce(&BarModel::signInChanged);
+  openSignInPage();
+}
+
+void BarModel::openSignInPage() {
+  if (!loginPrompt_) return;
+  // Only an https address, or http on this machine: the program's output does not choose
+  // what the browser is handed.
+  if (const auto url = loginPrompt_->openURL()) services_.opener.openUrl(*url);
+}
+
+void BarModel::cancelSignIn() {
+  const std::shared_ptr<cli::CLIProcess> handle = std::move(loginProcess_);
+  loginProcess_.reset();
+  if (handle) handle->terminate();
+}
+
+void BarModel::syncAfterSignIn() {
+  if (signInSyncObserver_) disconnect(*signInSyncObserver_);
+  signInSyncObserver_ = connect(&services_.events, &events::AppEvents::workspacesChanged, this, &BarModel::finishSignInWait);
+  // Whichever comes first syncs; the later finds the observer gone.
+  signInSyncTimeout_ = options_.startTicker(options_.config.signInSyncWait, Repeat::Once, [this] { finishSignInWait(); });
+}
+
+void BarModel::finishSignInWait() {
+  if (!signInSyncObserver_) return;
+  disconnect(*signInSyncObserver_);
+  signInSyncObserver_.reset();
+  syncNow();
+}
+
+}  // namespace velmora::kit::bar
