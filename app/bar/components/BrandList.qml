@@ -49,7 +49,8 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: false
     reuseItems: false
-    ScrollBar.vertical: VlScrollBar {}
+    ScrollBar.vertical: VlScrollBar { ownerHovered: pointer.hovered }
+    HoverHandler { id: pointer }
 
     // Round the list's own edge, inside it (the list clips), still while the rows scroll.
     KeyboardFocus {
