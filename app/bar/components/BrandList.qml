@@ -49,8 +49,7 @@ ListView {
     currentIndex: -1
     highlightFollowsCurrentItem: false
     reuseItems: false
-    ScrollBar.vertical: VlScrollBar { ownerHovered: pointer.hovered }
-    HoverHandler { id: pointer }
+    ScrollBar.vertical: VlScrollBar {}
 
     // Round the list's own edge, inside it (the list clips), still while the rows scroll.
     KeyboardFocus {

@@ -32,7 +32,9 @@ VlPicker {
     // Sized by its entries within a toolbar's room; the list itself is as wide as they are.
     implicitWidth: Math.max(least, Math.min(260, widestEntry + iconRoom + leftPadding + rightPadding))
     // In a crowded toolbar it gives way down to its least.
+    Layout.fillWidth: true
     Layout.minimumWidth: least
+    Layout.maximumWidth: implicitWidth
     model: {
         const entries = ["All Projects"]
         for (let i = 0; i < root.names.length; ++i)

@@ -18,19 +18,20 @@ Item {
     readonly property alias rows: list
     // The columns, left to right, with their least and ideal widths.
     readonly property var columns: [
-        { title: "Repository", least: 100, ideal: 150 },
+        { title: "Repository", least: 100, ideal: 150, eager: true },
         { title: "Branch", least: 60, ideal: 110 },
-        { title: "Agent", least: 60, ideal: 90 },
+        { title: "Agent", least: 60, ideal: 90, eager: true },
         { title: "Last Active", least: 70, ideal: 100 },
         { title: "Turns", least: 44, ideal: 52, trailing: true },
         { title: "Tokens", least: 50, ideal: 62, trailing: true },
         { title: "Cost", least: 44, ideal: 60, trailing: true },
-        { title: "Status", least: 120, ideal: 128 }
+        // Set in from the figures before it, which end at its edge.
+        { title: "Status", least: 120, ideal: 128, inset: 6 }
     ]
     // Room at the table's ends and between columns, kept small so that at the window's
     // default size Repository gets more than its least.
-    readonly property int edge: 10
-    readonly property int gap: 6
+    readonly property int edge: 8
+    readonly property int gap: 4
     readonly property real leastWidth: columns.reduce((sum, c) => sum + c.least, 0)
         + 2 * edge + gap * (columns.length - 1)
     // The rows' width: the table's, or the columns' least widths, scrolled sideways.
@@ -40,20 +41,21 @@ Item {
 
     function column(i) { return root.widths[i] }
 
-    // The columns' widths in `room`: each at least its least; what is left goes first to
-    // Repository up to its ideal, then to the others towards theirs, alike in share, and
-    // whatever is left after that to Repository.
+    // The columns' widths in `room`: each at least its least; what is left goes first to the
+    // eager columns (Repository, Agent), then to the others, each group's columns growing
+    // towards their ideals alike in share; whatever is left after that goes to Repository.
     function fitColumns(room) {
         const widths = columns.map((c) => c.least)
         let spare = room - widths.reduce((sum, w) => sum + w, 0)
-        const first = Math.max(0, Math.min(spare, columns[0].ideal - columns[0].least))
-        widths[0] += first
-        spare -= first
-        const wanting = columns.slice(1).reduce((sum, c) => sum + c.ideal - c.least, 0)
-        const share = spare <= 0 || wanting <= 0 ? 0 : Math.min(1, spare / wanting)
-        for (let i = 1; i < columns.length; ++i)
-            widths[i] += (columns[i].ideal - columns[i].least) * share
-        widths[0] += Math.max(0, spare - wanting * share)
+        for (const eager of [true, false]) {
+            const group = columns.map((c, i) => i).filter((i) => !!columns[i].eager === eager)
+            const wanting = group.reduce((sum, i) => sum + columns[i].ideal - columns[i].least, 0)
+            const share = spare <= 0 || wanting <= 0 ? 0 : Math.min(1, spare / wanting)
+            for (const i of group)
+                widths[i] += (columns[i].ideal - columns[i].least) * share
+            spare -= wanting * share
+        }
+        widths[0] += Math.max(0, spare)
         return widths
     }
 
@@ -68,7 +70,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         interactive: contentWidth > width
         clip: true
-        ScrollBar.horizontal: VlScrollBar { ownerHovered: tableHover.hovered }
+        ScrollBar.horizontal: VlScrollBar {}
 
         ColumnLayout {
             width: root.contentWidth
@@ -88,6 +90,7 @@ Item {
                         required property int index
                         width: root.column(index)
                         horizontalAlignment: modelData.trailing ? Text.AlignRight : Text.AlignLeft
+                        leftPadding: modelData.inset ?? 0
                         text: modelData.title
                         font: Theme.textFont(11, Font.DemiBold)
                         color: Theme.ink3
@@ -231,6 +234,7 @@ Item {
                             SyncBadge {
                                 id: badge
                                 objectName: "statusCell"
+                                x: root.columns[7].inset
                                 text: row.badgeText
                                 look: row.badgeLook
                                 iconName: row.badgeSymbol
@@ -242,7 +246,6 @@ Item {
             }
         }
     }
-    HoverHandler { id: tableHover }
     // Outside the sideways scroll, so it stays at the right edge.
     VlScrollBar {
         id: rowsBar
@@ -251,7 +254,6 @@ Item {
         anchors.right: parent.right
         y: list.y
         height: root.height - list.y
-        ownerHovered: tableHover.hovered
     }
 
     VlMenu {

@@ -112,12 +112,12 @@ Item {
                     detailMinimum: 320
                     // Narrow while it has nothing to show but the prompt to pick a row; then
                     // wider, as far as the table keeps its columns' least widths.
-                    detailPreferred: detailWanted ? Math.max(320, Math.min(400, room - list.leastWidth)) : 320
+                    detailPreferred: detailWanted ? Math.max(320, Math.min(400, room - table.leastWidth)) : 320
                     detailMaximum: 560
                     detailFills: false
                     detailWanted: root.model.selection !== ""
-                    list: SessionTable { model: root.model }
-                    listFocus: list.rows
+                    list: SessionTable { id: table; model: root.model }
+                    listFocus: table.rows
                     detail: SessionDetail { model: root.model }
                     onBack: root.model.selection = ""
                 }
