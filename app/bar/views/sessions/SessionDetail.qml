@@ -68,10 +68,6 @@ Item {
                 VlSelectableText {
                     objectName: "repoValue"
                     Layout.fillWidth: true
-                    // A long path wraps: its rows take the height it wraps to.
-                    Layout.preferredWidth: 0
-                    Layout.preferredHeight: contentHeight
-                    wrapMode: TextEdit.WrapAnywhere
                     text: root.row.repo ?? ""
                     font: Theme.monoFont(11)
                     color: Theme.ink2
