@@ -3,8 +3,9 @@ import Velmora.Bar
 
 // What one entry of a menu or a picker's list shows: a mark (room kept for it when the entry
 // can be checked, or when others beside it can, so their texts line up; a check for a switch,
-// a dot for one of a run of choices) and the entry's text as typed.
-Row {
+// a dot for one of a run of choices) and the entry's text as typed, elided where the menu
+// runs out of room.
+Item {
     id: root
 
     property string label
@@ -15,23 +16,36 @@ Row {
     // Room for a mark though this entry has none.
     property bool markRoom: false
     property font font: Theme.textFont(13)
+    property int labelElide: Text.ElideRight
 
-    spacing: 8
+    // What it needs unelided, whatever width it is given.
+    implicitWidth: (mark.visible ? mark.width + line.spacing : 0) + label.implicitWidth
+    implicitHeight: line.implicitHeight
 
-    Icon {
-        objectName: "menuRowMark"
-        anchors.verticalCenter: parent.verticalCenter
-        visible: root.checkable || root.markRoom
-        name: root.exclusive ? "radio" : "check-circle"
-        size: 12
-        color: Theme.accent
-        opacity: root.checkable && root.checked ? 1 : 0
-    }
-    VlText {
-        objectName: "menuRowLabel"
-        anchors.verticalCenter: parent.verticalCenter
-        text: root.label
-        font: root.font
-        color: root.enabled ? Theme.ink : Theme.ink3
+    Row {
+        id: line
+        anchors.fill: parent
+        spacing: 8
+
+        Icon {
+            id: mark
+            objectName: "menuRowMark"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.checkable || root.markRoom
+            name: root.exclusive ? "radio" : "check-circle"
+            size: 12
+            color: Theme.accent
+            opacity: root.checkable && root.checked ? 1 : 0
+        }
+        VlText {
+            id: label
+            objectName: "menuRowLabel"
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, Math.min(implicitWidth, root.width - x))
+            elide: root.labelElide
+            text: root.label
+            font: root.font
+            color: root.enabled ? Theme.ink : Theme.ink3
+        }
     }
 }

@@ -3,12 +3,15 @@ import QtQuick.Layouts
 import Velmora.Bar
 
 // A pane's head: an optional eyebrow (shown when given, even empty), the title (one line,
-// selectable), an optional detail (shown when not empty) and the actions on the right.
+// elided where it runs out of room, whole in its tooltip and copied by its context menu), an
+// optional detail (shown when not empty) and the actions on the right, which keep their room.
 RowLayout {
     id: root
 
     property var eyebrow
     property string title
+    // Where a long title gives way: Text.ElideMiddle for a path, whose end tells most.
+    property int titleElide: Text.ElideRight
     property var detail
     default property alias actions: actionsRow.data
 
@@ -23,13 +26,21 @@ RowLayout {
             visible: root.eyebrow !== undefined && root.eyebrow !== null
             text: visible ? root.eyebrow : ""
         }
-        VlSelectableText {
+        VlText {
+            id: titleText
+            objectName: "paneTitle"
             Layout.fillWidth: true
             text: root.title
-            wrapMode: TextEdit.NoWrap
-            clip: true
+            elide: root.titleElide
             font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
             color: Theme.ink
+
+            HoverHandler { id: titleHover }
+            TapHandler {
+                acceptedButtons: Qt.RightButton
+                onTapped: titleMenu.popup()
+            }
+            VlToolTip { shown: titleHover.hovered && titleText.truncated; text: root.title }
         }
         VlText {
             Layout.fillWidth: true
@@ -40,6 +51,15 @@ RowLayout {
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
+        }
+    }
+    VlMenu {
+        id: titleMenu
+        objectName: "titleMenu"
+        VlMenuItem {
+            objectName: "copyTitle"
+            label: "Copy"
+            onTriggered: DesktopActions.copyText(root.title)
         }
     }
     Row {

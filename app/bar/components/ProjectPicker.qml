@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Velmora.Bar
 
 // Scopes a page to one project or to all: "All Projects" (the empty text), a divider when
@@ -30,6 +31,10 @@ VlPicker {
     font: Theme.textFont(12)
     // Sized by its entries within a toolbar's room; the list itself is as wide as they are.
     implicitWidth: Math.max(least, Math.min(260, widestEntry + iconRoom + leftPadding + rightPadding))
+    // In a crowded toolbar it gives way down to its least.
+    Layout.fillWidth: true
+    Layout.minimumWidth: least
+    Layout.maximumWidth: implicitWidth
     model: {
         const entries = ["All Projects"]
         for (let i = 0; i < root.names.length; ++i)

@@ -30,7 +30,8 @@ Menu {
     padding: 4
     // A menu leaves the window as it is: no shade over it.
     dim: false
-    implicitWidth: Math.max(180, widestEntry + leftPadding + rightPadding)
+    // At most 420 wide: a longer entry elides.
+    implicitWidth: Math.max(180, Math.min(420, widestEntry + leftPadding + rightPadding))
 
     background: PopupPanel {}
     // The entries made for submenus (addMenu) look like the others.

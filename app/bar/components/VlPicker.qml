@@ -51,7 +51,7 @@ ComboBox {
             text: root.displayText
             font: root.font
             color: root.enabled ? Theme.ink : Theme.ink3
-            elide: Text.ElideRight
+            elide: Text.ElideMiddle
         }
     }
     indicator: Icon {
@@ -88,6 +88,8 @@ ComboBox {
         contentItem: MenuRow {
             label: root.textAt(entry.index)
             font: root.font
+            // Entries are often paths, whose ends tell them apart.
+            labelElide: Text.ElideMiddle
             checkable: true
             checked: root.currentIndex === entry.index
         }
@@ -112,8 +114,9 @@ ComboBox {
     // qmllint enable unqualified
     popup: Popup {
         y: root.height + 4
-        // Room for the widest entry and its check mark.
-        width: Math.max(root.width, root.widestEntry + 20 + 20 + leftPadding + rightPadding)
+        // Room for the widest entry and its check mark, within the window.
+        width: Math.min(root.Window.width - 2 * margins,
+                        Math.max(root.width, root.widestEntry + 20 + 20 + leftPadding + rightPadding))
         height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
                          root.Window.height - topMargin - bottomMargin)
         margins: 6  // kept inside the window, shifted left when wider than the room on the right

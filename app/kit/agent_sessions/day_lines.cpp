@@ -2,27 +2,42 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
+
 namespace velmora::kit::timeline {
 
 void DayLines::append(std::vector<api::SourceSummary> page, const QTimeZone& zone, const QLocale& locale) {
-  beginResetModel();
-  sources_.reserve(sources_.size() + page.size());
-  created_.reserve(sources_.size() + page.size());
-  for (auto& source : page) {
-    created_.push_back(source.createdDate());
-    sources_.push_back(std::move(source));
+  std::vector<std::optional<QDateTime>> created = created_;
+  created.reserve(created.size() + page.size());
+  for (const auto& source : page) created.push_back(source.createdDate());
+  std::vector<DayGroup> days = groupByDay(created, zone);
+  std::vector<Line> lines;
+  lines.reserve(created.size() + days.size());
+  for (std::size_t group = 0; group < days.size(); ++group) {
+    lines.push_back({static_cast<int>(group), -1});
+    for (const std::size_t row : days[group].rows) lines.push_back({static_cast<int>(group), static_cast<int>(row)});
   }
+  // A page that only adds lines after those shown is an insertion: the list keeps its place.
+  const bool addsAfter = zone == zone_ && locale == locale_ && lines.size() > lines_.size() &&
+                         std::equal(lines_.begin(), lines_.end(), lines.begin(), [](const Line& a, const Line& b) {
+                           return a.group == b.group && a.source == b.source;
+                         });
+  if (addsAfter)
+    beginInsertRows({}, static_cast<int>(lines_.size()), static_cast<int>(lines.size()) - 1);
+  else
+    beginResetModel();
+  sources_.reserve(sources_.size() + page.size());
+  for (auto& source : page) sources_.push_back(std::move(source));
+  created_ = std::move(created);
+  days_ = std::move(days);
+  lines_ = std::move(lines);
   zone_ = zone;
   locale_ = locale;
   timeFormat_ = locale.timeFormat(QLocale::ShortFormat);
-  days_ = groupByDay(created_, zone);
-  lines_.clear();
-  lines_.reserve(sources_.size() + days_.size());
-  for (std::size_t group = 0; group < days_.size(); ++group) {
-    lines_.push_back({static_cast<int>(group), -1});
-    for (const std::size_t row : days_[group].rows) lines_.push_back({static_cast<int>(group), static_cast<int>(row)});
-  }
-  endResetModel();
+  if (addsAfter)
+    endInsertRows();
+  else
+    endResetModel();
 }
 
 void DayLines::clear() {

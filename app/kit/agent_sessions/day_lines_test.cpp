@@ -73,5 +73,20 @@ TEST_F(DayLinesTest, APageJoinsTheDaysAlreadyShownAndClearEmpties) {
   EXPECT_EQ(resets.count(), 3);
 }
 
+TEST_F(DayLinesTest, AnOlderPageIsAddedAfterTheLinesShownWithoutAReset) {
+  const QTimeZone utc("UTC");
+  lines.append({daySource("a", "p", {}, "2026-03-02T10:00:00Z")}, utc, english);
+  QSignalSpy resets(&lines, &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(&lines, &QAbstractItemModel::rowsInserted);
+  lines.append({daySource("b", "p", {}, "2026-03-02T08:00:00Z"), daySource("c", "p", {}, "2026-03-01T08:00:00Z")},
+               utc, english);
+  EXPECT_EQ(dayLinesShape(lines), (QStringList{"#Monday, March 2, 2026", "2026-03-02/a", "2026-03-02/b",
+                                         "#Sunday, March 1, 2026", "2026-03-01/c"}));
+  EXPECT_EQ(resets.count(), 0);
+  ASSERT_EQ(inserted.count(), 1);
+  EXPECT_EQ(inserted.at(0).at(1).toInt(), 2);
+  EXPECT_EQ(inserted.at(0).at(2).toInt(), 4);
+}
+
 }  // namespace
 }  // namespace velmora::kit::timeline

@@ -93,6 +93,39 @@ VlTestCase {
             compare(page(window).title, row.title)
     }
 
+    // What of `item` shows past `right` (in the window's coordinates), as "objectName or type
+    // @ right edge": a clipping item counts, what it clips does not.
+    function pastTheEdge(item, right, into) {
+        if (!item.visible || item.width <= 0 || item.opacity === 0)
+            return into
+        const edge = item.mapToItem(null, item.width, 0).x
+        if (edge > right + 0.5)
+            into.push((item.objectName || String(item).split("(")[0]) + " @ " + Math.round(edge))
+        if (!item.clip)
+            for (let i = 0; i < item.children.length; ++i)
+                pastTheEdge(item.children[i], right, into)
+        return into
+    }
+
+    function test_everyPageFitsTheLeastWindow_data() {
+        return [Destination.Wiki, Destination.Ask, Destination.Timeline, Destination.Usage, Destination.Brain,
+                Destination.Sessions, Destination.Projects, Destination.Settings].map(
+                    (destination) => ({ tag: WindowTables.name(destination), destination: destination }))
+    }
+
+    function test_everyPageFitsTheLeastWindow(row) {
+        const window = make(row.destination, { signedIn: true, activeId: "ws_1", activeName: "Acme" })
+        window.width = window.minimumWidth
+        window.height = window.minimumHeight
+        tryCompare(window.contentItem, "width", 900)
+        waitForItemPolished(window.contentItem)
+        waitForRendering(window.contentItem)
+        compare(pastTheEdge(page(window), window.width, []), [])
+        const title = findChild(page(window), "toolbarTitle")
+        if (title && title.visible)
+            verify(title.width >= title.implicitWidth, "the title keeps its width")
+    }
+
     // A settings file the app could not read (or may not save) is said above every page, as
     // plain text: the path is the user's own.
     function test_aSettingsProblemShowsAboveEveryPage_data() {

@@ -13,6 +13,10 @@ VlTestCase {
     height: 900
 
     Component {
+        id: tableComponent
+        SessionTable {}
+    }
+    Component {
         id: pageComponent
         SessionsView { anchors.fill: parent }
     }
@@ -267,6 +271,85 @@ VlTestCase {
         } else {
             picker.popup.close()
         }
+    }
+
+    // The page `width` wide (the window's default leaves 955 beside the sidebar).
+    function openSized(sessions, width) {
+        const page = openPage(report(sessions))
+        page.anchors.fill = undefined
+        page.width = width
+        page.height = 700
+        waitForItemPolished(page)
+        return page
+    }
+
+    function longRepos(count) {
+        return Array.from({ length: count }, (_, i) => session("s" + i, { repo: "/src/velmora-desktop-bar-" + i }))
+    }
+
+    function test_columnsAtTheDefaultSize() {
+        const page = openSized(longRepos(3), 955)
+        const table = findChild(page, "sessionsTable")
+        const widths = table.widths
+        table.columns.forEach((column, i) => verify(widths[i] >= column.least, column.title + " keeps its least"))
+        for (let i = 1; i < widths.length; ++i)
+            verify(widths[0] > widths[i], "Repository is wider than " + table.columns[i].title)
+        const detail = findChild(page, "detailBox")
+        compare(detail.width, 320)
+        page.model.selection = "claude_code/s0"
+        // Wider with a session to show, as far as the columns keep their least widths.
+        tryCompare(detail, "width", 954 - findChild(page, "sessionsTable").leastWidth)
+        verify(detail.width > 320)
+        verify(!findChild(page, "sideways").interactive, "the columns fit")
+        page.width = 1300
+        tryCompare(detail, "width", 400)
+    }
+
+    function test_aNarrowPageStacksTheDetailUnderBack() {
+        const page = openSized(longRepos(3), 699)
+        const split = findChild(page, "sessionsSplit")
+        verify(split.stacked)
+        verify(!findChild(page, "detailBox").visible, "no detail beside or over the list")
+        const list = findChild(page, "sessionRows")
+        mouseClick(list.itemAtIndex(1))
+        compare(page.model.selection, "claude_code/s1")
+        tryVerify(() => findChild(page, "detailBox").visible)
+        verify(!findChild(page, "listBox").visible)
+        const back = findChild(page, "backButton")
+        verify(back.visible)
+        back.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_Space)
+        compare(page.model.selection, "")
+        verify(findChild(page, "listBox").visible)
+        verify(list.activeFocus, "the list has the keyboard again")
+    }
+
+    function test_belowTheColumnsTheTableScrollsSideways() {
+        const page = openSized(longRepos(2), 955)
+        const table = tableComponent.createObject(testCase, { model: page.model, width: 480, height: 300 })
+        waitForItemPolished(table)
+        const sideways = findChild(table, "sideways")
+        verify(sideways.interactive)
+        compare(sideways.contentWidth, table.leastWidth)
+        compare(table.widths, table.columns.map((column) => column.least))
+        compare(findChild(table, "repoCell").width, 100)
+        const bar = findChild(table, "rowsScrollBar")
+        compare(bar.x + bar.width, table.width)
+        table.destroy()
+    }
+
+    function test_tenThousandSessionsKeepOneLineOfSubtitle() {
+        const many = Array.from({ length: 10000 }, (_, i) => session("s" + i, {}))
+        const page = openSized(many, 699)
+        const subtitle = findChild(page, "subtitle")
+        verify(subtitle.text.startsWith("10000 of 10000 sessions"))
+        compare(subtitle.lineCount, 1)
+        const title = findChild(page, "toolbarTitle")
+        verify(title.width >= title.implicitWidth, "the title keeps its width")
+        const bar = findChild(page, "rowsScrollBar")
+        verify(bar.size < 1, "the rows can be scrolled")
+        mouseMove(findChild(page, "sessionRows"), 40, 40)
+        tryVerify(() => bar.contentItem.opacity === 1, 1000, "the scroll bar shows under the pointer")
     }
 
     function test_noSelectionShowsOnlyThePrompt() {

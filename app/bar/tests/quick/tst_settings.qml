@@ -189,6 +189,15 @@ VlTestCase {
         compare(rows, row.rows)
     }
 
+    // The page's scroll bar stands along its right edge, the full height: nothing of it at
+    // the top left corner.
+    function test_theScrollBarStandsAtTheRightEdge() {
+        const scrollBar = view.ScrollBar.vertical
+        waitForRendering(view)
+        compare(scrollBar.x + scrollBar.width, view.width)
+        compare(scrollBar.height, view.availableHeight)
+    }
+
     function test_applyOnlyByTheButton_data() {
         return [
             { tag: "same address", canApply: false, calls: [] },

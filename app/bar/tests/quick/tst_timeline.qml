@@ -267,6 +267,29 @@ VlTestCase {
         service.release("GET", sourcesPath)
     }
 
+    function test_loadMoreKeepsThePlace() {
+        const sessions = (first, count, day) => Array.from({ length: count }, (_, i) =>
+            source("s" + (first + i), { created_at: localTime(day, 20 - Math.floor(i / 4), 59 - i % 4 * 10) }))
+        showPage({ sources: page(sessions(0, 30, 3), "c2") })
+        service.answer("GET", sourcesPath, 200, page(sessions(30, 10, 2)))
+        const list = shownList()
+        // The rows' heights are known only once made: go to the end until it holds.
+        tryVerify(() => {
+            list.positionViewAtEnd()
+            list.forceLayout()
+            const button = findChild(list, "loadMore")
+            return button !== null && button.mapToItem(list, 0, button.height).y <= list.height
+        }, 2000, "Load More in view")
+        const place = list.contentY
+        verify(place > 0, "the list scrolled down to its button")
+        const button = findChild(list, "loadMore")
+        mouseClick(button)
+        compare(service.lastQuery("GET", sourcesPath), "kind=agent_log&limit=50&cursor=c2")
+        tryCompare(view.model, "sourceCount", 40)
+        waitForItemPolished(list.contentItem)
+        fuzzyCompare(list.contentY, place, 1)
+    }
+
     function test_choosingARowOpensIt() {
         showPage()
         service.answer("GET", "/v1/sources/s0", 200, JSON.stringify({ id: "s0", kind: "note", body: "plain" }))

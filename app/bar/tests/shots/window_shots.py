@@ -2,8 +2,9 @@
 """Pictures of the main window, for looking at: every page signed in on the canned service
 (--api-fixtures), a wiki page open, a cited answer, the Ask and Brain failures with answers
 taken away, the pages that need a sign-in signed out, the sync footer while syncing is
-paused, the Agent Sessions and Usage pages empty, loading, failed and refused, and every page
-while the service answers 500; each in dark and light.
+paused, the Agent Sessions and Usage pages empty, loading, failed and refused, every page
+while the service answers 500, every page at the window's least size, Recent Sessions with
+long names and paths, and a home of 10,000 sessions; each in dark and light.
 
     app/bar/tests/shots/window_shots.py [build folder] [output folder] [case name prefix]
 
@@ -84,6 +85,47 @@ def usage_of_a_year():
     return usage
 
 
+# A project path of 341 characters, as a deep checkout may have.
+LONG_PATH = ("/home/ada/work/clients-and-partners/" + "/".join(f"integration-workspace-{i:02d}" for i in range(14))
+             )[:341 - len("/velmora-desktop")].rstrip("/-") + "/velmora-desktop"
+assert len(LONG_PATH) == 341
+LONG_REPO = "velmora-desktop-companion-for-linux"
+
+
+def transcript(home, repo, session, stamp):
+    """A transcript of one line for `repo` (made too), where the agent keeps its sessions."""
+    os.makedirs(repo, exist_ok=True)
+    folder = os.path.join(home, ".claude", "projects", repo.replace("/", "-")[-200:])
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, session + ".jsonl"), "w") as file:
+        file.write(json.dumps({"type": "user", "sessionId": session, "cwd": repo, "uuid": "u-" + session,
+                               "parentUuid": None, "timestamp": stamp,
+                               "message": {"role": "user", "content": "hello"}}) + "\n")
+
+
+def home_with_long_names(home):
+    transcript(home, os.path.join(home, "src", LONG_REPO), "s-long", "2026-12-16T09:12:00Z")
+    transcript(home, home + LONG_PATH[len("/home/ada"):], "s-path", "2026-12-16T08:00:00Z")
+    transcript(home, os.path.join(home, "src", "app"), "s-short", "2026-12-15T16:05:00Z")
+
+
+def home_with_many_sessions(home):
+    """10,000 sessions over 40 repositories, made here rather than kept in the repository."""
+    start = datetime.datetime(2026, 12, 16, 9, 0, tzinfo=datetime.timezone.utc)
+    for i in range(10000):
+        stamp = (start - datetime.timedelta(minutes=7 * i)).strftime("%Y-%m-%dT%H:%M:%SZ")
+        transcript(home, os.path.join(home, "src", f"repo-{i % 40:02d}"), f"s-{i:05d}", stamp)
+
+
+def long_sources():
+    """The canned sessions list with a project named by a 341-character path."""
+    with open(os.path.join(FIXTURES, "GET_v1_sources.json")) as file:
+        sources = json.load(file)
+    sources["sources"][0]["project"] = LONG_PATH
+    sources["sources"][0]["path"] = LONG_PATH + "/.sessions/s-1.jsonl"
+    return sources
+
+
 def page_states(work):
     """The Agent Sessions and Usage pages in the states worth a look: with data, empty, still
     loading, failed, refused."""
@@ -134,10 +176,31 @@ def cases(work):
             10 if page == "brain" else 3, {}
     for name, arguments, answers in page_states(work):
         yield name, ["--api-fixtures", fixtures_with(work, name, answers) if answers else FIXTURES, *arguments], 3, {}
+    # The window at its least size: every page fits, detail panes stack over their lists.
+    least = ["-qwindowgeometry", "900x560"]
+    long_names = fixtures_with(work, "long-names", {"GET_v1_sources.json": long_sources(), "GET_v1_sources_projects.json": {
+        "projects": [{"project": LONG_PATH, "sources": 3}, {"project": "app", "sources": 12}]}})
+    for page in PAGES:
+        yield f"least-{page}", ["--api-fixtures", long_names, "--destination", page, *least], \
+            10 if page == "brain" else 3, {}, home_with_long_names
+    yield "least-timeline-record", ["--api-fixtures", long_names, "--destination", "timeline", "--select-first",
+                                    *least], 3, {}, None
+    yield "least-sessions-record", ["--api-fixtures", long_names, "--destination", "sessions", "--select-first",
+                                    *least], 5, {}, home_with_long_names
+    yield "sessions-long-names", ["--api-fixtures", long_names, "--destination", "sessions"], 5, {}, home_with_long_names
+    yield "sessions-long-names-record", ["--api-fixtures", long_names, "--destination", "sessions", "--select-first"], \
+        5, {}, home_with_long_names
+    yield "timeline-long-path", ["--api-fixtures", long_names, "--destination", "timeline", "--select-first"], 3, {}, None
+    yield "sessions-ten-thousand", ["--api-fixtures", FIXTURES, "--destination", "sessions"], 40, {}, \
+        home_with_many_sessions
+    yield "sessions-ten-thousand-least", ["--api-fixtures", FIXTURES, "--destination", "sessions", *least], 40, {}, \
+        home_with_many_sessions
 
 
-def shoot(work, name, arguments, delay, settings, appearance):
+def shoot(work, name, arguments, delay, settings, make_home, appearance):
     home = tempfile.mkdtemp(prefix="home-", dir=work)
+    if make_home:
+        make_home(home)
     if settings:
         os.makedirs(os.path.join(home, "config", "Velmora"))
         with open(os.path.join(home, "config", "Velmora", "VelmoraBar.conf"), "w") as file:
@@ -153,8 +216,8 @@ def shoot(work, name, arguments, delay, settings, appearance):
 def main():
     os.makedirs(OUT, exist_ok=True)
     work = tempfile.mkdtemp(prefix="velmora-window-shots-")
-    runs = [(name, arguments, delay, settings, appearance)
-            for name, arguments, delay, settings in cases(work) if name.startswith(ONLY)
+    runs = [(name, arguments, delay, settings, (home or [None])[0], appearance)
+            for name, arguments, delay, settings, *home in cases(work) if name.startswith(ONLY)
             for appearance in ("dark", "light")]
     with ThreadPoolExecutor(max_workers=2) as pool:
         for line in pool.map(lambda run: shoot(work, *run), runs):

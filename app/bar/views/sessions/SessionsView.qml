@@ -27,22 +27,19 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        PageToolbar {
             objectName: "sessionsToolbar"
-            Layout.fillWidth: true
-            Layout.margins: 16
-            // The window's menu button sits in the top right corner.
-            Layout.rightMargin: 120
-            spacing: 10
+            title: "Recent Sessions"
+            detail: root.model ? root.model.subtitle : ""
 
-            PaneHeader {
-                Layout.fillWidth: true
-                title: "Recent Sessions"
-                detail: root.model && root.model.subtitle !== "" ? root.model.subtitle : undefined
-            }
+            // The first to give way when the page narrows.
             VlField {
                 id: searchFrame
-                Layout.preferredWidth: 220
+                Layout.fillWidth: true
+                Layout.minimumWidth: 80
+                Layout.maximumWidth: 220
+                topPadding: 0
+                bottomPadding: 0
                 focused: searchFrame.contentItem.activeFocus
                 contentItem: VlTextField {
                     objectName: "sessionsSearch"
@@ -108,22 +105,21 @@ Item {
                 // Read unbound: a bound component cannot be made by a Loader in a page that
                 // another file's component made.
                 // qmllint disable unqualified
-                sourceComponent: VlSplitView {
+                sourceComponent: PaneSplit {
                     objectName: "sessionsSplit"
-                    orientation: Qt.Horizontal
-
-                    SessionTable {
-                        SplitView.minimumWidth: 520
-                        SplitView.preferredWidth: 640
-                        SplitView.fillWidth: true
-                        model: root.model
-                    }
-                    SessionDetail {
-                        SplitView.minimumWidth: 320
-                        SplitView.preferredWidth: 400
-                        SplitView.maximumWidth: 560
-                        model: root.model
-                    }
+                    listMinimum: 520
+                    listPreferred: 640
+                    detailMinimum: 320
+                    // Narrow while it has nothing to show but the prompt to pick a row; then
+                    // wider, as far as the table keeps its columns' least widths.
+                    detailPreferred: detailWanted ? Math.max(320, Math.min(400, room - table.leastWidth)) : 320
+                    detailMaximum: 560
+                    detailFills: false
+                    detailWanted: root.model.selection !== ""
+                    list: SessionTable { id: table; model: root.model }
+                    listFocus: table.rows
+                    detail: SessionDetail { model: root.model }
+                    onBack: root.model.selection = ""
                 }
                 // qmllint enable unqualified
             }

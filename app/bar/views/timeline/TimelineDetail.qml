@@ -50,6 +50,8 @@ Item {
             visible: pane.model.hasRecord
             eyebrow: "Agent session"
             title: pane.model.headerTitle
+            // A session without a project is titled by its path.
+            titleElide: pane.model.headerTitle.startsWith("/") ? Text.ElideMiddle : Text.ElideRight
             detail: pane.model.headerDetail
         }
         Hairline { Layout.fillWidth: true; visible: pane.model.hasRecord }

@@ -35,13 +35,8 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        PaneHeader {
+        PageToolbar {
             objectName: "header"
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 16
-            Layout.topMargin: 12
-            Layout.bottomMargin: 12
             title: "Agent Sessions"
             detail: root.model.subtitle
 
@@ -71,19 +66,20 @@ Item {
         }
         Hairline { Layout.fillWidth: true }
 
-        SplitView {
+        PaneSplit {
+            objectName: "split"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            handle: Rectangle {
-                implicitWidth: 1
-                color: Theme.line2
-            }
+            listMinimum: 320
+            listPreferred: 380
+            listMaximum: 520
+            detailMinimum: 420
+            detailWanted: root.model.selection !== ""
+            listFocus: list
+            onBack: root.model.selection = ""
 
-            Item {
+            list: Item {
                 objectName: "listPane"
-                SplitView.minimumWidth: 320
-                SplitView.preferredWidth: 380
-                SplitView.maximumWidth: 520
 
                 BrandList {
                     id: list
@@ -118,10 +114,8 @@ Item {
                     onRetry: root.model.reload()
                 }
             }
-            TimelineDetail {
+            detail: TimelineDetail {
                 objectName: "detailPane"
-                SplitView.minimumWidth: 420
-                SplitView.fillWidth: true
                 model: root.model
             }
         }

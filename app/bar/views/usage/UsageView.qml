@@ -22,51 +22,17 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        RowLayout {
+        PageToolbar {
             objectName: "toolbar"
-            Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 16
-            Layout.topMargin: 10
-            Layout.bottomMargin: 10
-            spacing: 8
+            detail: root.model.subtitle
 
-            VlText {
-                objectName: "subtitle"
-                Layout.fillWidth: true
-                text: root.model.subtitle
-                elide: Text.ElideRight
-                font: Theme.textFont(12)
-                color: Theme.ink3
-            }
-            Row {
+            VlSegmented {
                 objectName: "range"
-                spacing: 4
+                name: "range"
                 Accessible.name: "Range"
-                Repeater {
-                    model: [{ text: "7 days", days: 7 }, { text: "14 days", days: 14 }, { text: "31 days", days: 31 }]
-                    delegate: GhostButton {
-                        id: segment
-                        required property var modelData
-                        objectName: "range" + segment.modelData.days
-                        small: true
-                        checkable: true
-                        checked: root.model.days === segment.modelData.days
-                        text: segment.modelData.text
-                        onClicked: root.model.days = segment.modelData.days
-                        background: Rectangle {
-                            radius: 7
-                            color: segment.checked ? Theme.accentSoft : "transparent"
-                            border.width: 1
-                            border.color: segment.checked ? Theme.accent : Theme.line
-
-                            FocusRing {
-                                shown: segment.visualFocus
-                                controlRadius: 7
-                            }
-                        }
-                    }
-                }
+                choices: [{ text: "7 days", value: 7 }, { text: "14 days", value: 14 }, { text: "31 days", value: 31 }]
+                value: root.model.days
+                onChosen: (days) => root.model.days = days
             }
             GhostButton {
                 objectName: "reload"

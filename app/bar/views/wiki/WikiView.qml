@@ -89,23 +89,22 @@ Item {
             active: root.model !== null
             // Read unbound: this Loader cannot make a bound component where the window makes the page.
             // qmllint disable unqualified
-            sourceComponent: VlSplitView {
+            sourceComponent: PaneSplit {
+                // The page the Back button left; it stays behind the list until another opens.
+                property string leftPage
                 function focusSearch() { sidebar.focusSearch() }
 
-                orientation: Qt.Horizontal
-
-                WikiSidebar {
+                listMinimum: 260
+                listPreferred: 300
+                listMaximum: 420
+                detailMinimum: 420
+                detailWanted: root.model.pageSlug !== "" && root.model.pageSlug !== leftPage
+                onBack: leftPage = root.model.pageSlug
+                list: WikiSidebar {
                     id: sidebar
-                    SplitView.minimumWidth: 260
-                    SplitView.preferredWidth: 300
-                    SplitView.maximumWidth: 420
                     model: root.model
                 }
-                WikiPageDetail {
-                    SplitView.minimumWidth: 420
-                    SplitView.fillWidth: true
-                    model: root.model
-                }
+                detail: WikiPageDetail { model: root.model }
             }
             // qmllint enable unqualified
         }
