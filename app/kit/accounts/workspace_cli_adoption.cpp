@@ -26,7 +26,7 @@ const QString kCLISignIn = QStringLiteral("the CLI's sign-in");
 }  // namespace
 
 QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool activate) {
-  if (fixtureMode()) co_return CLIAdoption::NoCLISignIn;
+  if (cannedMode()) co_return CLIAdoption::NoCLISignIn;
   const async::Alive alive = lifetime_.alive();
   const QUrl server = host_.serverURL();
   auto reading = worker_.run([server](KeyringWorker::Place& place) {
@@ -67,7 +67,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
 }
 
 QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
-  if (fixtureMode()) co_return;
+  if (cannedMode()) co_return;
   const async::Alive alive = lifetime_.alive();
   const QUrl server = host_.serverURL();
   // A default chosen already settles it: nothing is read from the program.

@@ -44,9 +44,9 @@ struct WorkspaceModelOptions {
   using Clock = std::function<QDateTime()>;
   using Sleep = std::function<QCoro::Task<bool>(std::chrono::milliseconds, async::CancelToken)>;
 
-  // The folder of canned answers (api::fixtureFolder of the launch arguments); set: fixture mode.
-  std::optional<QString> fixtures;
-  // What requests to the real server go through; none: the network. In fixture mode the
+  // The folder of canned answers (api::cannedFolder of the launch arguments); set: canned mode.
+  std::optional<QString> cannedFolder;
+  // What requests to the real server go through; none: the network. In canned mode the
   // canned answers stand in for it.
   std::shared_ptr<api::HTTPTransport> network;
   Clock now;    // none: the system clock
@@ -74,7 +74,7 @@ class WorkspaceModel : public QObject {
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
   // Why the saved sign-in could not be read from the keyring; empty when it could (or none is saved).
   Q_PROPERTY(QString keyringProblem READ keyringProblem NOTIFY workspacesChanged)
-  Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
+  Q_PROPERTY(bool cannedMode READ cannedMode CONSTANT)
 
  public:
   enum class SignInKind { Idle, Waiting, Failed };
@@ -109,7 +109,7 @@ class WorkspaceModel : public QObject {
   // The workspace a sign-in was saved under; none: saved unlabelled.
   using Adopted = std::expected<std::optional<SavedWorkspace>, SignInFailure>;
 
-  // `worker`, `host`, `events` and `opener` outlive the model. Without fixtures the saved
+  // `worker`, `host`, `events` and `opener` outlive the model. Without canned answers the saved
   // sign-ins are read at once and the program's sign-in is watched and migrated.
   WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::AppEvents& events, platform::UrlOpener& opener,
                  WorkspaceModelOptions options = {}, QObject* parent = nullptr);
@@ -130,15 +130,15 @@ class WorkspaceModel : public QObject {
   const SignIn& signIn() const { return signIn_; }
   const QString& notice() const { return notice_; }
   const QString& keyringProblem() const { return keyringProblem_; }
-  bool fixtureMode() const { return options_.fixtures.has_value(); }
-  // The active sign-in's token ("fixture" in fixture mode); never shown or logged. None
+  bool cannedMode() const { return options_.cannedFolder.has_value(); }
+  // The active sign-in's token ("fixture" in canned mode); never shown or logged. None
   // while the server address differs from the one it was saved for: between a change of
   // address and the reload that follows it, no request carries the old server's token.
   std::optional<QString> token() const;
   KeyringWorker& keyring() { return worker_; }
   QUrl serverURL() const;
 
-  // For the job runner: read afresh on the keyring worker (fixture mode: the active sign-in).
+  // For the job runner: read afresh on the keyring worker (canned mode: the active sign-in).
   QCoro::Task<std::optional<QString>> defaultToken();
   QCoro::Task<std::optional<api::APIClient>> defaultClient();
   QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId);
@@ -233,7 +233,7 @@ class WorkspaceModel : public QObject {
   bar::AppEvents& events_;
   platform::UrlOpener& opener_;
   WorkspaceModelOptions options_;
-  std::shared_ptr<api::HTTPTransport> fixtureTransport_;
+  std::shared_ptr<api::HTTPTransport> cannedTransport_;
 
   bool loaded_ = false;
   WorkspaceSnapshot snapshot_;

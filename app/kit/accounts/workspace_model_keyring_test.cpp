@@ -15,10 +15,10 @@
 
 #include <unistd.h>
 
-#include "kit/accounts/fixture_keyring.hpp"
+#include "kit/accounts/canned_keyring.hpp"
 #include "kit/accounts/keychain_token_store.hpp"
 #include "kit/accounts/keyring_worker.hpp"
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/files/config_home.hpp"
@@ -68,14 +68,14 @@ TEST(KeychainRealWorkspaceModel, AFixtureRunLeavesTheUsersSignInsAlone) {
   ASSERT_FALSE(before.isEmpty());
   const QString account = WorkspaceDirectory::account(server, QStringLiteral("w1"));
 
-  FixtureKeyring fixture;
+  CannedKeyring fixture;
   testing::RecordingWorkspaceHost host;
   host.server = server;
   bar::AppEvents events;
   testing::RecordingUrlOpener opener;
   QTemporaryDir answers;
   WorkspaceModelOptions options;
-  options.fixtures = answers.path();
+  options.cannedFolder = answers.path();
   options.network = std::make_shared<testing::ScriptedTransport>();
   {
     WorkspaceModel model(fixture.worker(), host, events, opener, options);

@@ -120,7 +120,7 @@ QCoro::Task<> WorkspaceModel::refreshIdentity() {
   api::Result<api::Me> me = co_await std::move(asking);
   if (!alive || !me || snapshot_.activeId != asked) co_return;  // a failure, or a workspace the user has left
   setIdentity(*me);
-  if (fixtureMode()) co_return;
+  if (cannedMode()) co_return;
   const SavedWorkspace reported{me->workspace.id, me->workspace.name};
   if (snapshot_.activeId) {
     // The saved entry takes the name the service reports; no announcement follows.

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/api/api_client.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
@@ -420,17 +420,17 @@ TEST(SettingsCurrentWorkspace, SignedInItNamesTheSavedWorkspaceWhenTheServiceDoe
   } cases[] = {{"a saved workspace", true, QStringLiteral("Alpha (A)")}, {"an unlabelled sign-in", false, QStringLiteral("Signed in")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WorkspaceBench bench;
-    bench.markCLIChecked();
+    testing::WorkspaceRig rig;
+    rig.markCLIChecked();
     if (c.labelled) {
-      bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+      rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
     } else {
-      bench.saveUnlabelled(QStringLiteral("tu"));
+      rig.saveUnlabelled(QStringLiteral("tu"));
     }
-    accounts::WorkspaceModel& workspace = bench.make();
+    accounts::WorkspaceModel& workspace = rig.make();
     ASSERT_TRUE(workspace.signedIn());
-    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(500, R"({"error":"down"})")});
-    bench.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, R"({"days":[]})")});
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(500, R"({"error":"down"})")});
+    rig.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, R"({"days":[]})")});
     QCoro::waitFor(workspace.refreshIdentity());
     usage::UsageModel usage(workspace);
     usage.start();
@@ -438,8 +438,8 @@ TEST(SettingsCurrentWorkspace, SignedInItNamesTheSavedWorkspaceWhenTheServiceDoe
     ASSERT_EQ(workspace.workspaceId(), std::nullopt);
 
     SettingsAccess access = workspaceSettingsAccess(workspace);
-    access.server = [&bench] { return bench.host.server; };
-    access.serverText = [&bench] { return bench.host.server.toString(); };
+    access.server = [&rig] { return rig.host.server; };
+    access.serverText = [&rig] { return rig.host.server.toString(); };
     access.changeServer = [](const QString&) {};
     SettingsModel page(std::move(access));
     EXPECT_EQ(page.currentWorkspace(), c.current);
