@@ -51,7 +51,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   auto adopting = CLISignInAdoption::adopt(worker_, server, **read, activate, std::move(whoAmI));
   const CLISignInAdoption::AdoptionResult adoption = co_await std::move(adopting);
   if (!alive) co_return CLIAdoption::NotConfirmed;
-  auto reloading = reload();
+  auto reloading = reloadTask();
   co_await std::move(reloading);
   if (!alive) co_return CLIAdoption::NotConfirmed;
   if (!adoption) {
@@ -92,7 +92,7 @@ QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
   co_await std::move(marking);
 }
 
-QCoro::Task<> WorkspaceModel::importProgramSignIn() {
+QCoro::Task<> WorkspaceModel::importCLISignInTask() {
   const async::Alive alive = lifetime_.alive();
   auto adopting = adoptCLISignIn(true);
   const CLIAdoption adoption = co_await std::move(adopting);

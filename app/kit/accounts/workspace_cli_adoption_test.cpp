@@ -78,7 +78,7 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
     WorkspaceModel& model = rig.make();
     rig.network->on("GET", QStringLiteral("/v1/me"), {c.me});
     rig.resetCounts();
-    QCoro::waitFor(model.importProgramSignIn());
+    QCoro::waitFor(model.importCLISignInTask());
     QCoreApplication::processEvents();
     EXPECT_EQ(model.signIn(), c.outcome);
     EXPECT_EQ(rig.announcements(), c.announcements);
@@ -108,7 +108,7 @@ TEST(WorkspaceCLIAdoption, ATokenTooLongToHandBackIsNotTakenOver) {
   WorkspaceModel& model = rig.make();
   EXPECT_TRUE(rig.cliChecked());
   rig.resetCounts();
-  QCoro::waitFor(model.importProgramSignIn());
+  QCoro::waitFor(model.importCLISignInTask());
   EXPECT_EQ(model.signIn(), SignIn::failed(QStringLiteral(
                                 "The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
   EXPECT_FALSE(model.signedIn());

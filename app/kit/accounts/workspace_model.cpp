@@ -43,7 +43,7 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, bar::
     loaded_ = true;
     return;
   }
-  reloadDirectory();
+  reload();
   connect(&events_, &bar::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
   migrateCLISignInIfNeeded();
 }

@@ -154,30 +154,32 @@ class WorkspaceModel : public QObject {
   // None: a switch goes ahead at once.
   void setSwitchGuard(SwitchGuard guard) { switchGuard_ = std::move(guard); }
 
-  // Actions; each Q_INVOKABLE one starts its task and returns.
-  Q_INVOKABLE void reloadDirectory() { reload(); }
-  Q_INVOKABLE void switchTo(const QString& id) { switchWorkspace(id); }
-  Q_INVOKABLE void signOut() { signOutActive(); }
+  // Actions: each Q_INVOKABLE one starts its task and returns; its task, `…Task`, ends when
+  // the model shows the outcome.
+  Q_INVOKABLE void reload() { reloadTask(); }
+  QCoro::Task<> reloadTask();
+  Q_INVOKABLE void switchTo(const QString& id) { switchToTask(id); }
+  QCoro::Task<> switchToTask(QString id);
+  Q_INVOKABLE void signOut() { signOutTask(); }
+  QCoro::Task<> signOutTask();
   Q_INVOKABLE void setDefault(const QString& id);
-  Q_INVOKABLE void remove(const QString& id) { removeWorkspace(id); }
-  Q_INVOKABLE void serverChanged() { changeServer(); }
-  Q_INVOKABLE void loadMe() { refreshIdentity(); }
+  QCoro::Task<> setDefaultTask(std::optional<QString> id);
+  Q_INVOKABLE void remove(const QString& id) { removeTask(id); }
+  QCoro::Task<> removeTask(QString id);
+  // The server address in force changed: the sign-ins of the new one load.
+  Q_INVOKABLE void changeServer() { changeServerTask(); }
+  QCoro::Task<> changeServerTask();
+  Q_INVOKABLE void refreshIdentity() { refreshIdentityTask(); }
+  QCoro::Task<> refreshIdentityTask();
+  Q_INVOKABLE void importCLISignIn() { importCLISignInTask(); }
+  QCoro::Task<> importCLISignInTask();
   Q_INVOKABLE void startSignIn();
   Q_INVOKABLE void cancelSignIn();
   // Opens the waiting sign-in's page in the browser again (only https, or http on this machine).
   Q_INVOKABLE void openSignInPage();
-  Q_INVOKABLE void importCLISignIn() { importProgramSignIn(); }
   Q_INVOKABLE void dismissNotice();
 
-  // The same actions as tasks that end when the model shows their outcome.
-  QCoro::Task<> reload();
-  QCoro::Task<> switchWorkspace(QString id);
-  QCoro::Task<> signOutActive();
-  QCoro::Task<> chooseDefault(std::optional<QString> id);
-  QCoro::Task<> removeWorkspace(QString id);
-  QCoro::Task<> changeServer();
-  QCoro::Task<> refreshIdentity();
-  QCoro::Task<> importProgramSignIn();
+  // Tasks of the app's own C++ callers.
   QCoro::Task<CLIAdoption> adoptCLISignIn(bool activate);
   QCoro::Task<> migrateCLISignInIfNeeded();
   // Saves a token the browser sign-in was issued for `server`; none: saved unlabelled.

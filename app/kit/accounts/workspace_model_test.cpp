@@ -88,7 +88,7 @@ TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSign
   EXPECT_TRUE(rig.network->requests().empty());  // nothing left the machine
 
   // Nothing is adopted from the program: the import says it has no sign-in here.
-  QCoro::waitFor(model.importProgramSignIn());
+  QCoro::waitFor(model.importCLISignInTask());
   EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::failed(QStringLiteral(
                                 "The CLI has no sign-in saved for https://api.test. Run `velmora login`, or sign in here.")));
 
@@ -177,7 +177,7 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
     if (!c.failure) continue;
     // Unlocked, or the service started: the next reload finds the sign-in.
     rig.stores.failingReads.clear();
-    QCoro::waitFor(model.reload());
+    QCoro::waitFor(model.reloadTask());
     EXPECT_TRUE(model.signedIn());
     EXPECT_EQ(model.keyringProblem(), QString());
     EXPECT_EQ(model.activeId(), c.unlabelled ? std::nullopt : std::optional<QString>(A));
@@ -198,7 +198,7 @@ struct TwoWorkspaces {
   // Asks the service who the active sign-in is, answering for `id`.
   void loadIdentity(const QString& id, const QString& name) {
     rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(id, name))});
-    QCoro::waitFor(rig.model->refreshIdentity());
+    QCoro::waitFor(rig.model->refreshIdentityTask());
   }
 
   WorkspaceRig rig;
@@ -242,7 +242,7 @@ TEST(WorkspaceModelSignIns, SwitchingNeedsAnotherWorkspaceWithAToken) {
     cell.loadIdentity(A, QStringLiteral("Alpha"));
     ASSERT_TRUE(model.me());
     cell.rig.resetCounts();
-    QCoro::waitFor(model.switchWorkspace(c.target));
+    QCoro::waitFor(model.switchToTask(c.target));
     EXPECT_EQ(cell.rig.announcements(), c.announcements);
     EXPECT_EQ(model.activeId(), c.activeId);
     EXPECT_EQ(model.me().has_value(), c.identityKept);
@@ -271,7 +271,7 @@ TEST(WorkspaceModelSignIns, TheSwitchGuardIsAskedBeforeTheSwitch) {
       ++asked;
       co_return agreed;
     });
-    QCoro::waitFor(model.switchWorkspace(c.target));
+    QCoro::waitFor(model.switchToTask(c.target));
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(model.activeId(), c.activeId);
     EXPECT_EQ(cell.rig.directory().activeId, c.activeId);
@@ -298,7 +298,7 @@ TEST(WorkspaceModelSignIns, TheDefaultChangesOnlyAfterTheUserAgreed) {
     TwoWorkspaces cell;
     WorkspaceModel& model = cell.make();
     if (c.answer) cell.rig.host.answers.push_back(*c.answer);
-    QCoro::waitFor(model.chooseDefault(c.id));
+    QCoro::waitFor(model.setDefaultTask(c.id));
     QCoreApplication::processEvents();
     EXPECT_EQ(cell.rig.host.asked.size(), c.answer ? 1u : 0u);
     EXPECT_EQ(cell.rig.announcements(), c.announcements);
@@ -340,7 +340,7 @@ TEST(WorkspaceModelSignIns, RemovingAndSigningOut) {
     const QString removed = c.signOut ? A : c.id;
     if (c.failDelete) cell.rig.stores.failingRemoves.insert(cell.rig.account(removed));
     QSignalSpy notices(&model, &WorkspaceModel::noticeChanged);
-    QCoro::waitFor(c.signOut ? model.signOutActive() : model.removeWorkspace(c.id));
+    QCoro::waitFor(c.signOut ? model.signOutTask() : model.removeTask(c.id));
     EXPECT_EQ(cell.rig.announcements(), 1);
     EXPECT_EQ(model.activeId(), c.activeId);
     EXPECT_EQ(model.me().has_value(), c.identityKept);
@@ -374,7 +374,7 @@ TEST(WorkspaceModelSignIns, LoadMeSignedOutAsksNothingAndClearsTheIdentity) {
   WorkspaceRig rig;
   rig.markCLIChecked();
   WorkspaceModel& model = rig.make();
-  QCoro::waitFor(model.refreshIdentity());
+  QCoro::waitFor(model.refreshIdentityTask());
   EXPECT_EQ(model.me(), std::nullopt);
   EXPECT_TRUE(rig.network->requests().empty());
 }
@@ -400,8 +400,8 @@ TEST(WorkspaceModelSignIns, AnIdentityForAWorkspaceTheUserLeftIsDropped) {
   two.options.network = gate;
   WorkspaceModel& model = two.make();
   two.rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
-  auto refreshing = model.refreshIdentity();
-  QCoro::waitFor(model.switchWorkspace(B));
+  auto refreshing = model.refreshIdentityTask();
+  QCoro::waitFor(model.switchToTask(B));
   gate->release();
   QCoro::waitFor(std::move(refreshing));
   EXPECT_EQ(model.activeId(), B);
@@ -466,14 +466,14 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
         break;
       case Meanwhile::SwitchToB:
       case Meanwhile::SwitchToBFromUnlabelled:
-        QCoro::waitFor(model.switchWorkspace(B));
+        QCoro::waitFor(model.switchToTask(B));
         rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(B, QStringLiteral("Beta")))});
-        QCoro::waitFor(model.refreshIdentity());
+        QCoro::waitFor(model.refreshIdentityTask());
         rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
         break;
       case Meanwhile::SavedAgain:
         rig.save(A, QStringLiteral("Design"), QStringLiteral("ta-new"), true);
-        QCoro::waitFor(model.reload());
+        QCoro::waitFor(model.reloadTask());
         break;
     }
     rig.resetCounts();
@@ -559,7 +559,7 @@ TEST(WorkspaceModelCallRoad, EveryCallBuildsItsClientFromTheStateOfThatMoment) {
   WorkspaceModel& model = rig.make();
   rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
   (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
-  QCoro::waitFor(model.switchWorkspace(B));
+  QCoro::waitFor(model.switchToTask(B));
   (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
   const auto& sent = rig.network->requests();
   ASSERT_EQ(sent.size(), 2u);
@@ -612,9 +612,9 @@ TEST(WorkspaceModelCallRoad, ATokenGoesOnlyToTheServerItWasSavedFor) {
     rig.host.server = second;
     if (c.moment == Moment::ReloadRunning) {
       holding.emplace(rig.worker->withDirectory(second, [gate](WorkspaceDirectory&) { gate.wait(); }));
-      changing.emplace(model.changeServer());
+      changing.emplace(model.changeServerTask());
     }
-    if (c.moment == Moment::ReloadDone) QCoro::waitFor(model.changeServer());
+    if (c.moment == Moment::ReloadDone) QCoro::waitFor(model.changeServerTask());
     if (c.moment == Moment::AddressChangedBack) rig.host.server = first;
 
     // What the brain page forwards and the catalogue's client carry, and the call road.

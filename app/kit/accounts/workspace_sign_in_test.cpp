@@ -267,7 +267,7 @@ void moveOn(SignInBench& b, Step step) {
       break;
     case Step::ServerChanged:
       b.rig.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-      b.model().serverChanged();
+      b.model().changeServer();
       break;
   }
 }

@@ -58,8 +58,8 @@ void SettingsModel::start() {
   if (!access_.signedIn) {
     if (!workspace_ || !bar_) return;
     access_ = appSettingsAccess(*workspace_, *bar_);
-    connect(workspace_, &accounts::WorkspaceModel::workspacesChanged, this, &SettingsModel::accountChanged);
-    connect(bar_, &bar::BarModel::settingsChanged, this, &SettingsModel::serverMoved);
+    connect(workspace_, &accounts::WorkspaceModel::workspacesChanged, this, &SettingsModel::followAccount);
+    connect(bar_, &bar::BarModel::settingsChanged, this, &SettingsModel::followServer);
     connect(workspace_, &accounts::WorkspaceModel::identityChanged, this, &SettingsModel::identityChanged);
   }
   started_ = true;
@@ -99,7 +99,7 @@ void SettingsModel::applyServer() {
   emit serverChanged();  // the stored address now equals the draft
 }
 
-void SettingsModel::serverMoved() {
+void SettingsModel::followServer() {
   if (!started_) return;
   emit serverChanged();  // Apply compares with the stored address
   const Key key = currentKey();
@@ -118,11 +118,11 @@ void SettingsModel::serverMoved() {
   emit tokensChanged();
 }
 
-void SettingsModel::accountChanged() {
+void SettingsModel::followAccount() {
   if (!started_) return;
   emit identityChanged();
   const Key key = currentKey();
-  if (key.server != key_.server) serverMoved();
+  if (key.server != key_.server) followServer();
   if (key == key_ && !awaitingAccount_) return;
   const bool otherAccount = key.activeId != key_.activeId;
   keyCancel_.cancel();

@@ -94,10 +94,10 @@ class SettingsModel : public QObject {
   Q_INVOKABLE void reload() { reloadTask(); }
   QCoro::Task<> reloadTask();
   // The account model republished who is signed in where: a changed key loads again.
-  Q_INVOKABLE void accountChanged();
+  Q_INVOKABLE void followAccount();
   // The server address in force changed. Its rows and catalogue go at once; the next load
   // waits for the account model to follow, so no request carries the old server's sign-in.
-  Q_INVOKABLE void serverMoved();
+  Q_INVOKABLE void followServer();
   // Each action below runs only after the user confirmed it.
   Q_INVOKABLE void disconnect(int role) { disconnectTask(static_cast<api::ModelRole>(role)); }
   QCoro::Task<> disconnectTask(api::ModelRole role);

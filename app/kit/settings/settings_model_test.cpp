@@ -284,7 +284,7 @@ TEST_F(SettingsModelTest, AnotherWorkspaceOrServerDropsTheRowsAndLoadsAgain) {
     model->reload();
     if (c.moveServer) {
       server = QStringLiteral("https://other.test");
-      model->serverMoved();
+      model->followServer();
       // Until the account model follows, nothing is shown and nothing is sent.
       EXPECT_TRUE(model->models().empty());
       EXPECT_TRUE(model->tokens().empty());
@@ -292,7 +292,7 @@ TEST_F(SettingsModelTest, AnotherWorkspaceOrServerDropsTheRowsAndLoadsAgain) {
       model->reload();
     }
     if (c.switchWorkspace) activeId = QStringLiteral("B");
-    model->accountChanged();
+    model->followAccount();
     EXPECT_TRUE(model->models().empty());  // never A's rows under B, nor the old server's under the new one
     EXPECT_TRUE(model->tokens().empty());
     settle();
@@ -310,15 +310,15 @@ TEST_F(SettingsModelTest, AnotherWorkspaceOrServerDropsTheRowsAndLoadsAgain) {
 TEST_F(SettingsModelTest, SigningOutKeepsTheRowsAndSigningInLoads) {
   auto model = make();
   token.reset();
-  model->accountChanged();
+  model->followAccount();
   settle();
   EXPECT_EQ(model->models().size(), 1U);
   EXPECT_EQ(script->count("GET", kModelsPath), 1U);
   token = QStringLiteral("tok");
-  model->accountChanged();
+  model->followAccount();
   settle();
   EXPECT_EQ(script->count("GET", kModelsPath), 2U);
-  model->accountChanged();  // nothing changed: no load
+  model->followAccount();  // nothing changed: no load
   settle();
   EXPECT_EQ(script->count("GET", kModelsPath), 2U);
 }
@@ -393,7 +393,7 @@ TEST_F(SettingsModelTest, TheSheetOpensForOneRoleWithItsConnectionAndReloadsTheP
   editor->setModel(QStringLiteral("m2"));
   std::optional<std::size_t> loadsAtClose;
   QObject::connect(editor, &ModelEditorModel::closed, [&] { loadsAtClose = script->count("GET", kModelsPath); });
-  QCoro::waitFor(editor->connectTask());
+  QCoro::waitFor(editor->connectModelTask());
   EXPECT_EQ(loadsAtClose, loadsBefore + 1);  // reloaded before it closed
   EXPECT_EQ(model->editor(), nullptr);
   EXPECT_EQ(opened.count(), 2);
@@ -431,7 +431,7 @@ TEST(SettingsCurrentWorkspace, SignedInItNamesTheSavedWorkspaceWhenTheServiceDoe
     ASSERT_TRUE(workspace.signedIn());
     rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(500, R"({"error":"down"})")});
     rig.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, R"({"days":[]})")});
-    QCoro::waitFor(workspace.refreshIdentity());
+    QCoro::waitFor(workspace.refreshIdentityTask());
     usage::UsageModel usage(workspace);
     usage.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !usage.loading(); }, 5000));

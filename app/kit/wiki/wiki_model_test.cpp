@@ -63,7 +63,7 @@ class WikiLive : public ::testing::Test {
     rig.host.server = server;
     rig.markCLIChecked();
     rig.save(QStringLiteral("A"), QStringLiteral("Design"), QStringLiteral("ta"), true);
-    QCoro::waitFor(rig.model->reload());
+    QCoro::waitFor(rig.model->reloadTask());
   }
   // Declared after a row's own fake service: closes the row's connections before it goes.
   struct RowNetwork {

@@ -54,7 +54,7 @@ brain::BrainPageModel* AskBrainPages::makeBrain(QObject* owner) {
   };
   auto* model = new brain::BrainPageModel(std::move(account), owner ? owner : this);
   for (auto signal : {&accounts::WorkspaceModel::workspacesChanged, &accounts::WorkspaceModel::identityChanged})
-    connect(&workspace_, signal, model, &brain::BrainPageModel::accountChanged);
+    connect(&workspace_, signal, model, &brain::BrainPageModel::followAccount);
   return model;
 }
 

@@ -79,7 +79,7 @@ TEST_F(AskBrainPagesTest, TheBrainPageChecksAgainWhenTheSignInsChange) {
   EXPECT_EQ(model->phase(), brain::BrainPageModel::Phase::Ready);
   EXPECT_EQ(rig.network->count("GET", QStringLiteral("/v1/graph")), 1u);
 
-  QCoro::waitFor(rig.model->signOutActive());
+  QCoro::waitFor(rig.model->signOutTask());
   QCoreApplication::processEvents();
   EXPECT_EQ(model->phase(), brain::BrainPageModel::Phase::SignedOut);
   EXPECT_EQ(model->message(), u"Sign in to Velmora to open the 3D brain.");

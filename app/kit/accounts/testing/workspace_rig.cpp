@@ -41,7 +41,7 @@ accounts::WorkspaceModel& WorkspaceRig::make(accounts::WorkspaceModelOptions opt
   if (!model->cannedMode()) {
     // The start's reload and migration have run once a later reload came back.
     (void)QTest::qWaitFor([this] { return model->loaded(); });
-    QCoro::waitFor(model->reload());
+    QCoro::waitFor(model->reloadTask());
     QCoreApplication::processEvents();
   }
   return *model;
