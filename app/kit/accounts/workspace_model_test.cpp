@@ -25,8 +25,8 @@ using testing::meBody;
 using testing::Scripted;
 using testing::WorkspaceRig;
 
-const QString A = QStringLiteral("A");
-const QString B = QStringLiteral("B");
+const QString kA = QStringLiteral("A");
+const QString kB = QStringLiteral("B");
 
 // Waits until `open` is set, then asks who the client's token belongs to: a request still
 // in flight while the test changes the model.
@@ -62,7 +62,7 @@ TEST(WorkspaceModelFixtures, TheFolderFollowsTheFirstOption) {
 
 TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSignIns) {
   WorkspaceRig rig;
-  rig.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
   QFile me(rig.folder.filePath(QStringLiteral("GET_v1_me.json")));
   ASSERT_TRUE(me.open(QIODevice::WriteOnly));
   me.write(meBody(QStringLiteral("fx"), QStringLiteral("Fixture Co")));
@@ -112,7 +112,7 @@ TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
     std::optional<QString> activeName;
   } cases[] = {
       {"nothing saved", false, false, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-      {"labelled", true, true, true, std::nullopt, A, QStringLiteral("ta"), QStringLiteral("Alpha")},
+      {"labelled", true, true, true, std::nullopt, kA, QStringLiteral("ta"), QStringLiteral("Alpha")},
       {"active without its token", true, true, false, QStringLiteral("tu"), std::nullopt, QStringLiteral("tu"),
        std::nullopt},
       {"unlabelled only", false, false, false, QStringLiteral("tu"), std::nullopt, QStringLiteral("tu"), std::nullopt},
@@ -121,8 +121,8 @@ TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
     SCOPED_TRACE(c.name);
     WorkspaceRig rig;
     rig.markCLIChecked();
-    if (c.savedA) rig.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), c.activeA);
-    if (!c.tokenA) rig.stores.tokens.erase(rig.account(A));
+    if (c.savedA) rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), c.activeA);
+    if (!c.tokenA) rig.stores.tokens.erase(rig.account(kA));
     if (c.unlabelled) rig.stores.tokens[rig.account()] = *c.unlabelled;
     WorkspaceModel& model = rig.make();
     EXPECT_TRUE(model.loaded());
@@ -160,11 +160,11 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
     SCOPED_TRACE(c.name);
     WorkspaceRig rig;
     rig.markCLIChecked();
-    const QString item = c.unlabelled ? rig.account() : rig.account(A);
+    const QString item = c.unlabelled ? rig.account() : rig.account(kA);
     if (c.unlabelled) {
       rig.saveUnlabelled(QStringLiteral("tu"));
     } else {
-      rig.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+      rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
     }
     if (!c.failure) rig.stores.tokens.erase(item);
     if (c.failure) {
@@ -180,7 +180,7 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
     QCoro::waitFor(model.reloadTask());
     EXPECT_TRUE(model.signedIn());
     EXPECT_EQ(model.keyringProblem(), QString());
-    EXPECT_EQ(model.activeId(), c.unlabelled ? std::nullopt : std::optional<QString>(A));
+    EXPECT_EQ(model.activeId(), c.unlabelled ? std::nullopt : std::optional<QString>(kA));
   }
 }
 
@@ -188,9 +188,9 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
 struct TwoWorkspaces {
   WorkspaceModel& make() {
     rig.markCLIChecked();
-    rig.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    rig.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
-    rig.setDefault(A, false);
+    rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+    rig.setDefault(kA, false);
     WorkspaceModel& model = rig.make(std::move(options));
     rig.resetCounts();
     return model;
@@ -231,15 +231,15 @@ TEST(WorkspaceModelSignIns, SwitchingNeedsAnotherWorkspaceWithAToken) {
     std::optional<QString> activeId;
     bool identityKept;
   } cases[] = {
-      {"the active one", A, 0, A, true},
-      {"no token saved", QStringLiteral("C"), 0, A, true},
-      {"another with a token", B, 1, B, false},
+      {"the active one", kA, 0, kA, true},
+      {"no token saved", QStringLiteral("C"), 0, kA, true},
+      {"another with a token", kB, 1, kB, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TwoWorkspaces cell;
     WorkspaceModel& model = cell.make();
-    cell.loadIdentity(A, QStringLiteral("Alpha"));
+    cell.loadIdentity(kA, QStringLiteral("Alpha"));
     ASSERT_TRUE(model.me());
     cell.rig.resetCounts();
     QCoro::waitFor(model.switchToTask(c.target));
@@ -258,9 +258,9 @@ TEST(WorkspaceModelSignIns, TheSwitchGuardIsAskedBeforeTheSwitch) {
     int asked;
     QString activeId;
   } cases[] = {
-      {"agreed", B, true, 1, B},
-      {"kept", B, false, 1, A},
-      {"the active one: nothing to ask", A, false, 0, A},
+      {"agreed", kB, true, 1, kB},
+      {"kept", kB, false, 1, kA},
+      {"the active one: nothing to ask", kA, false, 0, kA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -287,10 +287,10 @@ TEST(WorkspaceModelSignIns, TheDefaultChangesOnlyAfterTheUserAgreed) {
     std::optional<QString> defaultId;
     bool chosen;
   } cases[] = {
-      {"the current default", A, std::nullopt, 0, A, false},
-      {"not saved", QStringLiteral("C"), std::nullopt, 0, A, false},
-      {"agreed", B, true, 1, B, true},
-      {"refused", B, false, 1, A, false},
+      {"the current default", kA, std::nullopt, 0, kA, false},
+      {"not saved", QStringLiteral("C"), std::nullopt, 0, kA, false},
+      {"agreed", kB, true, 1, kB, true},
+      {"refused", kB, false, 1, kA, false},
       {"cleared", std::nullopt, true, 1, std::nullopt, false},
   };
   for (const auto& c : cases) {
@@ -325,19 +325,19 @@ TEST(WorkspaceModelSignIns, RemovingAndSigningOut) {
     bool identityKept;
     std::vector<QString> left;
   } cases[] = {
-      {"remove another", false, B, false, A, true, {A}},
-      {"remove the active one", false, A, false, B, false, {B}},
-      {"sign out", true, {}, false, B, false, {B}},
-      {"sign out, the keyring keeps it", true, {}, true, B, false, {B}},
-      {"remove another, the keyring keeps it", false, B, true, A, true, {A}},
+      {"remove another", false, kB, false, kA, true, {kA}},
+      {"remove the active one", false, kA, false, kB, false, {kB}},
+      {"sign out", true, {}, false, kB, false, {kB}},
+      {"sign out, the keyring keeps it", true, {}, true, kB, false, {kB}},
+      {"remove another, the keyring keeps it", false, kB, true, kA, true, {kA}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TwoWorkspaces cell;
     WorkspaceModel& model = cell.make();
-    cell.loadIdentity(A, QStringLiteral("Alpha"));
+    cell.loadIdentity(kA, QStringLiteral("Alpha"));
     cell.rig.resetCounts();
-    const QString removed = c.signOut ? A : c.id;
+    const QString removed = c.signOut ? kA : c.id;
     if (c.failDelete) cell.rig.stores.failingRemoves.insert(cell.rig.account(removed));
     QSignalSpy notices(&model, &WorkspaceModel::noticeChanged);
     QCoro::waitFor(c.signOut ? model.signOutTask() : model.removeTask(c.id));
@@ -361,9 +361,9 @@ TEST(WorkspaceModelSignIns, ActiveNameFollowsTheServiceThenTheList) {
   WorkspaceRig& rig = two.rig;
   WorkspaceModel& model = two.make();
   EXPECT_EQ(model.activeName(), u"Alpha");
-  two.loadIdentity(A, QStringLiteral("Alpha Renamed"));
+  two.loadIdentity(kA, QStringLiteral("Alpha Renamed"));
   EXPECT_EQ(model.activeName(), u"Alpha Renamed");
-  EXPECT_EQ(model.workspaceId(), A);
+  EXPECT_EQ(model.workspaceId(), kA);
   // The saved entry takes the reported name, without an app-wide announcement.
   EXPECT_EQ(model.workspaces().front().name, u"Alpha Renamed");
   EXPECT_EQ(rig.directory().workspaces.front().name, u"Alpha Renamed");
@@ -399,12 +399,12 @@ TEST(WorkspaceModelSignIns, AnIdentityForAWorkspaceTheUserLeftIsDropped) {
   auto gate = std::make_shared<GatedWorkspaceTransport>(two.rig.network);
   two.options.network = gate;
   WorkspaceModel& model = two.make();
-  two.rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+  two.rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kA, QStringLiteral("Alpha")))});
   auto refreshing = model.refreshIdentityTask();
-  QCoro::waitFor(model.switchToTask(B));
+  QCoro::waitFor(model.switchToTask(kB));
   gate->release();
   QCoro::waitFor(std::move(refreshing));
-  EXPECT_EQ(model.activeId(), B);
+  EXPECT_EQ(model.activeId(), kB);
   EXPECT_EQ(model.me(), std::nullopt);
   EXPECT_EQ(model.workspaceId(), std::nullopt);
   EXPECT_EQ(model.activeName(), u"Beta");
@@ -428,26 +428,26 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
     bool identityKept;
   } cases[] = {
       {"the active workspace", false, true, Meanwhile::Nothing,
-       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, B, false},
+       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, kB, false},
       {"the unlabelled sign-in", true, false, Meanwhile::Nothing,
-       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, B, false},
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, kB, false},
       {"a workspace missing from the list", false, false, Meanwhile::Nothing,
-       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), true, false, B, false},
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), true, false, kB, false},
       {"switched away meanwhile", false, true, Meanwhile::SwitchToB,
-       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, B, true},
-      {"signed in again meanwhile", false, true, Meanwhile::SavedAgain, std::nullopt, false, false, A, false},
+       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, kB, true},
+      {"signed in again meanwhile", false, true, Meanwhile::SavedAgain, std::nullopt, false, false, kA, false},
       {"switched away from the unlabelled sign-in", true, false, Meanwhile::SwitchToBFromUnlabelled,
-       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, B, true},
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, kB, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WorkspaceRig rig;
     rig.markCLIChecked();
-    rig.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+    rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), false);
     if (c.unlabelled) {
       rig.saveUnlabelled(QStringLiteral("ta"));
     } else {
-      rig.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+      rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta"), true);
       if (!c.listed) {
         QCoro::waitFor(rig.worker->withDirectory(rig.host.server, [](WorkspaceDirectory& d) {
           d.setWorkspaces({{QStringLiteral("B"), QStringLiteral("Beta")}});
@@ -466,13 +466,13 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
         break;
       case Meanwhile::SwitchToB:
       case Meanwhile::SwitchToBFromUnlabelled:
-        QCoro::waitFor(model.switchToTask(B));
-        rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(B, QStringLiteral("Beta")))});
+        QCoro::waitFor(model.switchToTask(kB));
+        rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kB, QStringLiteral("Beta")))});
         QCoro::waitFor(model.refreshIdentityTask());
         rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
         break;
       case Meanwhile::SavedAgain:
-        rig.save(A, QStringLiteral("Design"), QStringLiteral("ta-new"), true);
+        rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta-new"), true);
         QCoro::waitFor(model.reloadTask());
         break;
     }
@@ -485,9 +485,9 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
     EXPECT_EQ(result.error(), api::Failure(refused));  // the caller always sees the service's refusal
     EXPECT_EQ(model.authProblem(), c.problem);
     EXPECT_EQ(rig.announcements(), c.problem ? 1 : 0);
-    EXPECT_EQ(rig.stores.tokens.contains(rig.account(A)), !c.unlabelled && !c.aForgotten);
+    EXPECT_EQ(rig.stores.tokens.contains(rig.account(kA)), !c.unlabelled && !c.aForgotten);
     EXPECT_EQ(rig.stores.tokens.contains(rig.account()), c.unlabelled && !c.unlabelledForgotten);
-    EXPECT_EQ(rig.stores.tokens.at(rig.account(B)), u"tb");  // another workspace is never touched
+    EXPECT_EQ(rig.stores.tokens.at(rig.account(kB)), u"tb");  // another workspace is never touched
     EXPECT_EQ(model.activeId(), c.activeAfter);
     EXPECT_EQ(model.me().has_value(), c.identityKept);
   }
@@ -496,7 +496,7 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
 TEST(WorkspaceModelCallRoad, TwoRefusalsOfOneSignInForgetItOnce) {
   WorkspaceRig rig;
   rig.markCLIChecked();
-  rig.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+  rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta"), true);
   WorkspaceModel& model = rig.make();
   rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, R"({"error":"no"})")});
   rig.resetCounts();
@@ -531,7 +531,7 @@ TEST(WorkspaceModelCallRoad, OtherFailuresPassUnchangedAndChangeNothing) {
     SCOPED_TRACE(c.name);
     WorkspaceRig rig;
     rig.markCLIChecked();
-    if (!c.signedOut) rig.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+    if (!c.signedOut) rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta"), true);
     WorkspaceModel& model = rig.make();
     rig.network->on("GET", QStringLiteral("/v1/me"), {c.reply});
     rig.resetCounts();
@@ -546,7 +546,7 @@ TEST(WorkspaceModelCallRoad, OtherFailuresPassUnchangedAndChangeNothing) {
     EXPECT_EQ(rig.announcements(), 0);
     EXPECT_EQ(model.signedIn(), !c.signedOut);
     if (!c.signedOut) {
-      EXPECT_EQ(rig.stores.tokens.at(rig.account(A)), u"ta");
+      EXPECT_EQ(rig.stores.tokens.at(rig.account(kA)), u"ta");
     }
   }
 }
@@ -554,12 +554,12 @@ TEST(WorkspaceModelCallRoad, OtherFailuresPassUnchangedAndChangeNothing) {
 TEST(WorkspaceModelCallRoad, EveryCallBuildsItsClientFromTheStateOfThatMoment) {
   WorkspaceRig rig;
   rig.markCLIChecked();
-  rig.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-  rig.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+  rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), false);
   WorkspaceModel& model = rig.make();
-  rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+  rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kA, QStringLiteral("Alpha")))});
   (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
-  QCoro::waitFor(model.switchToTask(B));
+  QCoro::waitFor(model.switchToTask(kB));
   (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
   const auto& sent = rig.network->requests();
   ASSERT_EQ(sent.size(), 2u);
@@ -588,14 +588,14 @@ TEST(WorkspaceModelCallRoad, ATokenGoesOnlyToTheServerItWasSavedFor) {
     WorkspaceRig rig;
     rig.host.server = second;
     rig.markCLIChecked();
-    rig.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), true);
+    rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), true);
     rig.host.server = first;
     rig.markCLIChecked();
-    rig.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
     WorkspaceModel& model = rig.make();
-    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kA, QStringLiteral("Alpha")))});
     ASSERT_EQ(model.token(), u"ta");
-    const QString accountA = rig.account(A);
+    const QString accountA = rig.account(kA);
 
     // The keyring worker runs its jobs in order: a reload waits behind a held job.
     struct Held {

@@ -155,7 +155,7 @@ TEST_F(UsageModelTest, AClosedPortIsATransportFailure) {
   rig.host.server = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(velmora::testing::closed_port()));
   rig.markCLIChecked();
   rig.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
-  QCoro::waitFor(rig.model->reload());
+  QCoro::waitFor(rig.model->reloadTask());
   UsageModel model(*rig.model);
   model.start();
   settle(model);
