@@ -20,8 +20,8 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::fresh() {
   answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200,
          QString::fromUtf8(kit::testing::meBody(QStringLiteral("w1"), QStringLiteral("One"))));
   kit::accounts::WorkspaceModel& model = rig_.make(std::move(options));
-  // The bench owns the model: a parentless object handed to QML would be the collector's to
-  // delete, under the bench's pointer.
+  // The rig owns the model: a parentless object handed to QML would be the collector's to
+  // delete, under the rig's pointer.
   QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
   return &model;
 }
