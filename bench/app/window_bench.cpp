@@ -30,7 +30,7 @@
 #include <memory>
 #include <random>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/transport_choice.hpp"
 #include "kit/markdown/testing/bench_page.hpp"
@@ -333,13 +333,13 @@ QByteArray windowBenchUsageOfDays(int days) {
 // to the end of its first frame (budget 100 ms). The limits are the canned service's.
 void UsageFirstFrame(benchmark::State& state) {
   using velmora::kit::testing::Scripted;
-  velmora::kit::testing::WorkspaceBench accounts;
+  velmora::kit::testing::WorkspaceRig accounts;
   accounts.markCLIChecked();
   accounts.save(QStringLiteral("ws_bench"), QStringLiteral("Bench"), QStringLiteral("tok-1"), true);
   accounts.network->on("GET", QStringLiteral("/v1/me"),
                        {Scripted::json(200, velmora::kit::testing::meBody(QStringLiteral("ws_bench"), QStringLiteral("Bench")))});
   accounts.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, windowBenchUsageOfDays(365))});
-  QFile limits(velmora::kit::api::fixtureFolder(QCoreApplication::arguments()).value_or(QString()) +
+  QFile limits(velmora::kit::api::cannedFolder(QCoreApplication::arguments()).value_or(QString()) +
                QStringLiteral("/GET_v1_settings_budgets.json"));
   if (!limits.open(QIODevice::ReadOnly)) {
     state.SkipWithError("no limits in the fixture folder");

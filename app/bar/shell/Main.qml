@@ -14,7 +14,7 @@ Window {
     required property Router router
     property BarModel bar
     // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
-    // startSignIn(), loadMe(). None: signed out.
+    // startSignIn(), refreshIdentity(). None: signed out.
     property var workspace
     // The Wiki page's model of the active workspace.
     property QtObject wikiPages
@@ -102,8 +102,8 @@ Window {
     onAccountKeyChanged: loadAccount()
     Component.onCompleted: loadAccount()
     function loadAccount() {
-        if (workspace && typeof workspace.loadMe === "function")
-            workspace.loadMe()
+        if (workspace && typeof workspace.refreshIdentity === "function")
+            workspace.refreshIdentity()
     }
 
     VlSplitView {

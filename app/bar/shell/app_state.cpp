@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QSettings>
 
-#include "kit/accounts/fixture_keyring.hpp"
+#include "kit/accounts/canned_keyring.hpp"
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
@@ -36,8 +36,8 @@ namespace velmora::bar {
 
 AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent)
     : QObject(parent),
-      fixtures_(options.apiFixtures),
-      fixtureCopies_(fixtures_ ? std::make_unique<kit::files::PrivateCopies>() : nullptr),
+      cannedFolder_(options.apiFixtures),
+      cannedCopies_(cannedFolder_ ? std::make_unique<kit::files::PrivateCopies>() : nullptr),
       notifier_(std::make_unique<DesktopNotifier>(QDBusConnection::sessionBus(), std::move(fallback))),
       opener_(std::make_unique<DesktopUrlOpener>(QDBusConnection::sessionBus())),
       prompter_(std::make_unique<DialogPrompter>()),
@@ -47,18 +47,18 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
           QCoreApplication::applicationFilePath())),
       settingsFile_(std::make_unique<kit::files::SettingsFile>(
           kit::files::SettingsFile::open(userFile(kit::files::settingsFilePath())))),
-      keyring_(fixtures_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
+      keyring_(cannedFolder_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
       // A run on canned answers keeps its sign-ins apart from the user's own.
-      fixtureKeyring_(fixtures_ ? std::make_unique<kit::accounts::FixtureKeyring>() : nullptr),
+      cannedKeyring_(cannedFolder_ ? std::make_unique<kit::accounts::CannedKeyring>() : nullptr),
       events_(std::make_unique<kit::events::AppEvents>()) {
   kit::bar::BarOptions barOptions = kit::bar::BarOptions::forThisProcess(*settingsFile_);
   barOptions.ledgerPath = userFile(barOptions.ledgerPath);
-  barOptions.cannedAnswers = fixtures_.has_value();
+  barOptions.cannedAnswers = cannedFolder_.has_value();
   bar_ = std::make_unique<kit::bar::BarModel>(
       kit::bar::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
       std::move(barOptions));
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
-  auto updateEnvironment = kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(), fixtures_);
+  auto updateEnvironment = kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(), cannedFolder_);
   // The swap quits the app: the Wiki editor's unsaved changes are asked about first, and the
   // children get the same grace as at any quit.
   updateEnvironment.mayQuit = [this] { return kit::wiki::confirmDiscardingEdits(*wikiPages_, *prompter_); };
@@ -68,11 +68,11 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   updates_->start();
   workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
-  workspaceOptions.fixtures = fixtures_;
+  workspaceOptions.cannedFolder = cannedFolder_;
   workspaceOptions.network = std::make_shared<kit::api::NetworkTransport>();
   workspace_ = std::make_unique<kit::accounts::WorkspaceModel>(keyring(), *workspaceHost_, *events_, *opener_,
                                                                std::move(workspaceOptions));
-  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(*workspace_, *router_, *opener_, fixtures_, options.ask);
+  askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(*workspace_, *router_, *opener_, cannedFolder_, options.ask);
   runnerSettings_ = std::make_unique<QSettings>(settingsFile_->path(), QSettings::IniFormat);
   runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
@@ -106,9 +106,9 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
 
 AppState::~AppState() = default;
 
-QString AppState::userFile(const QString& path) { return fixtureCopies_ ? fixtureCopies_->copyOf(path) : path; }
+QString AppState::userFile(const QString& path) { return cannedCopies_ ? cannedCopies_->copyOf(path) : path; }
 
-kit::accounts::KeyringWorker& AppState::keyring() { return fixtureKeyring_ ? fixtureKeyring_->worker() : *keyring_; }
+kit::accounts::KeyringWorker& AppState::keyring() { return cannedKeyring_ ? cannedKeyring_->worker() : *keyring_; }
 
 kit::tray::MenuInput AppState::menuInput() const {
   kit::tray::MenuInput input;

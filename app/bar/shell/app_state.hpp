@@ -14,7 +14,7 @@ namespace velmora::kit::files {
 class SettingsFile;
 }
 namespace velmora::kit::accounts {
-class FixtureKeyring;
+class CannedKeyring;
 class KeyringWorker;
 class WorkspaceModel;
 }
@@ -103,8 +103,8 @@ class AppState : public QObject {
 
   // With --api-fixtures: the canned answers, and copies of the user's files that such a run
   // reads and writes in their place, so that it changes nothing of the user's.
-  std::optional<QString> fixtures_;
-  std::unique_ptr<kit::files::PrivateCopies> fixtureCopies_;
+  std::optional<QString> cannedFolder_;
+  std::unique_ptr<kit::files::PrivateCopies> cannedCopies_;
   // Desktop services first: the models hold references to them.
   std::unique_ptr<kit::platform::Notifier> notifier_;
   std::unique_ptr<kit::platform::UrlOpener> opener_;
@@ -114,7 +114,7 @@ class AppState : public QObject {
   // everything that reads or writes the settings opens the file it names.
   std::unique_ptr<kit::files::SettingsFile> settingsFile_;
   std::unique_ptr<kit::accounts::KeyringWorker> keyring_;  // the user's keyring, never with --api-fixtures
-  std::unique_ptr<kit::accounts::FixtureKeyring> fixtureKeyring_;  // only with --api-fixtures
+  std::unique_ptr<kit::accounts::CannedKeyring> cannedKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::events::AppEvents> events_;
   // The models, in the order they are made.
   std::unique_ptr<kit::bar::BarModel> bar_;

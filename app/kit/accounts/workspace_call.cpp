@@ -49,7 +49,7 @@ QCoro::Task<> WorkspaceModel::forgetRefused(std::optional<QString> workspaceId, 
 }
 
 QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::savedClient(std::optional<QString> workspaceId) {
-  if (fixtureMode()) {
+  if (cannedMode()) {
     std::optional<api::APIClient> active = activeClient();
     co_return active;
   }
@@ -64,7 +64,7 @@ QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::savedClient(std::opti
 }
 
 QCoro::Task<std::optional<QString>> WorkspaceModel::defaultToken() {
-  if (fixtureMode()) {
+  if (cannedMode()) {
     // A copy: QCoro moves what `co_return` names, and the member must stay.
     std::optional<QString> active = token_;
     co_return active;

@@ -26,7 +26,7 @@ const QString kCLISignIn = QStringLiteral("the CLI's sign-in");
 }  // namespace
 
 QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool activate) {
-  if (fixtureMode()) co_return CLIAdoption::NoCLISignIn;
+  if (cannedMode()) co_return CLIAdoption::NoCLISignIn;
   const async::Alive alive = lifetime_.alive();
   const QUrl server = host_.serverURL();
   auto reading = worker_.run([server](KeyringWorker::Place& place) {
@@ -51,7 +51,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   auto adopting = CLISignInAdoption::adopt(worker_, server, **read, activate, std::move(whoAmI));
   const CLISignInAdoption::AdoptionResult adoption = co_await std::move(adopting);
   if (!alive) co_return CLIAdoption::NotConfirmed;
-  auto reloading = reload();
+  auto reloading = reloadTask();
   co_await std::move(reloading);
   if (!alive) co_return CLIAdoption::NotConfirmed;
   if (!adoption) {
@@ -67,7 +67,7 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
 }
 
 QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
-  if (fixtureMode()) co_return;
+  if (cannedMode()) co_return;
   const async::Alive alive = lifetime_.alive();
   const QUrl server = host_.serverURL();
   // A default chosen already settles it: nothing is read from the program.
@@ -92,7 +92,7 @@ QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
   co_await std::move(marking);
 }
 
-QCoro::Task<> WorkspaceModel::importProgramSignIn() {
+QCoro::Task<> WorkspaceModel::importCLISignInTask() {
   const async::Alive alive = lifetime_.alive();
   auto adopting = adoptCLISignIn(true);
   const CLIAdoption adoption = co_await std::move(adopting);

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/testing/printers.hpp"
 
@@ -15,7 +15,7 @@ namespace {
 
 using testing::meBody;
 using testing::Scripted;
-using testing::WorkspaceBench;
+using testing::WorkspaceRig;
 using SignIn = WorkspaceModel::SignIn;
 using Kind = KeychainError::Kind;
 
@@ -54,48 +54,48 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
+    WorkspaceRig rig;
     // Both trailing "/" go from the address the message names.
-    if (c.item == Item::None) bench.host.server = QUrl(QStringLiteral("https://api.test//"));
-    bench.markCLIChecked();
-    bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    const QString item = bench.cliAccount();
+    if (c.item == Item::None) rig.host.server = QUrl(QStringLiteral("https://api.test//"));
+    rig.markCLIChecked();
+    rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    const QString item = rig.cliAccount();
     switch (c.item) {
       case Item::None:
         break;
       case Item::Token:
-        bench.stores.tokens[item] = QStringLiteral("cli-token");
+        rig.stores.tokens[item] = QStringLiteral("cli-token");
         break;
       case Item::Locked:
       case Item::Unavailable:
       case Item::Failed:
-        bench.stores.failingReads.insert(item);
-        bench.stores.readFailureKinds[item] =
+        rig.stores.failingReads.insert(item);
+        rig.stores.readFailureKinds[item] =
             c.item == Item::Locked ? Kind::Locked : (c.item == Item::Unavailable ? Kind::Unavailable : Kind::Failed);
         break;
     }
-    if (c.refuseWrite) bench.stores.failingWrites.insert(bench.account(QStringLiteral("W")));
-    WorkspaceModel& model = bench.make();
-    bench.network->on("GET", QStringLiteral("/v1/me"), {c.me});
-    bench.resetCounts();
-    QCoro::waitFor(model.importProgramSignIn());
+    if (c.refuseWrite) rig.stores.failingWrites.insert(rig.account(QStringLiteral("W")));
+    WorkspaceModel& model = rig.make();
+    rig.network->on("GET", QStringLiteral("/v1/me"), {c.me});
+    rig.resetCounts();
+    QCoro::waitFor(model.importCLISignInTask());
     QCoreApplication::processEvents();
     EXPECT_EQ(model.signIn(), c.outcome);
-    EXPECT_EQ(bench.announcements(), c.announcements);
+    EXPECT_EQ(rig.announcements(), c.announcements);
     const bool adopted = c.outcome == SignIn::idle();
     EXPECT_EQ(model.activeId(), adopted ? u"W" : u"A");
     EXPECT_EQ(model.me(), std::nullopt);
     if (adopted) {
-      EXPECT_EQ(bench.stores.tokens.at(bench.account(QStringLiteral("W"))), u"cli-token");
+      EXPECT_EQ(rig.stores.tokens.at(rig.account(QStringLiteral("W"))), u"cli-token");
       EXPECT_EQ(model.defaultId(), u"W");
-      EXPECT_EQ(bench.host.recorded, (std::vector<std::optional<QString>>{QStringLiteral("W")}));
+      EXPECT_EQ(rig.host.recorded, (std::vector<std::optional<QString>>{QStringLiteral("W")}));
     } else {
-      EXPECT_TRUE(bench.host.recorded.empty());
+      EXPECT_TRUE(rig.host.recorded.empty());
     }
     if (c.item == Item::Token) {
-      EXPECT_EQ(bench.network->requests().front().header("Authorization"), "Bearer cli-token");
+      EXPECT_EQ(rig.network->requests().front().header("Authorization"), "Bearer cli-token");
     } else {
-      EXPECT_TRUE(bench.network->requests().empty());
+      EXPECT_TRUE(rig.network->requests().empty());
     }
   }
 }
@@ -103,18 +103,18 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
 // The program's token is handed back to it in the environment of every run: one too long
 // for that is not taken over, and the migration does not try it again.
 TEST(WorkspaceCLIAdoption, ATokenTooLongToHandBackIsNotTakenOver) {
-  WorkspaceBench bench;
-  bench.stores.tokens[bench.cliAccount()] = QString(longestToken + 1, u't');
-  WorkspaceModel& model = bench.make();
-  EXPECT_TRUE(bench.cliChecked());
-  bench.resetCounts();
-  QCoro::waitFor(model.importProgramSignIn());
+  WorkspaceRig rig;
+  rig.stores.tokens[rig.cliAccount()] = QString(longestToken + 1, u't');
+  WorkspaceModel& model = rig.make();
+  EXPECT_TRUE(rig.cliChecked());
+  rig.resetCounts();
+  QCoro::waitFor(model.importCLISignInTask());
   EXPECT_EQ(model.signIn(), SignIn::failed(QStringLiteral(
                                 "The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
   EXPECT_FALSE(model.signedIn());
-  EXPECT_EQ(bench.stores.tokens.size(), 1u);  // the program's own item alone
-  EXPECT_TRUE(bench.network->requests().empty());
-  EXPECT_EQ(bench.announcements(), 0);
+  EXPECT_EQ(rig.stores.tokens.size(), 1u);  // the program's own item alone
+  EXPECT_TRUE(rig.network->requests().empty());
+  EXPECT_EQ(rig.announcements(), 0);
 }
 
 TEST(WorkspaceCLIAdoption, AChosenDefaultSurvivesAndAnAdoptedOneIsReplaced) {
@@ -125,17 +125,17 @@ TEST(WorkspaceCLIAdoption, AChosenDefaultSurvivesAndAnAdoptedOneIsReplaced) {
   } cases[] = {{"chosen by the user", true, QStringLiteral("A")}, {"set by an adoption", false, QStringLiteral("W")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.markCLIChecked();
-    bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    bench.setDefault(QStringLiteral("A"), c.chosen);
-    bench.stores.tokens[bench.cliAccount()] = QStringLiteral("cli-token");
-    WorkspaceModel& model = bench.make();
-    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide")))});
+    WorkspaceRig rig;
+    rig.markCLIChecked();
+    rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    rig.setDefault(QStringLiteral("A"), c.chosen);
+    rig.stores.tokens[rig.cliAccount()] = QStringLiteral("cli-token");
+    WorkspaceModel& model = rig.make();
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide")))});
     EXPECT_EQ(QCoro::waitFor(model.adoptCLISignIn(false)), WorkspaceModel::CLIAdoption::Adopted);
     EXPECT_EQ(model.defaultId(), c.defaultAfter);
     EXPECT_EQ(model.activeId(), u"A");  // an automatic adoption never moves the window
-    EXPECT_EQ(bench.host.recorded.size(), c.chosen ? 0u : 1u);
+    EXPECT_EQ(rig.host.recorded.size(), c.chosen ? 0u : 1u);
   }
 }
 
@@ -159,48 +159,48 @@ TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    if (c.hasDefault) bench.setDefault(QStringLiteral("A"), false);
-    const QString item = bench.cliAccount();
-    if (c.item == Item::Token) bench.stores.tokens[item] = QStringLiteral("cli-token");
+    WorkspaceRig rig;
+    rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    if (c.hasDefault) rig.setDefault(QStringLiteral("A"), false);
+    const QString item = rig.cliAccount();
+    if (c.item == Item::Token) rig.stores.tokens[item] = QStringLiteral("cli-token");
     if (c.item == Item::Locked || c.item == Item::Unavailable) {
-      bench.stores.failingReads.insert(item);
-      bench.stores.readFailureKinds[item] = c.item == Item::Locked ? Kind::Locked : Kind::Unavailable;
+      rig.stores.failingReads.insert(item);
+      rig.stores.readFailureKinds[item] = c.item == Item::Locked ? Kind::Locked : Kind::Unavailable;
     }
-    bench.network->on("GET", QStringLiteral("/v1/me"), {c.me});
-    WorkspaceModel& model = bench.make();
+    rig.network->on("GET", QStringLiteral("/v1/me"), {c.me});
+    WorkspaceModel& model = rig.make();
     // The migration ends with the flag set, or (not settled) with the reload after its failure.
     if (c.asked || c.checked) {
       ASSERT_TRUE(QTest::qWaitFor(
-          [&] { return c.checked ? bench.cliChecked() : !bench.network->requests().empty() && bench.announcements() >= 3; },
+          [&] { return c.checked ? rig.cliChecked() : !rig.network->requests().empty() && rig.announcements() >= 3; },
           20000));
     } else {
       QCoro::waitFor(model.migrateCLISignInIfNeeded());  // in order behind the start's
     }
-    EXPECT_EQ(bench.cliChecked(), c.checked);
-    EXPECT_EQ(!bench.network->requests().empty(), c.asked);
+    EXPECT_EQ(rig.cliChecked(), c.checked);
+    EXPECT_EQ(!rig.network->requests().empty(), c.asked);
     EXPECT_EQ(model.activeId(), u"A");
     if (c.item == Item::Token && c.checked && !c.hasDefault) {
-      EXPECT_EQ(bench.directory().defaultId, u"W");
+      EXPECT_EQ(rig.directory().defaultId, u"W");
     }
   }
 }
 
 TEST(WorkspaceCLIAdoption, AMenuSignInIsAdoptedWithoutMovingTheWindow) {
-  WorkspaceBench bench;
-  bench.markCLIChecked();
-  bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-  WorkspaceModel& model = bench.make();
-  bench.stores.tokens[bench.cliAccount()] = QStringLiteral("cli-token");
-  bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide")))});
-  bench.resetCounts();
-  emit bench.events.cliSignedIn();
+  WorkspaceRig rig;
+  rig.markCLIChecked();
+  rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  WorkspaceModel& model = rig.make();
+  rig.stores.tokens[rig.cliAccount()] = QStringLiteral("cli-token");
+  rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide")))});
+  rig.resetCounts();
+  emit rig.events.cliSignedIn();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.workspaces().size() == 2; }, 20000));
   EXPECT_EQ(model.activeId(), u"A");
   EXPECT_EQ(model.defaultId(), u"W");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return bench.host.recorded.size() == 1; }, 20000));
-  EXPECT_EQ(bench.announcements(), 1);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.host.recorded.size() == 1; }, 20000));
+  EXPECT_EQ(rig.announcements(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/log.hpp"
 #include "kit/accounts/workspace_host.hpp"
-#include "kit/api/fixture_transport.hpp"
+#include "kit/api/canned_transport.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/async/cancellable_sleep.hpp"
 #include "kit/events/app_events.hpp"
@@ -15,8 +15,8 @@
 namespace velmora::kit::accounts {
 namespace {
 
-// What fixture mode signs in with: every client answers from the folder.
-const QString kFixtureToken = QStringLiteral("fixture");
+// What canned mode signs in with: every client answers from the folder.
+const QString kCannedToken = QStringLiteral("fixture");
 
 WorkspaceModelOptions completedWorkspaceOptions(WorkspaceModelOptions options) {
   if (!options.network) options.network = std::make_shared<api::NetworkTransport>();
@@ -35,15 +35,15 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, event
       events_(events),
       opener_(opener),
       options_(completedWorkspaceOptions(std::move(options))) {
-  if (options_.fixtures) {
-    fixtureTransport_ = std::make_shared<api::FixtureTransport>(*options_.fixtures);
+  if (options_.cannedFolder) {
+    cannedTransport_ = std::make_shared<api::CannedTransport>(*options_.cannedFolder);
     // Every request of the run, the browser sign-in's too, is answered from the folder.
-    options_.network = fixtureTransport_;
-    token_ = kFixtureToken;
+    options_.network = cannedTransport_;
+    token_ = kCannedToken;
     loaded_ = true;
     return;
   }
-  reloadDirectory();
+  reload();
   connect(&events_, &events::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
   migrateCLISignInIfNeeded();
 }
@@ -134,11 +134,11 @@ void WorkspaceModel::setSignIn(SignIn signIn) {
 }
 
 std::shared_ptr<api::HTTPTransport> WorkspaceModel::activeTransport() const {
-  return fixtureTransport_ ? fixtureTransport_ : options_.network;
+  return cannedTransport_ ? cannedTransport_ : options_.network;
 }
 
 std::optional<QString> WorkspaceModel::token() const {
-  if (fixtureMode() || snapshot_.server == host_.serverURL()) return token_;
+  if (cannedMode() || snapshot_.server == host_.serverURL()) return token_;
   return std::nullopt;
 }
 

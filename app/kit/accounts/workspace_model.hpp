@@ -44,9 +44,9 @@ struct WorkspaceModelOptions {
   using Clock = std::function<QDateTime()>;
   using Sleep = std::function<QCoro::Task<bool>(std::chrono::milliseconds, async::CancelToken)>;
 
-  // The folder of canned answers (api::fixtureFolder of the launch arguments); set: fixture mode.
-  std::optional<QString> fixtures;
-  // What requests to the real server go through; none: the network. In fixture mode the
+  // The folder of canned answers (api::cannedFolder of the launch arguments); set: canned mode.
+  std::optional<QString> cannedFolder;
+  // What requests to the real server go through; none: the network. In canned mode the
   // canned answers stand in for it.
   std::shared_ptr<api::HTTPTransport> network;
   Clock now;    // none: the system clock
@@ -74,7 +74,7 @@ class WorkspaceModel : public QObject {
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
   // Why the saved sign-in could not be read from the keyring; empty when it could (or none is saved).
   Q_PROPERTY(QString keyringProblem READ keyringProblem NOTIFY workspacesChanged)
-  Q_PROPERTY(bool fixtureMode READ fixtureMode CONSTANT)
+  Q_PROPERTY(bool cannedMode READ cannedMode CONSTANT)
 
  public:
   enum class SignInKind { Idle, Waiting, Failed };
@@ -109,7 +109,7 @@ class WorkspaceModel : public QObject {
   // The workspace a sign-in was saved under; none: saved unlabelled.
   using Adopted = std::expected<std::optional<SavedWorkspace>, SignInFailure>;
 
-  // `worker`, `host`, `events` and `opener` outlive the model. Without fixtures the saved
+  // `worker`, `host`, `events` and `opener` outlive the model. Without canned answers the saved
   // sign-ins are read at once and the program's sign-in is watched and migrated.
   WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, events::AppEvents& events, platform::UrlOpener& opener,
                  WorkspaceModelOptions options = {}, QObject* parent = nullptr);
@@ -130,15 +130,15 @@ class WorkspaceModel : public QObject {
   const SignIn& signIn() const { return signIn_; }
   const QString& notice() const { return notice_; }
   const QString& keyringProblem() const { return keyringProblem_; }
-  bool fixtureMode() const { return options_.fixtures.has_value(); }
-  // The active sign-in's token ("fixture" in fixture mode); never shown or logged. None
+  bool cannedMode() const { return options_.cannedFolder.has_value(); }
+  // The active sign-in's token ("fixture" in canned mode); never shown or logged. None
   // while the server address differs from the one it was saved for: between a change of
   // address and the reload that follows it, no request carries the old server's token.
   std::optional<QString> token() const;
   KeyringWorker& keyring() { return worker_; }
   QUrl serverURL() const;
 
-  // For the job runner: read afresh on the keyring worker (fixture mode: the active sign-in).
+  // For the job runner: read afresh on the keyring worker (canned mode: the active sign-in).
   QCoro::Task<std::optional<QString>> defaultToken();
   QCoro::Task<std::optional<api::APIClient>> defaultClient();
   QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId);
@@ -154,30 +154,32 @@ class WorkspaceModel : public QObject {
   // None: a switch goes ahead at once.
   void setSwitchGuard(SwitchGuard guard) { switchGuard_ = std::move(guard); }
 
-  // Actions; each Q_INVOKABLE one starts its task and returns.
-  Q_INVOKABLE void reloadDirectory() { reload(); }
-  Q_INVOKABLE void switchTo(const QString& id) { switchWorkspace(id); }
-  Q_INVOKABLE void signOut() { signOutActive(); }
+  // Actions: each Q_INVOKABLE one starts its task and returns; its task, `…Task`, ends when
+  // the model shows the outcome.
+  Q_INVOKABLE void reload() { reloadTask(); }
+  QCoro::Task<> reloadTask();
+  Q_INVOKABLE void switchTo(const QString& id) { switchToTask(id); }
+  QCoro::Task<> switchToTask(QString id);
+  Q_INVOKABLE void signOut() { signOutTask(); }
+  QCoro::Task<> signOutTask();
   Q_INVOKABLE void setDefault(const QString& id);
-  Q_INVOKABLE void remove(const QString& id) { removeWorkspace(id); }
-  Q_INVOKABLE void serverChanged() { changeServer(); }
-  Q_INVOKABLE void loadMe() { refreshIdentity(); }
+  QCoro::Task<> setDefaultTask(std::optional<QString> id);
+  Q_INVOKABLE void remove(const QString& id) { removeTask(id); }
+  QCoro::Task<> removeTask(QString id);
+  // The server address in force changed: the sign-ins of the new one load.
+  Q_INVOKABLE void changeServer() { changeServerTask(); }
+  QCoro::Task<> changeServerTask();
+  Q_INVOKABLE void refreshIdentity() { refreshIdentityTask(); }
+  QCoro::Task<> refreshIdentityTask();
+  Q_INVOKABLE void importCLISignIn() { importCLISignInTask(); }
+  QCoro::Task<> importCLISignInTask();
   Q_INVOKABLE void startSignIn();
   Q_INVOKABLE void cancelSignIn();
   // Opens the waiting sign-in's page in the browser again (only https, or http on this machine).
   Q_INVOKABLE void openSignInPage();
-  Q_INVOKABLE void importCLISignIn() { importProgramSignIn(); }
   Q_INVOKABLE void dismissNotice();
 
-  // The same actions as tasks that end when the model shows their outcome.
-  QCoro::Task<> reload();
-  QCoro::Task<> switchWorkspace(QString id);
-  QCoro::Task<> signOutActive();
-  QCoro::Task<> chooseDefault(std::optional<QString> id);
-  QCoro::Task<> removeWorkspace(QString id);
-  QCoro::Task<> changeServer();
-  QCoro::Task<> refreshIdentity();
-  QCoro::Task<> importProgramSignIn();
+  // Tasks of the app's own C++ callers.
   QCoro::Task<CLIAdoption> adoptCLISignIn(bool activate);
   QCoro::Task<> migrateCLISignInIfNeeded();
   // Saves a token the browser sign-in was issued for `server`; none: saved unlabelled.
@@ -233,7 +235,7 @@ class WorkspaceModel : public QObject {
   events::AppEvents& events_;
   platform::UrlOpener& opener_;
   WorkspaceModelOptions options_;
-  std::shared_ptr<api::HTTPTransport> fixtureTransport_;
+  std::shared_ptr<api::HTTPTransport> cannedTransport_;
 
   bool loaded_ = false;
   WorkspaceSnapshot snapshot_;

@@ -15,10 +15,10 @@
 
 #include <unistd.h>
 
-#include "kit/accounts/fixture_keyring.hpp"
+#include "kit/accounts/canned_keyring.hpp"
 #include "kit/accounts/keychain_token_store.hpp"
 #include "kit/accounts/keyring_worker.hpp"
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/files/config_home.hpp"
@@ -68,14 +68,14 @@ TEST(KeychainRealWorkspaceModel, AFixtureRunLeavesTheUsersSignInsAlone) {
   ASSERT_FALSE(before.isEmpty());
   const QString account = WorkspaceDirectory::account(server, QStringLiteral("w1"));
 
-  FixtureKeyring fixture;
+  CannedKeyring fixture;
   testing::RecordingWorkspaceHost host;
   host.server = server;
   events::AppEvents events;
   testing::RecordingUrlOpener opener;
   QTemporaryDir answers;
   WorkspaceModelOptions options;
-  options.fixtures = answers.path();
+  options.cannedFolder = answers.path();
   options.network = std::make_shared<testing::ScriptedTransport>();
   {
     WorkspaceModel model(fixture.worker(), host, events, opener, options);
@@ -83,12 +83,12 @@ TEST(KeychainRealWorkspaceModel, AFixtureRunLeavesTheUsersSignInsAlone) {
       (void)d.save(QStringLiteral("fixture-only"), {QStringLiteral("w2"), QStringLiteral("Canned")}, false);
     }));
     // Every operation that changes saved sign-ins, in fixture mode.
-    QCoro::waitFor(model.switchWorkspace(QStringLiteral("w2")));
-    QCoro::waitFor(model.chooseDefault(QStringLiteral("w2")));
-    QCoro::waitFor(model.signOutActive());
-    QCoro::waitFor(model.removeWorkspace(QStringLiteral("w1")));
-    QCoro::waitFor(model.changeServer());
-    QCoro::waitFor(model.importProgramSignIn());
+    QCoro::waitFor(model.switchToTask(QStringLiteral("w2")));
+    QCoro::waitFor(model.setDefaultTask(QStringLiteral("w2")));
+    QCoro::waitFor(model.signOutTask());
+    QCoro::waitFor(model.removeTask(QStringLiteral("w1")));
+    QCoro::waitFor(model.changeServerTask());
+    QCoro::waitFor(model.importCLISignInTask());
     QCoreApplication::processEvents();
   }
   EXPECT_EQ(fileBytes(settings), before);
@@ -145,17 +145,17 @@ TEST(KeychainRealWorkspaceModel, AdoptsTheSignInThatTheProgramSaved) {
                            WorkspaceDirectory::account(server, QStringLiteral("wcli"))),
               u"cli-real-token");
     host.answers.push_back(true);
-    QCoro::waitFor(model.chooseDefault(QStringLiteral("mine")));
+    QCoro::waitFor(model.setDefaultTask(QStringLiteral("mine")));
   }
   const std::size_t asked = service.requests("GET", "/v1/me").size();
   {
     // Settled for this server: a new start reads nothing of the program.
     WorkspaceModel model(worker, host, events, opener, options);
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }, 20000));
-    QCoro::waitFor(model.reload());
+    QCoro::waitFor(model.reloadTask());
     EXPECT_EQ(service.requests("GET", "/v1/me").size(), asked);
     // Asked for, it is adopted and made active; the chosen default stays.
-    QCoro::waitFor(model.importProgramSignIn());
+    QCoro::waitFor(model.importCLISignInTask());
     EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::idle());
     EXPECT_EQ(model.activeId(), u"wcli");
     EXPECT_EQ(model.defaultId(), u"mine");

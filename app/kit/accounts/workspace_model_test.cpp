@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/api/records/me.hpp"
 #include "kit/api/transport_choice.hpp"
 #include "kit/api/testing/printers.hpp"
@@ -23,10 +23,10 @@ namespace {
 
 using testing::meBody;
 using testing::Scripted;
-using testing::WorkspaceBench;
+using testing::WorkspaceRig;
 
-const QString A = QStringLiteral("A");
-const QString B = QStringLiteral("B");
+const QString kA = QStringLiteral("A");
+const QString kB = QStringLiteral("B");
 
 // Waits until `open` is set, then asks who the client's token belongs to: a request still
 // in flight while the test changes the model.
@@ -56,27 +56,27 @@ TEST(WorkspaceModelFixtures, TheFolderFollowsTheFirstOption) {
        QStringLiteral("one")},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(api::fixtureFolder(c.arguments), c.folder) << c.arguments.join(u' ').toStdString();
+    EXPECT_EQ(api::cannedFolder(c.arguments), c.folder) << c.arguments.join(u' ').toStdString();
   }
 }
 
 TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSignIns) {
-  WorkspaceBench bench;
-  bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-  QFile me(bench.folder.filePath(QStringLiteral("GET_v1_me.json")));
+  WorkspaceRig rig;
+  rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  QFile me(rig.folder.filePath(QStringLiteral("GET_v1_me.json")));
   ASSERT_TRUE(me.open(QIODevice::WriteOnly));
   me.write(meBody(QStringLiteral("fx"), QStringLiteral("Fixture Co")));
   me.close();
   WorkspaceModelOptions options;
-  options.fixtures = bench.folder.path();
-  WorkspaceModel& model = bench.make(options);
+  options.cannedFolder = rig.folder.path();
+  WorkspaceModel& model = rig.make(options);
   QCoreApplication::processEvents();
 
   EXPECT_TRUE(model.signedIn());
   EXPECT_EQ(model.token(), u"fixture");
   EXPECT_TRUE(model.workspaces().empty());
   EXPECT_EQ(model.activeId(), std::nullopt);
-  EXPECT_EQ(bench.announcements(), 0);
+  EXPECT_EQ(rig.announcements(), 0);
   EXPECT_EQ(QCoro::waitFor(model.defaultToken()), u"fixture");
   const auto client = QCoro::waitFor(model.defaultClient());
   ASSERT_TRUE(client);
@@ -85,10 +85,10 @@ TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSign
   const api::Result<api::Me> answered = QCoro::waitFor(client->me());
   ASSERT_TRUE(answered) << answered.error();
   EXPECT_EQ(answered->workspace.name, u"Fixture Co");
-  EXPECT_TRUE(bench.network->requests().empty());  // nothing left the machine
+  EXPECT_TRUE(rig.network->requests().empty());  // nothing left the machine
 
   // Nothing is adopted from the program: the import says it has no sign-in here.
-  QCoro::waitFor(model.importProgramSignIn());
+  QCoro::waitFor(model.importCLISignInTask());
   EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::failed(QStringLiteral(
                                 "The CLI has no sign-in saved for https://api.test. Run `velmora login`, or sign in here.")));
 
@@ -96,8 +96,8 @@ TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSign
   model.cancelSignIn();
   model.startSignIn();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.signIn().kind == WorkspaceModel::SignInKind::Failed; }));
-  EXPECT_TRUE(bench.network->requests().empty());
-  EXPECT_TRUE(bench.opener.opened.isEmpty());
+  EXPECT_TRUE(rig.network->requests().empty());
+  EXPECT_TRUE(rig.opener.opened.isEmpty());
 }
 
 TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
@@ -112,25 +112,25 @@ TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
     std::optional<QString> activeName;
   } cases[] = {
       {"nothing saved", false, false, false, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-      {"labelled", true, true, true, std::nullopt, A, QStringLiteral("ta"), QStringLiteral("Alpha")},
+      {"labelled", true, true, true, std::nullopt, kA, QStringLiteral("ta"), QStringLiteral("Alpha")},
       {"active without its token", true, true, false, QStringLiteral("tu"), std::nullopt, QStringLiteral("tu"),
        std::nullopt},
       {"unlabelled only", false, false, false, QStringLiteral("tu"), std::nullopt, QStringLiteral("tu"), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.markCLIChecked();
-    if (c.savedA) bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), c.activeA);
-    if (!c.tokenA) bench.stores.tokens.erase(bench.account(A));
-    if (c.unlabelled) bench.stores.tokens[bench.account()] = *c.unlabelled;
-    WorkspaceModel& model = bench.make();
+    WorkspaceRig rig;
+    rig.markCLIChecked();
+    if (c.savedA) rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), c.activeA);
+    if (!c.tokenA) rig.stores.tokens.erase(rig.account(kA));
+    if (c.unlabelled) rig.stores.tokens[rig.account()] = *c.unlabelled;
+    WorkspaceModel& model = rig.make();
     EXPECT_TRUE(model.loaded());
     EXPECT_EQ(model.activeId(), c.activeId);
     EXPECT_EQ(model.token(), c.token);
     EXPECT_EQ(model.signedIn(), c.token.has_value());
     EXPECT_EQ(model.activeName(), c.activeName);
-    EXPECT_GE(bench.announcements(), 1);
+    EXPECT_GE(rig.announcements(), 1);
   }
 }
 
@@ -158,50 +158,50 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.markCLIChecked();
-    const QString item = c.unlabelled ? bench.account() : bench.account(A);
+    WorkspaceRig rig;
+    rig.markCLIChecked();
+    const QString item = c.unlabelled ? rig.account() : rig.account(kA);
     if (c.unlabelled) {
-      bench.saveUnlabelled(QStringLiteral("tu"));
+      rig.saveUnlabelled(QStringLiteral("tu"));
     } else {
-      bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+      rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
     }
-    if (!c.failure) bench.stores.tokens.erase(item);
+    if (!c.failure) rig.stores.tokens.erase(item);
     if (c.failure) {
-      bench.stores.failingReads.insert(item);
-      bench.stores.readFailureKinds[item] = *c.failure;
+      rig.stores.failingReads.insert(item);
+      rig.stores.readFailureKinds[item] = *c.failure;
     }
-    WorkspaceModel& model = bench.make();
+    WorkspaceModel& model = rig.make();
     EXPECT_FALSE(model.signedIn());
     EXPECT_EQ(model.keyringProblem(), c.problem);
     if (!c.failure) continue;
     // Unlocked, or the service started: the next reload finds the sign-in.
-    bench.stores.failingReads.clear();
-    QCoro::waitFor(model.reload());
+    rig.stores.failingReads.clear();
+    QCoro::waitFor(model.reloadTask());
     EXPECT_TRUE(model.signedIn());
     EXPECT_EQ(model.keyringProblem(), QString());
-    EXPECT_EQ(model.activeId(), c.unlabelled ? std::nullopt : std::optional<QString>(A));
+    EXPECT_EQ(model.activeId(), c.unlabelled ? std::nullopt : std::optional<QString>(kA));
   }
 }
 
 // Alpha (active, default) and Beta saved; the migration settled.
 struct TwoWorkspaces {
   WorkspaceModel& make() {
-    bench.markCLIChecked();
-    bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
-    bench.setDefault(A, false);
-    WorkspaceModel& model = bench.make(std::move(options));
-    bench.resetCounts();
+    rig.markCLIChecked();
+    rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+    rig.setDefault(kA, false);
+    WorkspaceModel& model = rig.make(std::move(options));
+    rig.resetCounts();
     return model;
   }
   // Asks the service who the active sign-in is, answering for `id`.
   void loadIdentity(const QString& id, const QString& name) {
-    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(id, name))});
-    QCoro::waitFor(bench.model->refreshIdentity());
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(id, name))});
+    QCoro::waitFor(rig.model->refreshIdentityTask());
   }
 
-  WorkspaceBench bench;
+  WorkspaceRig rig;
   WorkspaceModelOptions options;
 };
 
@@ -231,19 +231,19 @@ TEST(WorkspaceModelSignIns, SwitchingNeedsAnotherWorkspaceWithAToken) {
     std::optional<QString> activeId;
     bool identityKept;
   } cases[] = {
-      {"the active one", A, 0, A, true},
-      {"no token saved", QStringLiteral("C"), 0, A, true},
-      {"another with a token", B, 1, B, false},
+      {"the active one", kA, 0, kA, true},
+      {"no token saved", QStringLiteral("C"), 0, kA, true},
+      {"another with a token", kB, 1, kB, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TwoWorkspaces cell;
     WorkspaceModel& model = cell.make();
-    cell.loadIdentity(A, QStringLiteral("Alpha"));
+    cell.loadIdentity(kA, QStringLiteral("Alpha"));
     ASSERT_TRUE(model.me());
-    cell.bench.resetCounts();
-    QCoro::waitFor(model.switchWorkspace(c.target));
-    EXPECT_EQ(cell.bench.announcements(), c.announcements);
+    cell.rig.resetCounts();
+    QCoro::waitFor(model.switchToTask(c.target));
+    EXPECT_EQ(cell.rig.announcements(), c.announcements);
     EXPECT_EQ(model.activeId(), c.activeId);
     EXPECT_EQ(model.me().has_value(), c.identityKept);
     EXPECT_EQ(model.workspaceId().has_value(), c.identityKept);
@@ -258,9 +258,9 @@ TEST(WorkspaceModelSignIns, TheSwitchGuardIsAskedBeforeTheSwitch) {
     int asked;
     QString activeId;
   } cases[] = {
-      {"agreed", B, true, 1, B},
-      {"kept", B, false, 1, A},
-      {"the active one: nothing to ask", A, false, 0, A},
+      {"agreed", kB, true, 1, kB},
+      {"kept", kB, false, 1, kA},
+      {"the active one: nothing to ask", kA, false, 0, kA},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,10 +271,10 @@ TEST(WorkspaceModelSignIns, TheSwitchGuardIsAskedBeforeTheSwitch) {
       ++asked;
       co_return agreed;
     });
-    QCoro::waitFor(model.switchWorkspace(c.target));
+    QCoro::waitFor(model.switchToTask(c.target));
     EXPECT_EQ(asked, c.asked);
     EXPECT_EQ(model.activeId(), c.activeId);
-    EXPECT_EQ(cell.bench.directory().activeId, c.activeId);
+    EXPECT_EQ(cell.rig.directory().activeId, c.activeId);
   }
 }
 
@@ -287,30 +287,30 @@ TEST(WorkspaceModelSignIns, TheDefaultChangesOnlyAfterTheUserAgreed) {
     std::optional<QString> defaultId;
     bool chosen;
   } cases[] = {
-      {"the current default", A, std::nullopt, 0, A, false},
-      {"not saved", QStringLiteral("C"), std::nullopt, 0, A, false},
-      {"agreed", B, true, 1, B, true},
-      {"refused", B, false, 1, A, false},
+      {"the current default", kA, std::nullopt, 0, kA, false},
+      {"not saved", QStringLiteral("C"), std::nullopt, 0, kA, false},
+      {"agreed", kB, true, 1, kB, true},
+      {"refused", kB, false, 1, kA, false},
       {"cleared", std::nullopt, true, 1, std::nullopt, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TwoWorkspaces cell;
     WorkspaceModel& model = cell.make();
-    if (c.answer) cell.bench.host.answers.push_back(*c.answer);
-    QCoro::waitFor(model.chooseDefault(c.id));
+    if (c.answer) cell.rig.host.answers.push_back(*c.answer);
+    QCoro::waitFor(model.setDefaultTask(c.id));
     QCoreApplication::processEvents();
-    EXPECT_EQ(cell.bench.host.asked.size(), c.answer ? 1u : 0u);
-    EXPECT_EQ(cell.bench.announcements(), c.announcements);
+    EXPECT_EQ(cell.rig.host.asked.size(), c.answer ? 1u : 0u);
+    EXPECT_EQ(cell.rig.announcements(), c.announcements);
     EXPECT_EQ(model.defaultId(), c.defaultId);
-    const bool chosen = QCoro::waitFor(cell.bench.worker->withDirectory(
-        cell.bench.host.server, [](WorkspaceDirectory& d) { return d.defaultWasChosen(); }));
+    const bool chosen = QCoro::waitFor(cell.rig.worker->withDirectory(
+        cell.rig.host.server, [](WorkspaceDirectory& d) { return d.defaultWasChosen(); }));
     EXPECT_EQ(chosen, c.chosen);
     // The program hears of a change it was agreed to, and of nothing else.
     const bool changed = c.answer.value_or(false);
-    ASSERT_EQ(cell.bench.host.recorded.size(), changed ? 1u : 0u);
+    ASSERT_EQ(cell.rig.host.recorded.size(), changed ? 1u : 0u);
     if (changed) {
-      EXPECT_EQ(cell.bench.host.recorded.front(), c.id);
+      EXPECT_EQ(cell.rig.host.recorded.front(), c.id);
     }
   }
 }
@@ -325,23 +325,23 @@ TEST(WorkspaceModelSignIns, RemovingAndSigningOut) {
     bool identityKept;
     std::vector<QString> left;
   } cases[] = {
-      {"remove another", false, B, false, A, true, {A}},
-      {"remove the active one", false, A, false, B, false, {B}},
-      {"sign out", true, {}, false, B, false, {B}},
-      {"sign out, the keyring keeps it", true, {}, true, B, false, {B}},
-      {"remove another, the keyring keeps it", false, B, true, A, true, {A}},
+      {"remove another", false, kB, false, kA, true, {kA}},
+      {"remove the active one", false, kA, false, kB, false, {kB}},
+      {"sign out", true, {}, false, kB, false, {kB}},
+      {"sign out, the keyring keeps it", true, {}, true, kB, false, {kB}},
+      {"remove another, the keyring keeps it", false, kB, true, kA, true, {kA}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TwoWorkspaces cell;
     WorkspaceModel& model = cell.make();
-    cell.loadIdentity(A, QStringLiteral("Alpha"));
-    cell.bench.resetCounts();
-    const QString removed = c.signOut ? A : c.id;
-    if (c.failDelete) cell.bench.stores.failingRemoves.insert(cell.bench.account(removed));
+    cell.loadIdentity(kA, QStringLiteral("Alpha"));
+    cell.rig.resetCounts();
+    const QString removed = c.signOut ? kA : c.id;
+    if (c.failDelete) cell.rig.stores.failingRemoves.insert(cell.rig.account(removed));
     QSignalSpy notices(&model, &WorkspaceModel::noticeChanged);
-    QCoro::waitFor(c.signOut ? model.signOutActive() : model.removeWorkspace(c.id));
-    EXPECT_EQ(cell.bench.announcements(), 1);
+    QCoro::waitFor(c.signOut ? model.signOutTask() : model.removeTask(c.id));
+    EXPECT_EQ(cell.rig.announcements(), 1);
     EXPECT_EQ(model.activeId(), c.activeId);
     EXPECT_EQ(model.me().has_value(), c.identityKept);
     std::vector<QString> left;
@@ -352,59 +352,59 @@ TEST(WorkspaceModelSignIns, RemovingAndSigningOut) {
     EXPECT_EQ(model.notice(), c.failDelete ? QStringLiteral("Signed out, but the keyring kept the saved sign-in "
                                                             "(refused). Delete it there.")
                                             : QString());
-    EXPECT_EQ(cell.bench.stores.tokens.contains(cell.bench.account(removed)), c.failDelete);
+    EXPECT_EQ(cell.rig.stores.tokens.contains(cell.rig.account(removed)), c.failDelete);
   }
 }
 
 TEST(WorkspaceModelSignIns, ActiveNameFollowsTheServiceThenTheList) {
   TwoWorkspaces two;
-  WorkspaceBench& bench = two.bench;
+  WorkspaceRig& rig = two.rig;
   WorkspaceModel& model = two.make();
   EXPECT_EQ(model.activeName(), u"Alpha");
-  two.loadIdentity(A, QStringLiteral("Alpha Renamed"));
+  two.loadIdentity(kA, QStringLiteral("Alpha Renamed"));
   EXPECT_EQ(model.activeName(), u"Alpha Renamed");
-  EXPECT_EQ(model.workspaceId(), A);
+  EXPECT_EQ(model.workspaceId(), kA);
   // The saved entry takes the reported name, without an app-wide announcement.
   EXPECT_EQ(model.workspaces().front().name, u"Alpha Renamed");
-  EXPECT_EQ(bench.directory().workspaces.front().name, u"Alpha Renamed");
-  EXPECT_EQ(bench.announcements(), 0);
+  EXPECT_EQ(rig.directory().workspaces.front().name, u"Alpha Renamed");
+  EXPECT_EQ(rig.announcements(), 0);
 }
 
 TEST(WorkspaceModelSignIns, LoadMeSignedOutAsksNothingAndClearsTheIdentity) {
-  WorkspaceBench bench;
-  bench.markCLIChecked();
-  WorkspaceModel& model = bench.make();
-  QCoro::waitFor(model.refreshIdentity());
+  WorkspaceRig rig;
+  rig.markCLIChecked();
+  WorkspaceModel& model = rig.make();
+  QCoro::waitFor(model.refreshIdentityTask());
   EXPECT_EQ(model.me(), std::nullopt);
-  EXPECT_TRUE(bench.network->requests().empty());
+  EXPECT_TRUE(rig.network->requests().empty());
 }
 
 TEST(WorkspaceModelSignIns, LoadMeLabelsTheUnlabelledSignIn) {
   TwoWorkspaces two;
-  WorkspaceBench& bench = two.bench;
-  bench.markCLIChecked();
-  bench.saveUnlabelled(QStringLiteral("tu"));
-  WorkspaceModel& model = bench.make();
-  bench.resetCounts();
+  WorkspaceRig& rig = two.rig;
+  rig.markCLIChecked();
+  rig.saveUnlabelled(QStringLiteral("tu"));
+  WorkspaceModel& model = rig.make();
+  rig.resetCounts();
   two.loadIdentity(QStringLiteral("W"), QStringLiteral("Wide"));
   EXPECT_EQ(model.activeId(), u"W");
   EXPECT_EQ(model.workspaces(), (std::vector<SavedWorkspace>{{QStringLiteral("W"), QStringLiteral("Wide")}}));
-  EXPECT_EQ(bench.stores.tokens.at(bench.account(QStringLiteral("W"))), u"tu");
-  EXPECT_FALSE(bench.stores.tokens.contains(bench.account()));
-  EXPECT_EQ(bench.announcements(), 1);
+  EXPECT_EQ(rig.stores.tokens.at(rig.account(QStringLiteral("W"))), u"tu");
+  EXPECT_FALSE(rig.stores.tokens.contains(rig.account()));
+  EXPECT_EQ(rig.announcements(), 1);
 }
 
 TEST(WorkspaceModelSignIns, AnIdentityForAWorkspaceTheUserLeftIsDropped) {
   TwoWorkspaces two;
-  auto gate = std::make_shared<GatedWorkspaceTransport>(two.bench.network);
+  auto gate = std::make_shared<GatedWorkspaceTransport>(two.rig.network);
   two.options.network = gate;
   WorkspaceModel& model = two.make();
-  two.bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
-  auto refreshing = model.refreshIdentity();
-  QCoro::waitFor(model.switchWorkspace(B));
+  two.rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kA, QStringLiteral("Alpha")))});
+  auto refreshing = model.refreshIdentityTask();
+  QCoro::waitFor(model.switchToTask(kB));
   gate->release();
   QCoro::waitFor(std::move(refreshing));
-  EXPECT_EQ(model.activeId(), B);
+  EXPECT_EQ(model.activeId(), kB);
   EXPECT_EQ(model.me(), std::nullopt);
   EXPECT_EQ(model.workspaceId(), std::nullopt);
   EXPECT_EQ(model.activeName(), u"Beta");
@@ -428,36 +428,36 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
     bool identityKept;
   } cases[] = {
       {"the active workspace", false, true, Meanwhile::Nothing,
-       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, B, false},
+       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, kB, false},
       {"the unlabelled sign-in", true, false, Meanwhile::Nothing,
-       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, B, false},
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, kB, false},
       {"a workspace missing from the list", false, false, Meanwhile::Nothing,
-       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), true, false, B, false},
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), true, false, kB, false},
       {"switched away meanwhile", false, true, Meanwhile::SwitchToB,
-       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, B, true},
-      {"signed in again meanwhile", false, true, Meanwhile::SavedAgain, std::nullopt, false, false, A, false},
+       QStringLiteral("Velmora refused the saved sign-in for Design. Sign in again."), true, false, kB, true},
+      {"signed in again meanwhile", false, true, Meanwhile::SavedAgain, std::nullopt, false, false, kA, false},
       {"switched away from the unlabelled sign-in", true, false, Meanwhile::SwitchToBFromUnlabelled,
-       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, B, true},
+       QStringLiteral("Velmora refused the saved sign-in. Sign in again."), false, true, kB, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.markCLIChecked();
-    bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+    WorkspaceRig rig;
+    rig.markCLIChecked();
+    rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), false);
     if (c.unlabelled) {
-      bench.saveUnlabelled(QStringLiteral("ta"));
+      rig.saveUnlabelled(QStringLiteral("ta"));
     } else {
-      bench.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
+      rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta"), true);
       if (!c.listed) {
-        QCoro::waitFor(bench.worker->withDirectory(bench.host.server, [](WorkspaceDirectory& d) {
+        QCoro::waitFor(rig.worker->withDirectory(rig.host.server, [](WorkspaceDirectory& d) {
           d.setWorkspaces({{QStringLiteral("B"), QStringLiteral("Beta")}});
         }));
       }
     }
-    WorkspaceModel& model = bench.make();
+    WorkspaceModel& model = rig.make();
     ASSERT_EQ(model.token(), u"ta");
-    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
-    bench.resetCounts();
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
+    rig.resetCounts();
 
     auto open = std::make_shared<bool>(false);
     auto calling = model.call<api::Me>(whoAmIOnceOpen(open));
@@ -466,17 +466,17 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
         break;
       case Meanwhile::SwitchToB:
       case Meanwhile::SwitchToBFromUnlabelled:
-        QCoro::waitFor(model.switchWorkspace(B));
-        bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(B, QStringLiteral("Beta")))});
-        QCoro::waitFor(model.refreshIdentity());
-        bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
+        QCoro::waitFor(model.switchToTask(kB));
+        rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kB, QStringLiteral("Beta")))});
+        QCoro::waitFor(model.refreshIdentityTask());
+        rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, refusal)});
         break;
       case Meanwhile::SavedAgain:
-        bench.save(A, QStringLiteral("Design"), QStringLiteral("ta-new"), true);
-        QCoro::waitFor(model.reload());
+        rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta-new"), true);
+        QCoro::waitFor(model.reloadTask());
         break;
     }
-    bench.resetCounts();
+    rig.resetCounts();
     *open = true;
     const api::Result<api::Me> result = QCoro::waitFor(std::move(calling));
     QCoreApplication::processEvents();
@@ -484,22 +484,22 @@ TEST(WorkspaceModelCallRoad, ARefusalForgetsOnlyTheSignInThatWasRefused) {
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error(), api::Failure(refused));  // the caller always sees the service's refusal
     EXPECT_EQ(model.authProblem(), c.problem);
-    EXPECT_EQ(bench.announcements(), c.problem ? 1 : 0);
-    EXPECT_EQ(bench.stores.tokens.contains(bench.account(A)), !c.unlabelled && !c.aForgotten);
-    EXPECT_EQ(bench.stores.tokens.contains(bench.account()), c.unlabelled && !c.unlabelledForgotten);
-    EXPECT_EQ(bench.stores.tokens.at(bench.account(B)), u"tb");  // another workspace is never touched
+    EXPECT_EQ(rig.announcements(), c.problem ? 1 : 0);
+    EXPECT_EQ(rig.stores.tokens.contains(rig.account(kA)), !c.unlabelled && !c.aForgotten);
+    EXPECT_EQ(rig.stores.tokens.contains(rig.account()), c.unlabelled && !c.unlabelledForgotten);
+    EXPECT_EQ(rig.stores.tokens.at(rig.account(kB)), u"tb");  // another workspace is never touched
     EXPECT_EQ(model.activeId(), c.activeAfter);
     EXPECT_EQ(model.me().has_value(), c.identityKept);
   }
 }
 
 TEST(WorkspaceModelCallRoad, TwoRefusalsOfOneSignInForgetItOnce) {
-  WorkspaceBench bench;
-  bench.markCLIChecked();
-  bench.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
-  WorkspaceModel& model = bench.make();
-  bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, R"({"error":"no"})")});
-  bench.resetCounts();
+  WorkspaceRig rig;
+  rig.markCLIChecked();
+  rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta"), true);
+  WorkspaceModel& model = rig.make();
+  rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(401, R"({"error":"no"})")});
+  rig.resetCounts();
   auto open = std::make_shared<bool>(false);
   auto first = model.call<api::Me>(whoAmIOnceOpen(open));
   auto second = model.call<api::Me>(whoAmIOnceOpen(open));
@@ -509,7 +509,7 @@ TEST(WorkspaceModelCallRoad, TwoRefusalsOfOneSignInForgetItOnce) {
   EXPECT_FALSE(QCoro::waitFor(std::move(second)));
   QCoreApplication::processEvents();
   EXPECT_EQ(problems.count(), 1);
-  EXPECT_EQ(bench.announcements(), 1);
+  EXPECT_EQ(rig.announcements(), 1);
   EXPECT_FALSE(model.signedIn());
 }
 
@@ -529,39 +529,39 @@ TEST(WorkspaceModelCallRoad, OtherFailuresPassUnchangedAndChangeNothing) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.markCLIChecked();
-    if (!c.signedOut) bench.save(A, QStringLiteral("Design"), QStringLiteral("ta"), true);
-    WorkspaceModel& model = bench.make();
-    bench.network->on("GET", QStringLiteral("/v1/me"), {c.reply});
-    bench.resetCounts();
+    WorkspaceRig rig;
+    rig.markCLIChecked();
+    if (!c.signedOut) rig.save(kA, QStringLiteral("Design"), QStringLiteral("ta"), true);
+    WorkspaceModel& model = rig.make();
+    rig.network->on("GET", QStringLiteral("/v1/me"), {c.reply});
+    rig.resetCounts();
     const api::Result<api::Me> result = QCoro::waitFor(model.call<api::Me>(whoAmI()));
     QCoreApplication::processEvents();
     ASSERT_FALSE(result);
     if (c.signedOut) {
       EXPECT_EQ(result.error(), api::Failure(api::APIError::unauthorized(QStringLiteral("Sign in to Velmora first."))));
-      EXPECT_TRUE(bench.network->requests().empty());
+      EXPECT_TRUE(rig.network->requests().empty());
     }
     EXPECT_EQ(model.authProblem(), std::nullopt);
-    EXPECT_EQ(bench.announcements(), 0);
+    EXPECT_EQ(rig.announcements(), 0);
     EXPECT_EQ(model.signedIn(), !c.signedOut);
     if (!c.signedOut) {
-      EXPECT_EQ(bench.stores.tokens.at(bench.account(A)), u"ta");
+      EXPECT_EQ(rig.stores.tokens.at(rig.account(kA)), u"ta");
     }
   }
 }
 
 TEST(WorkspaceModelCallRoad, EveryCallBuildsItsClientFromTheStateOfThatMoment) {
-  WorkspaceBench bench;
-  bench.markCLIChecked();
-  bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-  bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), false);
-  WorkspaceModel& model = bench.make();
-  bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+  WorkspaceRig rig;
+  rig.markCLIChecked();
+  rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), false);
+  WorkspaceModel& model = rig.make();
+  rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kA, QStringLiteral("Alpha")))});
   (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
-  QCoro::waitFor(model.switchWorkspace(B));
+  QCoro::waitFor(model.switchToTask(kB));
   (void)QCoro::waitFor(model.call<api::Me>(whoAmI()));
-  const auto& sent = bench.network->requests();
+  const auto& sent = rig.network->requests();
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_EQ(sent[0].header("Authorization"), "Bearer ta");
   EXPECT_EQ(sent[1].header("Authorization"), "Bearer tb");
@@ -585,17 +585,17 @@ TEST(WorkspaceModelCallRoad, ATokenGoesOnlyToTheServerItWasSavedFor) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    WorkspaceBench bench;
-    bench.host.server = second;
-    bench.markCLIChecked();
-    bench.save(B, QStringLiteral("Beta"), QStringLiteral("tb"), true);
-    bench.host.server = first;
-    bench.markCLIChecked();
-    bench.save(A, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    WorkspaceModel& model = bench.make();
-    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(A, QStringLiteral("Alpha")))});
+    WorkspaceRig rig;
+    rig.host.server = second;
+    rig.markCLIChecked();
+    rig.save(kB, QStringLiteral("Beta"), QStringLiteral("tb"), true);
+    rig.host.server = first;
+    rig.markCLIChecked();
+    rig.save(kA, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    WorkspaceModel& model = rig.make();
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(kA, QStringLiteral("Alpha")))});
     ASSERT_EQ(model.token(), u"ta");
-    const QString accountA = bench.account(A);
+    const QString accountA = rig.account(kA);
 
     // The keyring worker runs its jobs in order: a reload waits behind a held job.
     struct Held {
@@ -609,19 +609,19 @@ TEST(WorkspaceModelCallRoad, ATokenGoesOnlyToTheServerItWasSavedFor) {
     std::shared_future<void> gate = held.promise.get_future().share();
     std::optional<QCoro::Task<>> holding;
     std::optional<QCoro::Task<>> changing;
-    bench.host.server = second;
+    rig.host.server = second;
     if (c.moment == Moment::ReloadRunning) {
-      holding.emplace(bench.worker->withDirectory(second, [gate](WorkspaceDirectory&) { gate.wait(); }));
-      changing.emplace(model.changeServer());
+      holding.emplace(rig.worker->withDirectory(second, [gate](WorkspaceDirectory&) { gate.wait(); }));
+      changing.emplace(model.changeServerTask());
     }
-    if (c.moment == Moment::ReloadDone) QCoro::waitFor(model.changeServer());
-    if (c.moment == Moment::AddressChangedBack) bench.host.server = first;
+    if (c.moment == Moment::ReloadDone) QCoro::waitFor(model.changeServerTask());
+    if (c.moment == Moment::AddressChangedBack) rig.host.server = first;
 
     // What the brain page forwards and the catalogue's client carry, and the call road.
     EXPECT_EQ(model.token().has_value(), c.sent.has_value());
     EXPECT_EQ(model.directClient().hasToken(), c.sent.has_value());
     const api::Result<api::Me> result = QCoro::waitFor(model.call<api::Me>(whoAmI()));
-    const auto& sent = bench.network->requests();
+    const auto& sent = rig.network->requests();
     if (!c.sent) {
       EXPECT_TRUE(sent.empty());
       ASSERT_FALSE(result);
@@ -637,7 +637,7 @@ TEST(WorkspaceModelCallRoad, ATokenGoesOnlyToTheServerItWasSavedFor) {
     QCoreApplication::processEvents();
     // Nothing was refused, so no sign-in is forgotten.
     EXPECT_EQ(model.authProblem(), std::nullopt);
-    EXPECT_EQ(bench.stores.tokens.at(accountA), u"ta");
+    EXPECT_EQ(rig.stores.tokens.at(accountA), u"ta");
   }
 }
 

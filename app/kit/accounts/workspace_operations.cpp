@@ -9,7 +9,7 @@
 
 namespace velmora::kit::accounts {
 
-QCoro::Task<> WorkspaceModel::reload() {
+QCoro::Task<> WorkspaceModel::reloadTask() {
   const async::Alive alive = lifetime_.alive();
   auto reading = worker_.withDirectory(host_.serverURL(), [](WorkspaceDirectory& d) { return WorkspaceSnapshot::of(d); });
   const WorkspaceSnapshot snapshot = co_await std::move(reading);
@@ -17,7 +17,7 @@ QCoro::Task<> WorkspaceModel::reload() {
   apply(snapshot);
 }
 
-QCoro::Task<> WorkspaceModel::switchWorkspace(QString id) {
+QCoro::Task<> WorkspaceModel::switchToTask(QString id) {
   if (snapshot_.activeId == id) co_return;
   const async::Alive alive = lifetime_.alive();
   if (switchGuard_) {
@@ -36,7 +36,7 @@ QCoro::Task<> WorkspaceModel::switchWorkspace(QString id) {
   apply(*switched);
 }
 
-QCoro::Task<> WorkspaceModel::signOutActive() {
+QCoro::Task<> WorkspaceModel::signOutTask() {
   const async::Alive alive = lifetime_.alive();
   auto signingOut = worker_.withDirectory(host_.serverURL(), [](WorkspaceDirectory& d) {
     const SignOut signOut = d.removeActive();
@@ -49,10 +49,10 @@ QCoro::Task<> WorkspaceModel::signOutActive() {
 }
 
 void WorkspaceModel::setDefault(const QString& id) {
-  chooseDefault(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
+  setDefaultTask(id.isEmpty() ? std::nullopt : std::optional<QString>(id));
 }
 
-QCoro::Task<> WorkspaceModel::chooseDefault(std::optional<QString> id) {
+QCoro::Task<> WorkspaceModel::setDefaultTask(std::optional<QString> id) {
   if (id && std::none_of(snapshot_.workspaces.begin(), snapshot_.workspaces.end(),
                          [&](const SavedWorkspace& w) { return w.id == *id; })) {
     co_return;
@@ -64,7 +64,7 @@ QCoro::Task<> WorkspaceModel::chooseDefault(std::optional<QString> id) {
   if (!alive) co_return;
   if (!confirmed) {
     // Every control bound to the default shows the unchanged one again.
-    auto reloading = reload();
+    auto reloading = reloadTask();
     co_await std::move(reloading);
     co_return;
   }
@@ -85,7 +85,7 @@ QCoro::Task<> WorkspaceModel::recordDefault(std::optional<QString> id) {
   co_await std::move(recording);
 }
 
-QCoro::Task<> WorkspaceModel::removeWorkspace(QString id) {
+QCoro::Task<> WorkspaceModel::removeTask(QString id) {
   const bool wasActive = snapshot_.activeId == id;
   const async::Alive alive = lifetime_.alive();
   auto removing = worker_.withDirectory(host_.serverURL(), [id](WorkspaceDirectory& d) {
@@ -98,17 +98,17 @@ QCoro::Task<> WorkspaceModel::removeWorkspace(QString id) {
   applyChange(change);
 }
 
-QCoro::Task<> WorkspaceModel::changeServer() {
+QCoro::Task<> WorkspaceModel::changeServerTask() {
   const async::Alive alive = lifetime_.alive();
   cancelSignIn();
   setIdentity(std::nullopt);
-  auto reloading = reload();
+  auto reloading = reloadTask();
   co_await std::move(reloading);
   if (!alive) co_return;
   migrateCLISignInIfNeeded();
 }
 
-QCoro::Task<> WorkspaceModel::refreshIdentity() {
+QCoro::Task<> WorkspaceModel::refreshIdentityTask() {
   if (!signedIn()) {
     setIdentity(std::nullopt);
     co_return;
@@ -120,7 +120,7 @@ QCoro::Task<> WorkspaceModel::refreshIdentity() {
   api::Result<api::Me> me = co_await std::move(asking);
   if (!alive || !me || snapshot_.activeId != asked) co_return;  // a failure, or a workspace the user has left
   setIdentity(*me);
-  if (fixtureMode()) co_return;
+  if (cannedMode()) co_return;
   const SavedWorkspace reported{me->workspace.id, me->workspace.name};
   if (snapshot_.activeId) {
     // The saved entry takes the name the service reports; no announcement follows.

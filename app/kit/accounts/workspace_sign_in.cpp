@@ -63,7 +63,7 @@ void WorkspaceModel::signInEnded(const SignInFailure& failure, const async::Canc
 
 QCoro::Task<> WorkspaceModel::signInFlow(QUrl server, async::CancelToken cancel) {
   const async::Alive alive = lifetime_.alive();
-  // The server as it is, never with a token (in fixture mode the canned answers).
+  // The server as it is, never with a token (in canned mode the canned answers).
   const api::APIClient device(server, std::nullopt, options_.network);
   auto authorizing = device.deviceAuthorize(cancel);
   api::Result<api::DeviceAuthorization> auth = co_await std::move(authorizing);
@@ -117,7 +117,7 @@ QCoro::Task<WorkspaceModel::Adopted> WorkspaceModel::adopt(QString token, QUrl s
   // A token of the server the user has since left is never saved.
   if (host_.serverURL() != server) co_return std::unexpected(outdated);
   const async::Alive alive = lifetime_.alive();
-  const api::APIClient identity = fixtureMode() ? activeClient() : api::APIClient(server, token, options_.network);
+  const api::APIClient identity = cannedMode() ? activeClient() : api::APIClient(server, token, options_.network);
   auto asking = identity.me(cancel);
   const api::Result<api::Me> me = co_await std::move(asking);
   if (!alive || cancel.isCancelled() || host_.serverURL() != server) co_return std::unexpected(outdated);

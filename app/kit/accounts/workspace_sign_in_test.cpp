@@ -10,7 +10,7 @@
 
 #include <atomic>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/testing/printers.hpp"
@@ -43,15 +43,15 @@ struct SignInBench {
   // On the fake service over loopback, or (`inProcess`) on a scripted transport where
   // hundreds of polls cost nothing.
   explicit SignInBench(bool inProcess = false) : inProcess(inProcess) {
-    if (!inProcess) bench.host.server = QUrl(QString::fromStdString(service.url()));
-    bench.markCLIChecked();
+    if (!inProcess) rig.host.server = QUrl(QString::fromStdString(service.url()));
+    rig.markCLIChecked();
     WorkspaceModelOptions options;
     if (!inProcess) options.network = std::make_shared<api::NetworkTransport>();
     options.now = [this] { return now; };
     options.sleep = [this](std::chrono::milliseconds duration, async::CancelToken cancel) -> QCoro::Task<bool> {
       return slept(duration, std::move(cancel));
     };
-    bench.make(std::move(options));
+    rig.make(std::move(options));
   }
   QCoro::Task<bool> slept(std::chrono::milliseconds duration, async::CancelToken cancel) {
     sleeps.push_back(std::chrono::duration_cast<std::chrono::seconds>(duration).count());
@@ -63,19 +63,19 @@ struct SignInBench {
     }
     co_return !cancel.isCancelled();
   }
-  WorkspaceModel& model() { return *bench.model; }
+  WorkspaceModel& model() { return *rig.model; }
   // Starts a sign-in and waits until it has ended (idle or failed after waiting).
   void signInToTheEnd() {
     model().startSignIn();
     ASSERT_TRUE(QTest::qWaitFor([this] { return finished; }, 20000)) << model().signIn().message.toStdString();
   }
   std::size_t polls() const {
-    return inProcess ? bench.network->count("POST", QString::fromLatin1(kTokenPath)) : service.requests("POST", kTokenPath).size();
+    return inProcess ? rig.network->count("POST", QString::fromLatin1(kTokenPath)) : service.requests("POST", kTokenPath).size();
   }
 
   bool inProcess;
   FakeService service;
-  testing::WorkspaceBench bench;
+  testing::WorkspaceRig rig;
   QDateTime now{QDate(2026, 3, 1), QTime(12, 0), Qt::UTC};
   std::vector<long long> sleeps;
   std::function<void(int)> onSleep;
@@ -116,17 +116,17 @@ TEST(WorkspaceSignIn, PollsAtTheServersPaceWithinBoundsUntilTheCodeExpires) {
     SCOPED_TRACE(c.name);
     SignInBench b(/*inProcess=*/true);
     watchSignIn(b);
-    b.bench.network->on("POST", QString::fromLatin1(kCodePath),
+    b.rig.network->on("POST", QString::fromLatin1(kCodePath),
                         {testing::Scripted::json(200, QByteArray::fromStdString(deviceAnswer(c.device)))});
-    b.bench.network->on("POST", QString::fromLatin1(kTokenPath), c.polls);
+    b.rig.network->on("POST", QString::fromLatin1(kTokenPath), c.polls);
     b.signInToTheEnd();
     EXPECT_EQ(b.model().signIn(), SignIn::failed(QStringLiteral("The sign-in code expired. Start again.")));
     EXPECT_EQ(b.polls(), c.polled);
     ASSERT_GE(b.sleeps.size(), c.firstSleeps.size());
     EXPECT_EQ(std::vector<long long>(b.sleeps.begin(), b.sleeps.begin() + c.firstSleeps.size()), c.firstSleeps);
     // The code was shown and its page opened before any poll.
-    ASSERT_EQ(b.bench.opener.opened.size(), 1u);
-    EXPECT_EQ(b.bench.opener.opened.front(), QUrl(QStringLiteral("https://x.test/device")));
+    ASSERT_EQ(b.rig.opener.opened.size(), 1u);
+    EXPECT_EQ(b.rig.opener.opened.front(), QUrl(QStringLiteral("https://x.test/device")));
     EXPECT_FALSE(b.model().signedIn());
   }
 }
@@ -164,12 +164,12 @@ TEST(WorkspaceSignIn, OnlyHttpsOrLoopbackPagesGoToTheBrowser) {
     ASSERT_TRUE(waiting);
     EXPECT_EQ(*waiting, SignIn::waiting(QStringLiteral("ABCD-EFGH"), c.page));  // the code shows either way
     const QList<QUrl> opened = c.page ? QList<QUrl>{*c.page, *c.page} : QList<QUrl>{};
-    EXPECT_EQ(b.bench.opener.opened, opened);
+    EXPECT_EQ(b.rig.opener.opened, opened);
     // Asked to open it again once the run has ended, nothing more opens.
     b.model().openSignInPage();
     EXPECT_EQ(b.polls(), 1u);  // polling goes on without a page
     EXPECT_EQ(b.model().signIn(), SignIn::failed(QStringLiteral("Sign-in was declined.")));
-    EXPECT_EQ(b.bench.opener.opened.size(), c.page ? 2 : 0);
+    EXPECT_EQ(b.rig.opener.opened.size(), c.page ? 2 : 0);
   }
 }
 
@@ -193,14 +193,14 @@ TEST(WorkspaceSignIn, TheIssuedTokenIsSavedUnderItsWorkspaceOrUnlabelled) {
     b.service.on("POST", kTokenPath,
                  std::vector<Reply>{pollError("authorization_pending"), Reply::json(200, R"({"access_token":"issued-1"})")});
     b.service.on("GET", "/v1/me", c.me);
-    b.bench.resetCounts();
+    b.rig.resetCounts();
     b.signInToTheEnd();
     EXPECT_EQ(b.model().signIn(), SignIn::idle());
     EXPECT_TRUE(b.model().signedIn());
     EXPECT_EQ(b.model().activeId(), c.activeId);
     EXPECT_EQ(b.model().workspaceId(), c.workspaceId);
-    EXPECT_EQ(b.bench.stores.tokens.at(b.bench.account(c.account)), u"issued-1");
-    EXPECT_EQ(b.bench.announcements(), 1);
+    EXPECT_EQ(b.rig.stores.tokens.at(b.rig.account(c.account)), u"issued-1");
+    EXPECT_EQ(b.rig.announcements(), 1);
     EXPECT_EQ(b.service.requests("GET", "/v1/me").front().header("Authorization"), "Bearer issued-1");
   }
 }
@@ -226,27 +226,27 @@ TEST(WorkspaceSignIn, FailuresEndTheRunWithTheirMessage) {
     b.service.on("POST", kCodePath, c.device);
     b.service.on("POST", kTokenPath, c.poll);
     b.service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("W"), QStringLiteral("Wide")).toStdString()));
-    if (c.refuseKeyring) b.bench.stores.failingWrites.insert(b.bench.account(QStringLiteral("W")));
-    b.bench.resetCounts();
+    if (c.refuseKeyring) b.rig.stores.failingWrites.insert(b.rig.account(QStringLiteral("W")));
+    b.rig.resetCounts();
     b.model().startSignIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return b.model().signIn().kind == WorkspaceModel::SignInKind::Failed; }, 20000));
     EXPECT_EQ(b.model().signIn().message, c.message);
     EXPECT_FALSE(b.model().signedIn());
-    EXPECT_EQ(b.bench.announcements(), 0);
+    EXPECT_EQ(b.rig.announcements(), 0);
   }
 }
 
 // A server reached in the clear never gets a sign-in request: the token would travel readable.
 TEST(WorkspaceSignIn, PlainHttpElsewhereFailsBeforeSendingAnything) {
-  testing::WorkspaceBench bench;
-  bench.markCLIChecked();
-  bench.host.server = QUrl(QStringLiteral("http://velmora.example"));
-  WorkspaceModel& model = bench.make();
+  testing::WorkspaceRig rig;
+  rig.markCLIChecked();
+  rig.host.server = QUrl(QStringLiteral("http://velmora.example"));
+  WorkspaceModel& model = rig.make();
   model.startSignIn();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.signIn().kind == WorkspaceModel::SignInKind::Failed; }, 20000));
   EXPECT_EQ(model.signIn().message, QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage));
-  EXPECT_TRUE(bench.network->requests().empty());
-  EXPECT_TRUE(bench.opener.opened.empty());
+  EXPECT_TRUE(rig.network->requests().empty());
+  EXPECT_TRUE(rig.opener.opened.empty());
 }
 
 // What the user does while a sign-in is under way.
@@ -263,11 +263,11 @@ void moveOn(SignInBench& b, Step step) {
       b.model().startSignIn();
       break;
     case Step::ChangeServerUnseen:
-      b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
+      b.rig.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
       break;
     case Step::ServerChanged:
-      b.bench.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
-      b.model().serverChanged();
+      b.rig.host.server = QUrl(QStringLiteral("https://elsewhere.test"));
+      b.model().changeServer();
       break;
   }
 }
@@ -296,7 +296,7 @@ TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
       done = true;
       moveOn(b, c.step);
     };
-    b.bench.resetCounts();
+    b.rig.resetCounts();
     b.model().startSignIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 20000));
     if (c.step == Step::StartAgain) {
@@ -310,7 +310,7 @@ TEST(WorkspaceSignIn, CancellingOrMovingOnStopsTheRunSilently) {
     EXPECT_EQ(b.model().signIn(), SignIn::idle());
     EXPECT_EQ(b.polls(), c.polls);
     EXPECT_FALSE(b.model().signedIn());  // nothing was saved
-    for (const auto& [account, token] : b.bench.stores.tokens) EXPECT_NE(token, u"late") << account.toStdString();
+    for (const auto& [account, token] : b.rig.stores.tokens) EXPECT_NE(token, u"late") << account.toStdString();
   }
 }
 
@@ -331,27 +331,27 @@ TEST(WorkspaceSignIn, ASaveThatLostTheRaceToACancelIsTakenBack) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     SignInBench b;
-    const QUrl server = b.bench.host.server;
+    const QUrl server = b.rig.host.server;
     const auto tokenOf = [&](const std::optional<QString>& id) {
-      return QCoro::waitFor(b.bench.worker->withDirectory(
+      return QCoro::waitFor(b.rig.worker->withDirectory(
           server, [id](WorkspaceDirectory& d) { return tokenOrNone(*d.tokenItem(id)); }));
     };
     const auto listed = [&] {
-      return QCoro::waitFor(b.bench.worker->withDirectory(server, [](WorkspaceDirectory& d) { return d.workspaces(); }));
+      return QCoro::waitFor(b.rig.worker->withDirectory(server, [](WorkspaceDirectory& d) { return d.workspaces(); }));
     };
-    if (c.savedBefore) b.bench.save(QStringLiteral("W"), QStringLiteral("Old name"), QStringLiteral("old"), false);
+    if (c.savedBefore) b.rig.save(QStringLiteral("W"), QStringLiteral("Old name"), QStringLiteral("old"), false);
     b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({})));
     b.service.on("POST", kTokenPath, Reply::json(200, R"({"access_token":"late"})"));
     b.service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("W"), QStringLiteral("Wide")).toStdString()));
     QSemaphore writing;
     QSemaphore answer;
     std::atomic<bool> held = false;
-    b.bench.stores.beforeWrite = [&](const QString&) {
+    b.rig.stores.beforeWrite = [&](const QString&) {
       if (held.exchange(true)) return;  // only the save waits, not its undoing
       writing.release();
       answer.acquire();
     };
-    b.bench.resetCounts();
+    b.rig.resetCounts();
     b.model().startSignIn();
     ASSERT_TRUE(QTest::qWaitFor([&] { return writing.tryAcquire(); }, 20000));
     moveOn(b, c.step);
@@ -367,10 +367,10 @@ TEST(WorkspaceSignIn, ASaveThatLostTheRaceToACancelIsTakenBack) {
         c.savedBefore ? std::vector<SavedWorkspace>{{QStringLiteral("W"), QStringLiteral("Old name")}}
                       : std::vector<SavedWorkspace>{};
     EXPECT_EQ(listed(), expected);
-    EXPECT_EQ(QCoro::waitFor(b.bench.worker->withDirectory(server, [](WorkspaceDirectory& d) { return d.activeId(); })),
+    EXPECT_EQ(QCoro::waitFor(b.rig.worker->withDirectory(server, [](WorkspaceDirectory& d) { return d.activeId(); })),
               std::nullopt);
     // Nothing of the run was shown (a server change shows the other server's sign-ins).
-    if (c.step != Step::ServerChanged) EXPECT_EQ(b.bench.announcements(), 0);
+    if (c.step != Step::ServerChanged) EXPECT_EQ(b.rig.announcements(), 0);
   }
 }
 
@@ -382,14 +382,14 @@ TEST(WorkspaceSignIn, ATokenTooLongToHandOverIsRefused) {
   b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({})));
   b.service.on("POST", kTokenPath, Reply::json(200, nlohmann::json{{"access_token", token}}.dump()));
   b.service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("W"), QStringLiteral("Wide")).toStdString()));
-  b.bench.resetCounts();
+  b.rig.resetCounts();
   b.signInToTheEnd();
   EXPECT_EQ(b.model().signIn(),
             SignIn::failed(QStringLiteral("The server issued a sign-in longer than 16 KiB, too long to hand to the velmora "
                                           "CLI, so it was not saved.")));
   EXPECT_FALSE(b.model().signedIn());
-  EXPECT_TRUE(b.bench.stores.tokens.empty());
-  EXPECT_EQ(b.bench.announcements(), 0);
+  EXPECT_TRUE(b.rig.stores.tokens.empty());
+  EXPECT_EQ(b.rig.announcements(), 0);
 }
 
 }  // namespace

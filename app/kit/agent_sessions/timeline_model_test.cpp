@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "support/fake_service.hpp"
 
 namespace velmora::kit::timeline {
@@ -53,12 +53,12 @@ class TimelineModelTest : public ::testing::Test {
     service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("w1"), QStringLiteral("One")).toStdString()));
     service.on("GET", "/v1/sources/projects",
                Reply::json(200, R"({"projects":[{"project":"alpha","sources":12},{"project":"beta two","sources":3}]})"));
-    bench.makeSignedInOver(QUrl(QString::fromStdString(service.url()) + u'/'));
-    ASSERT_TRUE(bench.model->signedIn());
+    rig.makeSignedInOver(QUrl(QString::fromStdString(service.url()) + u'/'));
+    ASSERT_TRUE(rig.model->signedIn());
   }
 
   std::unique_ptr<TimelineModel> makeModel(bool selectFirst = false) {
-    return std::make_unique<TimelineModel>(*bench.model, selectFirst);
+    return std::make_unique<TimelineModel>(*rig.model, selectFirst);
   }
   std::vector<std::string> listQueries() const {
     std::vector<std::string> queries;
@@ -75,7 +75,7 @@ class TimelineModelTest : public ::testing::Test {
   }
 
   FakeService service;
-  testing::WorkspaceBench bench;
+  testing::WorkspaceRig rig;
 };
 
 TEST_F(TimelineModelTest, StartAsksForProjectsAndTheFirstPageOnce) {

@@ -130,8 +130,15 @@ class APIClient {
   QCoro::Task<Result<void>> revokeToken(QString prefix, async::CancelToken cancel = {}) const;
   QCoro::Task<Result<void>> graphProbe(async::CancelToken cancel = {}) const;
 
-
  private:
+  // The road of every read: a GET of `path` whose 2xx body decodes as T.
+  template <class T>
+  QCoro::Task<Result<T>> get(QString path, QueryList query, async::CancelToken cancel, bool authorized = true) const;
+  // The same for a body that wraps a list: the list alone.
+  template <class Envelope, class List>
+  QCoro::Task<Result<List>> getList(QString path, QueryList query, List Envelope::*member,
+                                    async::CancelToken cancel) const;
+
   QUrl baseURL_;
   std::optional<QString> token_;  // never printed: this type has no stream or debug operator
   std::shared_ptr<HTTPTransport> transport_;
@@ -152,6 +159,22 @@ template <class Envelope, class List>
 Result<List> unwrapped(Result<Envelope> envelope, List Envelope::*member) {
   if (!envelope) return std::unexpected(std::move(envelope.error()));
   return std::move((*envelope).*member);
+}
+
+template <class T>
+QCoro::Task<Result<T>> APIClient::get(QString path, QueryList query, async::CancelToken cancel, bool authorized) const {
+  const APIClient self = *this;
+  Result<ReplyBody> reply =
+      co_await self.send(self.makeRequest("GET", path, query, nullptr, nullptr, authorized), std::move(cancel));
+  co_return decoded<T>(std::move(reply));
+}
+
+template <class Envelope, class List>
+QCoro::Task<Result<List>> APIClient::getList(QString path, QueryList query, List Envelope::*member,
+                                             async::CancelToken cancel) const {
+  auto getting = get<Envelope>(std::move(path), std::move(query), std::move(cancel));
+  Result<Envelope> envelope = co_await std::move(getting);
+  co_return unwrapped(std::move(envelope), member);
 }
 
 // One URL path segment: ASCII letters, digits and "-._~" kept, every other byte as %XX.

@@ -9,10 +9,10 @@
 
 namespace velmora::kit::api {
 
-// The transport every client of the app shares: the fixture replay over the folder that
+// The transport every client of the app shares: the canned replay over the folder that
 // follows the launch option --api-fixtures, else the network. Made once, on the main thread.
 std::shared_ptr<HTTPTransport> chooseTransport(const QStringList& arguments);
 // The folder that follows the first "--api-fixtures", when another argument follows it.
-std::optional<QString> fixtureFolder(const QStringList& arguments);
+std::optional<QString> cannedFolder(const QStringList& arguments);
 
 }  // namespace velmora::kit::api

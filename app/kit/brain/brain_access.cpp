@@ -1,20 +1,20 @@
 #include "kit/brain/brain_access.hpp"
 
-#include "kit/brain/fixture_brain_upstream.hpp"
+#include "kit/brain/canned_brain_upstream.hpp"
 #include "kit/brain/log.hpp"
 #include "kit/brain/network_brain_upstream.hpp"
 #include "kit/platform/url_opener.hpp"
 
 namespace velmora::kit::brain {
 
-BrainAccess::BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> fixtures,
+BrainAccess::BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> cannedFolder,
                          platform::UrlOpener& opener, QObject* parent)
-    : QObject(parent), target_(std::move(target)), fixtures_(std::move(fixtures)), opener_(opener) {}
+    : QObject(parent), target_(std::move(target)), cannedFolder_(std::move(cannedFolder)), opener_(opener) {}
 
 std::unique_ptr<BrainForwarder> BrainAccess::openForwarder() {
   std::shared_ptr<BrainUpstream> upstream;
-  if (fixtures_) {
-    upstream = std::make_shared<FixtureBrainUpstream>(*fixtures_);
+  if (cannedFolder_) {
+    upstream = std::make_shared<CannedBrainUpstream>(*cannedFolder_);
   } else {
     upstream = std::make_shared<NetworkBrainUpstream>();
   }

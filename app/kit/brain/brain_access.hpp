@@ -18,7 +18,7 @@ class UrlOpener;
 namespace velmora::kit::brain {
 
 // What every Brain web view of the app shares: where its requests go (read afresh for each
-// request), whether they are answered from the fixture folder, and the one opener for the
+// request), whether they are answered from the canned folder, and the one opener for the
 // addresses the page sends outside.
 class BrainAccess : public QObject {
   Q_OBJECT
@@ -26,8 +26,8 @@ class BrainAccess : public QObject {
   QML_UNCREATABLE("made by the app")
 
  public:
-  // `opener` outlives this. `fixtures`: answer from that folder; nothing leaves the machine.
-  BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> fixtures, platform::UrlOpener& opener,
+  // `opener` outlives this. `cannedFolder`: answer from that folder; nothing leaves the machine.
+  BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> cannedFolder, platform::UrlOpener& opener,
               QObject* parent = nullptr);
 
   // A new forwarder for one web view, listening; none when no port could be had.
@@ -45,7 +45,7 @@ class BrainAccess : public QObject {
   void openOutside(const Navigation& decision, BrowserGate& gate, bool startedByUser);
 
   BrainForwarder::TargetSource target_;
-  std::optional<QString> fixtures_;
+  std::optional<QString> cannedFolder_;
   platform::UrlOpener& opener_;
 };
 

@@ -1,6 +1,6 @@
 #include "kit/api/testing/printers.hpp"
 #include "kit/brain/brain_forwarder.hpp"
-#include "kit/brain/fixture_brain_upstream.hpp"
+#include "kit/brain/canned_brain_upstream.hpp"
 #include "kit/brain/network_brain_upstream.hpp"
 
 #include <QDir>
@@ -357,7 +357,7 @@ TEST(BrainForwarderFixtures, AnswersFromTheFolderAlone) {
 
   FakeService fake;  // the signed-in server: nothing may reach it
   BrainForwarder forwarder{[&] { return BrainTarget{QUrl(QString::fromStdString(fake.url())), QStringLiteral("t")}; },
-                           std::make_shared<FixtureBrainUpstream>(root)};
+                           std::make_shared<CannedBrainUpstream>(root)};
   ASSERT_TRUE(forwarder.listen());
   for (const auto& c : kFixtureCases) {
     const RawAnswer answer = rawExchange(forwarder.origin().port, rawRequest(forwarder, c.method, c.target));

@@ -39,7 +39,7 @@ QString BrainPageModel::checkKey() const {
 
 void BrainPageModel::start() { check(); }
 
-void BrainPageModel::accountChanged() {
+void BrainPageModel::followAccount() {
   if (lastKey_ != checkKey()) check();
 }
 

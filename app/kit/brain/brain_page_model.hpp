@@ -49,7 +49,7 @@ class BrainPageModel : public QObject {
   // The page appeared: check.
   Q_INVOKABLE void start();
   // The account changed: check again when the key did.
-  Q_INVOKABLE void accountChanged();
+  Q_INVOKABLE void followAccount();
   // The failure placeholder's retry.
   Q_INVOKABLE void retry();
   // The web view could not load the page (a cancelled load is not reported): `domain` and

@@ -95,14 +95,14 @@ TEST_F(BrainPageFixture, RetryAndAccountChangesRunTheCheckAgain) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == Phase::Ready; }, 5000));
   EXPECT_EQ(transport->count("GET", "/v1/graph"), 2u);
 
-  model.accountChanged();  // nothing changed: no check
+  model.followAccount();  // nothing changed: no check
   EXPECT_EQ(transport->count("GET", "/v1/graph"), 2u);
   activeId = QStringLiteral("ws_2");
-  model.accountChanged();
+  model.followAccount();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == Phase::Ready; }, 5000));
   EXPECT_EQ(transport->count("GET", "/v1/graph"), 3u);
   signedIn = false;
-  model.accountChanged();
+  model.followAccount();
   EXPECT_EQ(model.phase(), Phase::SignedOut);
   EXPECT_EQ(transport->count("GET", "/v1/graph"), 3u);
 }
@@ -119,7 +119,7 @@ TEST_F(BrainPageFixture, ASupersededCheckIsDropped) {
   BrainPageModel model(std::move(held));
   model.start();
   activeId = QStringLiteral("ws_2");
-  model.accountChanged();
+  model.followAccount();
   ASSERT_TRUE(QTest::qWaitFor([&] { return model.phase() == Phase::Ready; }, 5000));
   gate.cancel();
   QTest::qWait(20);

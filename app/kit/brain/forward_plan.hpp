@@ -21,7 +21,7 @@ struct BrainTarget {
   std::optional<QString> token;  // never logged or shown
 };
 
-// A request to send on: to the server, or to the fixture folder.
+// A request to send on: to the server, or to the canned folder.
 struct UpstreamRequest {
   QByteArray method;   // GET or HEAD, as the page sent it
   QUrl url;            // on the server address

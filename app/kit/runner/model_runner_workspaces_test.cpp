@@ -11,7 +11,7 @@
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
@@ -22,7 +22,7 @@ namespace velmora::kit::runner {
 namespace {
 
 struct RunnerWorkspacesBench {
-  testing::WorkspaceBench workspace;
+  testing::WorkspaceRig workspace;
   std::shared_ptr<testing::ScriptedTransport>& transport = workspace.network;
   testing::MemoryStores& stores = workspace.stores;
   QUrl& server = workspace.host.server;
@@ -104,9 +104,9 @@ TEST(ModelRunnerWorkspaces, TheKeyringIsReadOffThisThread) {
 
 // In fixture mode the runner's clients answer from the folder, as the window's do.
 TEST(ModelRunnerWorkspaces, FixtureModeHandsOutTheFixtureSignIn) {
-  testing::WorkspaceBench workspace;
+  testing::WorkspaceRig workspace;
   accounts::WorkspaceModelOptions options;
-  options.fixtures = workspace.folder.path();
+  options.cannedFolder = workspace.folder.path();
   ModelRunnerWorkspaces accounts(workspace.make(options));
   EXPECT_EQ(QCoro::waitFor(accounts.defaultToken()), u"fixture");
   const auto client = QCoro::waitFor(accounts.client(QStringLiteral("any")));

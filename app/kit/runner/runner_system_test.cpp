@@ -11,7 +11,7 @@
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/api/testing/printers.hpp"
@@ -68,7 +68,7 @@ TEST(RunnerSystem, AJobIsAnsweredAndSwitchingOffRemovesTheRouteAndLeavesNoAgent)
   service.on("DELETE", "/v1/models/mine/main", Reply::json(204, ""));
   const QUrl server(QString::fromStdString(service.url()));
 
-  kit::testing::WorkspaceBench workspace;
+  kit::testing::WorkspaceRig workspace;
   workspace.host.server = server;
   workspace.markCLIChecked();
   workspace.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok"), true);

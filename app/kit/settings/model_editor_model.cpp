@@ -175,7 +175,7 @@ QCoro::Task<> ModelEditorModel::discoverTask() {
   }
 }
 
-QCoro::Task<> ModelEditorModel::connectTask() {
+QCoro::Task<> ModelEditorModel::connectModelTask() {
   if (busy_ || !roads_.connect) co_return;
   const api::ModelConnectRequest connection = request();
   const std::vector<QString> problems = connection.validationErrors();

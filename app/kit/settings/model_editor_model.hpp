@@ -94,8 +94,8 @@ class ModelEditorModel : public QObject {
   Q_INVOKABLE void discover() { discoverTask(); }
   QCoro::Task<> discoverTask();
   // Validates, then connects the model for the role; closes the sheet once stored.
-  Q_INVOKABLE void connectModel() { connectTask(); }
-  QCoro::Task<> connectTask();
+  Q_INVOKABLE void connectModel() { connectModelTask(); }
+  QCoro::Task<> connectModelTask();
   Q_INVOKABLE void cancel();
   Q_INVOKABLE void openKeyPage();
   // Forgets the key at once: the sheet is closing.

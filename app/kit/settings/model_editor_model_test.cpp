@@ -148,7 +148,7 @@ TEST_F(ModelEditorTest, ConnectShowsOnlyTheFirstProblemAndSendsNothing) {
     editor->setApiKey(c.key);
     editor->setModel(c.model);
     editor->setBaseURL(c.baseURL);
-    QCoro::waitFor(editor->connectTask());
+    QCoro::waitFor(editor->connectModelTask());
     EXPECT_EQ(editor->error(), QString::fromUtf8(c.message));
     EXPECT_FALSE(editor->busy());
     EXPECT_TRUE(transport->requests().empty());
@@ -183,7 +183,7 @@ TEST_F(ModelEditorTest, SendsWhatWasTypedWithTheCustomAddressTidied) {
     editor->setWire(QStringLiteral("anthropic"));
     editor->setAuth(QStringLiteral("x-api-key"));
     for (const auto& [name, value] : c.typedVariables) editor->setVariable(name, value);
-    QCoro::waitFor(editor->connectTask());
+    QCoro::waitFor(editor->connectModelTask());
     EXPECT_FALSE(editor->error()) << editor->error().value_or(QString()).toStdString();
     EXPECT_EQ(transport->requests().back().method, "PUT");
     EXPECT_EQ(lastBody(), c.expected);
@@ -251,7 +251,7 @@ TEST_F(ModelEditorTest, WhileBusyConnectReadsCheckingAndASecondRequestWaits) {
   EXPECT_TRUE(editor.busy());
   EXPECT_EQ(editor.connectTitle(), u"Checking\u2026");
   EXPECT_FALSE(editor.canDiscover());
-  QCoro::waitFor(editor.connectTask());  // ignored while busy
+  QCoro::waitFor(editor.connectModelTask());  // ignored while busy
   gate.cancel();
   ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.busy(); }, 5000));
   EXPECT_EQ(transport->requests().size(), 1U);
@@ -266,7 +266,7 @@ TEST_F(ModelEditorTest, AStoredConnectionAwaitsTheReloadThenClosesAFailedOneStay
   QSignalSpy closed(editor.get(), &ModelEditorModel::closed);
   editor->setApiKey(kEditorKey);
   editor->setModel(QStringLiteral("m"));
-  QCoro::waitFor(editor->connectTask());
+  QCoro::waitFor(editor->connectModelTask());
   EXPECT_EQ(closed.count(), 0);
   EXPECT_EQ(doneCalls, 0);
   ASSERT_TRUE(editor->error());
@@ -276,7 +276,7 @@ TEST_F(ModelEditorTest, AStoredConnectionAwaitsTheReloadThenClosesAFailedOneStay
 
   int doneAtClose = -1;
   QObject::connect(editor.get(), &ModelEditorModel::closed, [&] { doneAtClose = doneCalls; });
-  QCoro::waitFor(editor->connectTask());
+  QCoro::waitFor(editor->connectModelTask());
   EXPECT_EQ(doneAtClose, 1);
   EXPECT_FALSE(editor->busy());
 }
@@ -310,7 +310,7 @@ TEST_F(ModelEditorTest, TheKeyGoesOnlyWhereASignInMayAndNeverIntoALog) {
     editor->setApiKey(kEditorKey);
     editor->setModel(QStringLiteral("m"));
     QCoro::waitFor(editor->discoverTask());
-    QCoro::waitFor(editor->connectTask());
+    QCoro::waitFor(editor->connectModelTask());
     EXPECT_EQ(transport->requests().size(), c.sent ? 2U : 0U);
     if (!c.sent) {
       EXPECT_EQ(editor->error(), QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage));

@@ -58,8 +58,8 @@ void SettingsModel::start() {
   if (!access_.signedIn) {
     if (!workspace_ || !bar_) return;
     access_ = appSettingsAccess(*workspace_, *bar_);
-    connect(workspace_, &accounts::WorkspaceModel::workspacesChanged, this, &SettingsModel::accountChanged);
-    connect(bar_, &bar::BarModel::settingsChanged, this, &SettingsModel::serverMoved);
+    connect(workspace_, &accounts::WorkspaceModel::workspacesChanged, this, &SettingsModel::followAccount);
+    connect(bar_, &bar::BarModel::settingsChanged, this, &SettingsModel::followServer);
     connect(workspace_, &accounts::WorkspaceModel::identityChanged, this, &SettingsModel::identityChanged);
   }
   started_ = true;
@@ -99,7 +99,7 @@ void SettingsModel::applyServer() {
   emit serverChanged();  // the stored address now equals the draft
 }
 
-void SettingsModel::serverMoved() {
+void SettingsModel::followServer() {
   if (!started_) return;
   emit serverChanged();  // Apply compares with the stored address
   const Key key = currentKey();
@@ -111,20 +111,18 @@ void SettingsModel::serverMoved() {
   catalogLoading_ = false;
   catalog_.reset();
   models_.clear();
-  modelsError_.reset();
   tokens_.clear();
-  tokensError_.reset();
   key_ = key;
   awaitingAccount_ = true;
   emit modelsChanged();
   emit tokensChanged();
 }
 
-void SettingsModel::accountChanged() {
+void SettingsModel::followAccount() {
   if (!started_) return;
   emit identityChanged();
   const Key key = currentKey();
-  if (key.server != key_.server) serverMoved();
+  if (key.server != key_.server) followServer();
   if (key == key_ && !awaitingAccount_) return;
   const bool otherAccount = key.activeId != key_.activeId;
   keyCancel_.cancel();
@@ -132,12 +130,10 @@ void SettingsModel::accountChanged() {
   ++keyGeneration_;
   key_ = key;
   awaitingAccount_ = false;
-  if (otherAccount && (!models_.empty() || !tokens_.empty() || modelsError_ || tokensError_)) {
+  if (otherAccount && (!models_.empty() || !tokens_.empty())) {
     // Another workspace's rows are never shown under this one.
     models_.clear();
-    modelsError_.reset();
     tokens_.clear();
-    tokensError_.reset();
     emit modelsChanged();
     emit tokensChanged();
   }
@@ -157,16 +153,7 @@ QCoro::Task<> SettingsModel::reloadTask() {
   auto modelsLoading = access_.models(std::move(listModels));
   auto models = co_await std::move(modelsLoading);
   if (!alive || generation != keyGeneration_) co_return;
-  if (serial > modelsWrittenBy_) {
-    modelsWrittenBy_ = serial;
-    if (models) {
-      models_ = std::move(*models);
-      modelsError_.reset();
-    } else {
-      modelsError_ = api::description(models.error());
-    }
-    emit modelsChanged();
-  }
+  if (models_.take(serial, std::move(models))) emit modelsChanged();
 
   api::ApiOperation<std::vector<api::TokenSummary>> listTokens = [cancel](api::APIClient client) {
     return client.tokens(cancel);
@@ -174,16 +161,7 @@ QCoro::Task<> SettingsModel::reloadTask() {
   auto tokensLoading = access_.tokens(std::move(listTokens));
   auto tokens = co_await std::move(tokensLoading);
   if (!alive || generation != keyGeneration_) co_return;
-  if (serial > tokensWrittenBy_) {
-    tokensWrittenBy_ = serial;
-    if (tokens) {
-      tokens_ = std::move(*tokens);
-      tokensError_.reset();
-    } else {
-      tokensError_ = api::description(tokens.error());
-    }
-    emit tokensChanged();
-  }
+  if (tokens_.take(serial, std::move(tokens))) emit tokensChanged();
 
   if (catalog_ || catalogLoading_) co_return;
   auto catalogLoading = loadCatalog();
@@ -211,7 +189,7 @@ QCoro::Task<> SettingsModel::disconnectTask(api::ModelRole role) {
   auto removed = co_await std::move(removing);
   if (!alive) co_return;
   if (!removed) {
-    modelsError_ = api::description(removed.error());
+    models_.error = api::description(removed.error());
     emit modelsChanged();
   }
   auto reloading = reloadTask();
@@ -226,7 +204,7 @@ QCoro::Task<> SettingsModel::revokeTask(QString prefix) {
   auto revoked = co_await std::move(revoking);
   if (!alive) co_return;
   if (!revoked) {
-    tokensError_ = api::description(revoked.error());
+    tokens_.error = api::description(revoked.error());
     emit tokensChanged();
   }
   auto reloading = reloadTask();
@@ -238,7 +216,7 @@ void SettingsModel::edit(int role) {
   const auto modelRole = static_cast<api::ModelRole>(role);
   QPointer<SettingsModel> self(this);
   ModelEditorRoads roads{access_.discover, access_.connect, [self] { return reloadSettingsPageIfShown(self); }};
-  editor_ = new ModelEditorModel(modelRole, connectionFor(modelRole, models_), catalog_, std::move(roads), this);
+  editor_ = new ModelEditorModel(modelRole, connectionFor(modelRole, models_.rows), catalog_, std::move(roads), this);
   connect(editor_, &ModelEditorModel::closed, this, &SettingsModel::closeEditor);
   connect(editor_, &ModelEditorModel::openUrlRequested, this, &SettingsModel::openUrlRequested);
   emit editorChanged();
@@ -279,7 +257,7 @@ void SettingsModel::openSettingsWebPage() {
 
 QVariantList SettingsModel::modelRowList() const {
   QVariantList rows;
-  for (const ModelRoleRow& row : modelRoleRows(models_)) {
+  for (const ModelRoleRow& row : modelRoleRows(models_.rows)) {
     rows.append(QVariantMap{{QStringLiteral("role"), static_cast<int>(row.role)},
                             {QStringLiteral("title"), row.title},
                             {QStringLiteral("connected"), row.connected},
@@ -294,7 +272,7 @@ QVariantList SettingsModel::modelRowList() const {
 
 QVariantList SettingsModel::tokenRowList() const {
   QVariantList rows;
-  for (const TokenRow& row : tokenRows(tokens_)) {
+  for (const TokenRow& row : tokenRows(tokens_.rows)) {
     rows.append(QVariantMap{{QStringLiteral("prefix"), row.prefix},
                             {QStringLiteral("name"), row.name},
                             {QStringLiteral("detail"), row.detail}});

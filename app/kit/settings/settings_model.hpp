@@ -19,6 +19,7 @@
 #include "kit/api/records/tokens.hpp"
 #include "kit/async/cancel_token.hpp"
 #include "kit/async/lifetime.hpp"
+#include "kit/settings/loaded_list.hpp"
 #include "kit/settings/settings_roads.hpp"
 
 namespace velmora::kit::accounts {
@@ -76,10 +77,10 @@ class SettingsModel : public QObject {
   bool canApply() const;
   static QString defaultServer();
 
-  const std::vector<api::ModelConnection>& models() const { return models_; }
-  const std::optional<QString>& modelsError() const { return modelsError_; }
-  const std::vector<api::TokenSummary>& tokens() const { return tokens_; }
-  const std::optional<QString>& tokensError() const { return tokensError_; }
+  const std::vector<api::ModelConnection>& models() const { return models_.rows; }
+  const std::optional<QString>& modelsError() const { return models_.error; }
+  const std::vector<api::TokenSummary>& tokens() const { return tokens_.rows; }
+  const std::optional<QString>& tokensError() const { return tokens_.error; }
   const std::optional<api::ProviderCatalog>& catalog() const { return catalog_; }
   ModelEditorModel* editor() const { return editor_; }
   // The Workspace card's first rows: the account's workspace and principal once loaded.
@@ -93,10 +94,10 @@ class SettingsModel : public QObject {
   Q_INVOKABLE void reload() { reloadTask(); }
   QCoro::Task<> reloadTask();
   // The account model republished who is signed in where: a changed key loads again.
-  Q_INVOKABLE void accountChanged();
+  Q_INVOKABLE void followAccount();
   // The server address in force changed. Its rows and catalogue go at once; the next load
   // waits for the account model to follow, so no request carries the old server's sign-in.
-  Q_INVOKABLE void serverMoved();
+  Q_INVOKABLE void followServer();
   // Each action below runs only after the user confirmed it.
   Q_INVOKABLE void disconnect(int role) { disconnectTask(static_cast<api::ModelRole>(role)); }
   QCoro::Task<> disconnectTask(api::ModelRole role);
@@ -128,8 +129,8 @@ class SettingsModel : public QObject {
   void start();
   Key currentKey() const;
   QString serverErrorText() const { return serverError_.value_or(QString()); }
-  QString modelsErrorText() const { return modelsError_.value_or(QString()); }
-  QString tokensErrorText() const { return tokensError_.value_or(QString()); }
+  QString modelsErrorText() const { return models_.error.value_or(QString()); }
+  QString tokensErrorText() const { return tokens_.error.value_or(QString()); }
   QVariantList modelRowList() const;
   QVariantList tokenRowList() const;
   QCoro::Task<> loadCatalog();
@@ -143,17 +144,13 @@ class SettingsModel : public QObject {
   std::uint64_t keyGeneration_ = 0;
   std::uint64_t serverGeneration_ = 0;
   std::uint64_t reloadsStarted_ = 0;
-  std::uint64_t modelsWrittenBy_ = 0;
-  std::uint64_t tokensWrittenBy_ = 0;
   bool catalogLoading_ = false;
   bool awaitingAccount_ = false;
 
   QString serverDraft_;
   std::optional<QString> serverError_;
-  std::vector<api::ModelConnection> models_;
-  std::optional<QString> modelsError_;
-  std::vector<api::TokenSummary> tokens_;
-  std::optional<QString> tokensError_;
+  LoadedList<api::ModelConnection> models_;
+  LoadedList<api::TokenSummary> tokens_;
   std::optional<api::ProviderCatalog> catalog_;
   QPointer<ModelEditorModel> editor_;
   async::Lifetime lifetime_;  // last: ended first

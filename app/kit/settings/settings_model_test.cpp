@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/api/api_client.hpp"
 #include "kit/api/testing/printers.hpp"
 #include "kit/api/testing/scripted_transport.hpp"
@@ -284,7 +284,7 @@ TEST_F(SettingsModelTest, AnotherWorkspaceOrServerDropsTheRowsAndLoadsAgain) {
     model->reload();
     if (c.moveServer) {
       server = QStringLiteral("https://other.test");
-      model->serverMoved();
+      model->followServer();
       // Until the account model follows, nothing is shown and nothing is sent.
       EXPECT_TRUE(model->models().empty());
       EXPECT_TRUE(model->tokens().empty());
@@ -292,7 +292,7 @@ TEST_F(SettingsModelTest, AnotherWorkspaceOrServerDropsTheRowsAndLoadsAgain) {
       model->reload();
     }
     if (c.switchWorkspace) activeId = QStringLiteral("B");
-    model->accountChanged();
+    model->followAccount();
     EXPECT_TRUE(model->models().empty());  // never A's rows under B, nor the old server's under the new one
     EXPECT_TRUE(model->tokens().empty());
     settle();
@@ -310,15 +310,15 @@ TEST_F(SettingsModelTest, AnotherWorkspaceOrServerDropsTheRowsAndLoadsAgain) {
 TEST_F(SettingsModelTest, SigningOutKeepsTheRowsAndSigningInLoads) {
   auto model = make();
   token.reset();
-  model->accountChanged();
+  model->followAccount();
   settle();
   EXPECT_EQ(model->models().size(), 1U);
   EXPECT_EQ(script->count("GET", kModelsPath), 1U);
   token = QStringLiteral("tok");
-  model->accountChanged();
+  model->followAccount();
   settle();
   EXPECT_EQ(script->count("GET", kModelsPath), 2U);
-  model->accountChanged();  // nothing changed: no load
+  model->followAccount();  // nothing changed: no load
   settle();
   EXPECT_EQ(script->count("GET", kModelsPath), 2U);
 }
@@ -393,7 +393,7 @@ TEST_F(SettingsModelTest, TheSheetOpensForOneRoleWithItsConnectionAndReloadsTheP
   editor->setModel(QStringLiteral("m2"));
   std::optional<std::size_t> loadsAtClose;
   QObject::connect(editor, &ModelEditorModel::closed, [&] { loadsAtClose = script->count("GET", kModelsPath); });
-  QCoro::waitFor(editor->connectTask());
+  QCoro::waitFor(editor->connectModelTask());
   EXPECT_EQ(loadsAtClose, loadsBefore + 1);  // reloaded before it closed
   EXPECT_EQ(model->editor(), nullptr);
   EXPECT_EQ(opened.count(), 2);
@@ -420,26 +420,26 @@ TEST(SettingsCurrentWorkspace, SignedInItNamesTheSavedWorkspaceWhenTheServiceDoe
   } cases[] = {{"a saved workspace", true, QStringLiteral("Alpha (A)")}, {"an unlabelled sign-in", false, QStringLiteral("Signed in")}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::WorkspaceBench bench;
-    bench.markCLIChecked();
+    testing::WorkspaceRig rig;
+    rig.markCLIChecked();
     if (c.labelled) {
-      bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+      rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
     } else {
-      bench.saveUnlabelled(QStringLiteral("tu"));
+      rig.saveUnlabelled(QStringLiteral("tu"));
     }
-    accounts::WorkspaceModel& workspace = bench.make();
+    accounts::WorkspaceModel& workspace = rig.make();
     ASSERT_TRUE(workspace.signedIn());
-    bench.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(500, R"({"error":"down"})")});
-    bench.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, R"({"days":[]})")});
-    QCoro::waitFor(workspace.refreshIdentity());
+    rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(500, R"({"error":"down"})")});
+    rig.network->on("GET", QStringLiteral("/v1/usage/daily"), {Scripted::json(200, R"({"days":[]})")});
+    QCoro::waitFor(workspace.refreshIdentityTask());
     usage::UsageModel usage(workspace);
     usage.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !usage.loading(); }, 5000));
     ASSERT_EQ(workspace.workspaceId(), std::nullopt);
 
     SettingsAccess access = workspaceSettingsAccess(workspace);
-    access.server = [&bench] { return bench.host.server; };
-    access.serverText = [&bench] { return bench.host.server.toString(); };
+    access.server = [&rig] { return rig.host.server; };
+    access.serverText = [&rig] { return rig.host.server.toString(); };
     access.changeServer = [](const QString&) {};
     SettingsModel page(std::move(access));
     EXPECT_EQ(page.currentWorkspace(), c.current);

@@ -39,7 +39,7 @@ SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarMo
   access.serverText = [&bar] { return bar.serverURLText(); };
   access.changeServer = [&workspace, &bar](const QString& address) {
     bar.setServerURLText(address);
-    workspace.serverChanged();
+    workspace.changeServer();
   };
   return access;
 }

@@ -109,7 +109,7 @@ class SettingsWholeSystem : public ::testing::Test {
     workspace = std::make_unique<accounts::WorkspaceModel>(*keyring, *workspaceHost, events, opener,
                                                            std::move(workspaceOptions));
     ASSERT_TRUE(settingsSystemWait([this] { return workspace->loaded(); }));
-    QCoro::waitFor(workspace->reload());
+    QCoro::waitFor(workspace->reloadTask());
   }
 
   void makeRunner() {
@@ -339,7 +339,7 @@ TEST_F(KeychainRealSettingsPage, SigningOutAndRemovingDeleteTheSavedSignIns) {
   ASSERT_EQ(itemToken(QStringLiteral("acme")), u"tok-acme");
 
   // The Status row: the active workspace's sign-in goes, the other one becomes active.
-  QCoro::waitFor(workspace->signOutActive());
+  QCoro::waitFor(workspace->signOutTask());
   EXPECT_EQ(itemToken(QStringLiteral("acme")), std::nullopt);
   EXPECT_EQ(itemToken(QStringLiteral("beta")), u"tok-beta");
   EXPECT_EQ(workspace->activeId(), u"beta");
@@ -347,7 +347,7 @@ TEST_F(KeychainRealSettingsPage, SigningOutAndRemovingDeleteTheSavedSignIns) {
   EXPECT_TRUE(workspace->signedIn());
 
   // The last saved workspace's Sign Out: nothing is left, and the page turns signed out.
-  QCoro::waitFor(workspace->removeWorkspace(QStringLiteral("beta")));
+  QCoro::waitFor(workspace->removeTask(QStringLiteral("beta")));
   EXPECT_EQ(itemToken(QStringLiteral("beta")), std::nullopt);
   EXPECT_TRUE(workspace->workspaces().empty());
   EXPECT_FALSE(workspace->signedIn());

@@ -8,7 +8,7 @@
 
 namespace velmora::kit::update {
 
-UpdateEnvironment UpdateEnvironment::forThisProcess(const QString& settingsPath, std::optional<QString> fixtureFolder) {
+UpdateEnvironment UpdateEnvironment::forThisProcess(const QString& settingsPath, std::optional<QString> cannedFolder) {
   UpdateEnvironment environment;
   environment.settingsPath = settingsPath;
   environment.currentVersion = runningBuildVersion();
@@ -18,7 +18,7 @@ UpdateEnvironment UpdateEnvironment::forThisProcess(const QString& settingsPath,
   environment.feedURL = UpdateRelease::releasesURL();
   environment.releasePageURL = UpdateRelease::releasePageURL();
   environment.keys = ReleaseSignature::builtInKeys();
-  environment.fixtureFolder = std::move(fixtureFolder);
+  environment.cannedFolder = std::move(cannedFolder);
   environment.pid = QCoreApplication::applicationPid();
   environment.quit = [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); };
   environment.bootClock = &UpdateSchedule::bootClock;

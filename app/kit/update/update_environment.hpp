@@ -26,7 +26,7 @@ struct UpdateEnvironment {
   QUrl releasePageURL;          // opened when nothing installs in place
   std::vector<QByteArray> keys;  // raw Ed25519 public keys; none: never installs in place
   ReleaseHosts hosts = ReleaseHosts::HttpsOnly;
-  std::optional<QString> fixtureFolder;  // canned answers: the feed is releases.json, nothing installs
+  std::optional<QString> cannedFolder;  // canned answers: the feed is releases.json, nothing installs
   qint64 pid = 0;                        // the process the swap script waits for
   std::function<void()> quit;            // ends the app once the swap script runs
   // Asked before the swap script starts, since the app then quits: false calls the install
@@ -36,7 +36,7 @@ struct UpdateEnvironment {
   std::chrono::milliseconds scheduleTick{60'000};
   std::chrono::milliseconds quitGrace{15'000};  // alive this long after quit: the swap is called off
 
-  static UpdateEnvironment forThisProcess(const QString& settingsPath, std::optional<QString> fixtureFolder);
+  static UpdateEnvironment forThisProcess(const QString& settingsPath, std::optional<QString> cannedFolder);
 };
 
 // The version of this build.

@@ -99,7 +99,7 @@ struct UpdateModel::Install {
 };
 
 bool UpdateModel::canInstallInPlace() const {
-  return !environment_.keys.empty() && !environment_.fixtureFolder && installRoot(environment_.executablePath);
+  return !environment_.keys.empty() && !environment_.cannedFolder && installRoot(environment_.executablePath);
 }
 
 QString UpdateModel::moveHint() const {

@@ -56,8 +56,8 @@ QCoro::Task<FeedAnswer> fetchFeed(QNetworkAccessManager& network, QNetworkReques
   co_return FeedAnswer{.status = status.isValid() ? status.toInt() : 0, .body = reply->readAll()};
 }
 
-// Canned answers: the feed is releases.json in the fixture folder, 404 without it.
-FeedAnswer fixtureFeed(const QString& folder) {
+// Canned answers: the feed is releases.json in the canned folder, 404 without it.
+FeedAnswer cannedFeed(const QString& folder) {
   QFile file(folder + QStringLiteral("/releases.json"));
   if (!file.open(QIODevice::ReadOnly)) return FeedAnswer{.status = 404};
   return FeedAnswer{.status = 200, .body = file.read(kMaxFeedBody)};
@@ -184,8 +184,8 @@ QCoro::Task<> UpdateModel::check(bool manual) {
   publish(State::Checking);
 
   FeedAnswer answer;
-  if (environment_.fixtureFolder) {
-    answer = fixtureFeed(*environment_.fixtureFolder);
+  if (environment_.cannedFolder) {
+    answer = cannedFeed(*environment_.cannedFolder);
   } else {
     QNetworkRequest request = releasesRequest(environment_.currentVersion);
     request.setUrl(environment_.feedURL);

@@ -177,7 +177,7 @@ TEST_F(UpdateCheckTest, TheReleasePageIsTheReleasesOwnOrTheGeneralOne) {
 TEST_F(UpdateCheckTest, FixtureModeReadsTheFeedFromTheFolderAndNeverInstallsInPlace) {
   QTemporaryDir fixtures;
   UpdateEnvironment e = environment();
-  e.fixtureFolder = fixtures.path();
+  e.cannedFolder = fixtures.path();
   UpdateModel model(e);
   QCoro::waitFor(model.check(true));
   EXPECT_EQ(model.failureText(), updateErrorText(UpdateError::Server, 404));

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "support/fake_service.hpp"
 
 namespace velmora::kit::usage {
@@ -34,8 +34,8 @@ class UsageModelTest : public ::testing::Test {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     service.on("GET", "/v1/me", Reply::json(200, testing::meBody(QStringLiteral("w-me"), QStringLiteral("Me")).toStdString()));
     service.on("GET", "/v1/settings/budgets", kUsageLimits);
-    bench.makeSignedInOver(QUrl(QString::fromStdString(service.url()) + u'/'));
-    ASSERT_TRUE(bench.model->signedIn());
+    rig.makeSignedInOver(QUrl(QString::fromStdString(service.url()) + u'/'));
+    ASSERT_TRUE(rig.model->signedIn());
   }
   void TearDown() override { QLocale::setDefault(QLocale::system()); }
 
@@ -47,12 +47,12 @@ class UsageModelTest : public ::testing::Test {
   }
 
   FakeService service;
-  testing::WorkspaceBench bench;
+  testing::WorkspaceRig rig;
 };
 
 TEST_F(UsageModelTest, LoadsUsageThenLimitsAndNamesTheWorkspace) {
   service.on("GET", "/v1/usage/daily", usageReply("w-42", 3));
-  UsageModel model(*bench.model);
+  UsageModel model(*rig.model);
   EXPECT_EQ(model.content(), u"loading");
   EXPECT_EQ(model.days(), 14);
   model.start();
@@ -62,7 +62,7 @@ TEST_F(UsageModelTest, LoadsUsageThenLimitsAndNamesTheWorkspace) {
   EXPECT_EQ(service.requests("GET", "/v1/settings/budgets").size(), 1u);
   EXPECT_EQ(model.content(), u"numbers");
   EXPECT_EQ(model.subtitle(), u"Workspace w-42");
-  EXPECT_EQ(bench.model->workspaceId(), u"w-42");
+  EXPECT_EQ(rig.model->workspaceId(), u"w-42");
   EXPECT_TRUE(model.limits().has_value());
   EXPECT_EQ(model.property("limitRows").toList().size(), 1);
   EXPECT_EQ(model.property("bars").toList().size(), 1);
@@ -71,7 +71,7 @@ TEST_F(UsageModelTest, LoadsUsageThenLimitsAndNamesTheWorkspace) {
   service.on("GET", "/v1/usage/daily", usageReply(nullptr, 3));
   model.reload();
   settle(model);
-  EXPECT_EQ(bench.model->workspaceId(), std::nullopt);
+  EXPECT_EQ(rig.model->workspaceId(), std::nullopt);
   EXPECT_EQ(model.subtitle(), QString());
 }
 
@@ -80,14 +80,14 @@ TEST_F(UsageModelTest, ARangeSwitchMidLoadNeverLandsTheOldAnswer) {
     const auto days = request.params.find("days");
     return days != request.params.end() && days->second == "14" ? usageReply("old", 14, 400) : usageReply("new", 7);
   });
-  UsageModel model(*bench.model);
+  UsageModel model(*rig.model);
   model.start();
   model.setDays(7);
   settle(model);
   QTest::qWait(600);  // the first load's answer would have come by now
   ASSERT_TRUE(model.usage());
   EXPECT_EQ(model.usage()->workspaceId, u"new");
-  EXPECT_EQ(bench.model->workspaceId(), u"new");
+  EXPECT_EQ(rig.model->workspaceId(), u"new");
   EXPECT_FALSE(model.loading());
   const auto targets = usageTargets();
   ASSERT_FALSE(targets.empty());
@@ -130,7 +130,7 @@ TEST_F(UsageModelTest, EachFailureLeavesWhatThePageNeeds) {
     SCOPED_TRACE(c.name);
     service.on("GET", "/v1/usage/daily", usageReply("w", 1));
     service.on("GET", "/v1/settings/budgets", kUsageLimits);
-    UsageModel model(*bench.model);
+    UsageModel model(*rig.model);
     if (c.numbersBefore) {
       model.start();
       settle(model);
@@ -152,11 +152,11 @@ TEST_F(UsageModelTest, EachFailureLeavesWhatThePageNeeds) {
 
 TEST_F(UsageModelTest, AClosedPortIsATransportFailure) {
   // Signed in to the closed port's server too: a token goes only to the server it was saved for.
-  bench.host.server = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(velmora::testing::closed_port()));
-  bench.markCLIChecked();
-  bench.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
-  QCoro::waitFor(bench.model->reload());
-  UsageModel model(*bench.model);
+  rig.host.server = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(velmora::testing::closed_port()));
+  rig.markCLIChecked();
+  rig.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
+  QCoro::waitFor(rig.model->reloadTask());
+  UsageModel model(*rig.model);
   model.start();
   settle(model);
   EXPECT_EQ(model.content(), u"failed");

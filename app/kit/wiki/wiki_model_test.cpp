@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
 #include "kit/design/placeholder.hpp"
@@ -41,29 +41,29 @@ Reply wikiSlow(Reply reply, std::chrono::milliseconds delay) {
 class WikiLive : public ::testing::Test {
  protected:
   void SetUp() override {
-    bench.host.server = QUrl(QString::fromStdString(service.url()));
-    bench.markCLIChecked();
-    bench.save(QStringLiteral("A"), QStringLiteral("Design"), QStringLiteral("ta"), true);
+    rig.host.server = QUrl(QString::fromStdString(service.url()));
+    rig.markCLIChecked();
+    rig.save(QStringLiteral("A"), QStringLiteral("Design"), QStringLiteral("ta"), true);
     renewNetwork();
-    ASSERT_TRUE(bench.model->signedIn());
+    ASSERT_TRUE(rig.model->signedIn());
   }
   // A workspace model with a network of its own: the old one's kept-alive connections close,
   // so a fake service of one table row stops at once.
   void renewNetwork() {
     model.reset();
-    bench.model.reset();
-    bench.host.server = QUrl(QString::fromStdString(service.url()));
+    rig.model.reset();
+    rig.host.server = QUrl(QString::fromStdString(service.url()));
     accounts::WorkspaceModelOptions options;
     options.network = std::make_shared<api::NetworkTransport>();
-    bench.make(std::move(options));
+    rig.make(std::move(options));
   }
   // The account model signed in to `server` too, as after a change of address: a token
   // goes only to the server it was saved for.
   void moveTo(const QUrl& server) {
-    bench.host.server = server;
-    bench.markCLIChecked();
-    bench.save(QStringLiteral("A"), QStringLiteral("Design"), QStringLiteral("ta"), true);
-    QCoro::waitFor(bench.model->reload());
+    rig.host.server = server;
+    rig.markCLIChecked();
+    rig.save(QStringLiteral("A"), QStringLiteral("Design"), QStringLiteral("ta"), true);
+    QCoro::waitFor(rig.model->reloadTask());
   }
   // Declared after a row's own fake service: closes the row's connections before it goes.
   struct RowNetwork {
@@ -72,7 +72,7 @@ class WikiLive : public ::testing::Test {
   };
 
   WikiModel& make(std::chrono::milliseconds searchDelay = 20ms) {
-    model = std::make_unique<WikiModel>(workspaceRoads(*bench.model), [this] { return bench.model->serverURL(); },
+    model = std::make_unique<WikiModel>(workspaceRoads(*rig.model), [this] { return rig.model->serverURL(); },
                                         WikiOptions{searchDelay});
     return *model;
   }
@@ -89,7 +89,7 @@ class WikiLive : public ::testing::Test {
   }
 
   FakeService service;
-  kit::testing::WorkspaceBench bench;
+  kit::testing::WorkspaceRig rig;
   std::unique_ptr<WikiModel> model;
 };
 
@@ -571,7 +571,7 @@ TEST_F(WikiLive, ARefusedSignInFailsThePaneAndIsForgotten) {
   settle();
   EXPECT_EQ(wiki.pages().state, LoadState::Failed);
   EXPECT_EQ(wiki.pages().message, u"token revoked");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !bench.model->signedIn(); }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !rig.model->signedIn(); }, 5000));
 }
 
 TEST_F(WikiLive, AClosedPortFailsWithTheTransportText) {

@@ -20,7 +20,7 @@ api::ApiRoad<T> askBrainRoad(accounts::WorkspaceModel& workspace) {
 }  // namespace
 
 AskBrainPages::AskBrainPages(accounts::WorkspaceModel& workspace, Router& router, platform::UrlOpener& opener,
-                             std::optional<QString> fixtures, std::optional<QString> launchQuestion,
+                             std::optional<QString> cannedFolder, std::optional<QString> launchQuestion,
                              QObject* parent)
     : QObject(parent),
       workspace_(workspace),
@@ -33,7 +33,7 @@ AskBrainPages::AskBrainPages(accounts::WorkspaceModel& workspace, Router& router
     if (!token) return std::nullopt;
     return brain::BrainTarget{workspace.serverURL(), std::move(*token)};
   };
-  access_ = std::make_unique<brain::BrainAccess>(std::move(target), std::move(fixtures), opener_);
+  access_ = std::make_unique<brain::BrainAccess>(std::move(target), std::move(cannedFolder), opener_);
 }
 
 AskBrainPages::~AskBrainPages() = default;
@@ -54,7 +54,7 @@ brain::BrainPageModel* AskBrainPages::makeBrain(QObject* owner) {
   };
   auto* model = new brain::BrainPageModel(std::move(account), owner ? owner : this);
   for (auto signal : {&accounts::WorkspaceModel::workspacesChanged, &accounts::WorkspaceModel::identityChanged})
-    connect(&workspace_, signal, model, &brain::BrainPageModel::accountChanged);
+    connect(&workspace_, signal, model, &brain::BrainPageModel::followAccount);
   return model;
 }
 

@@ -32,10 +32,10 @@ class AskBrainPages : public QObject {
   Q_PROPERTY(velmora::kit::brain::BrainAccess* brainAccess READ brainAccess CONSTANT)
 
  public:
-  // `workspace`, `router` and `opener` outlive this. `fixtures`: the Brain pages answer from
+  // `workspace`, `router` and `opener` outlive this. `cannedFolder`: the Brain pages answer from
   // that folder. `launchQuestion`: asked by the first Ask page shown.
   AskBrainPages(accounts::WorkspaceModel& workspace, Router& router, platform::UrlOpener& opener,
-                std::optional<QString> fixtures, std::optional<QString> launchQuestion, QObject* parent = nullptr);
+                std::optional<QString> cannedFolder, std::optional<QString> launchQuestion, QObject* parent = nullptr);
   ~AskBrainPages() override;
 
   brain::BrainAccess* brainAccess() { return access_.get(); }

@@ -10,28 +10,28 @@
 
 #include <memory>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/navigation/router.hpp"
 
 namespace velmora::kit::window {
 namespace {
 
 using testing::Scripted;
-using testing::WorkspaceBench;
+using testing::WorkspaceRig;
 
 const QString kPagesWorkspace = QStringLiteral("A");
 
 class AskBrainPagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    bench.markCLIChecked();
-    bench.save(kPagesWorkspace, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-    bench.make();
-    pages = std::make_unique<AskBrainPages>(*bench.model, router, bench.opener, std::nullopt,
+    rig.markCLIChecked();
+    rig.save(kPagesWorkspace, QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+    rig.make();
+    pages = std::make_unique<AskBrainPages>(*rig.model, router, rig.opener, std::nullopt,
                                             QStringLiteral("why?"));
   }
 
-  WorkspaceBench bench;
+  WorkspaceRig rig;
   Router router;
   std::unique_ptr<AskBrainPages> pages;
 };
@@ -55,31 +55,31 @@ TEST_F(AskBrainPagesTest, TheLaunchQuestionIsHandedOutOnce) {
 
 TEST_F(AskBrainPagesTest, AQuestionTakesTheWorkspacesCallRoad) {
   // A refusal reaches the page as its error, and the call road forgets the refused sign-in.
-  bench.network->on("POST", QStringLiteral("/v1/ask"), {Scripted::json(200, R"({"answer":"Yes.","citations":[]})"),
+  rig.network->on("POST", QStringLiteral("/v1/ask"), {Scripted::json(200, R"({"answer":"Yes.","citations":[]})"),
                                                         Scripted::json(401, R"({"error":"no"})")});
   QObject owner;
   ask::AskPageModel* model = pages->makeAsk(&owner);
   model->setQuestion(QStringLiteral("is it on?"));
   QCoro::waitFor(model->askTask());
   EXPECT_EQ(model->answerText(), u"Yes.");
-  ASSERT_EQ(bench.network->count("POST", QStringLiteral("/v1/ask")), 1u);
-  EXPECT_EQ(bench.network->requests().back().header("Authorization"), "Bearer ta");
+  ASSERT_EQ(rig.network->count("POST", QStringLiteral("/v1/ask")), 1u);
+  EXPECT_EQ(rig.network->requests().back().header("Authorization"), "Bearer ta");
 
   QCoro::waitFor(model->askTask());
   QCoreApplication::processEvents();
   EXPECT_TRUE(model->error().has_value());
-  EXPECT_FALSE(bench.model->signedIn());
+  EXPECT_FALSE(rig.model->signedIn());
 }
 
 TEST_F(AskBrainPagesTest, TheBrainPageChecksAgainWhenTheSignInsChange) {
-  bench.network->on("GET", QStringLiteral("/v1/graph"), {Scripted::json(200, R"({"nodes":[]})")});
+  rig.network->on("GET", QStringLiteral("/v1/graph"), {Scripted::json(200, R"({"nodes":[]})")});
   QObject owner;
   brain::BrainPageModel* model = pages->makeBrain(&owner);
   QCoro::waitFor(model->check());
   EXPECT_EQ(model->phase(), brain::BrainPageModel::Phase::Ready);
-  EXPECT_EQ(bench.network->count("GET", QStringLiteral("/v1/graph")), 1u);
+  EXPECT_EQ(rig.network->count("GET", QStringLiteral("/v1/graph")), 1u);
 
-  QCoro::waitFor(bench.model->signOutActive());
+  QCoro::waitFor(rig.model->signOutTask());
   QCoreApplication::processEvents();
   EXPECT_EQ(model->phase(), brain::BrainPageModel::Phase::SignedOut);
   EXPECT_EQ(model->message(), u"Sign in to Velmora to open the 3D brain.");

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/navigation/router.hpp"
 #include "kit/window/ask_brain_pages.hpp"
 #include "shell/engine.hpp"
@@ -21,13 +21,13 @@ namespace {
 using kit::testing::Scripted;
 
 TEST(BrainPageInWindow, ARefusedSignInShowsThePanelWhoseButtonStartsTheBrowserSignIn) {
-  kit::testing::WorkspaceBench bench;
-  bench.markCLIChecked();
-  bench.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
-  bench.make();
-  bench.network->on("GET", QStringLiteral("/v1/graph"), {Scripted::json(401, R"({"error":"no"})")});
+  kit::testing::WorkspaceRig rig;
+  rig.markCLIChecked();
+  rig.save(QStringLiteral("A"), QStringLiteral("Alpha"), QStringLiteral("ta"), true);
+  rig.make();
+  rig.network->on("GET", QStringLiteral("/v1/graph"), {Scripted::json(401, R"({"error":"no"})")});
   kit::window::Router router;
-  kit::window::AskBrainPages pages(*bench.model, router, bench.opener, std::nullopt, std::nullopt);
+  kit::window::AskBrainPages pages(*rig.model, router, rig.opener, std::nullopt, std::nullopt);
   QQmlEngine engine;
   prepareEngine(engine);
   QQuickWindow window;
@@ -38,7 +38,7 @@ TEST(BrainPageInWindow, ARefusedSignInShowsThePanelWhoseButtonStartsTheBrowserSi
   component.setData("import QtQuick\nimport Velmora.Bar\nBrainPage { width: 500; height: 400 }",
                     QUrl(QStringLiteral("qrc:/brain_page_test.qml")));
   std::unique_ptr<QObject> made(component.createWithInitialProperties(
-      {{"pages", QVariant::fromValue(&pages)}, {"workspace", QVariant::fromValue(bench.model.get())}}));
+      {{"pages", QVariant::fromValue(&pages)}, {"workspace", QVariant::fromValue(rig.model.get())}}));
   ASSERT_TRUE(made) << component.errorString().toStdString();
   qobject_cast<QQuickItem*>(made.get())->setParentItem(window.contentItem());
 
@@ -50,11 +50,11 @@ TEST(BrainPageInWindow, ARefusedSignInShowsThePanelWhoseButtonStartsTheBrowserSi
         return button && button->property("visible").toBool();
       },
       5000));
-  EXPECT_FALSE(bench.model->signedIn());
-  EXPECT_EQ(bench.network->count("POST", QStringLiteral("/v1/device-auth/code")), 0u);
+  EXPECT_FALSE(rig.model->signedIn());
+  EXPECT_EQ(rig.network->count("POST", QStringLiteral("/v1/device-auth/code")), 0u);
   QMetaObject::invokeMethod(button, "clicked");
   EXPECT_TRUE(QTest::qWaitFor(
-      [&] { return bench.network->count("POST", QStringLiteral("/v1/device-auth/code")) == 1u; }, 5000));
+      [&] { return rig.network->count("POST", QStringLiteral("/v1/device-auth/code")) == 1u; }, 5000));
 }
 
 }  // namespace

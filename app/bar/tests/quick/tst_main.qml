@@ -26,7 +26,7 @@ VlTestCase {
         property int loads: 0
         function switchTo(id) { switched = switched.concat([id]); activeId = id }
         function startSignIn() { signIns += 1 }
-        function loadMe() { loads += 1 }
+        function refreshIdentity() { loads += 1 }
         function dismissNotice() { notice = "" }
     }
     Component { id: routerMaker; Router {} }

@@ -28,7 +28,7 @@ VlTestCase {
 
         function signOut() { calls = calls.concat(["signOut"]) }
         function dismissNotice() { calls = calls.concat(["dismissNotice"]); notice = "" }
-        function reloadDirectory() { calls = calls.concat(["reloadDirectory"]) }
+        function reload() { calls = calls.concat(["reload"]) }
         function switchTo(id) { calls = calls.concat(["switchTo " + id]) }
         function remove(id) { calls = calls.concat(["remove " + id]) }
         function setDefault(id) { calls = calls.concat(["setDefault " + id]) }
@@ -296,7 +296,7 @@ VlTestCase {
         verify(part("keyring", card).visible)
         compare(part("keyringProblem", card).text, workspace.keyringProblem)
         click(part("tryKeyringAgain", card))
-        compare(workspace.calls, ["reloadDirectory"])
+        compare(workspace.calls, ["reload"])
     }
 
     function test_aLongWorkspaceNameIsElidedInTheSignOutButton() {

@@ -25,7 +25,7 @@ VlTestCase {
         function cancelSignIn() { calls = calls.concat(["cancel"]) }
         function importCLISignIn() { calls = calls.concat(["import"]) }
         function openSignInPage() { calls = calls.concat(["open"]) }
-        function reloadDirectory() { calls = calls.concat(["reload"]) }
+        function reload() { calls = calls.concat(["reload"]) }
     }
 
     // The page's own background, for the pictures.

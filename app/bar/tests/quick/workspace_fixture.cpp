@@ -6,22 +6,22 @@ namespace velmora::bar::testing {
 
 WorkspaceFixture::WorkspaceFixture(QObject* parent) : ScriptedService(parent) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  bench_.markCLIChecked();
-  bench_.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
+  rig_.markCLIChecked();
+  rig_.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
 }
 
 WorkspaceFixture::~WorkspaceFixture() { QLocale::setDefault(locale_); }
 
 kit::accounts::WorkspaceModel* WorkspaceFixture::fresh() {
   // The last test's page may still hold the old model until the event loop turns.
-  if (bench_.model) bench_.model.release()->deleteLater();
+  if (rig_.model) rig_.model.release()->deleteLater();
   kit::accounts::WorkspaceModelOptions options;
   options.network = restart();
   answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200,
          QString::fromUtf8(kit::testing::meBody(QStringLiteral("w1"), QStringLiteral("One"))));
-  kit::accounts::WorkspaceModel& model = bench_.make(std::move(options));
-  // The bench owns the model: a parentless object handed to QML would be the collector's to
-  // delete, under the bench's pointer.
+  kit::accounts::WorkspaceModel& model = rig_.make(std::move(options));
+  // The rig owns the model: a parentless object handed to QML would be the collector's to
+  // delete, under the rig's pointer.
   QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
   return &model;
 }

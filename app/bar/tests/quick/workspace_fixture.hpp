@@ -2,7 +2,7 @@
 
 #include <QLocale>
 
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "scripted_service.hpp"
 
@@ -23,7 +23,7 @@ class WorkspaceFixture : public ScriptedService {
 
  private:
   const QLocale locale_;  // the default before the fixture's
-  kit::testing::WorkspaceBench bench_;
+  kit::testing::WorkspaceRig rig_;
 };
 
 }  // namespace velmora::bar::testing

@@ -49,24 +49,17 @@ QString modelPath(ModelRole role) { return QStringLiteral("/v1/models/") + Model
 }  // namespace
 
 QCoro::Task<Result<Usage>> APIClient::usage(std::int64_t days, async::CancelToken cancel) const {
-  const APIClient self = *this;
   const std::int64_t clamped = std::clamp<std::int64_t>(days, 1, 31);
-  const QueryList query{{QStringLiteral("days"), QString::number(clamped)}};
-  Result<ReplyBody> reply =
-      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/usage/daily"), query), cancel);
-  co_return decoded<Usage>(std::move(reply));
+  return get<Usage>(QStringLiteral("/v1/usage/daily"), {{QStringLiteral("days"), QString::number(clamped)}},
+                    std::move(cancel));
 }
 
 QCoro::Task<Result<BudgetSettings>> APIClient::budgets(async::CancelToken cancel) const {
-  const APIClient self = *this;
-  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/settings/budgets")), cancel);
-  co_return decoded<BudgetSettings>(std::move(reply));
+  return get<BudgetSettings>(QStringLiteral("/v1/settings/budgets"), {}, std::move(cancel));
 }
 
 QCoro::Task<Result<std::vector<ModelConnection>>> APIClient::models(async::CancelToken cancel) const {
-  const APIClient self = *this;
-  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/models")), cancel);
-  co_return decoded<std::vector<ModelConnection>>(std::move(reply));
+  return get<std::vector<ModelConnection>>(QStringLiteral("/v1/models"), {}, std::move(cancel));
 }
 
 QCoro::Task<Result<ModelConnection>> APIClient::connectModel(ModelRole role, ModelConnectRequest request,
@@ -95,25 +88,16 @@ QCoro::Task<Result<std::vector<QString>>> APIClient::discoverModels(ModelConnect
 }
 
 QCoro::Task<Result<ProviderCatalog>> APIClient::providerCatalog(async::CancelToken cancel) const {
-  const APIClient self = *this;
   // Public: never with a token, whatever the address.
-  Result<ReplyBody> reply = co_await self.send(
-      self.makeRequest("GET", QStringLiteral("/assets/providers.json"), {}, nullptr, nullptr, /*authorized=*/false),
-      cancel);
-  co_return decoded<ProviderCatalog>(std::move(reply));
+  return get<ProviderCatalog>(QStringLiteral("/assets/providers.json"), {}, std::move(cancel), /*authorized=*/false);
 }
 
 QCoro::Task<Result<Me>> APIClient::me(async::CancelToken cancel) const {
-  const APIClient self = *this;
-  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/me")), cancel);
-  co_return decoded<Me>(std::move(reply));
+  return get<Me>(QStringLiteral("/v1/me"), {}, std::move(cancel));
 }
 
 QCoro::Task<Result<std::vector<TokenSummary>>> APIClient::tokens(async::CancelToken cancel) const {
-  const APIClient self = *this;
-  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/tokens")), cancel);
-  Result<TokensEnvelope> envelope = decoded<TokensEnvelope>(std::move(reply));
-  co_return unwrapped(std::move(envelope), &TokensEnvelope::tokens);
+  return getList(QStringLiteral("/v1/tokens"), {}, &TokensEnvelope::tokens, std::move(cancel));
 }
 
 QCoro::Task<Result<void>> APIClient::revokeToken(QString prefix, async::CancelToken cancel) const {
@@ -124,9 +108,8 @@ QCoro::Task<Result<void>> APIClient::revokeToken(QString prefix, async::CancelTo
 }
 
 QCoro::Task<Result<void>> APIClient::graphProbe(async::CancelToken cancel) const {
-  const APIClient self = *this;
-  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/graph")), cancel);
-  Result<Probe> probe = decoded<Probe>(std::move(reply));
+  auto probing = get<Probe>(QStringLiteral("/v1/graph"), {}, std::move(cancel));
+  Result<Probe> probe = co_await std::move(probing);
   if (!probe) co_return std::unexpected(std::move(probe.error()));
   co_return Result<void>{};
 }

@@ -81,8 +81,8 @@ QCoro::Task<Result<Answer>> APIClient::ask(QString question, std::optional<QStri
     }
     const bool slept = co_await async::sleepUnlessCancelled(interval, cancel);
     if (!slept) co_return std::unexpected(Cancelled{});
-    Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", jobPath), cancel);
-    Result<JobState> job = decoded<JobState>(std::move(reply));
+    auto polling = self.get<JobState>(jobPath, {}, cancel);
+    Result<JobState> job = co_await std::move(polling);
     if (!job) {
       if (endsTheWait(job.error())) co_return std::unexpected(std::move(job.error()));
       continue;

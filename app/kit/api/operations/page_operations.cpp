@@ -16,18 +16,12 @@ std::optional<QString> nonEmpty(std::optional<QString> text) {
 }  // namespace
 
 QCoro::Task<Result<std::vector<PageSummary>>> APIClient::pages(std::int64_t limit, async::CancelToken cancel) const {
-  const APIClient self = *this;
-  const QueryList query{{QStringLiteral("limit"), QString::number(limit)}};
-  Result<ReplyBody> reply = co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/pages"), query), cancel);
-  Result<PagesEnvelope> envelope = decoded<PagesEnvelope>(std::move(reply));
-  co_return unwrapped(std::move(envelope), &PagesEnvelope::pages);
+  return getList(QStringLiteral("/v1/pages"), {{QStringLiteral("limit"), QString::number(limit)}}, &PagesEnvelope::pages,
+                 std::move(cancel));
 }
 
 QCoro::Task<Result<Page>> APIClient::page(QString slug, async::CancelToken cancel) const {
-  const APIClient self = *this;
-  Result<ReplyBody> reply =
-      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/pages/") + pathSegment(slug)), cancel);
-  co_return decoded<Page>(std::move(reply));
+  return get<Page>(QStringLiteral("/v1/pages/") + pathSegment(slug), {}, std::move(cancel));
 }
 
 QCoro::Task<Result<Page>> APIClient::savePage(QString slug, QString markdown, std::optional<std::int64_t> baseVersion,
@@ -44,12 +38,8 @@ QCoro::Task<Result<Page>> APIClient::savePage(QString slug, QString markdown, st
 
 QCoro::Task<Result<std::vector<SearchResult>>> APIClient::search(QString query, std::optional<QString> project,
                                                                  std::int64_t limit, async::CancelToken cancel) const {
-  const APIClient self = *this;
-  const QueryList parameters{{QStringLiteral("q"), query}, {QStringLiteral("project"), nonEmpty(project)}, {QStringLiteral("limit"), QString::number(limit)}};
-  Result<ReplyBody> reply =
-      co_await self.send(self.makeRequest("GET", QStringLiteral("/v1/search"), parameters), cancel);
-  Result<SearchEnvelope> envelope = decoded<SearchEnvelope>(std::move(reply));
-  co_return unwrapped(std::move(envelope), &SearchEnvelope::results);
+  QueryList parameters{{QStringLiteral("q"), query}, {QStringLiteral("project"), nonEmpty(project)}, {QStringLiteral("limit"), QString::number(limit)}};
+  return getList(QStringLiteral("/v1/search"), std::move(parameters), &SearchEnvelope::results, std::move(cancel));
 }
 
 QCoro::Task<Result<NoteResult>> APIClient::createNote(QString body, std::optional<QString> title,

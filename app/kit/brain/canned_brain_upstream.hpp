@@ -6,12 +6,12 @@
 
 namespace velmora::kit::brain {
 
-// Answers from the fixture folder, so that nothing leaves the machine: API reads from its
+// Answers from the canned folder, so that nothing leaves the machine: API reads from its
 // canned answers, everything else from regular files under its web/ folder ("/brain" is
 // web/brain.html), else an empty 404.
-class FixtureBrainUpstream final : public BrainUpstream {
+class CannedBrainUpstream final : public BrainUpstream {
  public:
-  explicit FixtureBrainUpstream(QString folder);
+  explicit CannedBrainUpstream(QString folder);
 
   QCoro::Task<std::expected<UpstreamAnswer, UpstreamFailure>> fetch(UpstreamRequest request,
                                                                     async::CancelToken cancel) override;

@@ -1,4 +1,4 @@
-#include "kit/brain/fixture_brain_upstream.hpp"
+#include "kit/brain/canned_brain_upstream.hpp"
 
 #include <QDir>
 #include <QFile>
@@ -6,17 +6,17 @@
 
 #include <array>
 
-#include "kit/api/fixture_transport.hpp"
+#include "kit/api/canned_transport.hpp"
 
 namespace velmora::kit::brain {
 namespace {
 
-struct FixtureFileType {
+struct CannedFileType {
   QStringView suffix;
   const char* type;
 };
 
-constexpr std::array<FixtureFileType, 12> kFixtureFileTypes{{
+constexpr std::array<CannedFileType, 12> kCannedFileTypes{{
     {u"html", "text/html; charset=utf-8"},
     {u"js", "text/javascript; charset=utf-8"},
     {u"mjs", "text/javascript; charset=utf-8"},
@@ -31,16 +31,16 @@ constexpr std::array<FixtureFileType, 12> kFixtureFileTypes{{
     {u"map", "application/json"},
 }};
 
-QByteArray fixtureContentType(const QString& fileName) {
+QByteArray cannedContentType(const QString& fileName) {
   const QString suffix = QFileInfo(fileName).suffix().toLower();
-  for (const auto& known : kFixtureFileTypes) {
+  for (const auto& known : kCannedFileTypes) {
     if (suffix == known.suffix) return known.type;
   }
   return "application/octet-stream";
 }
 
 // A regular file inside `root` (links resolved), read whole unless it is over the limit.
-std::expected<QByteArray, UpstreamFailure> readFixtureFile(const QString& root, const QString& relative) {
+std::expected<QByteArray, UpstreamFailure> readCannedFile(const QString& root, const QString& relative) {
   const QString rootPath = QFileInfo(root).canonicalFilePath();
   const QFileInfo info(QDir(root).filePath(relative));
   const QString resolved = info.canonicalFilePath();
@@ -53,7 +53,7 @@ std::expected<QByteArray, UpstreamFailure> readFixtureFile(const QString& root, 
   return file.readAll();
 }
 
-UpstreamAnswer fixtureAnswer(int status, QByteArray type, QByteArray body) {
+UpstreamAnswer cannedAnswer(int status, QByteArray type, QByteArray body) {
   UpstreamAnswer answer{status, {}, std::move(body)};
   if (!type.isEmpty()) answer.headers.append({"Content-Type", std::move(type)});
   return answer;
@@ -61,9 +61,9 @@ UpstreamAnswer fixtureAnswer(int status, QByteArray type, QByteArray body) {
 
 }  // namespace
 
-FixtureBrainUpstream::FixtureBrainUpstream(QString folder) : folder_(std::move(folder)) {}
+CannedBrainUpstream::CannedBrainUpstream(QString folder) : folder_(std::move(folder)) {}
 
-QCoro::Task<std::expected<UpstreamAnswer, UpstreamFailure>> FixtureBrainUpstream::fetch(UpstreamRequest request,
+QCoro::Task<std::expected<UpstreamAnswer, UpstreamFailure>> CannedBrainUpstream::fetch(UpstreamRequest request,
                                                                                         async::CancelToken cancel) {
   if (cancel.isCancelled()) co_return std::unexpected(UpstreamFailure::Cancelled);
   const bool head = request.method.toUpper() == "HEAD";
@@ -72,16 +72,16 @@ QCoro::Task<std::expected<UpstreamAnswer, UpstreamFailure>> FixtureBrainUpstream
   std::expected<QByteArray, UpstreamFailure> body = std::unexpected(UpstreamFailure::Unreachable);
   QByteArray type;
   if (path == u"/v1" || path.startsWith(u"/v1/")) {
-    body = readFixtureFile(folder_, api::FixtureTransport::fileName("GET", path));
+    body = readCannedFile(folder_, api::CannedTransport::fileName("GET", path));
     type = "application/json";
   } else {
     const QString name = path == u"/brain" ? QStringLiteral("brain.html") : path.mid(1);
-    body = readFixtureFile(QDir(folder_).filePath(QStringLiteral("web")), name);
-    type = fixtureContentType(name);
+    body = readCannedFile(QDir(folder_).filePath(QStringLiteral("web")), name);
+    type = cannedContentType(name);
   }
   if (!body && body.error() == UpstreamFailure::TooLarge) co_return std::unexpected(UpstreamFailure::TooLarge);
-  if (!body) co_return fixtureAnswer(404, {}, {});
-  co_return fixtureAnswer(200, type, head ? QByteArray() : std::move(*body));
+  if (!body) co_return cannedAnswer(404, {}, {});
+  co_return cannedAnswer(200, type, head ? QByteArray() : std::move(*body));
 }
 
 }  // namespace velmora::kit::brain

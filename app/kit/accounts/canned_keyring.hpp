@@ -11,11 +11,11 @@
 // own sign-ins, in the settings file or in the keyring.
 namespace velmora::kit::accounts {
 
-class FixtureKeyring {
+class CannedKeyring {
  public:
-  FixtureKeyring();
-  FixtureKeyring(const FixtureKeyring&) = delete;
-  FixtureKeyring& operator=(const FixtureKeyring&) = delete;
+  CannedKeyring();
+  CannedKeyring(const CannedKeyring&) = delete;
+  CannedKeyring& operator=(const CannedKeyring&) = delete;
 
   KeyringWorker& worker() { return *worker_; }
 

@@ -1,4 +1,4 @@
-#include "kit/api/fixture_transport.hpp"
+#include "kit/api/canned_transport.hpp"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,20 +26,20 @@ void write(const std::string& folder, const char* name, const QByteArray& bytes)
   file.write(bytes);
 }
 
-class FixtureTransportTest : public ::testing::Test {
+class CannedTransportTest : public ::testing::Test {
  protected:
   velmora::testing::TempDir folder;
   APIClient client{QUrl("https://brain.test"), QStringLiteral("tok"),
-                   std::make_shared<FixtureTransport>(QString::fromStdString(folder.path))};
+                   std::make_shared<CannedTransport>(QString::fromStdString(folder.path))};
 };
 
-TEST(FixtureTransportName, JoinsMethodAndPathSegments) {
-  EXPECT_EQ(FixtureTransport::fileName("GET", "/v1/pages/welcome"), "GET_v1_pages_welcome.json");
-  EXPECT_EQ(FixtureTransport::fileName("GET", "/"), "GET_.json");
-  EXPECT_EQ(FixtureTransport::fileName("PUT", "//v1//models/main/"), "PUT_v1_models_main.json");
+TEST(CannedTransportName, JoinsMethodAndPathSegments) {
+  EXPECT_EQ(CannedTransport::fileName("GET", "/v1/pages/welcome"), "GET_v1_pages_welcome.json");
+  EXPECT_EQ(CannedTransport::fileName("GET", "/"), "GET_.json");
+  EXPECT_EQ(CannedTransport::fileName("PUT", "//v1//models/main/"), "PUT_v1_models_main.json");
 }
 
-TEST_F(FixtureTransportTest, AnswersAQueryFromThePathsFile) {
+TEST_F(CannedTransportTest, AnswersAQueryFromThePathsFile) {
   write(folder.path, "GET_v1_pages.json", R"({"pages":[{"slug":"welcome"}]})");
   const auto pages = QCoro::waitFor(client.pages(20));
   ASSERT_TRUE(pages.has_value());
@@ -47,13 +47,13 @@ TEST_F(FixtureTransportTest, AnswersAQueryFromThePathsFile) {
   EXPECT_EQ(pages->front().slug, "welcome");
 }
 
-TEST_F(FixtureTransportTest, AMissingFileIsNotFoundNamingIt) {
+TEST_F(CannedTransportTest, AMissingFileIsNotFoundNamingIt) {
   const auto me = QCoro::waitFor(client.me());
   ASSERT_FALSE(me.has_value());
   EXPECT_EQ(me.error(), Failure(APIError::notFound("no fixture GET_v1_me.json")));
 }
 
-TEST_F(FixtureTransportTest, NeverReadsAFIFO) {
+TEST_F(CannedTransportTest, NeverReadsAFIFO) {
   const std::string fifo = folder.path + "/GET_v1_me.json";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const auto me = QCoro::waitFor(client.me());
@@ -61,14 +61,14 @@ TEST_F(FixtureTransportTest, NeverReadsAFIFO) {
   EXPECT_EQ(me.error(), Failure(APIError::notFound("no fixture GET_v1_me.json")));
 }
 
-TEST_F(FixtureTransportTest, ReadsTheFileAfreshOnEveryRequest) {
+TEST_F(CannedTransportTest, ReadsTheFileAfreshOnEveryRequest) {
   write(folder.path, "GET_v1_pages_a.json", R"({"slug":"a","title":"First"})");
   EXPECT_EQ(QCoro::waitFor(client.page("a"))->displayTitle(), "First");
   write(folder.path, "GET_v1_pages_a.json", R"({"slug":"a","title":"Second"})");
   EXPECT_EQ(QCoro::waitFor(client.page("a"))->displayTitle(), "Second");
 }
 
-TEST_F(FixtureTransportTest, ASlugIsFoundByItsDecodedPath) {
+TEST_F(CannedTransportTest, ASlugIsFoundByItsDecodedPath) {
   write(folder.path, "GET_v1_pages_a b.json", R"({"slug":"a b"})");
   EXPECT_TRUE(QCoro::waitFor(client.page("a b")).has_value());
 }
@@ -80,7 +80,7 @@ struct FixtureSideCase {
   Failure expected;
 };
 
-class FixtureSideFiles : public FixtureTransportTest, public ::testing::WithParamInterface<FixtureSideCase> {};
+class FixtureSideFiles : public CannedTransportTest, public ::testing::WithParamInterface<FixtureSideCase> {};
 
 TEST_P(FixtureSideFiles, TheStatusFileSetsTheAnswersStatus) {
   const FixtureSideCase& side = GetParam();
@@ -104,10 +104,10 @@ INSTANTIATE_TEST_SUITE_P(
                         Failure(APIError::notFound("no fixture GET_v1_pages_a.json"))}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(FixtureTransportTest, TheDelayFileHoldsTheAnswerBackAndACancelEndsTheWait) {
+TEST_F(CannedTransportTest, TheDelayFileHoldsTheAnswerBackAndACancelEndsTheWait) {
   write(folder.path, "GET_v1_pages_a.json", R"({"slug":"a"})");
   write(folder.path, "GET_v1_pages_a.json.delay", "150");
-  FixtureTransport transport(QString::fromStdString(folder.path));
+  CannedTransport transport(QString::fromStdString(folder.path));
   HTTPRequest request;
   request.url = QUrl("https://brain.test/v1/pages/a");
 
@@ -127,7 +127,7 @@ TEST_F(FixtureTransportTest, TheDelayFileHoldsTheAnswerBackAndACancelEndsTheWait
 
 TEST(TransportChoice, TheFixtureOptionPicksTheFolderReplay) {
   const auto fixtures = chooseTransport({"VelmoraBar", "--api-fixtures", "/tmp/fixtures"});
-  EXPECT_NE(dynamic_cast<FixtureTransport*>(fixtures.get()), nullptr);
+  EXPECT_NE(dynamic_cast<CannedTransport*>(fixtures.get()), nullptr);
   EXPECT_NE(dynamic_cast<NetworkTransport*>(chooseTransport({"VelmoraBar"}).get()), nullptr);
   EXPECT_NE(dynamic_cast<NetworkTransport*>(chooseTransport({"VelmoraBar", "--api-fixtures"}).get()), nullptr);
 }

@@ -1,4 +1,4 @@
-#include "kit/accounts/testing/workspace_bench.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -23,31 +23,31 @@ QCoro::Task<> RecordingWorkspaceHost::recordDefaultWorkspace(std::optional<QStri
   co_return;
 }
 
-WorkspaceBench::WorkspaceBench()
+WorkspaceRig::WorkspaceRig()
     : worker(std::make_unique<accounts::KeyringWorker>(folder.filePath(QStringLiteral("VelmoraBar.conf")),
                                                        stores.keyring())) {}
 
-WorkspaceBench::~WorkspaceBench() {
+WorkspaceRig::~WorkspaceRig() {
   // A run woken by a cancel ends on the next turn of the event loop, not inside the model's end.
   QCoreApplication::processEvents();
   model.reset();
   worker.reset();  // every job posted has run before the stores go
 }
 
-accounts::WorkspaceModel& WorkspaceBench::make(accounts::WorkspaceModelOptions options) {
+accounts::WorkspaceModel& WorkspaceRig::make(accounts::WorkspaceModelOptions options) {
   if (!options.network) options.network = network;
   announced = std::make_unique<QSignalSpy>(&events, &events::AppEvents::workspacesChanged);
   model = std::make_unique<accounts::WorkspaceModel>(*worker, host, events, opener, std::move(options));
-  if (!model->fixtureMode()) {
+  if (!model->cannedMode()) {
     // The start's reload and migration have run once a later reload came back.
     (void)QTest::qWaitFor([this] { return model->loaded(); });
-    QCoro::waitFor(model->reload());
+    QCoro::waitFor(model->reloadTask());
     QCoreApplication::processEvents();
   }
   return *model;
 }
 
-accounts::WorkspaceModel& WorkspaceBench::makeSignedInOver(const QUrl& server, const QString& token) {
+accounts::WorkspaceModel& WorkspaceRig::makeSignedInOver(const QUrl& server, const QString& token) {
   host.server = server;
   markCLIChecked();
   save(QStringLiteral("w1"), QStringLiteral("One"), token, true);
@@ -56,47 +56,47 @@ accounts::WorkspaceModel& WorkspaceBench::makeSignedInOver(const QUrl& server, c
   return make(std::move(options));
 }
 
-void WorkspaceBench::save(const QString& id, const QString& name, const QString& token, bool activate) {
+void WorkspaceRig::save(const QString& id, const QString& name, const QString& token, bool activate) {
   QCoro::waitFor(worker->withDirectory(host.server, [=](accounts::WorkspaceDirectory& d) {
     (void)d.save(token, {id, name}, activate);
   }));
 }
 
-void WorkspaceBench::saveUnlabelled(const QString& token) {
+void WorkspaceRig::saveUnlabelled(const QString& token) {
   QCoro::waitFor(worker->withDirectory(host.server, [=](accounts::WorkspaceDirectory& d) { (void)d.saveUnlabelled(token); }));
 }
 
-void WorkspaceBench::setDefault(const std::optional<QString>& id, bool chosen) {
+void WorkspaceRig::setDefault(const std::optional<QString>& id, bool chosen) {
   QCoro::waitFor(worker->withDirectory(host.server, [=](accounts::WorkspaceDirectory& d) {
     d.setDefaultId(id);
     d.setDefaultWasChosen(chosen);
   }));
 }
 
-void WorkspaceBench::markCLIChecked() {
+void WorkspaceRig::markCLIChecked() {
   QCoro::waitFor(worker->withDirectory(host.server, [](accounts::WorkspaceDirectory& d) { d.setCliSignInChecked(true); }));
 }
 
-accounts::WorkspaceSnapshot WorkspaceBench::directory() {
+accounts::WorkspaceSnapshot WorkspaceRig::directory() {
   return QCoro::waitFor(
       worker->withDirectory(host.server, [](accounts::WorkspaceDirectory& d) { return accounts::WorkspaceSnapshot::of(d); }));
 }
 
-bool WorkspaceBench::cliChecked() {
+bool WorkspaceRig::cliChecked() {
   return QCoro::waitFor(worker->withDirectory(host.server, [](accounts::WorkspaceDirectory& d) { return d.cliSignInChecked(); }));
 }
 
-QString WorkspaceBench::account(const QString& id) const {
+QString WorkspaceRig::account(const QString& id) const {
   const QString server = accounts::KeychainTokenStore::account(host.server);
   return id.isEmpty() ? server : server + u'#' + id;
 }
 
-QString WorkspaceBench::cliAccount() const {
+QString WorkspaceRig::cliAccount() const {
   return QString::fromLatin1(accounts::KeychainTokenStore::cliService) + u' ' +
          accounts::KeychainTokenStore::account(host.server);
 }
 
-void WorkspaceBench::resetCounts() {
+void WorkspaceRig::resetCounts() {
   QCoreApplication::processEvents();
   announced->clear();
 }

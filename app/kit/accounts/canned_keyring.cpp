@@ -1,4 +1,4 @@
-#include "kit/accounts/fixture_keyring.hpp"
+#include "kit/accounts/canned_keyring.hpp"
 
 #include <map>
 #include <mutex>
@@ -8,14 +8,14 @@ namespace velmora::kit::accounts {
 namespace {
 
 // Every (service, account) pair's token, shared by the stores made for it.
-struct FixtureTokens {
+struct CannedTokens {
   std::mutex lock;
   std::map<std::pair<QString, QString>, QString> tokens;
 };
 
-class FixtureTokenStore final : public TokenStore {
+class CannedTokenStore final : public TokenStore {
  public:
-  FixtureTokenStore(std::shared_ptr<FixtureTokens> all, QString service, QString account)
+  CannedTokenStore(std::shared_ptr<CannedTokens> all, QString service, QString account)
       : all_(std::move(all)), key_(std::move(service), std::move(account)) {}
 
   TokenResult<std::optional<QString>> read() override {
@@ -36,18 +36,18 @@ class FixtureTokenStore final : public TokenStore {
   }
 
  private:
-  std::shared_ptr<FixtureTokens> all_;
+  std::shared_ptr<CannedTokens> all_;
   std::pair<QString, QString> key_;
 };
 
 }  // namespace
 
-FixtureKeyring::FixtureKeyring() {
-  auto tokens = std::make_shared<FixtureTokens>();
+CannedKeyring::CannedKeyring() {
+  auto tokens = std::make_shared<CannedTokens>();
   worker_ = std::make_unique<KeyringWorker>(
       folder_.filePath(QStringLiteral("VelmoraBar.conf")),
       [tokens](const QString& service, const QString& account) -> std::unique_ptr<TokenStore> {
-        return std::make_unique<FixtureTokenStore>(tokens, service, account);
+        return std::make_unique<CannedTokenStore>(tokens, service, account);
       });
 }
 

@@ -32,10 +32,10 @@ class RecordingWorkspaceHost final : public accounts::WorkspaceHost {
   std::vector<std::optional<QString>> recorded;
 };
 
-class WorkspaceBench {
+class WorkspaceRig {
  public:
-  WorkspaceBench();
-  ~WorkspaceBench();
+  WorkspaceRig();
+  ~WorkspaceRig();
 
   // Makes the model and waits until it shows the saved sign-ins (and settled the migration).
   accounts::WorkspaceModel& make(accounts::WorkspaceModelOptions options = {});

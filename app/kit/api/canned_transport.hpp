@@ -9,9 +9,9 @@ namespace velmora::kit::api {
 // Replays canned answers from a folder (the --api-fixtures launch option): a request is
 // answered by the file <METHOD>_<path segments>.json, read afresh every time. Beside it,
 // <file>.status holds another HTTP status and <file>.delay a wait in milliseconds.
-class FixtureTransport final : public HTTPTransport {
+class CannedTransport final : public HTTPTransport {
  public:
-  explicit FixtureTransport(QString directory);
+  explicit CannedTransport(QString directory);
 
   static QString fileName(const QByteArray& method, const QString& path);
   QCoro::Task<TransportResult> send(HTTPRequest request, async::CancelToken cancel) override;
