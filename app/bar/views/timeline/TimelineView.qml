@@ -85,7 +85,7 @@ Item {
                 SplitView.preferredWidth: 380
                 SplitView.maximumWidth: 520
 
-                BrandList {
+                VlMasterList {
                     id: list
                     objectName: "sourceList"
                     anchors.fill: parent
