@@ -9,10 +9,9 @@ import Velmora.Bar
 Item {
     id: root
 
-    property QtObject workspace
-    property QtObject router
+    property WorkspaceModel workspace
     // Made with the page and kept while it lives: filter, selection and pages stay with it.
-    property var model: TimelineModel { workspace: root.workspace }
+    property TimelineModel model: TimelineModel { workspace: root.workspace }
 
     objectName: "timelinePage"
 
