@@ -11,7 +11,7 @@ Item {
 
     property WorkspaceModel workspace
     // Made with the page and kept while it lives: filter, selection and pages stay with it.
-    property TimelineModel model: TimelineModel { workspace: root.workspace }
+    property var model: TimelineModel { workspace: root.workspace }
 
     objectName: "timelinePage"
 
