@@ -42,6 +42,7 @@
 #include "kit/wiki/testing/scripted_roads.hpp"
 #include "kit/wiki/wiki_model.hpp"
 #include "kit/window/ask_brain_pages.hpp"
+#include "shell/app_models.hpp"
 #include "shell/app_state.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
@@ -92,12 +93,16 @@ void windowBenchShow(QQuickWindow& window, int width, int height) {
 struct WindowBenchApp {
   velmora::bar::AppState state{velmora::bar::LaunchOptions::parse(QCoreApplication::arguments()), nullptr};
   QQmlEngine engine;
+  velmora::bar::AppModels models;
   std::unique_ptr<velmora::bar::MainWindow> window;
 
   WindowBenchApp() {
     velmora::bar::prepareEngine(engine);
-    window = std::make_unique<velmora::bar::MainWindow>(engine, state.router(), &state.bar(), &state.workspace());
-    window->provide(QStringLiteral("pages"), &state.askBrainPages());
+    models.router = &state.router();
+    models.bar = &state.bar();
+    models.workspace = &state.workspace();
+    models.pages = &state.askBrainPages();
+    window = std::make_unique<velmora::bar::MainWindow>(engine, models);
     window->open();
     if (!QTest::qWaitForWindowExposed(window->window())) qFatal("the main window was never shown");
     QTest::qWait(500);  // the saved sign-ins are read and the first page settles

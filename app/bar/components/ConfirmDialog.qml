@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Velmora.Bar
 
 // A modal question over the window: a title, a message and two buttons. Confirming emits
 // `accepted`, cancelling (also Escape) `rejected`. Return confirms.
-Dialog {
+VlSheet {
     id: root
 
     property string message
@@ -14,23 +13,11 @@ Dialog {
     property string cancelText: "Cancel"
     property bool destructive: false
 
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 440
-    padding: 20
     topPadding: 18
-
-    T.Overlay.modal: ModalShade {}
-
-    background: Rectangle {
-        radius: 14
-        color: Theme.bg2
-        border.width: 1
-        border.color: Theme.line2
-    }
+    fill: Theme.bg2
 
     header: VlText {
         topPadding: 20

@@ -9,8 +9,8 @@ import Velmora.Bar
 Item {
     id: root
 
-    // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id), startSignIn().
-    property var workspace
+    // None: signed out.
+    property WorkspaceModel workspace
     property BarModel bar
     required property Router router
 

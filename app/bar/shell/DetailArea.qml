@@ -9,33 +9,27 @@ import Velmora.Bar
 FocusScope {
     id: root
 
-    required property Router router
-    property BarModel bar
-    property var workspace
-    property QtObject wikiPages
-    property SessionsModel sessions
-    property var runner
-    property var updates
-    // Makes the Ask and Brain pages' models; none: those pages show a placeholder.
-    property AskBrainPages pages
+    required property AppModels models
+    readonly property Router router: models.router
+    readonly property WorkspaceModel workspace: models.workspace
 
     readonly property bool signedIn: workspace ? workspace.signedIn : false
-    readonly property string activeId: workspace && workspace.activeId ? workspace.activeId : ""
+    readonly property string activeId: workspace ? workspace.activeId : ""
     readonly property string page: WindowTables.page(router.destination, signedIn)
     // Until the saved sign-ins are first read, whether anyone is signed in is not known yet.
-    readonly property bool known: !workspace || workspace.loaded !== false
+    readonly property bool known: !workspace || workspace.loaded
 
     function componentFor(page) {
         switch (page) {
-        case "wiki": return wiki
-        case "ask": return ask
-        case "timeline": return timeline
-        case "usage": return usage
-        case "brain": return brain
-        case "sessions": return sessions
-        case "projects": return projects
-        case "settings": return settings
-        default: return signIn
+        case "wiki": return wikiPage
+        case "ask": return askPage
+        case "timeline": return timelinePage
+        case "usage": return usagePage
+        case "brain": return brainPage
+        case "sessions": return sessionsPage
+        case "projects": return projectsPage
+        case "settings": return settingsPage
+        default: return signInPage
         }
     }
 
@@ -55,42 +49,37 @@ FocusScope {
         }
     }
 
-    Component { id: wiki; WikiView { workspace: root.workspace; router: root.router; pages: root.wikiPages } }
-    Component { id: ask; AskPage { pages: root.pages } }
-    Component { id: timeline; TimelineView { workspace: root.workspace; router: root.router } }
-    Component { id: usage; UsageView { workspace: root.workspace } }
-    Component { id: brain; BrainPage { pages: root.pages; workspace: root.workspace } }
-    Component { id: sessions; SessionsView { model: root.sessions } }
+    Component { id: wikiPage; WikiView { router: root.router; pages: root.models.wikiPages } }
+    Component { id: askPage; AskPage { pages: root.models.pages } }
+    Component { id: timelinePage; TimelineView { workspace: root.workspace } }
+    Component { id: usagePage; UsageView { workspace: root.workspace } }
+    Component { id: brainPage; BrainPage { pages: root.models.pages; workspace: root.workspace } }
+    Component { id: sessionsPage; SessionsView { model: root.models.sessions } }
     Component {
-        id: projects
+        id: projectsPage
         ProjectsView {
             workspace: root.workspace
-            bar: root.bar
-            model: root.sessions
-            page: ProjectsPage {
-                sessions: root.sessions
-                workspaces: root.workspace && root.workspace.workspaces ? root.workspace.workspaces : []
-            }
+            bar: root.models.bar
+            model: root.models.sessions
         }
     }
     Component {
-        id: settings
+        id: settingsPage
         SettingsView {
             workspace: root.workspace
-            bar: root.bar
+            bar: root.models.bar
             router: root.router
-            runner: root.runner
-            updates: root.updates
-            page: SettingsModel { workspace: root.workspace ?? null; bar: root.bar ?? null }
+            runner: root.models.runner
+            updates: root.models.updates
         }
     }
     Component {
-        id: signIn
+        id: signInPage
         SignInView {
             objectName: "signInPage"
             // The page it stands in for names the window.
             readonly property string title: WindowTables.title(root.router.destination)
-            workspace: root.workspace ? root.workspace : null
+            workspace: root.workspace
         }
     }
     // qmllint enable unqualified

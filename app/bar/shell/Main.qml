@@ -5,28 +5,20 @@ import Velmora.Kit
 import Velmora.Bar
 
 // The main window: the sidebar with its pages and footers, and the page of the router's
-// destination. The app acts on what the shortcuts ask through the signals below. A page
+// destination. The shortcuts ask the router, or the app through `requests`. A page
 // opened by a click or by Ctrl+1…8 takes the keyboard; one reached by walking the sidebar
 // with the arrow keys leaves it in the sidebar.
 Window {
     id: window
 
-    required property Router router
-    property BarModel bar
-    // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id),
-    // startSignIn(), refreshIdentity(). None: signed out.
-    property var workspace
-    // The Wiki page's model of the active workspace.
-    property QtObject wikiPages
-    // The sessions both local pages share. None: they show an empty list.
-    property SessionsModel sessions
-    // The job runner and the updater, read by the Settings page.
-    property var runner
-    property var updates
-    // Makes the Ask and Brain pages' models (the app's); none: those pages show placeholders.
-    property AskBrainPages pages
-    // The tray menu's model, shown by the window's own menu; none: the window has no menu.
-    property QtObject trayMenu
+    // The app's models; the router at least.
+    required property AppModels models
+    // Where the shortcuts' sync and quit go.
+    required property WindowRequests requests
+    readonly property Router router: models.router
+    readonly property BarModel bar: models.bar
+    // None: signed out.
+    readonly property WorkspaceModel workspace: models.workspace
     // Why the user's settings file is not in use as it is (unreadable, or not to be saved);
     // said above every page for as long as the app runs so.
     property string settingsProblem: bar ? bar.settingsProblem : ""
@@ -34,14 +26,7 @@ Window {
     readonly property string destination: WindowTables.name(router.destination)
     // The account's details are read again whenever the active workspace or the sign-in changes.
     readonly property string accountKey: WindowTables.accountTaskKey(
-        workspace && workspace.activeId ? workspace.activeId : "", workspace ? workspace.signedIn : false)
-
-    signal newNoteRequested()
-    signal searchRequested()
-    signal syncRequested()
-    // `index`: the page's place in the page list, from 0.
-    signal pageRequested(int index)
-    signal quitRequested()
+        workspace ? workspace.activeId : "", workspace ? workspace.signedIn : false)
 
     title: WindowTables.title(router.destination) + " — Velmora"
     width: 1180
@@ -53,23 +38,26 @@ Window {
 
     WindowChrome {}
 
-    Shortcut { sequence: "Ctrl+N"; onActivated: window.newNoteRequested() }
-    Shortcut { sequence: "Ctrl+K"; onActivated: window.searchRequested() }
-    Shortcut { sequence: "Ctrl+R"; onActivated: window.syncRequested() }
-    Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
-    Shortcut { sequence: "Ctrl+Q"; onActivated: window.quitRequested() }
-    // The pages, in the router's order.
-    Shortcut { sequence: "Ctrl+1"; onActivated: window.openPage(0) }
-    Shortcut { sequence: "Ctrl+2"; onActivated: window.openPage(1) }
-    Shortcut { sequence: "Ctrl+3"; onActivated: window.openPage(2) }
-    Shortcut { sequence: "Ctrl+4"; onActivated: window.openPage(3) }
-    Shortcut { sequence: "Ctrl+5"; onActivated: window.openPage(4) }
-    Shortcut { sequence: "Ctrl+6"; onActivated: window.openPage(5) }
-    Shortcut { sequence: "Ctrl+7"; onActivated: window.openPage(6) }
-    Shortcut { sequence: "Ctrl+8"; onActivated: window.openPage(7) }
+    // Closing destroys the window; the models keep their state for the next one.
+    onClosing: requests.closing()
 
-    function openPage(index) {
-        pageRequested(index)
+    Shortcut { sequence: "Ctrl+N"; onActivated: window.router.requestNewNote() }
+    Shortcut { sequence: "Ctrl+K"; onActivated: window.router.requestSearch() }
+    Shortcut { sequence: "Ctrl+R"; onActivated: window.requests.syncRequested() }
+    Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
+    Shortcut { sequence: "Ctrl+Q"; onActivated: window.requests.quitRequested() }
+    // The pages, in the router's order.
+    Shortcut { sequence: "Ctrl+1"; onActivated: window.openPage(Destination.Wiki) }
+    Shortcut { sequence: "Ctrl+2"; onActivated: window.openPage(Destination.Ask) }
+    Shortcut { sequence: "Ctrl+3"; onActivated: window.openPage(Destination.Timeline) }
+    Shortcut { sequence: "Ctrl+4"; onActivated: window.openPage(Destination.Usage) }
+    Shortcut { sequence: "Ctrl+5"; onActivated: window.openPage(Destination.Brain) }
+    Shortcut { sequence: "Ctrl+6"; onActivated: window.openPage(Destination.Sessions) }
+    Shortcut { sequence: "Ctrl+7"; onActivated: window.openPage(Destination.Projects) }
+    Shortcut { sequence: "Ctrl+8"; onActivated: window.openPage(Destination.Settings) }
+
+    function openPage(destination) {
+        router.destination = destination
         focusPage(Qt.ShortcutFocusReason)
     }
     // The shown page takes the keyboard, at the control it keeps its focus on. `reason`: a
@@ -102,7 +90,7 @@ Window {
     onAccountKeyChanged: loadAccount()
     Component.onCompleted: loadAccount()
     function loadAccount() {
-        if (workspace && typeof workspace.refreshIdentity === "function")
+        if (workspace)
             workspace.refreshIdentity()
     }
 
@@ -118,7 +106,7 @@ Window {
             router: window.router
             bar: window.bar
             workspace: window.workspace
-            trayMenu: window.trayMenu
+            trayMenu: window.models.trayMenu
             onPageChosen: window.focusPage(Qt.MouseFocusReason)
         }
         VlPage {
@@ -152,14 +140,7 @@ Window {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                router: window.router
-                bar: window.bar
-                workspace: window.workspace
-                wikiPages: window.wikiPages
-                sessions: window.sessions
-                runner: window.runner
-                updates: window.updates
-                pages: window.pages
+                models: window.models
             }
         }
     }

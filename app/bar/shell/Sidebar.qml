@@ -12,9 +12,9 @@ VlPage {
 
     required property Router router
     property BarModel bar
-    property var workspace
+    property WorkspaceModel workspace
     // The tray menu's model, whose entries the window's menu shows; none: no menu button.
-    property QtObject trayMenu
+    property TrayMenuModel trayMenu
 
     // A page was chosen by a click: it takes the keyboard. A walk with the arrow keys keeps it here.
     signal pageChosen()

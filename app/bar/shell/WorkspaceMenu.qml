@@ -7,8 +7,8 @@ import Velmora.Bar
 VlMenu {
     id: root
 
-    // The workspace model: signedIn, activeId, activeName, workspaces, switchTo(id), startSignIn().
-    property var workspace
+    // None: signed out.
+    property WorkspaceModel workspace
     required property Router router
 
     readonly property var rows: WindowTables.workspaceMenu(
@@ -16,14 +16,14 @@ VlMenu {
         workspace ? workspace.activeName : "", workspace ? workspace.workspaces : [])
 
     function choose(row) {
-        if (row.kind === "workspace") {
+        if (row.kind === WorkspaceMenuRow.Workspace) {
             if (!row.checked && workspace)
                 workspace.switchTo(row.workspaceId)
-        } else if (row.kind === "add") {
+        } else if (row.kind === WorkspaceMenuRow.AddWorkspace) {
             router.destination = Destination.Settings
             if (workspace)
                 workspace.startSignIn()
-        } else if (row.kind === "manage") {
+        } else if (row.kind === WorkspaceMenuRow.ManageWorkspaces) {
             router.destination = Destination.Settings
         }
     }
@@ -40,7 +40,7 @@ VlMenu {
                 removeItem(old)  // and destroyed
         }
         for (let i = 0; i < rows.length; ++i)
-            addItem(rows[i].kind === "divider" ? dividerMaker.createObject(root.contentItem)
+            addItem(rows[i].kind === WorkspaceMenuRow.Divider ? dividerMaker.createObject(root.contentItem)
                                                : rowMaker.createObject(root.contentItem, { modelData: rows[i] }))
     }
 
@@ -53,10 +53,10 @@ VlMenu {
         VlMenuItem {
             id: item
             required property var modelData
-            readonly property string kind: modelData.kind
+            readonly property int kind: modelData.kind
             objectName: "workspaceMenuRow"
             label: modelData.title
-            checkable: kind === "workspace" || kind === "current"
+            checkable: kind === WorkspaceMenuRow.Workspace || kind === WorkspaceMenuRow.Current
             checked: modelData.checked
             // The mark follows the active workspace, not the click.
             onTriggered: {

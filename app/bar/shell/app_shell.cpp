@@ -19,6 +19,7 @@
 #include "kit/wiki/discard_question.hpp"
 #include "kit/wiki/wiki_pages.hpp"
 #include "kit/window/ask_brain_pages.hpp"
+#include "shell/app_models.hpp"
 #include "shell/app_state.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
@@ -40,14 +41,20 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
     : QObject(parent), state_(state), engine_(std::make_unique<QQmlEngine>()) {
   prepareEngine(*engine_);
   renderer_ = std::make_unique<MenuRenderer>(state_.trayMenu());
-  window_ = std::make_unique<MainWindow>(*engine_, state_.router(), &state_.bar(), &state_.workspace());
-  window_->provide(QStringLiteral("pages"), &state_.askBrainPages());
-  if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
-  window_->provide(QStringLiteral("wikiPages"), &state_.wikiPages());
-  window_->provide(QStringLiteral("runner"), &state_.runner());
-  window_->provide(QStringLiteral("updates"), &state_.updates());
+  models_ = std::make_unique<AppModels>();
+  models_->router = &state_.router();
+  models_->bar = &state_.bar();
+  models_->workspace = &state_.workspace();
+  models_->wikiPages = &state_.wikiPages();
+  // Both local pages read the one sessions model; it loads only when a page is shown.
+  models_->sessions = &state_.sessions();
+  models_->runner = &state_.runner();
+  models_->updates = &state_.updates();
+  models_->pages = &state_.askBrainPages();
   // The window's own menu shows the tray menu's entries in the window's colours.
-  window_->provide(QStringLiteral("trayMenu"), &state_.trayMenu());
+  models_->trayMenu = &state_.trayMenu();
+  window_ = std::make_unique<MainWindow>(*engine_, *models_);
+  if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
   tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());
 
@@ -55,8 +62,6 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   // Lines such as "4 minutes ago" age while nothing changes: the menu is brought up to date as it opens.
   connect(renderer_->menu(), &QMenu::aboutToShow, &state_.trayMenu(), &kit::tray::TrayMenuModel::rebuild);
   connect(tray_.get(), &TrayPresence::activated, this, &AppShell::openWindow);
-  // Both local pages read the one sessions model; it loads only when a page is shown.
-  window_->provide(QStringLiteral("sessions"), &state_.sessions());
   connect(window_.get(), &MainWindow::closed, this, &AppShell::windowClosed);
   connect(window_.get(), &MainWindow::quitRequested, this, [this] { quitUnlessKept(); });
   // Without a tray closing the window quits: unsaved page edits are asked about first.

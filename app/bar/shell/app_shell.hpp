@@ -17,6 +17,7 @@ struct MenuCommand;
 
 namespace velmora::bar {
 
+class AppModels;
 class AppState;
 class MainWindow;
 class MenuRenderer;
@@ -57,6 +58,7 @@ class AppShell : public QObject {
   bool askingToQuit_ = false;
   std::unique_ptr<QQmlEngine> engine_;
   std::unique_ptr<MenuRenderer> renderer_;
+  std::unique_ptr<AppModels> models_;  // the state's models as the window reads them
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayPresence> tray_;
   std::unique_ptr<QuitSignals> quitSignals_;

@@ -8,16 +8,18 @@
 
 #include <malloc.h>
 
-#include "kit/navigation/router.hpp"
-#include "kit/sync_control/bar_model.hpp"
+#include "shell/app_models.hpp"
 #include "shell/snapshot.hpp"
 #include "shell/web_graphics.hpp"
 
 namespace velmora::bar {
 
-MainWindow::MainWindow(QQmlEngine& engine, kit::window::Router& router, kit::bar::BarModel* bar, QObject* workspace,
-                       QObject* parent)
-    : QObject(parent), engine_(engine), router_(router), bar_(bar), workspace_(workspace) {}
+MainWindow::MainWindow(QQmlEngine& engine, AppModels& models, QObject* parent)
+    : QObject(parent), engine_(engine), models_(models) {
+  connect(&requests_, &WindowRequests::syncRequested, this, &MainWindow::syncRequested);
+  connect(&requests_, &WindowRequests::quitRequested, this, &MainWindow::quitRequested);
+  connect(&requests_, &WindowRequests::closing, this, &MainWindow::windowClosing);
+}
 
 MainWindow::~MainWindow() {
   delete window_.data();
@@ -35,12 +37,9 @@ void MainWindow::open() {
 QQuickWindow* MainWindow::make() {
   shareGraphicsWithWebViews();
   QQmlComponent component(&engine_, QUrl(QStringLiteral("qrc:/Velmora/Bar/Main.qml")));
-  QVariantMap initial = models_;
-  initial.insert(QStringLiteral("router"), QVariant::fromValue(static_cast<QObject*>(&router_)));
-  initial.insert(QStringLiteral("bar"), QVariant::fromValue(static_cast<QObject*>(bar_.data())));
-  if (workspace_) initial.insert(QStringLiteral("workspace"), QVariant::fromValue(workspace_.data()));
-  initial.insert(QStringLiteral("visible"), false);
-  QObject* object = component.createWithInitialProperties(initial);
+  QObject* object = component.createWithInitialProperties({{QStringLiteral("models"), QVariant::fromValue(&models_)},
+                                                           {QStringLiteral("requests"), QVariant::fromValue(&requests_)},
+                                                           {QStringLiteral("visible"), false}});
   auto* window = qobject_cast<QQuickWindow*>(object);
   if (!window) {
     qWarning().noquote() << "the main window could not be made:" << component.errorString();
@@ -49,13 +48,6 @@ QQuickWindow* MainWindow::make() {
   }
   window_ = window;
   window->installEventFilter(this);
-  // Closing destroys the window; the models keep their state for the next one.
-  connect(window, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(windowClosing()));
-  connect(window, SIGNAL(newNoteRequested()), &router_, SLOT(requestNewNote()));
-  connect(window, SIGNAL(searchRequested()), &router_, SLOT(requestSearch()));
-  connect(window, SIGNAL(syncRequested()), this, SIGNAL(syncRequested()));
-  connect(window, SIGNAL(quitRequested()), this, SIGNAL(quitRequested()));
-  connect(window, SIGNAL(pageRequested(int)), this, SLOT(choosePage(int)));
   if (snapshot_) {
     snapshotWhenShown(window, *snapshot_);
     snapshot_.reset();
@@ -81,11 +73,6 @@ void MainWindow::windowClosing() {
   connect(closing_, &QObject::destroyed, this, [] { malloc_trim(0); }, Qt::QueuedConnection);
   closing_->deleteLater();
   emit closed();
-}
-
-void MainWindow::choosePage(int index) {
-  if (index >= 0 && index < static_cast<int>(kit::window::allDestinations.size()))
-    router_.setDestination(kit::window::allDestinations[static_cast<std::size_t>(index)]);
 }
 
 }  // namespace velmora::bar

@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/navigation/router.hpp"
 #include "platform/desktop_actions.hpp"
+#include "shell/app_models.hpp"
 #include "shell/engine.hpp"
 #include "tests/item_named.hpp"
 
@@ -26,31 +28,15 @@ void windowTestTextsNamed(QQuickItem* root, const QString& name, QStringList& te
   for (QQuickItem* child : root->childItems()) windowTestTextsNamed(child, name, texts);
 }
 
-// The workspace model as the window reads it, with one saved workspace.
-class OneWorkspace : public QObject {
-  Q_OBJECT
-  Q_PROPERTY(bool signedIn MEMBER signedIn CONSTANT)
-  Q_PROPERTY(QString activeId MEMBER activeId CONSTANT)
-  Q_PROPERTY(QString activeName MEMBER activeName CONSTANT)
-  Q_PROPERTY(QVariantList workspaces MEMBER workspaces CONSTANT)
-
- public:
-  explicit OneWorkspace(const QString& name)
-      : activeName(name), workspaces{QVariantMap{{"id", "ws_1"}, {"name", name}}} {}
-  Q_INVOKABLE void switchTo(const QString&) {}
-  Q_INVOKABLE void startSignIn() {}
-
-  bool signedIn = true;
-  QString activeId = QStringLiteral("ws_1");
-  QString activeName;
-  QVariantList workspaces;
-};
-
 struct Fixture {
-  Fixture() { prepareEngine(engine); }
+  Fixture() {
+    prepareEngine(engine);
+    models.router = &router;
+  }
   QQmlEngine engine;
   kit::window::Router router;
-  MainWindow window{engine, router};
+  AppModels models;
+  MainWindow window{engine, models};
 };
 
 TEST(MainWindow, OneWindowMadeOnOpenGoneOnCloseAndMadeAgain) {
@@ -145,13 +131,13 @@ TEST(MainWindow, MarkupInAWorkspaceNameShowsAsTextAndFetchesNothing) {
   ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
   QSignalSpy connections(&server, &QTcpServer::newConnection);
   const QString name = QStringLiteral("<b>R&D</b><img src=http://127.0.0.1:%1/x>").arg(server.serverPort());
-  OneWorkspace workspace(name);
-  QQmlEngine engine;
-  prepareEngine(engine);
-  kit::window::Router router;
-  MainWindow window(engine, router, nullptr, &workspace);
-  window.open();
-  QQuickWindow* shown = window.window();
+  kit::testing::WorkspaceRig rig;
+  rig.markCLIChecked();
+  rig.save(QStringLiteral("ws_1"), name, QStringLiteral("tok-1"), true);
+  Fixture f;
+  f.models.workspace = &rig.make();
+  f.window.open();
+  QQuickWindow* shown = f.window.window();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(shown));
 
   QQuickItem* footer = testing::itemNamed(shown->contentItem(), QStringLiteral("accountFooter"));
@@ -184,5 +170,3 @@ TEST(DesktopActions, CopiesExactlyAndOpensOnlyWebAndMailLinks) {
 
 }  // namespace
 }  // namespace velmora::bar
-
-#include "main_window_test.moc"

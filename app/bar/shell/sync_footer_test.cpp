@@ -8,6 +8,7 @@
 
 #include "kit/navigation/router.hpp"
 #include "kit/sync_control/testing/bar_fixture.hpp"
+#include "shell/app_models.hpp"
 #include "shell/engine.hpp"
 #include "shell/main_window.hpp"
 #include "tests/item_named.hpp"
@@ -19,7 +20,11 @@ namespace {
 // progress and a failed run look like to the user.
 class SyncFooterInTheWindow : public kit::testing::BarFixture {
  protected:
-  SyncFooterInTheWindow() { prepareEngine(engine); }
+  SyncFooterInTheWindow() {
+    prepareEngine(engine);
+    models.router = &router;
+    models.bar = &make();
+  }
 
   QQuickItem* item(const QString& name) { return testing::itemNamed(window.window()->contentItem(), name); }
   QString text(const QString& name) { return item(name)->property("text").toString(); }
@@ -33,7 +38,8 @@ class SyncFooterInTheWindow : public kit::testing::BarFixture {
 
   QQmlEngine engine;
   kit::window::Router router;
-  MainWindow window{engine, router, &make()};
+  AppModels models;
+  MainWindow window{engine, models};
 };
 
 TEST_F(SyncFooterInTheWindow, ShowsARunThenItsFailureWithTheWayToCopyIt) {

@@ -27,8 +27,7 @@ namespace velmora::kit::timeline {
 class TimelineModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // A QObject for QML's sake: pages handed something else (a window shown on its own) stay idle.
-  Q_PROPERTY(QObject* workspace READ workspaceObject WRITE setWorkspaceObject NOTIFY workspaceChanged)
+  Q_PROPERTY(velmora::kit::accounts::WorkspaceModel* workspace READ workspace WRITE setWorkspace NOTIFY workspaceChanged)
   Q_PROPERTY(QVariantList projects READ projectChoices NOTIFY projectsChanged)
   Q_PROPERTY(QString project READ project WRITE setProject NOTIFY projectChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY projectChanged)
@@ -64,8 +63,6 @@ class TimelineModel : public QObject {
   accounts::WorkspaceModel* workspace() const { return workspace_; }
   // Once: the model is made for one workspace and keeps it.
   void setWorkspace(accounts::WorkspaceModel* workspace);
-  QObject* workspaceObject() const { return workspace_; }
-  void setWorkspaceObject(QObject* workspace) { setWorkspace(qobject_cast<accounts::WorkspaceModel*>(workspace)); }
   // Whether the first source loaded is opened when nothing is selected; read from the
   // launch arguments ("--select-first") unless set.
   void setSelectFirst(bool selectFirst) { selectFirst_ = selectFirst; }

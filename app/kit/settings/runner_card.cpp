@@ -38,10 +38,9 @@ std::vector<ModelMenuItem> runnerModelMenu(runner::RunnerAgent agent, const QStr
 
 RunnerCard::RunnerCard(QObject* parent) : QObject(parent) {}
 
-QObject* RunnerCard::runnerObject() const { return runner_.data(); }
+runner::RunnerModel* RunnerCard::runner() const { return runner_.data(); }
 
-void RunnerCard::setRunnerObject(QObject* object) {
-  auto* model = qobject_cast<runner::RunnerModel*>(object);
+void RunnerCard::setRunner(runner::RunnerModel* model) {
   if (model == runner_) return;
   if (runner_) disconnect(runner_, nullptr, this, nullptr);
   runner_ = model;

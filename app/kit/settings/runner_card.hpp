@@ -42,7 +42,8 @@ std::vector<ModelMenuItem> runnerModelMenu(runner::RunnerAgent agent, const QStr
 class RunnerCard : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QObject* runner READ runnerObject WRITE setRunnerObject NOTIFY changed)
+  Q_MOC_INCLUDE("kit/runner/runner_model.hpp")
+  Q_PROPERTY(velmora::kit::runner::RunnerModel* runner READ runner WRITE setRunner NOTIFY changed)
   Q_PROPERTY(QVariantList agentRows READ agentRowList NOTIFY changed)
   Q_PROPERTY(QVariantList modelItems READ modelItemList NOTIFY changed)
   Q_PROPERTY(int modelIndex READ modelIndex NOTIFY changed)
@@ -53,8 +54,8 @@ class RunnerCard : public QObject {
  public:
   explicit RunnerCard(QObject* parent = nullptr);
 
-  QObject* runnerObject() const;
-  void setRunnerObject(QObject* runner);
+  runner::RunnerModel* runner() const;
+  void setRunner(runner::RunnerModel* runner);
   QVariantList agentRowList() const;
   QVariantList modelItemList() const;
   int modelIndex() const;

@@ -36,19 +36,19 @@ SettingsModel::~SettingsModel() {
   if (editor_) editor_->dropKey();
 }
 
-QObject* SettingsModel::workspaceObject() const { return workspace_.data(); }
-QObject* SettingsModel::barObject() const { return bar_.data(); }
+accounts::WorkspaceModel* SettingsModel::workspace() const { return workspace_.data(); }
+bar::BarModel* SettingsModel::bar() const { return bar_.data(); }
 
-void SettingsModel::setWorkspaceObject(QObject* workspace) {
+void SettingsModel::setWorkspace(accounts::WorkspaceModel* workspace) {
   if (started_ || workspace_) return;  // set once, by the page
-  workspace_ = qobject_cast<accounts::WorkspaceModel*>(workspace);
+  workspace_ = workspace;
   emit accessChanged();
   start();
 }
 
-void SettingsModel::setBarObject(QObject* bar) {
+void SettingsModel::setBar(bar::BarModel* bar) {
   if (started_ || bar_) return;
-  bar_ = qobject_cast<bar::BarModel*>(bar);
+  bar_ = bar;
   emit accessChanged();
   start();
 }

@@ -42,9 +42,11 @@ class ModelEditorModel;
 class SettingsModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app's workspace and bar models (typed loosely so this header stays light).
-  Q_PROPERTY(QObject* workspace READ workspaceObject WRITE setWorkspaceObject NOTIFY accessChanged)
-  Q_PROPERTY(QObject* bar READ barObject WRITE setBarObject NOTIFY accessChanged)
+  Q_MOC_INCLUDE("kit/accounts/workspace_model.hpp")
+  Q_MOC_INCLUDE("kit/sync_control/bar_model.hpp")
+  // The app's workspace and bar models.
+  Q_PROPERTY(velmora::kit::accounts::WorkspaceModel* workspace READ workspace WRITE setWorkspace NOTIFY accessChanged)
+  Q_PROPERTY(velmora::kit::bar::BarModel* bar READ bar WRITE setBar NOTIFY accessChanged)
   Q_PROPERTY(QString serverDraft READ serverDraft WRITE setServerDraft NOTIFY serverChanged)
   Q_PROPERTY(QString serverError READ serverErrorText NOTIFY serverChanged)
   Q_PROPERTY(bool canApply READ canApply NOTIFY serverChanged)
@@ -65,10 +67,10 @@ class SettingsModel : public QObject {
   explicit SettingsModel(SettingsAccess access, QObject* parent = nullptr);
   ~SettingsModel() override;
 
-  QObject* workspaceObject() const;
-  void setWorkspaceObject(QObject* workspace);
-  QObject* barObject() const;
-  void setBarObject(QObject* bar);
+  accounts::WorkspaceModel* workspace() const;
+  void setWorkspace(accounts::WorkspaceModel* workspace);
+  bar::BarModel* bar() const;
+  void setBar(bar::BarModel* bar);
 
   const QString& serverDraft() const { return serverDraft_; }
   // Any edit takes the last refusal away.

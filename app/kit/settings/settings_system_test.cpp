@@ -122,8 +122,8 @@ class SettingsWholeSystem : public ::testing::Test {
   // The page as the window makes it.
   std::unique_ptr<SettingsModel> page() {
     auto made = std::make_unique<SettingsModel>();
-    made->setWorkspaceObject(workspace.get());
-    made->setBarObject(bar.get());
+    made->setWorkspace(workspace.get());
+    made->setBar(bar.get());
     return made;
   }
 

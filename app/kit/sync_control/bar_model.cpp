@@ -165,10 +165,10 @@ std::optional<QString> BarModel::cliPath() const {
   return cli::CLILocator::resolve(settings_.cliPath(), options_.home, options_.bundledCLI);
 }
 
-QString BarModel::cliPathLabel() const {
+QString BarModel::cliPlace() const {
   const auto path = cliPath();
-  if (!path) return QStringLiteral("CLI: not found");
-  return QStringLiteral("CLI: ") + cli::SyncedProject::rootOnly(*path).displayPath(options_.home);
+  if (!path) return QStringLiteral("not found");
+  return cli::SyncedProject::rootOnly(*path).displayPath(options_.home);
 }
 
 }  // namespace velmora::kit::bar

@@ -124,6 +124,7 @@ class BarModel : public QObject {
   Q_PROPERTY(QString settingsProblem READ settingsProblem CONSTANT)
   Q_PROPERTY(QUrl sessionsURL READ sessionsURL NOTIFY settingsChanged)
   Q_PROPERTY(QString cliPath READ cliPathText NOTIFY cliPathChanged)
+  Q_PROPERTY(QString cliPlace READ cliPlace NOTIFY cliPathChanged)
   Q_PROPERTY(QString cliPathLabel READ cliPathLabel NOTIFY cliPathChanged)
 
  public:
@@ -177,8 +178,10 @@ class BarModel : public QObject {
   QUrl sessionsURL() const;
   std::optional<QString> cliPath() const;
   QString cliPathText() const { return cliPath().value_or(QString()); }
-  // "CLI: not found", or "CLI: " and the path ("~" for the home folder).
-  QString cliPathLabel() const;
+  // "not found", or the path ("~" for the home folder).
+  QString cliPlace() const;
+  // "CLI: " and the place.
+  QString cliPathLabel() const { return QStringLiteral("CLI: ") + cliPlace(); }
 
   // Why the program may not run `arguments` in this app, when it may not (a run on canned
   // answers runs only what reads this computer): a message fit to show.

@@ -327,6 +327,7 @@ TEST_F(BarModelSettings, TheProgramPathIsChosenOrResetAndShownFromHome) {
   ASSERT_TRUE(waitFor(path));
   EXPECT_EQ(m.cliPath(), own);
   EXPECT_EQ(m.cliPathLabel(), u"CLI: ~/tools/velmora");
+  EXPECT_EQ(m.cliPlace(), u"~/tools/velmora");
   EXPECT_EQ(prompter.panels, QStringList{"Choose the velmora CLI binary or wrapper script."});
   m.resetCLI();
   EXPECT_EQ(m.cliPath(), velmora.path());

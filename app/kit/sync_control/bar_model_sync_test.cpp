@@ -323,6 +323,7 @@ TEST_F(BarModelSync, WithoutAProgramTheRunFailsBeforeStartingAnything) {
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(m.errorMessage(), u"velmora CLI not found \u2014 set its path under Settings");
   EXPECT_EQ(m.cliPathLabel(), u"CLI: not found");
+  EXPECT_EQ(m.cliPlace(), u"not found");
 }
 
 TEST_F(BarModelSync, AServerThatIsNeitherHttpsNorLoopbackGetsNoTokensButStillAnswersStatus) {

@@ -2,6 +2,8 @@
 
 #include <QLocale>
 #include <QString>
+#include <QtCore/qobjectdefs.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include "kit/cli_records/sync_report.hpp"
 #include "kit/synced_sessions/session_row.hpp"
@@ -9,9 +11,18 @@
 // The texts the recent-sessions table and the session pane show for one row.
 namespace velmora::kit::recent {
 
+namespace BadgeLooks {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(BadgeLook)
+
+// How a sync badge's tag is drawn.
+enum class Look { Accent, Danger, Dashed, Warn };
+Q_ENUM_NS(Look)
+}  // namespace BadgeLooks
+
 // The sync badge of a row: its tag text, tag look, icon and help text.
 struct SyncBadge {
-  enum class Look { Accent, Danger, Dashed, Warn };
+  using Look = BadgeLooks::Look;
   QString text;
   Look look = Look::Dashed;
   QString symbol;

@@ -26,8 +26,7 @@ namespace velmora::kit::usage {
 class UsageModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // A QObject for QML's sake: pages handed something else (a window shown on its own) stay idle.
-  Q_PROPERTY(QObject* workspace READ workspaceObject WRITE setWorkspaceObject NOTIFY workspaceChanged)
+  Q_PROPERTY(velmora::kit::accounts::WorkspaceModel* workspace READ workspace WRITE setWorkspace NOTIFY workspaceChanged)
   Q_PROPERTY(int days READ days WRITE setDays NOTIFY daysChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY changed)
   Q_PROPERTY(QString content READ content NOTIFY changed)
@@ -57,8 +56,6 @@ class UsageModel : public QObject {
 
   accounts::WorkspaceModel* workspace() const { return workspace_; }
   void setWorkspace(accounts::WorkspaceModel* workspace);
-  QObject* workspaceObject() const { return workspace_; }
-  void setWorkspaceObject(QObject* workspace) { setWorkspace(qobject_cast<accounts::WorkspaceModel*>(workspace)); }
   int days() const { return days_; }
   // 7, 14 or 31; another range cancels the load under way and starts one for it.
   void setDays(int days);

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QUrl>
+#include <QtCore/qobjectdefs.h>
+#include <QtQmlIntegration/qqmlintegration.h>
 
 #include <vector>
 
@@ -34,8 +36,17 @@ struct AccountFooterLook {
 };
 AccountFooterLook accountFooterLook(const AccountState& state);
 
+namespace WorkspaceMenuKinds {
+Q_NAMESPACE
+QML_NAMED_ELEMENT(WorkspaceMenuRow)
+
+// A saved workspace, the unlabelled sign-in, the divider, "Add Workspace…", "Manage Workspaces…".
+enum class Kind { Workspace, Current, Divider, AddWorkspace, ManageWorkspaces };
+Q_ENUM_NS(Kind)
+}  // namespace WorkspaceMenuKinds
+
 struct WorkspaceMenuRow {
-  enum class Kind { Workspace, Current, Divider, AddWorkspace, ManageWorkspaces };
+  using Kind = WorkspaceMenuKinds::Kind;
   Kind kind = Kind::Divider;
   QString title;
   QString workspaceId;  // for Workspace rows

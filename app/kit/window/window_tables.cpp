@@ -27,22 +27,6 @@ AccountState tableAccountState(bool signedIn, const QString& activeId, const QSt
   return state;
 }
 
-QString tableMenuKind(WorkspaceMenuRow::Kind kind) {
-  switch (kind) {
-    case WorkspaceMenuRow::Kind::Workspace:
-      return QStringLiteral("workspace");
-    case WorkspaceMenuRow::Kind::Current:
-      return QStringLiteral("current");
-    case WorkspaceMenuRow::Kind::Divider:
-      return QStringLiteral("divider");
-    case WorkspaceMenuRow::Kind::AddWorkspace:
-      return QStringLiteral("add");
-    case WorkspaceMenuRow::Kind::ManageWorkspaces:
-      return QStringLiteral("manage");
-  }
-  return {};
-}
-
 }  // namespace
 
 QVariantList WindowTables::sidebarGroupList() const {
@@ -84,7 +68,7 @@ QVariantList WindowTables::workspaceMenu(bool signedIn, const QString& activeId,
                                          const QVariantList& workspaces) const {
   QVariantList rows;
   for (const WorkspaceMenuRow& row : workspaceMenuRows(tableAccountState(signedIn, activeId, activeName, workspaces)))
-    rows.append(QVariantMap{{QStringLiteral("kind"), tableMenuKind(row.kind)},
+    rows.append(QVariantMap{{QStringLiteral("kind"), static_cast<int>(row.kind)},
                             {QStringLiteral("title"), row.title},
                             {QStringLiteral("workspaceId"), row.workspaceId},
                             {QStringLiteral("checked"), row.checked}});

@@ -34,7 +34,7 @@ class WindowTables : public QObject {
   // {signedIn, nameLine, serverLine}
   Q_INVOKABLE QVariantMap accountFooter(bool signedIn, const QString& activeId, const QString& activeName,
                                         const QVariantList& workspaces, const QUrl& server) const;
-  // [{kind: "workspace"|"current"|"divider"|"add"|"manage", title, workspaceId, checked}…]
+  // [{kind: WorkspaceMenuRow.Kind, title, workspaceId, checked}…]
   Q_INVOKABLE QVariantList workspaceMenu(bool signedIn, const QString& activeId, const QString& activeName,
                                          const QVariantList& workspaces) const;
 };

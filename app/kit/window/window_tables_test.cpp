@@ -125,9 +125,9 @@ TEST(AccountFooter, WorkspaceMenuRows) {
   ASSERT_EQ(rows.size(), 5);
   EXPECT_EQ(rows[0].toMap().value("checked"), true);
   EXPECT_EQ(rows[1].toMap().value("title"), "ws_2");
-  EXPECT_EQ(rows[2].toMap().value("kind"), "divider");
-  EXPECT_EQ(rows[3].toMap().value("kind"), "add");
-  EXPECT_EQ(rows[4].toMap().value("kind"), "manage");
+  EXPECT_EQ(rows[2].toMap().value("kind"), static_cast<int>(WorkspaceMenuRow::Kind::Divider));
+  EXPECT_EQ(rows[3].toMap().value("kind"), static_cast<int>(WorkspaceMenuRow::Kind::AddWorkspace));
+  EXPECT_EQ(rows[4].toMap().value("kind"), static_cast<int>(WorkspaceMenuRow::Kind::ManageWorkspaces));
 }
 
 TEST(SyncFooter, LookPerState) {

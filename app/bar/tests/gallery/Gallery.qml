@@ -291,7 +291,7 @@ Window {
                     radius: 10
                     color: Theme.bg
                     border.color: Theme.line2
-                    BrandList {
+                    VlMasterList {
                         objectName: "galleryList"
                         anchors.fill: parent
                         anchors.margins: 1

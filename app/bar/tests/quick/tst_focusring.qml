@@ -29,7 +29,7 @@ VlTestCase {
             Accessible.name: "Open in Browser"
             VlToolTip { id: help; shown: iconOnly.hovered; text: "Open in Velmora on the web" }
         }
-        BrandList {
+        VlMasterList {
             id: list
             objectName: "list"
             width: 240

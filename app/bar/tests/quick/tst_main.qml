@@ -2,54 +2,44 @@ import QtQuick
 import QtTest
 import Velmora.Kit
 import Velmora.Bar
+import Velmora.Testing
 
 VlTestCase {
     id: testCase
     name: "MainWindow"
 
-    // The workspace model as the window reads it.
-    component FakeWorkspace: QtObject {
-        property bool signedIn: false
-        property string activeId: ""
-        property string activeName: ""
-        property string defaultId: ""
-        property var workspaces: []
-        property string authProblem
-        property bool signInWaiting: false
-        property bool signInFailed: false
-        property string signInCode
-        property url signInURL
-        property string signInError
-        property string notice
-        property var switched: []
-        property int signIns: 0
-        property int loads: 0
-        function switchTo(id) { switched = switched.concat([id]); activeId = id }
-        function startSignIn() { signIns += 1 }
-        function refreshIdentity() { loads += 1 }
-        function dismissNotice() { notice = "" }
-    }
+    WorkspaceFixture { id: service }
     Component { id: routerMaker; Router {} }
-    Component { id: workspaceMaker; FakeWorkspace {} }
+    Component { id: modelsMaker; AppModels {} }
+    Component { id: requestsMaker; WindowRequests {} }
 
-    property var router
-    property var workspace
+    property Router router
+    property WorkspaceModel workspace
 
-    function make(destination, workspaceProperties, windowProperties) {
+    // `workspace`: a model from the fixture, or null for none.
+    function make(destination, workspace, windowProperties) {
         // Models that outlive their window, as the app's do: owned by the test case.
         router = routerMaker.createObject(testCase)
         if (destination !== undefined)
             router.destination = destination
-        workspace = workspaceProperties === null ? null
-                  : workspaceMaker.createObject(testCase, workspaceProperties || {})
+        testCase.workspace = workspace
+        // The window asks for the account; the answer never comes, so the names stay the saved ones.
+        service.hold("GET", "/v1/me")
+        const models = modelsMaker.createObject(testCase, { router: router, workspace: workspace })
         const component = Qt.createComponent("qrc:/Velmora/Bar/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
-        const properties = Object.assign({ router: router, workspace: workspace }, windowProperties || {})
+        const properties = Object.assign({ models: models, requests: requestsMaker.createObject(testCase) },
+                                         windowProperties || {})
         const window = createTemporaryObject(component, null, properties)
         verify(window !== null)
         waitForRendering(window.contentItem)
         return window
     }
+
+    function signedOut() { return service.over([], "") }
+    function signedIn(saved, activeId) { return service.over(saved, activeId) }
+    function loads() { return service.sent("GET", "/v1/me") }
+    function signIns() { return service.sent("POST", "/v1/device-auth/code") }
 
     function page(window) {
         return findChild(window.contentItem, "detailPage").item
@@ -87,7 +77,8 @@ VlTestCase {
     }
 
     function test_pagePerDestination(row) {
-        const window = make(row.destination, { signedIn: row.signedIn, activeId: row.signedIn ? "ws_1" : "" })
+        const window = make(row.destination,
+                            row.signedIn ? signedIn([{ id: "ws_1", name: "One" }], "ws_1") : signedOut())
         compare(page(window).objectName, row.page)
         if (row.title !== undefined)
             compare(page(window).title, row.title)
@@ -114,7 +105,7 @@ VlTestCase {
     }
 
     function test_everyPageFitsTheLeastWindow(row) {
-        const window = make(row.destination, { signedIn: true, activeId: "ws_1", activeName: "Acme" })
+        const window = make(row.destination, signedIn([{ id: "ws_1", name: "Acme" }], "ws_1"))
         window.width = window.minimumWidth
         window.height = window.minimumHeight
         tryCompare(window.contentItem, "width", 900)
@@ -156,24 +147,30 @@ VlTestCase {
     }
 
     function test_signingInSwapsThePageAndLoadsTheAccount() {
-        const window = make(Destination.Wiki, {})
+        const window = make(Destination.Wiki, signedOut())
         compare(page(window).objectName, "signInPage")
-        const loads = workspace.loads
-        workspace.signedIn = true
+        const before = loads()
+        service.save("ws_1", "One")
+        workspace.reload()
+        tryCompare(workspace, "signedIn", true)
         compare(page(window).objectName, "wikiPage")
-        compare(workspace.loads, loads + 1)
-        workspace.activeId = "ws_1"
-        compare(workspace.loads, loads + 2)
+        compare(loads(), before + 1)
+        service.save("ws_2", "Two")
+        workspace.reload()
+        tryCompare(workspace, "activeId", "ws_2")
+        compare(loads(), before + 2)
         compare(router.destination, Destination.Wiki)  // no navigation
     }
 
     function test_switchingWorkspaceRebuildsThePage() {
-        const window = make(Destination.Sessions, { signedIn: true, activeId: "ws_1" })
+        const window = make(Destination.Sessions,
+                            signedIn([{ id: "ws_1", name: "One" }, { id: "ws_2", name: "Two" }], "ws_1"))
         const first = page(window)
         router.destination = Destination.Settings
         router.destination = Destination.Sessions
         const same = page(window)
-        workspace.activeId = "ws_2"
+        workspace.switchTo("ws_2")
+        tryCompare(workspace, "activeId", "ws_2")
         verify(page(window) !== same)
         compare(page(window).objectName, "sessionsPage")
         verify(first !== null)
@@ -207,23 +204,21 @@ VlTestCase {
     }
 
     function test_accountFooterSignedOut() {
-        const window = make(Destination.Wiki, {})
+        const window = make(Destination.Wiki, signedOut())
         const footer = findChild(window.contentItem, "accountFooter")
         compare(findChild(footer, "accountName").text, "Not signed in")
         const signIn = findChild(footer, "signIn")
         verify(signIn.visible)
         mouseClick(signIn)
         compare(router.destination, Destination.Settings)
-        compare(workspace.signIns, 1)
+        tryVerify(() => signIns() === 1)
     }
 
     function test_accountFooterAndMenuSignedIn() {
-        const window = make(Destination.Wiki, {
-            signedIn: true, activeId: "ws_2", activeName: "Acme",
-            workspaces: [{ id: "ws_1", name: "<b>R&D</b>" }, { id: "ws_2", name: "Acme" }, { id: "ws_3", name: "" }]
-        })
+        const window = make(Destination.Wiki, signedIn(
+            [{ id: "ws_1", name: "<b>R&D</b>" }, { id: "ws_2", name: "Acme" }, { id: "ws_3", name: "" }], "ws_2"))
         const footer = findChild(window.contentItem, "accountFooter")
-        compare(findChild(footer, "accountName").text, "Acme")
+        tryCompare(findChild(footer, "accountName"), "text", "Acme")
         verify(!findChild(footer, "signIn").visible)
         const menu = findChild(footer, "workspaceMenu")
         mouseClick(footer)
@@ -241,28 +236,31 @@ VlTestCase {
         compare(checked, [false, true, false, false, false])
         compare(findChild(menu.itemAt(0), "menuRowLabel").textFormat, Text.PlainText)
         menu.itemAt(1).triggered()  // the active one: nothing happens
-        compare(workspace.switched, [])
+        wait(0)
+        compare(workspace.activeId, "ws_2")
         menu.itemAt(0).triggered()
-        compare(workspace.switched, ["ws_1"])
         compare(findChild(footer, "accountName").text, "Acme")  // the name comes from the model
+        tryCompare(workspace, "activeId", "ws_1")
         menu.itemAt(4).triggered()
         compare(router.destination, Destination.Settings)
-        compare(workspace.signIns, 1)
+        tryVerify(() => signIns() === 1)
         router.destination = Destination.Wiki
         menu.itemAt(5).triggered()
         compare(router.destination, Destination.Settings)
-        compare(workspace.signIns, 1)
+        wait(0)
+        compare(signIns(), 1)
         menu.close()
     }
 
     // A sign-out the keyring did not carry out is said above the account, until dismissed.
     function test_accountNoticeUntilDismissed() {
         const text = "Signed out, but the keyring kept the saved sign-in (<b>locked</b> & closed). Delete it there."
-        const window = make(Destination.Wiki, {})
+        const window = make(Destination.Wiki, signedIn([{ id: "ws_1", name: "One" }], "ws_1"))
         const notice = findChild(window.contentItem, "accountNotice")
         verify(!notice.visible)
-        workspace.notice = text
-        verify(notice.visible)
+        service.keepOnSignOut("<b>locked</b> & closed")
+        workspace.signOut()
+        tryVerify(() => notice.visible)
         compare(findChild(notice, "accountNoticeText").text, text)
         waitForRendering(window.contentItem)
         mouseClick(findChild(notice, "dismissAccountNotice"))
@@ -271,7 +269,7 @@ VlTestCase {
     }
 
     function test_unlabelledSignIn() {
-        const window = make(Destination.Wiki, { signedIn: true })
+        const window = make(Destination.Wiki, signedIn([{ id: "", name: "" }], ""))
         const footer = findChild(window.contentItem, "accountFooter")
         compare(findChild(footer, "accountName").text, "Signed in")
         const menu = findChild(footer, "workspaceMenu")

@@ -19,7 +19,7 @@ VlTestCase {
 
     Component {
         id: badgeMaker
-        SyncBadge { x: 300; y: 300; text: "Error"; look: 1 }
+        SyncBadge { x: 300; y: 300; text: "Error"; look: BadgeLook.Danger }
     }
     Component {
         id: pinMaker
@@ -34,15 +34,7 @@ VlTestCase {
         GhostButton { x: 20; y: 20 }
     }
     Component { id: routerMaker; Router {} }
-    Component {
-        id: workspaceMaker
-        QtObject {
-            property bool signedIn: true
-            property string activeId: "w1"
-            property string activeName
-            property var workspaces: []
-        }
-    }
+    WorkspaceFixture { id: accounts }
     Component {
         id: workspaceMenuMaker
         WorkspaceMenu {}
@@ -107,8 +99,7 @@ VlTestCase {
     }
 
     function test_workspaceMenu() {
-        const workspace = workspaceMaker.createObject(testCase, {
-            activeName: hostile, workspaces: [{ id: "w1", name: hostile }, { id: "w2", name: "R&D" }] })
+        const workspace = accounts.over([{ id: "w1", name: hostile }, { id: "w2", name: "R&D" }], "w1")
         const menu = createTemporaryObject(workspaceMenuMaker, testCase,
                                            { workspace: workspace, router: routerMaker.createObject(testCase) })
         menu.popup(testCase, 20, 20)

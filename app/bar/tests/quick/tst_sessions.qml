@@ -148,11 +148,11 @@ VlTestCase {
 
     function test_cellsAndBadges_data() {
         return [
-            { tag: "pending", fields: {}, cells: ["app", "main", "Claude Code"], badge: "Pending", look: 3 },
+            { tag: "pending", fields: {}, cells: ["app", "main", "Claude Code"], badge: "Pending", look: BadgeLook.Warn },
             { tag: "not opted in, codex, no branch", fields: { status: "skipped", agent: "codex", branch: null },
-              cells: ["app", "\u2014", "Codex"], badge: "Not opted in", look: 2 },
+              cells: ["app", "\u2014", "Codex"], badge: "Not opted in", look: BadgeLook.Dashed },
             { tag: "unknown agent, no end", fields: { agent: "other", ended_at: null },
-              cells: ["app", "main", "Claude Code"], badge: "Pending", look: 3, lastActive: "\u2014" }
+              cells: ["app", "main", "Claude Code"], badge: "Pending", look: BadgeLook.Warn, lastActive: "\u2014" }
         ]
     }
 

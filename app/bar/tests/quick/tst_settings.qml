@@ -104,7 +104,7 @@ VlTestCase {
         property bool autoSync: false
         property bool notifications: true
         property bool launchAtLogin: false
-        property string cliPathLabel: "CLI: ~/bin/velmora"
+        property string cliPlace: "~/bin/velmora"
         property var calls: []
         function chooseCLI() { calls = calls.concat(["choose"]) }
         function resetCLI() { calls = calls.concat(["reset"]) }

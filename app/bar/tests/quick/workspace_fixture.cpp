@@ -6,24 +6,63 @@ namespace velmora::bar::testing {
 
 WorkspaceFixture::WorkspaceFixture(QObject* parent) : ScriptedService(parent) {
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-  rig_.markCLIChecked();
-  rig_.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
+  signedIn_.markCLIChecked();
+  signedIn_.save(QStringLiteral("w1"), QStringLiteral("One"), QStringLiteral("tok-1"), true);
 }
 
 WorkspaceFixture::~WorkspaceFixture() { QLocale::setDefault(locale_); }
 
 kit::accounts::WorkspaceModel* WorkspaceFixture::fresh() {
   // The last test's page may still hold the old model until the event loop turns.
-  if (rig_.model) rig_.model.release()->deleteLater();
+  if (signedIn_.model) signedIn_.model.release()->deleteLater();
   kit::accounts::WorkspaceModelOptions options;
   options.network = restart();
   answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200,
          QString::fromUtf8(kit::testing::meBody(QStringLiteral("w1"), QStringLiteral("One"))));
-  kit::accounts::WorkspaceModel& model = rig_.make(std::move(options));
+  return owned(signedIn_.make(std::move(options)));
+}
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::owned(kit::accounts::WorkspaceModel& model) {
   // The rig owns the model: a parentless object handed to QML would be the collector's to
   // delete, under the rig's pointer.
   QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
   return &model;
+}
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::over(const QVariantList& saved, const QString& activeId) {
+  if (rig_ && rig_->model) rig_->model.release()->deleteLater();
+  retired_ = std::move(rig_);
+  rig_ = std::make_unique<kit::testing::WorkspaceRig>();
+  kit::testing::WorkspaceRig& rig = *rig_;
+  rig.markCLIChecked();
+  kit::accounts::WorkspaceModelOptions options;
+  options.network = restart();
+  for (int i = 0; i < saved.size(); ++i) {
+    const QVariantMap entry = saved[i].toMap();
+    const QString id = entry.value(QStringLiteral("id")).toString();
+    const QString name = entry.value(QStringLiteral("name")).toString();
+    const QString token = QStringLiteral("tok-%1").arg(i + 1);
+    if (id.isEmpty())
+      rig.saveUnlabelled(token);
+    else
+      rig.save(id, name, token, id == activeId);
+    if (id == activeId && !id.isEmpty())
+      answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200, QString::fromUtf8(kit::testing::meBody(id, name)));
+  }
+  return owned(rig.make(std::move(options)));
+}
+
+void WorkspaceFixture::save(const QString& id, const QString& name) {
+  if (!rig_) return;
+  rig_->save(id, name, QStringLiteral("tok-%1").arg(id), true);
+  answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200, QString::fromUtf8(kit::testing::meBody(id, name)));
+}
+
+void WorkspaceFixture::keepOnSignOut(const QString& why) {
+  if (!rig_ || !rig_->model) return;
+  kit::testing::WorkspaceRig& rig = *rig_;
+  rig.stores.failingRemoves.insert(rig.account(rig.model->activeId().value_or(QString())));
+  rig.stores.removeFailure = why;
 }
 
 }  // namespace velmora::bar::testing

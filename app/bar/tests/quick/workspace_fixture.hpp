@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QLocale>
+#include <QVariantList>
+
+#include <memory>
 
 #include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
@@ -8,10 +11,10 @@
 
 namespace velmora::bar::testing {
 
-// The window's workspace model, signed in to one workspace, for the view tests of the pages
-// that reach the service through it (Usage, Agent Sessions): each `fresh` call starts a new
-// script and a new model. Numbers, money and dates are written the US English way while the
-// fixture lives, so the tests can name them.
+// The window's workspace model over saved sign-ins, for the view tests of the window and of
+// the pages that reach the service through it (Usage, Agent Sessions): each call that makes
+// a model starts a new script and new saved sign-ins. Numbers, money and dates are written
+// the US English way while the fixture lives, so the tests can name them.
 class WorkspaceFixture : public ScriptedService {
   Q_OBJECT
 
@@ -19,11 +22,26 @@ class WorkspaceFixture : public ScriptedService {
   explicit WorkspaceFixture(QObject* parent = nullptr);
   ~WorkspaceFixture() override;
 
+  // Signed in to the workspace "w1" ("One").
   Q_INVOKABLE velmora::kit::accounts::WorkspaceModel* fresh();
+  // Signed in to the saved workspaces [{id, name}…] with `activeId` the active one (an empty id:
+  // a sign-in not labelled with its workspace); none saved: signed out. GET /v1/me answers
+  // for the active one.
+  Q_INVOKABLE velmora::kit::accounts::WorkspaceModel* over(const QVariantList& saved, const QString& activeId);
+  // Saves one more sign-in where the last model reads, made active; the model sees it on its
+  // next reload.
+  Q_INVOKABLE void save(const QString& id, const QString& name);
+  // The keyring keeps the active sign-in of the last model on its next sign-out, saying `why`.
+  Q_INVOKABLE void keepOnSignOut(const QString& why);
 
  private:
   const QLocale locale_;  // the default before the fixture's
-  kit::testing::WorkspaceRig rig_;
+  static kit::accounts::WorkspaceModel* owned(kit::accounts::WorkspaceModel& model);
+
+  kit::testing::WorkspaceRig signedIn_;  // the one of `fresh`, its sign-in saved once
+  std::unique_ptr<kit::testing::WorkspaceRig> rig_;  // the one of `over`
+  // The one before: a page may still hold its model until the event loop turns.
+  std::unique_ptr<kit::testing::WorkspaceRig> retired_;
 };
 
 }  // namespace velmora::bar::testing

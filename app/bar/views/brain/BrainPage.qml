@@ -9,7 +9,7 @@ Item {
     id: root
 
     property AskBrainPages pages
-    property var workspace
+    property WorkspaceModel workspace
     // Made once with the page and owned by it: a new visit checks the sign-in afresh.
     readonly property BrainPageModel model: pages ? pages.makeBrain(root) : null
 

@@ -12,14 +12,15 @@ import Velmora.Bar
 ScrollView {
     id: root
 
-    // What the window hands every page.
     property var workspace: null
-    property QtObject router
     property var bar: null
     // The sessions both local pages share (its load state and reload).
     property var model: null
-    // The repositories as the page draws them: the kit's ProjectsPage, or a stand-in.
-    property var page: null
+    // The repositories as the page draws them, made with the page (a view test hands a stand-in).
+    property var page: ProjectsPage {
+        sessions: root.model as SessionsModel
+        workspaces: root.workspaces
+    }
 
     readonly property string title: "Projects & Sync"
     readonly property var workspaces: workspace && workspace.workspaces ? workspace.workspaces : []
@@ -51,32 +52,11 @@ ScrollView {
             Layout.fillWidth: true
             title: "Sync"
 
-            ToggleRow {
-                objectName: "pausedRow"
-                title: "Pause all syncing"
-                note: "Stops live and scheduled sync. Sync Now still works."
-                checked: root.bar ? root.bar.paused : false
-                onToggled: (on) => root.bar.paused = on
-            }
-            ToggleRow {
-                objectName: "liveSyncRow"
-                title: "Live sync"
-                note: root.page ? root.page.liveSyncNote : undefined
-                checked: root.bar ? root.bar.liveSync : false
-                onToggled: (on) => root.bar.liveSync = on
-            }
-            ToggleRow {
-                objectName: "autoSyncRow"
-                title: "Sync everything every 15 minutes"
-                checked: root.bar ? root.bar.autoSync : false
-                onToggled: (on) => root.bar.autoSync = on
-            }
-            ToggleRow {
-                objectName: "notificationsRow"
-                title: "Notifications"
-                note: "On upload and on error, at most one every few minutes."
-                checked: root.bar ? root.bar.notifications : false
-                onToggled: (on) => root.bar.notifications = on
+            SyncSwitches {
+                bar: root.bar
+                pausedNote: "Stops live and scheduled sync. Sync Now still works."
+                liveSyncNote: root.page ? root.page.liveSyncNote : undefined
+                notificationsNote: "On upload and on error, at most one every few minutes."
             }
         }
 

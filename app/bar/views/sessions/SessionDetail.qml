@@ -46,7 +46,7 @@ Item {
                 SyncBadge {
                     objectName: "detailBadge"
                     text: root.row.badgeText ?? ""
-                    look: root.row.badgeLook ?? 2
+                    look: root.row.badgeLook ?? BadgeLook.Dashed
                     iconName: root.row.badgeSymbol ?? ""
                     help: root.row.badgeHelp ?? ""
                 }

@@ -11,10 +11,6 @@ Item {
 
     // The sessions both local pages share; none shows the first-load placeholder.
     property SessionsModel model
-    // What the window hands every page; this one reads none of them.
-    property QtObject workspace
-    property QtObject router
-    property QtObject bar
 
     readonly property int load: model ? model.load : SessionsModel.Idle
     readonly property bool hasRows: model ? model.totalCount > 0 : false

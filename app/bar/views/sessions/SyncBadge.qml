@@ -1,16 +1,17 @@
 import QtQuick
+import Velmora.Kit
 import Velmora.Bar
 
 // A session's sync state as a tag, with its help text on hover.
 Tag {
     id: root
 
-    // The look the kit gives: 0 accent, 1 danger, 2 dashed, 3 warn.
-    property int look: 2
+    // The look the kit gives.
+    property int look: BadgeLook.Dashed
     property string help
 
-    style: look === 0 ? Tag.Style.Accent : look === 2 ? Tag.Style.Dashed : Tag.Style.Tinted
-    tint: look === 1 ? Theme.danger : Theme.warn
+    style: look === BadgeLook.Accent ? Tag.Style.Accent : look === BadgeLook.Dashed ? Tag.Style.Dashed : Tag.Style.Tinted
+    tint: look === BadgeLook.Danger ? Theme.danger : Theme.warn
 
     HoverHandler { id: hover }
     VlToolTip {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
+import Velmora.Kit
 import Velmora.Bar
 
 // The Settings page: one scrolling column of cards. The page's own state (server field,
@@ -11,12 +12,15 @@ ScrollView {
     id: root
 
     property var workspace: null
-    property QtObject router
+    property Router router
     property var bar: null
-    property var runner: null
-    property var updates: null
-    // The page's state: the kit's SettingsModel (or a stand-in with its members).
-    property var page: null
+    property RunnerModel runner
+    property UpdateModel updates
+    // The page's state, made with the page (a view test hands a stand-in).
+    property var page: SettingsModel {
+        workspace: root.workspace as WorkspaceModel
+        bar: root.bar as BarModel
+    }
 
     readonly property bool signedIn: !!workspace && workspace.signedIn === true
 

@@ -8,37 +8,15 @@ SettingsCard {
     id: root
 
     property var bar: null
-    property QtObject router
+    property Router router
 
-    // The tray's label of the program reads "CLI: <path>" or "CLI: not found".
-    readonly property string cliText: bar ? String(bar.cliPathLabel).replace(/^CLI: /, "") : "not found"
+    readonly property string cliText: bar ? bar.cliPlace : "not found"
 
     objectName: "syncCard"
     title: "Sync on this computer"
 
-    ToggleRow {
-        objectName: "pausedRow"
-        title: "Pause all syncing"
-        checked: root.bar ? root.bar.paused : false
-        onToggled: (on) => root.bar.paused = on
-    }
-    ToggleRow {
-        objectName: "liveSyncRow"
-        title: "Live sync"
-        checked: root.bar ? root.bar.liveSync : false
-        onToggled: (on) => root.bar.liveSync = on
-    }
-    ToggleRow {
-        objectName: "autoSyncRow"
-        title: "Sync everything every 15 minutes"
-        checked: root.bar ? root.bar.autoSync : false
-        onToggled: (on) => root.bar.autoSync = on
-    }
-    ToggleRow {
-        objectName: "notificationsRow"
-        title: "Notifications"
-        checked: root.bar ? root.bar.notifications : false
-        onToggled: (on) => root.bar.notifications = on
+    SyncSwitches {
+        bar: root.bar
     }
     SettingsRow {
         title: "CLI"

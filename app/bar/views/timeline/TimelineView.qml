@@ -9,8 +9,7 @@ import Velmora.Bar
 Item {
     id: root
 
-    property QtObject workspace
-    property QtObject router
+    property WorkspaceModel workspace
     // Made with the page and kept while it lives: filter, selection and pages stay with it.
     property var model: TimelineModel { workspace: root.workspace }
 
@@ -81,7 +80,7 @@ Item {
             list: Item {
                 objectName: "listPane"
 
-                BrandList {
+                VlMasterList {
                     id: list
                     objectName: "sourceList"
                     anchors.fill: parent

@@ -11,8 +11,8 @@ import Velmora.Bar
 Item {
     id: root
 
-    property QtObject workspace
-    property var model: UsageModel { workspace: root.workspace }
+    property WorkspaceModel workspace
+    property UsageModel model: UsageModel { workspace: root.workspace }
 
     objectName: "usagePage"
 

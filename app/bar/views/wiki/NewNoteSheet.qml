@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Velmora.Kit
 import Velmora.Bar
 
@@ -12,7 +11,7 @@ import Velmora.Bar
 // to the model as typed; a failure stays in the sheet with everything typed. Closing on a
 // body with text asks first. Return in the title or project field saves; in the body it
 // starts a new line.
-Dialog {
+VlSheet {
     id: sheet
 
     required property WikiModel model
@@ -50,20 +49,7 @@ Dialog {
     }
 
     objectName: "newNoteSheet"
-    parent: T.Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
     closePolicy: Popup.NoAutoClose
-    width: 560
-    padding: 20
-
-    T.Overlay.modal: ModalShade {}
-    background: Rectangle {
-        radius: 14
-        color: Theme.bg
-        border.width: 1
-        border.color: Theme.line2
-    }
 
     Connections {
         target: sheet.model

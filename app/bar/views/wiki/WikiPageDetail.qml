@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Layouts
-import QtQuick.Templates as T
 import Velmora.Kit
 import Velmora.Bar
 
@@ -205,25 +204,15 @@ Item {
         }
     }
 
-    Dialog {
+    VlSheet {
         id: conflictDialog
         objectName: "conflictDialog"
-        parent: T.Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         width: 460
-        padding: 20
+        fill: Theme.bg2
         title: "The page moved"
         closePolicy: Popup.CloseOnEscape
         onClosed: root.model.dismissConflict()
 
-        T.Overlay.modal: ModalShade {}
-        background: Rectangle {
-            radius: 14
-            color: Theme.bg2
-            border.width: 1
-            border.color: Theme.line2
-        }
         header: VlText {
             topPadding: 20
             leftPadding: 20

@@ -77,7 +77,7 @@ ColumnLayout {
             retryable: root.listPlaceholder.retry ?? false
             onRetry: root.model.showsResults ? root.model.search() : root.model.loadPages()
         }
-        BrandList {
+        VlMasterList {
             objectName: "pageList"
             anchors.fill: parent
             visible: !root.model.showsResults && !root.listPlaceholder.shown
@@ -123,7 +123,7 @@ ColumnLayout {
                 }
             }
         }
-        BrandList {
+        VlMasterList {
             objectName: "resultList"
             anchors.fill: parent
             visible: root.model.showsResults && !root.listPlaceholder.shown

@@ -11,10 +11,7 @@ import Velmora.Bar
 Item {
     id: root
 
-    // What the window hands every page.
-    property QtObject workspace
     property Router router
-    property QtObject bar
     property WikiPages pages
     readonly property WikiModel model: root.pages ? root.pages.model : null
 

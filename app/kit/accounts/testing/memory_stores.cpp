@@ -26,7 +26,8 @@ class Store final : public accounts::TokenStore {
     return {};
   }
   accounts::TokenResult<void> remove() override {
-    if (all_.failingRemoves.contains(account_)) return std::unexpected(kRefused);
+    if (all_.failingRemoves.contains(account_))
+      return std::unexpected(accounts::KeychainError{accounts::KeychainError::Kind::Failed, all_.removeFailure});
     all_.tokens.erase(account_);
     return {};
   }

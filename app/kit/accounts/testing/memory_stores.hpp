@@ -29,6 +29,8 @@ class MemoryStores {
   std::map<QString, accounts::KeychainError::Kind> readFailureKinds;
   std::set<QString> failingWrites;
   std::set<QString> failingRemoves;
+  // What a failing remove says.
+  QString removeFailure = QStringLiteral("refused");
   // Called on the writing thread before each write: a keyring slow to answer (an unlock prompt).
   std::function<void(const QString& account)> beforeWrite;
 };

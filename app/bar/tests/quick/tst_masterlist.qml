@@ -4,14 +4,14 @@ import Velmora.Bar
 
 VlTestCase {
     id: testCase
-    name: "BrandList"
+    name: "VlMasterList"
     width: 360
     height: 240
 
     property var selection: undefined
     property var written: []
 
-    BrandList {
+    VlMasterList {
         id: list
         anchors.fill: parent
         idKey: "slug"

@@ -113,7 +113,7 @@ ListView {
         }
         Component {
             id: rowLine
-            BrandListRow {
+            VlMasterListRow {
                 row: root.row
                 item: line.item
                 selected: root.selection === line.lineId

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Velmora.Bar
 
-// One row of BrandList: the caller's content on a rounded background, bg3 with an accent
+// One row of VlMasterList: the caller's content on a rounded background, bg3 with an accent
 // bar when selected, bg2 under the pointer. The whole row is clickable.
 AbstractButton {
     id: root
