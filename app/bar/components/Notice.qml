@@ -32,6 +32,7 @@ RowLayout {
         id: message
         Layout.fillWidth: true
         Layout.maximumWidth: naturalWidth + 1
+        measured: true
         text: root.text
         font: Theme.textFont(13)
         color: root.tint

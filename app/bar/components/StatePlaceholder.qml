@@ -58,6 +58,7 @@ Item {
             Layout.fillWidth: true
             Layout.preferredWidth: Math.min(naturalWidth + 1, 420)
             Layout.maximumWidth: 420
+            measured: true
             visible: root.parts.message
             text: visible ? String(root.message) : ""
             horizontalAlignment: TextEdit.AlignHCenter

@@ -1,19 +1,25 @@
 import QtQuick
 import Velmora.Bar
 
-// Text the user can select and copy (messages, notices), never read as markup, that also
-// tells the width it needs.
+// Text the user can select and copy (messages, notices), never read as markup. Where a layout
+// sizes it to its text, `measured` makes it tell the width it needs.
 VlPlainTextEdit {
     id: root
 
-    // The width of its longest line unwrapped: what it needs at most.
-    readonly property real naturalWidth: measure.implicitWidth
+    // Measuring lays the whole text out again on one line: a record body of 60,000 characters
+    // took the window minutes to draw, so only the short texts that need the width pay for it.
+    property bool measured: false
+    // The width of its longest line unwrapped: what it needs at most (0 unless `measured`).
+    readonly property real naturalWidth: measure.item ? measure.item.implicitWidth : 0
 
-    Text {
+    Loader {
         id: measure
+        active: root.measured
         visible: false
-        text: root.text
-        font: root.font
-        textFormat: Text.PlainText
+        sourceComponent: Text {
+            text: root.text
+            font: root.font
+            textFormat: Text.PlainText
+        }
     }
 }
