@@ -9,7 +9,7 @@
 #include "kit/cli/cli_environment.hpp"
 #include "kit/settings/model_editor_model.hpp"
 #include "kit/settings/settings_rows.hpp"
-#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 
 namespace velmora::kit::settings {
 
@@ -48,7 +48,7 @@ void SettingsModel::setWorkspaceObject(QObject* workspace) {
 
 void SettingsModel::setBarObject(QObject* bar) {
   if (started_ || bar_) return;
-  bar_ = qobject_cast<bar::BarModel*>(bar);
+  bar_ = qobject_cast<sync::SyncControl*>(bar);
   emit accessChanged();
   start();
 }
@@ -59,7 +59,7 @@ void SettingsModel::start() {
     if (!workspace_ || !bar_) return;
     access_ = appSettingsAccess(*workspace_, *bar_);
     connect(workspace_, &accounts::WorkspaceModel::workspacesChanged, this, &SettingsModel::accountChanged);
-    connect(bar_, &bar::BarModel::settingsChanged, this, &SettingsModel::serverMoved);
+    connect(bar_, &sync::SyncControl::settingsChanged, this, &SettingsModel::serverMoved);
     connect(workspace_, &accounts::WorkspaceModel::identityChanged, this, &SettingsModel::identityChanged);
   }
   started_ = true;

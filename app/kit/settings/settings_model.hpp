@@ -24,8 +24,8 @@
 namespace velmora::kit::accounts {
 class WorkspaceModel;
 }
-namespace velmora::kit::bar {
-class BarModel;
+namespace velmora::kit::sync {
+class SyncControl;
 }
 
 // The Settings page's own state, living while the page shows: the server address being
@@ -41,7 +41,7 @@ class ModelEditorModel;
 class SettingsModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // The app's workspace and bar models (typed loosely so this header stays light).
+  // The app's workspace model and sync controller (typed loosely so this header stays light).
   Q_PROPERTY(QObject* workspace READ workspaceObject WRITE setWorkspaceObject NOTIFY accessChanged)
   Q_PROPERTY(QObject* bar READ barObject WRITE setBarObject NOTIFY accessChanged)
   Q_PROPERTY(QString serverDraft READ serverDraft WRITE setServerDraft NOTIFY serverChanged)
@@ -136,7 +136,7 @@ class SettingsModel : public QObject {
 
   SettingsAccess access_;
   QPointer<accounts::WorkspaceModel> workspace_;
-  QPointer<bar::BarModel> bar_;
+  QPointer<sync::SyncControl> bar_;
   bool started_ = false;
   Key key_;
   async::CancelToken keyCancel_;  // fires when the key changes: its loads are stale
