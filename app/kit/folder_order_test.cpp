@@ -26,12 +26,14 @@ const std::vector<std::string> kFolderOrder = {
     "api", "platform",
     // The saved sign-ins and the brain's forwarder, both over the API.
     "accounts", "brain",
-    // Running the program with what it needs of the saved sign-ins.
-    "cli",
+    // Running the program with what it needs of the saved sign-ins, and the app's one program.
+    "cli", "program",
     // Pages that read the server alone.
     "usage", "ask", "wiki",
     // The sync state and the app's knowledge of synced sessions, and the tray's menu of them.
     "sync", "synced_sessions", "tray",
+    // What the pages ask of the sync controller.
+    "sync_seam",
     // The job runner, which the sync controller hosts.
     "runner",
     // The tray's sync controller.

@@ -4,7 +4,16 @@
 
 #include <QCoro/QCoroFuture>
 
+#include "kit/cli/command_handoff.hpp"
+
 namespace velmora::kit::cli {
+
+bool changesOptInFile(const QStringList& arguments) {
+  const QStringList words = CommandHandoff::commandWords(arguments);
+  if (words.value(0) != u"logs") return false;
+  const QString command = words.value(1);
+  return command == u"allow" || command == u"deny" || command == u"workspace" || command == u"default-workspace";
+}
 
 QCoro::Task<std::expected<CLIResult, CLIRunError>> OptInQueue::run(QString executable, QStringList arguments,
                                                                    Environment environment,

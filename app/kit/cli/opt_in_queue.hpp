@@ -17,6 +17,9 @@
 // rewrite the file from what they read, and one change would be lost.
 namespace velmora::kit::cli {
 
+// `logs allow`, `deny`, `workspace` and `default-workspace`: the commands that go through the queue.
+bool changesOptInFile(const QStringList& arguments);
+
 class OptInQueue {
  public:
   // Waits for every run asked for earlier to end, then runs this one. The queue holds the

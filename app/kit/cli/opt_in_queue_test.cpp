@@ -18,6 +18,25 @@ namespace {
 
 const Environment kQueueEnvironment{{"PATH", "/usr/bin:/bin"}};
 
+TEST(OptInQueueCommands, OnlyTheCommandsThatRewriteTheOptInFileQueue) {
+  struct Case {
+    QStringList arguments;
+    bool queued;
+  };
+  const Case cases[] = {
+      {{"--json", "logs", "allow", "/r", "--workspace", "a"}, true},
+      {{"--json", "logs", "deny", "/r"}, true},
+      {{"--json", "logs", "workspace", "/r", "a"}, true},
+      {{"--json", "logs", "default-workspace"}, true},
+      {{"--json", "logs", "status"}, false},
+      {{"--json", "logs", "sync", "--session", "/x/allow"}, false},
+      {{"--json", "jobs", "agents"}, false},
+      {{"--json", "login"}, false},
+      {{"--json", "logs", "--help", "allow"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(changesOptInFile(c.arguments), c.queued) << c.arguments.join(u' ').toStdString();
+}
+
 TEST(OptInQueueRun, RunsOneAtATimeInTheOrderAsked) {
   QTemporaryDir dir;
   const QString log = dir.filePath(QStringLiteral("log"));

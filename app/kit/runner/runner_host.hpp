@@ -29,6 +29,8 @@ class RunnerHost : public QObject {
   // None when no program was found.
   virtual std::optional<QString> cliPath() const = 0;
   virtual QUrl serverURL() const = 0;
+  // The server's address as the route records it.
+  QString serverText() const { return serverURL().toString(QUrl::FullyEncoded); }
   // `velmora` with `arguments`, handed the tokens the command needs.
   virtual QCoro::Task<Run> runCLI(QStringList arguments) = 0;
   // Why the program may not be started with `arguments` here, when it may not: a message

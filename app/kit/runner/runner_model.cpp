@@ -8,7 +8,6 @@
 #include "kit/runner/jobs_command.hpp"
 #include "kit/runner/log.hpp"
 #include "kit/runner/runner_host.hpp"
-#include "kit/runner/runner_workspaces.hpp"
 
 namespace velmora::kit::runner {
 namespace {
@@ -17,83 +16,76 @@ QString settingText(const QSettings& settings, const char* key) {
   return settings.value(QLatin1String(key)).toString();
 }
 
+RunnerModelConfig withDefaults(RunnerModelConfig config) {
+  if (!config.now) config.now = [] { return QDateTime::currentDateTimeUtc(); };
+  if (!config.sleep) config.sleep = async::sleepUnlessCancelled;
+  return config;
+}
+
 }  // namespace
 
 RunnerModel::RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, events::AppEvents& events, QSettings& settings,
                          RunnerModelConfig config, QObject* parent)
-    : QObject(parent), host_(host), workspaces_(workspaces), settings_(settings), config_(std::move(config)) {
-  if (!config_.now) config_.now = [] { return QDateTime::currentDateTimeUtc(); };
-  if (!config_.sleep) config_.sleep = async::sleepUnlessCancelled;
+    : QObject(parent),
+      host_(host),
+      settings_(settings),
+      config_(withDefaults(std::move(config))),
+      keeper_(host, workspaces, choice_, config_),
+      route_(host, workspaces, choice_, settings) {
   // The model's default depends on the agent, so the agent is read first.
-  agent_ = settingText(settings_, agentKey) == runnerAgentId(RunnerAgent::Codex) ? RunnerAgent::Codex
-                                                                                  : RunnerAgent::Claude;
+  choice_.agent = settingText(settings_, agentKey) == runnerAgentId(RunnerAgent::Codex) ? RunnerAgent::Codex
+                                                                                         : RunnerAgent::Claude;
   const QVariant storedModel = settings_.value(QLatin1String(modelKey));
-  model_ = storedModel.isValid() ? storedModel.toString() : runnerAgentDefaultModel(agent_);
-  enabled_ = settings_.value(QLatin1String(enabledKey), false).toBool();
-  routeOwed_ = settings_.value(QLatin1String(routeOwedKey), false).toBool();
-  knownCLIPath_ = host_.cliPath();
-  paused_ = host_.paused();
-  startedAt_ = now();
+  choice_.model = storedModel.isValid() ? storedModel.toString() : runnerAgentDefaultModel(choice_.agent);
+  choice_.enabled = settings_.value(QLatin1String(enabledKey), false).toBool();
+  connect(&keeper_, &RunnerKeeper::activityChanged, this, &RunnerModel::activityChanged);
+  connect(&keeper_, &RunnerKeeper::lastChildEnded, this, &RunnerModel::lastChildEnded);
+  // A server that may not carry a token stops the keeper; the route's error says why.
+  connect(&keeper_, &RunnerKeeper::serverRefused, this, [this](const QString& message) { route_.setError(message); });
+  connect(&route_, &RunnerRoute::changed, this, &RunnerModel::routeChanged);
+  connect(&route_, &RunnerRoute::settled, this, &RunnerModel::routeSettled);
 
   refreshAgents();
-  reconcile();
+  keeper_.reconcile();
   connect(&events, &events::AppEvents::workspacesChanged, this, &RunnerModel::workspacesChanged);
-  // Both on the next turn, once the host's new values have landed.
-  connect(
-      &host_, &RunnerHost::pausedChanged, this,
-      [this] {
-        const bool paused = host_.paused();
-        if (paused == paused_) return;
-        paused_ = paused;
-        reconcile();
-      },
-      Qt::QueuedConnection);
-  connect(&host_, &RunnerHost::changed, this, &RunnerModel::cliPathMayHaveChanged, Qt::QueuedConnection);
 }
 
-RunnerModel::~RunnerModel() {
-  lifetime_.end();
-  // The children are QObject children: their destructors stop their process groups.
-}
-
-QDateTime RunnerModel::now() const { return config_.now(); }
-
-QString RunnerModel::serverText() const { return host_.serverURL().toString(QUrl::FullyEncoded); }
+RunnerModel::~RunnerModel() { lifetime_.end(); }
 
 void RunnerModel::setEnabled(bool on) {
-  if (on == enabled_) return;
-  enabled_ = on;
+  if (on == choice_.enabled) return;
+  choice_.enabled = on;
   settings_.setValue(QLatin1String(enabledKey), on);
   emit enabledChanged();
-  queueRoute(RouteStep::Sync);
-  reconcile();
+  route_.queue(RunnerRoute::Step::Sync);
+  keeper_.reconcile();
 }
 
 void RunnerModel::setAgent(RunnerAgent agent) {
-  if (agent == agent_) return;
-  agent_ = agent;
+  if (agent == choice_.agent) return;
+  choice_.agent = agent;
   settings_.setValue(QLatin1String(agentKey), runnerAgentId(agent));
   emit agentChanged();
   emit activityChanged();  // the status lines name the agent
-  if (!runnerAgentModels(agent).contains(model_)) setModel(runnerAgentDefaultModel(agent));
-  restart();
-  if (enabled_) queueRoute(RouteStep::Sync);
+  if (!runnerAgentModels(agent).contains(choice_.model)) setModel(runnerAgentDefaultModel(agent));
+  keeper_.restart();
+  if (choice_.enabled) route_.queue(RunnerRoute::Step::Sync);
   emit agentsChanged();  // the agent's state line follows the agent
 }
 
 void RunnerModel::setModel(const QString& model) {
-  if (model == model_) return;
-  model_ = model;
+  if (model == choice_.model) return;
+  choice_.model = model;
   settings_.setValue(QLatin1String(modelKey), model);
   emit modelChanged();
-  if (enabled_) queueRoute(RouteStep::Sync);
+  if (choice_.enabled) route_.queue(RunnerRoute::Step::Sync);
 }
 
-QStringList RunnerModel::statusLines() const { return activity_.lines(agent_, now()); }
+QStringList RunnerModel::statusLines() const { return activity().lines(choice_.agent, now()); }
 
 std::optional<AgentStatus> RunnerModel::agentStatus() const {
   if (!agents_) return std::nullopt;
-  return agents_->status(agent_);
+  return agents_->status(choice_.agent);
 }
 
 QString RunnerModel::agentSummaryText() const {
@@ -101,20 +93,18 @@ QString RunnerModel::agentSummaryText() const {
   return status ? status->summary() : QString();
 }
 
-void RunnerModel::setActivity(const RunnerActivity& activity) {
-  if (activity == activity_) return;
-  activity_ = activity;
-  emit activityChanged();
-}
-
-void RunnerModel::markStopped() {
-  RunnerActivity next = activity_;
-  next.running = false;
-  next.current.reset();
-  setActivity(next);
-}
-
 void RunnerModel::refreshAgents() { listAgents(); }
+
+void RunnerModel::refreshServer() { route_.queue(RunnerRoute::Step::RefreshServer); }
+
+QCoro::Task<> RunnerModel::workspacesChanged() {
+  const async::Alive alive = lifetime_.alive();
+  auto checking = keeper_.checkLaunch();
+  co_await std::move(checking);
+  if (!alive) co_return;
+  if (choice_.enabled || route_.owed()) route_.queue(RunnerRoute::Step::Sync);
+  route_.queue(RunnerRoute::Step::RefreshServer);
+}
 
 QCoro::Task<> RunnerModel::listAgents() {
   const async::Alive alive = lifetime_.alive();

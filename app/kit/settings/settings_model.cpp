@@ -9,7 +9,7 @@
 #include "kit/cli/cli_environment.hpp"
 #include "kit/settings/model_editor_model.hpp"
 #include "kit/settings/settings_rows.hpp"
-#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 
 namespace velmora::kit::settings {
 
@@ -37,7 +37,7 @@ SettingsModel::~SettingsModel() {
 }
 
 accounts::WorkspaceModel* SettingsModel::workspace() const { return workspace_.data(); }
-bar::BarModel* SettingsModel::bar() const { return bar_.data(); }
+sync::SyncControl* SettingsModel::bar() const { return bar_.data(); }
 
 void SettingsModel::setWorkspace(accounts::WorkspaceModel* workspace) {
   if (started_ || workspace_) return;  // set once, by the page
@@ -46,7 +46,7 @@ void SettingsModel::setWorkspace(accounts::WorkspaceModel* workspace) {
   start();
 }
 
-void SettingsModel::setBar(bar::BarModel* bar) {
+void SettingsModel::setBar(sync::SyncControl* bar) {
   if (started_ || bar_) return;
   bar_ = bar;
   emit accessChanged();
@@ -59,7 +59,7 @@ void SettingsModel::start() {
     if (!workspace_ || !bar_) return;
     access_ = appSettingsAccess(*workspace_, *bar_);
     connect(workspace_, &accounts::WorkspaceModel::workspacesChanged, this, &SettingsModel::followAccount);
-    connect(bar_, &bar::BarModel::settingsChanged, this, &SettingsModel::followServer);
+    connect(bar_, &sync::SyncControl::settingsChanged, this, &SettingsModel::followServer);
     connect(workspace_, &accounts::WorkspaceModel::identityChanged, this, &SettingsModel::identityChanged);
   }
   started_ = true;

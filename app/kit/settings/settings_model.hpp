@@ -25,8 +25,8 @@
 namespace velmora::kit::accounts {
 class WorkspaceModel;
 }
-namespace velmora::kit::bar {
-class BarModel;
+namespace velmora::kit::sync {
+class SyncControl;
 }
 
 // The Settings page's own state, living while the page shows: the server address being
@@ -43,10 +43,10 @@ class SettingsModel : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_MOC_INCLUDE("kit/accounts/workspace_model.hpp")
-  Q_MOC_INCLUDE("kit/sync_control/bar_model.hpp")
-  // The app's workspace and bar models.
+  Q_MOC_INCLUDE("kit/sync_seam/sync_control.hpp")
+  // The app's workspace model and sync controller.
   Q_PROPERTY(velmora::kit::accounts::WorkspaceModel* workspace READ workspace WRITE setWorkspace NOTIFY accessChanged)
-  Q_PROPERTY(velmora::kit::bar::BarModel* bar READ bar WRITE setBar NOTIFY accessChanged)
+  Q_PROPERTY(velmora::kit::sync::SyncControl* bar READ bar WRITE setBar NOTIFY accessChanged)
   Q_PROPERTY(QString serverDraft READ serverDraft WRITE setServerDraft NOTIFY serverChanged)
   Q_PROPERTY(QString serverError READ serverErrorText NOTIFY serverChanged)
   Q_PROPERTY(bool canApply READ canApply NOTIFY serverChanged)
@@ -69,8 +69,8 @@ class SettingsModel : public QObject {
 
   accounts::WorkspaceModel* workspace() const;
   void setWorkspace(accounts::WorkspaceModel* workspace);
-  bar::BarModel* bar() const;
-  void setBar(bar::BarModel* bar);
+  sync::SyncControl* bar() const;
+  void setBar(sync::SyncControl* bar);
 
   const QString& serverDraft() const { return serverDraft_; }
   // Any edit takes the last refusal away.
@@ -139,7 +139,7 @@ class SettingsModel : public QObject {
 
   SettingsAccess access_;
   QPointer<accounts::WorkspaceModel> workspace_;
-  QPointer<bar::BarModel> bar_;
+  QPointer<sync::SyncControl> bar_;
   bool started_ = false;
   Key key_;
   async::CancelToken keyCancel_;  // fires when the key changes: its loads are stale

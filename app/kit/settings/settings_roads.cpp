@@ -4,7 +4,8 @@
 #include "kit/api/records/me.hpp"
 #include "kit/api/records/model_connection.hpp"
 #include "kit/api/records/tokens.hpp"
-#include "kit/sync_control/bar_model.hpp"
+#include "kit/program/program.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 
 namespace velmora::kit::settings {
 
@@ -33,12 +34,12 @@ SettingsAccess workspaceSettingsAccess(accounts::WorkspaceModel& workspace) {
   return access;
 }
 
-SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar) {
+SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, sync::SyncControl& control) {
   SettingsAccess access = workspaceSettingsAccess(workspace);
-  access.server = [&bar] { return bar.serverURL(); };
-  access.serverText = [&bar] { return bar.serverURLText(); };
-  access.changeServer = [&workspace, &bar](const QString& address) {
-    bar.setServerURLText(address);
+  access.server = [&control] { return control.program().serverURL(); };
+  access.serverText = [&control] { return control.serverURLText(); };
+  access.changeServer = [&workspace, &control](const QString& address) {
+    control.setServerURLText(address);
     workspace.changeServer();
   };
   return access;

@@ -17,8 +17,8 @@ struct TokenSummary;
 namespace velmora::kit::accounts {
 class WorkspaceModel;
 }
-namespace velmora::kit::bar {
-class BarModel;
+namespace velmora::kit::sync {
+class SyncControl;
 }
 
 namespace velmora::kit::settings {
@@ -47,7 +47,7 @@ struct SettingsAccess {
 };
 
 // The page's access through the app's own models, which outlive the page.
-SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, bar::BarModel& bar);
+SettingsAccess appSettingsAccess(accounts::WorkspaceModel& workspace, sync::SyncControl& control);
 // Its account and its roads to the service alone, through the workspace model; the server
 // address is left to the caller.
 SettingsAccess workspaceSettingsAccess(accounts::WorkspaceModel& workspace);

@@ -1,7 +1,7 @@
 // What the tray menu shows of the sync controller, and the menu choices it carries out.
 #include "kit/platform/url_opener.hpp"
 #include "kit/sync_control/bar_model.hpp"
-#include "kit/sync_control/server_address.hpp"
+#include "kit/program/server_address.hpp"
 #include "kit/tray/tray_menu.hpp"
 
 namespace velmora::kit::bar {
@@ -22,7 +22,7 @@ void BarModel::fillMenu(tray::MenuInput& input, const QDateTime& now, const QLoc
     input.projects.push_back({project.name(), project.displayPath(options_.home), project.path});
   }
   input.projectsError = projectsError_;
-  input.webServer = isWebAddress(serverURL());
+  input.webServer = program::isWebAddress(serverURL());
   input.liveSync = liveSync_;
   input.autoSync = autoSync_;
   input.notifications = notifications_;
@@ -62,8 +62,8 @@ bool BarModel::perform(const tray::MenuCommand& command) {
     case Kind::OpenSessions: {
       // Only a web address goes to the browser, whatever the settings file holds.
       const QUrl server = serverURL();
-      if (!isWebAddress(server)) return false;
-      services_.opener.openUrl(command.kind == Kind::OpenWeb ? webRoot(server) : bar::sessionsURL(server));
+      if (!program::isWebAddress(server)) return false;
+      services_.opener.openUrl(command.kind == Kind::OpenWeb ? program::webRoot(server) : program::sessionsURL(server));
       return true;
     }
     case Kind::Paused:

@@ -11,9 +11,21 @@
 #include "kit/platform/login_item.hpp"
 #include "kit/sync/session_watcher.hpp"
 #include "kit/sync_control/log.hpp"
-#include "kit/sync_control/server_address.hpp"
+#include "kit/program/server_address.hpp"
 
 namespace velmora::kit::bar {
+namespace {
+
+program::ProgramOptions programOptions(const BarOptions& options) {
+  return {.home = options.home,
+          .bundledCLI = options.bundledCLI,
+          .environment = options.environment,
+          .cannedAnswers = options.cannedAnswers,
+          .longRunDeadline = options.config.longRunDeadline,
+          .commandDeadline = options.config.commandDeadline};
+}
+
+}  // namespace
 
 BarOptions BarOptions::forThisProcess(const files::SettingsFile& settings) {
   BarOptions options;
@@ -31,10 +43,11 @@ void BarOptions::takeSettings(const files::SettingsFile& settings) {
 }
 
 BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
-    : QObject(parent),
+    : SyncControl(parent),
       services_(services),
       options_(std::move(options)),
       settings_(options_.settingsPath),
+      program_(services_.keyring, programOptions(options_)),
       throttle_(options_.config.uploadNoticeInterval, options_.config.errorNoticeInterval) {
   debouncer_.idle = options_.config.idle;
   if (options_.settingsProblem) qCWarning(lcBarSync, "%s", qPrintable(*options_.settingsProblem));
@@ -43,36 +56,20 @@ BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
   liveSync_ = settings_.flag(SettingKey::liveSync);
   paused_ = settings_.flag(SettingKey::paused);
   notifications_ = settings_.flag(SettingKey::notifications);
-  serverURLText_ = settings_.serverURLText();
+  program_.setServerText(settings_.serverURLText());
+  program_.setChosenPath(settings_.cliPath());
   ledger_ = sessions::SessionLedger::load(options_.ledgerPath);
   launchAtLogin_ = services_.loginItem.isEnabled();
+  connect(&program_, &program::Program::runEnded, this, &BarModel::runEnded);
   scheduleTimer();
   configureWatcher();
   // From the event loop, so that whoever made the model has connected to it by then.
   QMetaObject::invokeMethod(this, [this] { startTask(refreshProjects()); }, Qt::QueuedConnection);
 }
 
-// A child that outlived the quit's grace goes now: nothing would be left to end it later.
 BarModel::~BarModel() {
   lifetime_.end();
   if (signInSyncObserver_) disconnect(*signInSyncObserver_);
-  for (const auto& run : runs_) {
-    if (const auto handle = run.lock()) handle->kill();
-  }
-}
-
-void BarModel::stopRuns() {
-  runsStopped_ = true;
-  for (const auto& run : runs_) {
-    if (const auto handle = run.lock()) handle->terminate();
-  }
-}
-
-bool BarModel::runsLeft() const {
-  return std::any_of(runs_.begin(), runs_.end(), [](const std::weak_ptr<cli::CLIProcess>& run) {
-    const auto handle = run.lock();
-    return handle && handle->isRunning();
-  });
 }
 
 void BarModel::announce(void (BarModel::*signal)()) {
@@ -89,11 +86,6 @@ void BarModel::startTask(QCoro::Task<> task) {
   // The coroutine runs on by itself once its task object goes; it checks `lifetime_` after
   // every suspension.
   Q_UNUSED(task);
-}
-
-void BarModel::keepHandle(const std::shared_ptr<cli::CLIProcess>& handle) {
-  std::erase_if(runs_, [](const std::weak_ptr<cli::CLIProcess>& run) { return run.expired(); });
-  runs_.push_back(handle);
 }
 
 QVariantList BarModel::heldList() const {
@@ -151,19 +143,15 @@ void BarModel::setNotifications(bool on) {
 
 void BarModel::setServerURLText(const QString& text) {
   settings_.setServerURLText(text);
-  serverURLText_ = text;
+  program_.setServerText(text);
   announce(&BarModel::settingsChanged);
 }
 
-QUrl BarModel::serverURL() const { return serverAddress(serverURLText_).url; }
+QUrl BarModel::serverURL() const { return program_.serverURL(); }
 
-QString BarModel::serverURLProblem() const { return serverAddress(serverURLText_).problem.value_or(QString()); }
+QString BarModel::serverURLProblem() const { return program_.serverProblem().value_or(QString()); }
 
-QUrl BarModel::sessionsURL() const { return bar::sessionsURL(serverURL()); }
-
-std::optional<QString> BarModel::cliPath() const {
-  return cli::CLILocator::resolve(settings_.cliPath(), options_.home, options_.bundledCLI);
-}
+QUrl BarModel::sessionsURL() const { return program::sessionsURL(serverURL()); }
 
 QString BarModel::cliPlace() const {
   const auto path = cliPath();

@@ -23,14 +23,15 @@
 #include "kit/cli/cli_environment.hpp"
 #include "kit/cli/cli_runner.hpp"
 #include "kit/cli/login_prompt.hpp"
-#include "kit/cli/opt_in_queue.hpp"
 #include "kit/cli_records/sync_report.hpp"
+#include "kit/program/program.hpp"
 #include "kit/sync/idle_debouncer.hpp"
 #include "kit/sync/notification_throttle.hpp"
 #include "kit/sync/sync_state.hpp"
 #include "kit/sync_control/bar_config.hpp"
 #include "kit/sync_control/bar_settings.hpp"
 #include "kit/sync_control/opt_in_commands.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 #include "kit/synced_sessions/session_ledger.hpp"
 
 namespace velmora::kit::files {
@@ -95,7 +96,8 @@ struct BarOptions {
   void takeSettings(const files::SettingsFile& settings);
 };
 
-class BarModel : public QObject {
+// The base is named in full: QML's type registry knows the base by the name written here.
+class BarModel : public velmora::kit::sync::SyncControl {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("made by the app")
@@ -131,12 +133,14 @@ class BarModel : public QObject {
   BarModel(BarServices services, BarOptions options, QObject* parent = nullptr);
   ~BarModel() override;
 
+  program::Program& program() override { return program_; }
+
   // State.
-  const sync::SyncState& state() const { return state_; }
+  const sync::SyncState& state() const override { return state_; }
   sync::SyncPhase::Kind phaseKind() const { return state_.phase.kind; }
   QString errorMessage() const { return state_.errorMessage().value_or(QString()); }
   bool needsSignIn() const { return state_.needsSignIn; }
-  const std::vector<cli::SyncedProject>& projects() const { return projects_; }
+  const std::vector<cli::SyncedProject>& projects() const override { return projects_; }
   int projectCount() const { return static_cast<int>(projects_.size()); }
   const std::optional<QString>& projectsError() const { return projectsError_; }
   QString projectsErrorText() const { return projectsError_.value_or(QString()); }
@@ -148,10 +152,10 @@ class BarModel : public QObject {
   bool launchAtLogin() const { return launchAtLogin_; }
   const std::optional<QString>& launchAtLoginError() const { return launchAtLoginError_; }
   QString launchAtLoginErrorText() const { return launchAtLoginError_.value_or(QString()); }
-  const sessions::SessionLedger& ledger() const { return ledger_; }
-  int pendingFiles() const { return pendingFiles_; }
-  const QStringList& watchedRoots() const { return watchedRoots_; }
-  const std::map<QString, QString>& failedFiles() const { return failedFiles_; }
+  const sessions::SessionLedger& ledger() const override { return ledger_; }
+  int pendingFiles() const override { return pendingFiles_; }
+  const QStringList& watchedRoots() const override { return watchedRoots_; }
+  const std::map<QString, QString>& failedFiles() const override { return failedFiles_; }
   QVariantMap failedFilesMap() const;
   // When the last sync run started, whatever its outcome.
   const std::optional<QDateTime>& lastSyncAttemptAt() const { return lastSyncAttemptAt_; }
@@ -163,12 +167,12 @@ class BarModel : public QObject {
   void setAutoSync(bool on);
   bool liveSync() const { return liveSync_; }
   void setLiveSync(bool on);
-  bool paused() const { return paused_; }
+  bool paused() const override { return paused_; }
   void setPaused(bool on);
   bool notifications() const { return notifications_; }
   void setNotifications(bool on);
-  const QString& serverURLText() const { return serverURLText_; }
-  void setServerURLText(const QString& text);
+  const QString& serverURLText() const override { return program_.serverText(); }
+  void setServerURLText(const QString& text) override;
 
   QString settingsProblem() const { return options_.settingsProblem.value_or(QString()); }
 
@@ -176,32 +180,29 @@ class BarModel : public QObject {
   QUrl serverURL() const;
   QString serverURLProblem() const;
   QUrl sessionsURL() const;
-  std::optional<QString> cliPath() const;
+  std::optional<QString> cliPath() const { return program_.path(); }
   QString cliPathText() const { return cliPath().value_or(QString()); }
   // "not found", or the path ("~" for the home folder).
   QString cliPlace() const;
   // "CLI: " and the place.
   QString cliPathLabel() const { return QStringLiteral("CLI: ") + cliPlace(); }
 
-  // Why the program may not run `arguments` in this app, when it may not (a run on canned
-  // answers runs only what reads this computer): a message fit to show.
-  std::optional<QString> cliRefusal(const QStringList& arguments) const;
-  // Runs the program once: none found, a refusal above, or tokens for a server that is
-  // neither https nor loopback, fail before anything starts. With `handoff`, the command gets what it needs of
-  // the saved sign-ins (tokens only for commands that reach the server); without, the
-  // program uses its own sign-in. Commands that rewrite the opt-in file run one at a time.
+  // The program's refusal and one run of it (program::Program::refusal and run).
+  std::optional<QString> cliRefusal(const QStringList& arguments) const { return program_.refusal(arguments); }
   QCoro::Task<RunOutcome> runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine = {},
-                                 std::shared_ptr<cli::CLIProcess> handle = {}, bool handoff = true);
+                                 std::shared_ptr<cli::CLIProcess> handle = {}, bool handoff = true) {
+    return program_.run(std::move(arguments), std::move(onStderrLine), std::move(handle), handoff);
+  }
 
   // Starts a sync (files: those transcripts; none: a full sync), or queues it behind the run going on.
-  Q_INVOKABLE void syncNow(const QStringList& files = {}, bool userInitiated = false);
+  Q_INVOKABLE void syncNow(const QStringList& files = {}, bool userInitiated = false) override;
   // Stops the sync run going on (its child gets SIGTERM) and drops what was queued behind it;
   // the state goes back to idle without an error.
   Q_INVOKABLE void cancelSync();
   // The app is quitting: every run of the program is asked to end and no new one starts.
-  void stopRuns();
+  void stopRuns() { program_.stopRuns(); }
   // A run of the program is still going.
-  bool runsLeft() const;
+  bool runsLeft() const { return program_.runsLeft(); }
   // Reads the opted-in repositories again (the program's answer, else the opt-in file).
   QCoro::Task<> refreshProjects();
   // Tells the program the default workspace (none clears it), then reads the repositories again.
@@ -217,11 +218,11 @@ class BarModel : public QObject {
 
   // Repository actions; each ends by announcing that the projects changed.
   Q_INVOKABLE void addProject();
-  Q_INVOKABLE void chooseAndAllow(const QString& path);
-  void setAllowed(const QString& path, bool allow, const std::optional<QString>& workspace);
+  Q_INVOKABLE void chooseAndAllow(const QString& path) override;
+  void setAllowed(const QString& path, bool allow, const std::optional<QString>& workspace) override;
   Q_INVOKABLE void removeProject(const QString& path) { setAllowed(path, false, std::nullopt); }
-  void pin(const cli::SyncedProject& project, const QString& checkout, const QString& workspace);
-  void setWorkspace(const cli::SyncedProject& project, const QString& workspace);
+  void pin(const cli::SyncedProject& project, const QString& checkout, const QString& workspace) override;
+  void setWorkspace(const cli::SyncedProject& project, const QString& workspace) override;
   // The workspace chosen for a new repository, in the order given; none when cancelled.
   QCoro::Task<std::optional<QString>> askWorkspace(QString path, std::vector<accounts::SavedWorkspace> workspaces);
 
@@ -241,12 +242,9 @@ class BarModel : public QObject {
   bool perform(const tray::MenuCommand& command);
 
  signals:
-  void syncStateChanged();
-  void projectsUpdated();
+  // Besides the sync state, projects, live sync status and settings signals of SyncControl.
   void signInChanged();
   void launchAtLoginChanged();
-  void liveSyncStatusChanged();
-  void settingsChanged();
   // The program path may have changed: whoever runs it reads `cliPath` again.
   void cliPathChanged();
   // Every transcript folder is watched (after live sync was turned on).
@@ -286,11 +284,11 @@ class BarModel : public QObject {
   void startWatcher();
   void watchNewRoots();
   void setPendingFiles(int count);
-  void keepHandle(const std::shared_ptr<cli::CLIProcess>& handle);
 
   BarServices services_;
   BarOptions options_;
   BarSettings settings_;
+  program::Program program_;
 
   sync::SyncState state_;
   std::vector<cli::SyncedProject> projects_;
@@ -308,7 +306,6 @@ class BarModel : public QObject {
   bool liveSync_ = true;
   bool paused_ = false;
   bool notifications_ = true;
-  QString serverURLText_;
 
   std::unique_ptr<Ticker> timer_;
   std::unique_ptr<Ticker> liveTimer_;
@@ -325,9 +322,6 @@ class BarModel : public QObject {
   std::optional<QString> defaultWorkspaceFailure_;
   std::optional<QMetaObject::Connection> signInSyncObserver_;
   std::unique_ptr<Ticker> signInSyncTimeout_;
-  cli::OptInQueue optInQueue_;
-  std::vector<std::weak_ptr<cli::CLIProcess>> runs_;  // stopped when the model goes
-  bool runsStopped_ = false;                           // the app is quitting
   async::Lifetime lifetime_;
 };
 

@@ -24,6 +24,7 @@ void BarModel::resetCLI() {
 
 // Another program may know --session again, and may list other repositories.
 void BarModel::programPathChanged() {
+  program_.setChosenPath(settings_.cliPath());
   cliSupportsSessionFlag_ = true;
   announce(&BarModel::cliPathChanged);
   startTask(refreshProjects());

@@ -1,84 +1,20 @@
-// Running the program: any one-shot command, sync runs with their queue and follow-up,
-// and reading the opted-in repositories.
-#include "kit/api/api_client.hpp"
+// Sync runs with their queue and follow-up, and reading the opted-in repositories.
 #include "kit/api/scrub.hpp"
 #include "kit/cli/cli_output.hpp"
-#include "kit/cli/command_handoff.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/notifier.hpp"
 #include "kit/platform/prompter.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/sync_control/default_change.hpp"
 #include "kit/sync_control/log.hpp"
-#include "kit/sync_control/server_address.hpp"
 #include "kit/sync_control/sync_notice.hpp"
 
 namespace velmora::kit::bar {
 namespace {
 
-const QString kClosing = QStringLiteral("the app is closing");
-const QString kCannedAnswers = QStringLiteral(
-    "Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes.");
-
 QStringList syncArguments() { return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync")}; }
 
-bool handsTokens(cli::CLIHandoffKind kind) {
-  return kind == cli::CLIHandoffKind::AllWorkspaces || kind == cli::CLIHandoffKind::DefaultOnly;
-}
-
-cli::RunLimits limitsFor(const QStringList& arguments, const BarConfig& config) {
-  const QStringList words = cli::CommandHandoff::commandWords(arguments);
-  const bool waits = words.value(0) == u"login" || (words.value(0) == u"logs" && words.value(1) == u"sync");
-  cli::RunLimits limits;
-  limits.deadline = waits ? config.longRunDeadline : config.commandDeadline;
-  return limits;
-}
-
 }  // namespace
-
-std::optional<QString> BarModel::cliRefusal(const QStringList& arguments) const {
-  if (options_.cannedAnswers && !cli::CommandHandoff::onlyReads(arguments)) return kCannedAnswers;
-  return std::nullopt;
-}
-
-QCoro::Task<RunOutcome> BarModel::runCLI(QStringList arguments, cli::StderrLineCallback onStderrLine,
-                                         std::shared_ptr<cli::CLIProcess> handle, bool handoff) {
-  const async::Alive alive = lifetime_.alive();
-  if (const auto refused = cliRefusal(arguments)) co_return std::unexpected(*refused);
-  if (!handle) handle = std::make_shared<cli::CLIProcess>();
-  if (runsStopped_) co_return std::unexpected(kClosing);
-  const std::optional<QString> program = cliPath();
-  if (!program) co_return std::unexpected(cli::CLIRunError::notFound().description());
-  const QUrl server = serverURL();
-  const QString apiURL = apiURLText(server);
-  cli::Environment environment;
-  if (handoff) {
-    // Only a command that is handed tokens needs a server that keeps them safe.
-    if (handsTokens(cli::CommandHandoff::kindOf(arguments)) && !api::APIClient::mayCarryToken(server)) {
-      co_return std::unexpected(QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage));
-    }
-    auto reading = cli::CommandHandoff::environment(services_.keyring, server, options_.environment, apiURL, arguments);
-    environment = co_await std::move(reading);
-    if (!alive || runsStopped_) co_return std::unexpected(kClosing);
-  } else {
-    environment = cli::CLIEnvironment::make(options_.environment, apiURL, std::nullopt);
-  }
-  keepHandle(handle);
-  const cli::RunLimits limits = limitsFor(arguments, options_.config);
-  std::expected<cli::CLIResult, cli::CLIRunError> result;
-  if (changesOptInFile(arguments)) {
-    auto running =
-        optInQueue_.run(*program, arguments, std::move(environment), handle, std::move(onStderrLine), limits);
-    result = co_await std::move(running);
-  } else {
-    auto running =
-        cli::CLIRunner::run(*program, arguments, std::move(environment), handle, std::move(onStderrLine), limits);
-    result = co_await std::move(running);
-  }
-  if (alive) emit runEnded();
-  if (!result) co_return std::unexpected(result.error().description());
-  co_return std::move(*result);
-}
 
 void BarModel::syncNow(const QStringList& files, bool userInitiated) {
   Q_UNUSED(userInitiated);

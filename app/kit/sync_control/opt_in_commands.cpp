@@ -2,16 +2,8 @@
 
 #include "kit/cli/allow_command.hpp"
 #include "kit/cli/cli_output.hpp"
-#include "kit/cli/command_handoff.hpp"
 
 namespace velmora::kit::bar {
-
-bool changesOptInFile(const QStringList& arguments) {
-  const QStringList words = cli::CommandHandoff::commandWords(arguments);
-  if (words.value(0) != u"logs") return false;
-  const QString command = words.value(1);
-  return command == u"allow" || command == u"deny" || command == u"workspace" || command == u"default-workspace";
-}
 
 std::expected<QStringList, QString> workspaceArguments(const QString& path, const QString& workspace) {
   if (workspace != QLatin1String(cli::SyncedProject::automaticWorkspace) &&

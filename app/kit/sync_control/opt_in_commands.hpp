@@ -11,16 +11,13 @@
 #include "kit/cli/allow_status.hpp"
 #include "kit/cli/cli_runner.hpp"
 #include "kit/platform/prompter.hpp"
+#include "kit/program/program.hpp"
 
 // The argument lists of the repository actions and how their outcomes read.
 namespace velmora::kit::bar {
 
-// The outcome of one program run: its result, or why it did not run.
-using RunOutcome = std::expected<cli::CLIResult, QString>;
+using program::RunOutcome;
 
-// `logs allow`, `deny`, `workspace` and `default-workspace`: commands that rewrite the
-// opt-in file and so must run one after the other.
-bool changesOptInFile(const QStringList& arguments);
 // "--json" "logs" "workspace" "--" PATH ID; the id must be a saved workspace's, "default" or "auto".
 std::expected<QStringList, QString> workspaceArguments(const QString& path, const QString& workspace);
 // "--json" "logs" "default-workspace" "--" ID, or without both to clear the default; the id

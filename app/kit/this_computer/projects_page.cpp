@@ -1,6 +1,6 @@
 #include "kit/this_computer/projects_page.hpp"
 
-#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 #include "kit/this_computer/projects_rules.hpp"
 #include "kit/this_computer/sessions_model.hpp"
 
@@ -57,9 +57,9 @@ void ProjectsPage::setSessions(SessionsModel* sessions) {
   sessions_ = sessions;
   if (sessions_ != nullptr) {
     sessionsWatch_ = connect(sessions_, &SessionsModel::reposChanged, this, &ProjectsPage::rebuild);
-    projectsWatch_ = connect(&sessions_->bar(), &bar::BarModel::projectsUpdated, this, &ProjectsPage::rebuild);
-    liveWatch_ = connect(&sessions_->bar(), &bar::BarModel::liveSyncStatusChanged, this,
-                         &ProjectsPage::liveSyncNoteChanged);
+    sync::SyncControl& control = sessions_->syncControl();
+    projectsWatch_ = connect(&control, &sync::SyncControl::projectsUpdated, this, &ProjectsPage::rebuild);
+    liveWatch_ = connect(&control, &sync::SyncControl::liveSyncStatusChanged, this, &ProjectsPage::liveSyncNoteChanged);
   }
   emit sessionsChanged();
   emit liveSyncNoteChanged();
@@ -76,8 +76,8 @@ void ProjectsPage::setWorkspaces(const QVariantList& workspaces) {
 
 QString ProjectsPage::liveSyncNote() const {
   if (sessions_ == nullptr) return recent::liveSyncNote({}, 0, {});
-  const bar::BarModel& bar = sessions_->bar();
-  return recent::liveSyncNote(bar.watchedRoots(), bar.pendingFiles(), sessions_->home());
+  const sync::SyncControl& control = sessions_->syncControl();
+  return recent::liveSyncNote(control.watchedRoots(), control.pendingFiles(), sessions_->home());
 }
 
 QVariantMap ProjectsPage::entry(const sessions::RepoSummary& repo, const cli::SyncedProject* project,
@@ -108,7 +108,7 @@ void ProjectsPage::rebuild() {
 
 const cli::SyncedProject* ProjectsPage::projectAt(const QString& path) const {
   if (sessions_ == nullptr) return nullptr;
-  for (const auto& project : sessions_->bar().projects())
+  for (const auto& project : sessions_->syncControl().projects())
     if (project.path == path) return &project;
   return nullptr;
 }
@@ -116,17 +116,17 @@ const cli::SyncedProject* ProjectsPage::projectAt(const QString& path) const {
 void ProjectsPage::setOptedIn(const QString& path, bool on) {
   if (sessions_ == nullptr) return;
   if (on)
-    sessions_->bar().chooseAndAllow(path);
+    sessions_->syncControl().chooseAndAllow(path);
   else
-    sessions_->bar().setAllowed(path, false, std::nullopt);
+    sessions_->syncControl().setAllowed(path, false, std::nullopt);
 }
 
 void ProjectsPage::setWorkspace(const QString& path, const QString& value) {
-  if (const auto* project = projectAt(path)) sessions_->bar().setWorkspace(*project, value);
+  if (const auto* project = projectAt(path)) sessions_->syncControl().setWorkspace(*project, value);
 }
 
 void ProjectsPage::pin(const QString& path, const QString& folder, const QString& workspace) {
-  if (const auto* project = projectAt(path)) sessions_->bar().pin(*project, folder, workspace);
+  if (const auto* project = projectAt(path)) sessions_->syncControl().pin(*project, folder, workspace);
 }
 
 }  // namespace velmora::kit::recent

@@ -12,8 +12,8 @@
 #include "kit/cli/cli_output.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/url_opener.hpp"
-#include "kit/sync_control/bar_model.hpp"
-#include "kit/sync_control/opt_in_commands.hpp"
+#include "kit/program/program.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 #include "kit/synced_sessions/repo_name.hpp"
 #include "kit/synced_sessions/session_file_index.hpp"
 #include "kit/synced_sessions/session_file_meta.hpp"
@@ -39,32 +39,32 @@ std::vector<sessions::SessionRow> buildSessionRows(const cli::SyncReport& report
 
 }  // namespace
 
-SessionsModel::SessionsModel(bar::BarModel& bar, events::AppEvents& events, platform::UrlOpener& opener,
+SessionsModel::SessionsModel(sync::SyncControl& sync, events::AppEvents& events, platform::UrlOpener& opener,
                              SessionsOptions options, QObject* parent)
-    : QObject(parent), bar_(bar), opener_(opener), options_(std::move(options)) {
+    : QObject(parent), sync_(sync), opener_(opener), options_(std::move(options)) {
   // Queued, as a notification centre delivers: a sync's end is handled after its own work.
   const auto follow = [this] {
     if (load_ != LoadKind::Idle) reload();
   };
   connect(&events, &events::AppEvents::synced, this, follow, Qt::QueuedConnection);
   connect(&events, &events::AppEvents::projectsChanged, this, follow, Qt::QueuedConnection);
-  connect(&bar_, &bar::BarModel::syncStateChanged, this, &SessionsModel::syncingChanged);
+  connect(&sync_, &sync::SyncControl::syncStateChanged, this, &SessionsModel::syncingChanged);
   // The opted-in roots may arrive after a load (the first reading at start, a sync's end).
-  connect(&bar_, &bar::BarModel::projectsUpdated, this, [this] {
+  connect(&sync_, &sync::SyncControl::projectsUpdated, this, [this] {
     if (loadedAt_) summariseRepos();
   });
 }
 
 void SessionsModel::summariseRepos() {
   std::vector<QString> allowed;
-  for (const auto& project : bar_.projects()) allowed.push_back(project.path);
+  for (const auto& project : sync_.projects()) allowed.push_back(project.path);
   auto repos = sessions::RepoSummary::summarise(reportSessions_, allowed, options_.home);
   if (repos == repos_) return;
   repos_ = std::move(repos);
   emit reposChanged();
 }
 
-bool SessionsModel::syncing() const { return bar_.state().isSyncing(); }
+bool SessionsModel::syncing() const { return sync_.state().isSyncing(); }
 
 SessionsModel::~SessionsModel() { lifetime_.end(); }
 
@@ -79,10 +79,10 @@ void SessionsModel::reload() {
 
 QCoro::Task<> SessionsModel::runLoad() {
   const async::Alive alive = lifetime_.alive();
-  auto running = bar_.runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync"),
-                              QStringLiteral("--dry-run")},
-                             {}, std::make_shared<cli::CLIProcess>(), true);
-  const bar::RunOutcome outcome = co_await std::move(running);
+  auto running = sync_.program().run(
+      {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync"), QStringLiteral("--dry-run")}, {},
+      std::make_shared<cli::CLIProcess>(), true);
+  const program::RunOutcome outcome = co_await std::move(running);
   if (!alive) co_return;
 
   std::optional<cli::SyncReport> report;
@@ -97,7 +97,7 @@ QCoro::Task<> SessionsModel::runLoad() {
   }
 
   if (report) {
-    auto building = QtConcurrent::run(buildSessionRows, *report, bar_.ledger(), bar_.failedFiles(), options_.home);
+    auto building = QtConcurrent::run(buildSessionRows, *report, sync_.ledger(), sync_.failedFiles(), options_.home);
     std::vector<sessions::SessionRow> built = co_await std::move(building);
     if (!alive) co_return;
     rows_ = std::move(built);
@@ -250,9 +250,9 @@ void SessionsModel::loadTranscript() {
 
 QCoro::Task<> SessionsModel::runShow(QString id, QString file) {
   const async::Alive alive = lifetime_.alive();
-  auto running = bar_.runCLI(sessions::SessionShow::arguments(file), {},
-                             std::make_shared<cli::CLIProcess>(), true);
-  const bar::RunOutcome outcome = co_await std::move(running);
+  auto running =
+      sync_.program().run(sessions::SessionShow::arguments(file), {}, std::make_shared<cli::CLIProcess>(), true);
+  const program::RunOutcome outcome = co_await std::move(running);
   if (!alive || selection_ != id) co_return;
   if (!outcome) {
     setTranscript(Failed{api::Scrub::text(outcome.error())});
@@ -268,7 +268,7 @@ QCoro::Task<> SessionsModel::runShow(QString id, QString file) {
 void SessionsModel::syncSelected() {
   const sessions::SessionRow* row = selectedRow();
   if (!row || !row->file) return;
-  bar_.syncNow({*row->file}, true);
+  sync_.syncNow({*row->file}, true);
 }
 
 void SessionsModel::syncRow(const QString& id) {
@@ -278,7 +278,7 @@ void SessionsModel::syncRow(const QString& id) {
 
 QUrl SessionsModel::webURL(const QString& id) const {
   const sessions::SessionRow* row = rowWithId(id);
-  return row ? row->webURL(bar_.serverURL()) : QUrl();
+  return row ? row->webURL(sync_.program().serverURL()) : QUrl();
 }
 
 QString SessionsModel::fileOf(const QString& id) const {

@@ -21,9 +21,9 @@
 #include "kit/this_computer/session_rows_model.hpp"
 #include "kit/this_computer/transcript_model.hpp"
 
-namespace velmora::kit::bar {
-class BarModel;
-}  // namespace velmora::kit::bar
+namespace velmora::kit::sync {
+class SyncControl;
+}  // namespace velmora::kit::sync
 namespace velmora::kit::events {
 class AppEvents;
 }  // namespace velmora::kit::events
@@ -91,11 +91,11 @@ class SessionsModel : public QObject {
       QStringLiteral("Update the velmora CLI to see transcripts (it needs `logs show`).");
   static inline const QString unreadable = QStringLiteral("velmora printed no result this app can read.");
 
-  SessionsModel(bar::BarModel& bar, events::AppEvents& events, platform::UrlOpener& opener, SessionsOptions options,
+  SessionsModel(sync::SyncControl& sync, events::AppEvents& events, platform::UrlOpener& opener, SessionsOptions options,
                 QObject* parent = nullptr);
   ~SessionsModel() override;
 
-  bar::BarModel& bar() const { return bar_; }
+  sync::SyncControl& syncControl() const { return sync_; }
   const QString& home() const { return options_.home; }
   LoadKind loadKind() const { return load_; }
   QString loadError() const { return loadError_; }
@@ -174,7 +174,7 @@ class SessionsModel : public QObject {
   void loadTranscript();
   const sessions::SessionRow* rowWithId(const QString& id) const;
 
-  bar::BarModel& bar_;
+  sync::SyncControl& sync_;
   platform::UrlOpener& opener_;
   SessionsOptions options_;
   LoadKind load_ = LoadKind::Idle;

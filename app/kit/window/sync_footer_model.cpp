@@ -1,19 +1,19 @@
 #include "kit/window/sync_footer_model.hpp"
 
-#include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_seam/sync_control.hpp"
 
 namespace velmora::kit::window {
 
 SyncFooterModel::SyncFooterModel(QObject* parent) : QObject(parent) { refresh(); }
 
-void SyncFooterModel::setBar(bar::BarModel* bar) {
+void SyncFooterModel::setBar(sync::SyncControl* bar) {
   if (bar == bar_) return;
   disconnect(stateConnection_);
   disconnect(settingsConnection_);
   bar_ = bar;
   if (bar) {
-    stateConnection_ = connect(bar, &bar::BarModel::syncStateChanged, this, &SyncFooterModel::refresh);
-    settingsConnection_ = connect(bar, &bar::BarModel::settingsChanged, this, &SyncFooterModel::refresh);
+    stateConnection_ = connect(bar, &sync::SyncControl::syncStateChanged, this, &SyncFooterModel::refresh);
+    settingsConnection_ = connect(bar, &sync::SyncControl::settingsChanged, this, &SyncFooterModel::refresh);
   }
   emit barChanged();
   refresh();

@@ -7,18 +7,18 @@
 
 #include "kit/window/sync_footer.hpp"
 
-namespace velmora::kit::bar {
-class BarModel;
+namespace velmora::kit::sync {
+class SyncControl;
 }
 
-// The sync footer's look for QML, worked out again whenever the bar model announces a change.
+// The sync footer's look for QML, worked out again whenever the sync controller announces a change.
 namespace velmora::kit::window {
 
 class SyncFooterModel : public QObject {
   Q_OBJECT
-  Q_MOC_INCLUDE("kit/sync_control/bar_model.hpp")
+  Q_MOC_INCLUDE("kit/sync_seam/sync_control.hpp")
   QML_ELEMENT
-  Q_PROPERTY(velmora::kit::bar::BarModel* bar READ bar WRITE setBar NOTIFY barChanged)
+  Q_PROPERTY(velmora::kit::sync::SyncControl* bar READ bar WRITE setBar NOTIFY barChanged)
   Q_PROPERTY(Dot dot READ dot NOTIFY lookChanged)
   Q_PROPERTY(QString status READ status NOTIFY lookChanged)
   Q_PROPERTY(bool failed READ failed NOTIFY lookChanged)
@@ -33,8 +33,8 @@ class SyncFooterModel : public QObject {
 
   explicit SyncFooterModel(QObject* parent = nullptr);
 
-  bar::BarModel* bar() const { return bar_.data(); }
-  void setBar(bar::BarModel* bar);
+  sync::SyncControl* bar() const { return bar_.data(); }
+  void setBar(sync::SyncControl* bar);
 
   const SyncFooterLook& look() const { return look_; }
   Dot dot() const { return static_cast<Dot>(look_.dot); }
@@ -55,7 +55,7 @@ class SyncFooterModel : public QObject {
   void lookChanged();
 
  private:
-  QPointer<bar::BarModel> bar_;
+  QPointer<sync::SyncControl> bar_;
   QMetaObject::Connection stateConnection_;
   QMetaObject::Connection settingsConnection_;
   SyncFooterLook look_;

@@ -1,4 +1,4 @@
-#include "kit/sync_control/server_address.hpp"
+#include "kit/program/server_address.hpp"
 
 #include <QUrlQuery>
 
@@ -6,7 +6,7 @@
 #include "kit/cli/cli_environment.hpp"
 #include "kit/text/trim.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::program {
 namespace {
 
 QUrl withPathComponent(const QUrl& server, const QString& component) {
@@ -46,4 +46,4 @@ QUrl sessionsURL(const QUrl& server) {
 
 QString apiURLText(const QUrl& server) { return accounts::KeychainTokenStore::account(server); }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::program

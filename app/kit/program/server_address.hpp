@@ -6,7 +6,7 @@
 #include <optional>
 
 // The server the app talks to, from the address the user typed.
-namespace velmora::kit::bar {
+namespace velmora::kit::program {
 
 struct ServerAddress {
   QUrl url;                        // the typed address, or the default one
@@ -25,4 +25,4 @@ QUrl sessionsURL(const QUrl& server);
 // The address as the CLI and the keyring key it: absolute, without trailing slashes.
 QString apiURLText(const QUrl& server);
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::program

@@ -1,5 +1,5 @@
-// The process-keeping half of the runner model: one child at a time, restarted with
-// back-off after every exit and replaced when what it was started with goes stale.
+#include "kit/runner/runner_keeper.hpp"
+
 #include <QUrl>
 
 #include "kit/api/api_client.hpp"
@@ -8,22 +8,61 @@
 #include "kit/runner/log.hpp"
 #include "kit/runner/runner_event.hpp"
 #include "kit/runner/runner_host.hpp"
-#include "kit/runner/runner_model.hpp"
 #include "kit/runner/runner_process.hpp"
 #include "kit/runner/runner_workspaces.hpp"
 
 namespace velmora::kit::runner {
 
-RunnerModel::Keeper RunnerModel::keeper() const {
-  if (process_) return Keeper::Running;
-  if (retiring_) return Keeper::Retiring;
-  if (starting_) return Keeper::Starting;
-  if (restartTask_) return Keeper::Waiting;
-  return Keeper::Off;
+RunnerKeeper::RunnerKeeper(RunnerHost& host, RunnerWorkspaces& workspaces, const RunnerChoice& choice,
+                           RunnerModelConfig config, QObject* parent)
+    : QObject(parent), host_(host), workspaces_(workspaces), choice_(choice), config_(std::move(config)) {
+  knownCLIPath_ = host_.cliPath();
+  paused_ = host_.paused();
+  startedAt_ = now();
+  // Both on the next turn, once the host's new values have landed.
+  connect(
+      &host_, &RunnerHost::pausedChanged, this,
+      [this] {
+        const bool paused = host_.paused();
+        if (paused == paused_) return;
+        paused_ = paused;
+        reconcile();
+      },
+      Qt::QueuedConnection);
+  connect(&host_, &RunnerHost::changed, this, &RunnerKeeper::cliPathMayHaveChanged, Qt::QueuedConnection);
 }
 
-void RunnerModel::reconcile() {
-  if (enabled_ && !host_.paused() && !quitting_) {
+RunnerKeeper::~RunnerKeeper() { lifetime_.end(); }
+
+RunnerKeeper::Phase RunnerKeeper::phase() const {
+  if (process_) return Phase::Running;
+  if (retiring_) return Phase::Retiring;
+  if (starting_) return Phase::Starting;
+  if (restartTask_) return Phase::Waiting;
+  return Phase::Off;
+}
+
+void RunnerKeeper::setActivity(const RunnerActivity& activity) {
+  if (activity == activity_) return;
+  activity_ = activity;
+  emit activityChanged();
+}
+
+void RunnerKeeper::showExit(const std::optional<QString>& message) {
+  RunnerActivity next = activity_;
+  next.exited(message);
+  setActivity(next);
+}
+
+void RunnerKeeper::markStopped() {
+  RunnerActivity next = activity_;
+  next.running = false;
+  next.current.reset();
+  setActivity(next);
+}
+
+void RunnerKeeper::reconcile() {
+  if (choice_.enabled && !host_.paused() && !quitting_) {
     if (process_ || retiring_ || restartTask_ || starting_) return;
     start();
     return;
@@ -32,31 +71,25 @@ void RunnerModel::reconcile() {
   stop(config_.stopGrace);
 }
 
-QCoro::Task<> RunnerModel::start() {
+QCoro::Task<> RunnerKeeper::start() {
   // Never `--once`: the child keeps claiming jobs until it is stopped.
-  const QStringList arguments = JobsCommand::run(agent_, false);
+  const QStringList arguments = JobsCommand::run(choice_.agent, false);
   if (const auto refused = host_.startRefusal(arguments)) {
-    RunnerActivity next = activity_;
-    next.exited(*refused);
-    setActivity(next);
+    showExit(*refused);
     qCWarning(lcKeeper, "runner not started: %s", qUtf8Printable(*refused));
     co_return;  // nothing scheduled: the refusal holds for the app's whole run
   }
   const QUrl server = host_.serverURL();
   if (!api::APIClient::mayCarryToken(server)) {
     const QString text = QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage);
-    setRouteError(text);
-    RunnerActivity next = activity_;
-    next.exited(text);
-    setActivity(next);
+    emit serverRefused(text);
+    showExit(text);
     qCCritical(lcKeeper, "runner not started: the server is not https");
     co_return;  // nothing scheduled: the next reconcile or restart tries again
   }
   const std::optional<QString> path = host_.cliPath();
   if (!path) {
-    RunnerActivity next = activity_;
-    next.exited(cli::CLIRunError::notFound().description());
-    setActivity(next);
+    showExit(cli::CLIRunError::notFound().description());
     qCCritical(lcKeeper, "runner not started: the velmora CLI was not found");
     schedule(config_.missingProgramDelay);
     co_return;
@@ -99,15 +132,13 @@ QCoro::Task<> RunnerModel::start() {
     process_ = nullptr;
     delete process;
     const QString text = started.error().description();
-    RunnerActivity next = activity_;
-    next.exited(text);
-    setActivity(next);
+    showExit(text);
     qCCritical(lcKeeper, "runner failed to start: %s", qUtf8Printable(text));
     schedule(backoffDelay());  // a failed start counts as a short run
   }
 }
 
-void RunnerModel::stop(std::chrono::milliseconds grace) {
+void RunnerKeeper::stop(std::chrono::milliseconds grace) {
   ++startTicket_;
   starting_ = false;
   if (process_) {
@@ -119,7 +150,7 @@ void RunnerModel::stop(std::chrono::milliseconds grace) {
   markStopped();
 }
 
-void RunnerModel::restart() {
+void RunnerKeeper::restart() {
   cancelRestart();
   backoff_.reset();
   if (process_) {
@@ -133,16 +164,16 @@ void RunnerModel::restart() {
     ++startTicket_;
     starting_ = false;
   }
-  if (enabled_) reconcile();
+  if (choice_.enabled) reconcile();
 }
 
-void RunnerModel::forget(RunnerProcess* process) {
+void RunnerKeeper::forget(RunnerProcess* process) {
   std::erase(stopped_, process);
   process->deleteLater();
   if (!childrenLeft()) emit lastChildEnded();
 }
 
-void RunnerModel::exited(RunnerProcess* process, const cli::CLIResult& end, const std::optional<QString>& message) {
+void RunnerKeeper::exited(RunnerProcess* process, const cli::CLIResult& end, const std::optional<QString>& message) {
   if (process == retiring_) {
     retiring_ = nullptr;
     forget(process);
@@ -162,26 +193,24 @@ void RunnerModel::exited(RunnerProcess* process, const cli::CLIResult& end, cons
   } else if (!end.succeeded()) {
     text = message.value_or(end.endText(QStringLiteral("velmora jobs run")));
   }
-  RunnerActivity next = activity_;
-  next.exited(text);
-  setActivity(next);
+  showExit(text);
   schedule(backoffDelay());
 }
 
-std::chrono::milliseconds RunnerModel::backoffDelay() {
+std::chrono::milliseconds RunnerKeeper::backoffDelay() {
   const double ranFor = startedAt_.msecsTo(now()) / 1000.0;
   return std::chrono::milliseconds(static_cast<std::int64_t>(backoff_.next(ranFor) * 1000.0));
 }
 
-void RunnerModel::schedule(std::chrono::milliseconds delay) {
-  if (!enabled_ || host_.paused() || quitting_) return;
+void RunnerKeeper::schedule(std::chrono::milliseconds delay) {
+  if (!choice_.enabled || host_.paused() || quitting_) return;
   cancelRestart();
   const async::CancelToken cancel = lifetime_.token();
   restartTask_ = cancel;
   waitThenReconcile(delay, cancel);
 }
 
-QCoro::Task<> RunnerModel::waitThenReconcile(std::chrono::milliseconds delay, async::CancelToken cancel) {
+QCoro::Task<> RunnerKeeper::waitThenReconcile(std::chrono::milliseconds delay, async::CancelToken cancel) {
   const async::Alive alive = lifetime_.alive();
   auto sleeping = config_.sleep(delay, cancel);
   const bool woke = co_await std::move(sleeping);
@@ -191,33 +220,31 @@ QCoro::Task<> RunnerModel::waitThenReconcile(std::chrono::milliseconds delay, as
   reconcile();
 }
 
-void RunnerModel::cancelRestart() {
+void RunnerKeeper::cancelRestart() {
   if (!restartTask_) return;
   restartTask_->cancel();
   restartTask_.reset();
 }
 
-void RunnerModel::quit() {
+void RunnerKeeper::quit() {
   quitting_ = true;
   cancelRestart();
   stop(config_.quitGrace);
 }
 
-void RunnerModel::cliPathMayHaveChanged() {
+void RunnerKeeper::cliPathMayHaveChanged() {
   const std::optional<QString> path = host_.cliPath();
   if (path == knownCLIPath_) return;
   knownCLIPath_ = path;
-  if (enabled_) restart();
+  if (choice_.enabled) restart();
 }
 
-void RunnerModel::workspacesChanged() { checkLaunch(); }
-
-QCoro::Task<> RunnerModel::checkLaunch() {
+QCoro::Task<> RunnerKeeper::checkLaunch() {
   const async::Alive alive = lifetime_.alive();
   RunnerProcess* const child = process_;
   bool keep = false;
   if (child && launch_) {
-    const QString server = serverText();
+    const QString server = host_.serverText();
     auto readingId = workspaces_.defaultId();
     std::optional<QString> workspace = co_await std::move(readingId);
     if (!alive) co_return;
@@ -227,8 +254,6 @@ QCoro::Task<> RunnerModel::checkLaunch() {
     keep = process_ == child && launch_ == Launch{std::move(workspace), std::move(token), server};
   }
   if (!keep) restart();
-  if (enabled_ || routeOwed_) queueRoute(RouteStep::Sync);
-  queueRoute(RouteStep::RefreshServer);
 }
 
 }  // namespace velmora::kit::runner

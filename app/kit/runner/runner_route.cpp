@@ -1,13 +1,11 @@
-// The route half of the runner model: this machine registered on the server as the
-// default workspace's job runner, kept in step with the switch, the agent, the model, the
-// default workspace and the server. Steps run one at a time, each reading the settings as
-// they are when it runs, so overlapping triggers cannot interleave their requests.
+#include "kit/runner/runner_route.hpp"
+
 #include <QSettings>
 
 #include "kit/api/api_client.hpp"
 #include "kit/api/records/model_connection.hpp"
 #include "kit/runner/log.hpp"
-#include "kit/runner/runner_model.hpp"
+#include "kit/runner/runner_host.hpp"
 #include "kit/runner/runner_registration.hpp"
 #include "kit/runner/runner_workspaces.hpp"
 
@@ -21,94 +19,100 @@ bool isNotFound(const api::Failure& failure) {
 
 }  // namespace
 
-std::optional<RecordedRoute> RunnerModel::recordedRoute() const {
-  const QVariant workspace = settings_.value(QLatin1String(routeWorkspaceKey));
-  const QVariant server = settings_.value(QLatin1String(routeServerKey));
+RunnerRoute::RunnerRoute(RunnerHost& host, RunnerWorkspaces& workspaces, const RunnerChoice& choice, QSettings& settings,
+                         QObject* parent)
+    : QObject(parent), host_(host), workspaces_(workspaces), choice_(choice), settings_(settings) {
+  owed_ = settings_.value(QLatin1String(owedKey), false).toBool();
+}
+
+RunnerRoute::~RunnerRoute() { lifetime_.end(); }
+
+std::optional<RecordedRoute> RunnerRoute::recorded() const {
+  const QVariant workspace = settings_.value(QLatin1String(workspaceKey));
+  const QVariant server = settings_.value(QLatin1String(serverKey));
   if (workspace.typeId() != QMetaType::QString || server.typeId() != QMetaType::QString) return std::nullopt;
   return RecordedRoute{workspace.toString(), server.toString()};
 }
 
-void RunnerModel::setRecordedRoute(const std::optional<RecordedRoute>& route) {
+void RunnerRoute::setRecorded(const std::optional<RecordedRoute>& route) {
   if (route) {
-    settings_.setValue(QLatin1String(routeWorkspaceKey), route->workspace);
-    settings_.setValue(QLatin1String(routeServerKey), route->server);
+    settings_.setValue(QLatin1String(workspaceKey), route->workspace);
+    settings_.setValue(QLatin1String(serverKey), route->server);
   } else {
-    settings_.remove(QLatin1String(routeWorkspaceKey));
-    settings_.remove(QLatin1String(routeServerKey));
+    settings_.remove(QLatin1String(workspaceKey));
+    settings_.remove(QLatin1String(serverKey));
   }
 }
 
-void RunnerModel::setRouteOwed(bool owed) {
-  routeOwed_ = owed;
-  settings_.setValue(QLatin1String(routeOwedKey), owed);
+void RunnerRoute::setOwed(bool owed) {
+  owed_ = owed;
+  settings_.setValue(QLatin1String(owedKey), owed);
 }
 
-void RunnerModel::setRouteError(std::optional<QString> text) {
-  if (text == routeError_) return;
-  routeError_ = std::move(text);
-  emit routeChanged();
+void RunnerRoute::setError(std::optional<QString> text) {
+  if (text == error_) return;
+  error_ = std::move(text);
+  emit changed();
 }
 
-void RunnerModel::setServer(std::optional<RunnerConnection> server) {
+void RunnerRoute::setServer(std::optional<RunnerConnection> server) {
   if (server == server_) return;
   server_ = std::move(server);
-  emit routeChanged();
+  emit changed();
 }
 
-void RunnerModel::refreshServer() { queueRoute(RouteStep::RefreshServer); }
-
-void RunnerModel::queueRoute(RouteStep step) {
+void RunnerRoute::queue(Step step) {
   // A step not yet begun reads everything when it runs: a second one right behind it adds nothing.
-  if (!routeSteps_.empty() && routeSteps_.back() == step) return;
-  routeSteps_.push_back(step);
-  if (!routeBusy_) runRouteSteps();
+  if (!steps_.empty() && steps_.back() == step) return;
+  steps_.push_back(step);
+  if (!busy_) runSteps();
 }
 
-QCoro::Task<> RunnerModel::runRouteSteps() {
+QCoro::Task<> RunnerRoute::runSteps() {
   const async::Alive alive = lifetime_.alive();
-  routeBusy_ = true;
-  while (!routeSteps_.empty()) {
-    const RouteStep step = routeSteps_.front();
-    routeSteps_.pop_front();
-    auto running = step == RouteStep::Sync ? syncRoute() : readServer();
+  busy_ = true;
+  while (!steps_.empty()) {
+    const Step step = steps_.front();
+    steps_.pop_front();
+    auto running = step == Step::Sync ? syncRegistration() : readServer();
     co_await std::move(running);
     if (!alive) co_return;
   }
-  routeBusy_ = false;
-  emit routeSettled();
+  busy_ = false;
+  emit settled();
 }
 
-QCoro::Task<> RunnerModel::syncRoute() {
+QCoro::Task<> RunnerRoute::syncRegistration() {
   const async::Alive alive = lifetime_.alive();
-  const QString server = serverText();
+  const QString server = host_.serverText();
   auto readingId = workspaces_.defaultId();
   const std::optional<QString> defaultId = co_await std::move(readingId);
   if (!alive) co_return;
-  bool registering = enabled_;
-  if (const std::optional<RecordedRoute> recorded = recordedRoute()) {
-    const bool right = enabled_ && defaultId && recorded->workspace == *defaultId && recorded->server == server;
-    if (!right && recorded->server == server) {
-      auto removing = removeRecordedRoute(recorded->workspace);
+  bool registering = choice_.enabled;
+  if (const std::optional<RecordedRoute> last = recorded()) {
+    const bool right = choice_.enabled && defaultId && last->workspace == *defaultId && last->server == server;
+    if (!right && last->server == server) {
+      auto removing = removeRecorded(last->workspace);
       const bool gone = co_await std::move(removing);
       if (!alive) co_return;
-      if (!enabled_) {  // read again: it may have changed during the request
+      if (!choice_.enabled) {  // read again: it may have changed during the request
         if (gone) {
           setServer(std::nullopt);
-          setRouteOwed(false);
-          setRouteError(std::nullopt);
+          setOwed(false);
+          setError(std::nullopt);
         }
         co_return;
       }
-      if (!gone) staleRouteWarning_ = routeError_;
+      if (!gone) staleWarning_ = error_;
       registering = true;
     } else if (!right) {
       // Another server's registration stays there: this app holds no sign-in for it now.
       qCCritical(lcKeeper, "route on another server could not be removed");
-      setRecordedRoute(std::nullopt);
-      if (!enabled_) {
+      setRecorded(std::nullopt);
+      if (!choice_.enabled) {
         setServer(std::nullopt);
-        setRouteOwed(false);
-        setRouteError(std::nullopt);
+        setOwed(false);
+        setError(std::nullopt);
         co_return;
       }
     }
@@ -122,20 +126,20 @@ QCoro::Task<> RunnerModel::syncRoute() {
     const std::optional<api::APIClient> client = co_await std::move(taking);
     if (!alive) co_return;
     if (!client) {
-      setRouteError(QString::fromUtf8(signInForRouteMessage));
+      setError(QString::fromUtf8(signInMessage));
       co_return;
     }
-    auto setting = setRunner(*client, api::ModelRole::Main, agent_, model_, lifetime_.token());
+    auto setting = setRunner(*client, api::ModelRole::Main, choice_.agent, choice_.model, lifetime_.token());
     api::Result<RunnerConnection> answer = co_await std::move(setting);
     if (!alive) co_return;
     if (!answer) {
-      routeFailed(answer.error());
+      failed(answer.error());
       co_return;
     }
     setServer(std::move(*answer));
-    if (workspace) setRecordedRoute(RecordedRoute{*workspace, server});
-    setRouteOwed(false);
-    setRouteError(std::exchange(staleRouteWarning_, std::nullopt));
+    if (workspace) setRecorded(RecordedRoute{*workspace, server});
+    setOwed(false);
+    setError(std::exchange(staleWarning_, std::nullopt));
     co_return;
   }
 
@@ -143,54 +147,54 @@ QCoro::Task<> RunnerModel::syncRoute() {
   const std::optional<api::APIClient> client = co_await std::move(taking);
   if (!alive) co_return;
   if (!client) {
-    setRouteOwed(true);
-    setRouteError(QString::fromUtf8(removalOwedMessage));
+    setOwed(true);
+    setError(QString::fromUtf8(removalOwedMessage));
     co_return;
   }
   auto removing = removeRunner(*client, api::ModelRole::Main, lifetime_.token());
   const api::Result<void> removed = co_await std::move(removing);
   if (!alive) co_return;
   if (!removed && !isNotFound(removed.error())) {
-    routeFailed(removed.error());
+    failed(removed.error());
     co_return;
   }
   setServer(std::nullopt);
-  setRouteOwed(false);
-  setRouteError(std::nullopt);
+  setOwed(false);
+  setError(std::nullopt);
 }
 
-QCoro::Task<bool> RunnerModel::removeRecordedRoute(QString workspace) {
+QCoro::Task<bool> RunnerRoute::removeRecorded(QString workspace) {
   const async::Alive alive = lifetime_.alive();
   auto taking = workspaces_.client(std::move(workspace));
   const std::optional<api::APIClient> client = co_await std::move(taking);
   if (!alive) co_return false;
   if (!client) {
-    setRouteOwed(true);
-    setRouteError(QString::fromUtf8(otherWorkspaceMessage));
+    setOwed(true);
+    setError(QString::fromUtf8(otherWorkspaceMessage));
     co_return false;
   }
   auto removing = removeRunner(*client, api::ModelRole::Main, lifetime_.token());
   const api::Result<void> removed = co_await std::move(removing);
   if (!alive) co_return false;
   if (!removed && !isNotFound(removed.error())) {
-    setRouteOwed(true);
-    routeFailed(removed.error());
+    setOwed(true);
+    failed(removed.error());
     co_return false;
   }
-  setRecordedRoute(std::nullopt);
-  setRouteOwed(false);
-  setRouteError(std::nullopt);
+  setRecorded(std::nullopt);
+  setOwed(false);
+  setError(std::nullopt);
   co_return true;
 }
 
-void RunnerModel::routeFailed(const api::Failure& failure) {
-  if (!enabled_) setRouteOwed(true);
+void RunnerRoute::failed(const api::Failure& failure) {
+  if (!choice_.enabled) setOwed(true);
   const QString text = api::description(failure);
-  setRouteError(text);
+  setError(text);
   qCCritical(lcKeeper, "route update failed: %s", qUtf8Printable(text));
 }
 
-QCoro::Task<> RunnerModel::readServer() {
+QCoro::Task<> RunnerRoute::readServer() {
   const async::Alive alive = lifetime_.alive();
   auto taking = workspaces_.defaultClient();
   const std::optional<api::APIClient> client = co_await std::move(taking);
