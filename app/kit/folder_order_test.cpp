@@ -42,8 +42,8 @@ const std::vector<std::string> kFolderOrder = {
     "settings", "this_computer", "agent_sessions", "update", "window",
 };
 
-// Benchmarks and the QML import test sit beside the library, not in it.
-const std::set<std::string> kBesideTheKit = {"bench", "qml"};
+// The QML import test sits beside the library, not in it.
+const std::set<std::string> kBesideTheKit = {"qml"};
 
 struct KitInclude {
   std::string file;          // as app/kit/<folder>/…

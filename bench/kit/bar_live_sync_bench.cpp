@@ -45,7 +45,7 @@ void BM_LiveSyncWriteToRun(benchmark::State& state) {
   testing::ScriptedPrompter prompter;
   testing::RecordingUrlOpener opener;
   testing::MemoryLoginItem loginItem;
-  bar::BarOptions options;
+  sync_control::BarOptions options;
   options.settingsPath = keyring.settingsPath();
   options.home = home;
   options.ledgerPath = root.filePath(QStringLiteral("ledger.json"));
@@ -53,9 +53,9 @@ void BM_LiveSyncWriteToRun(benchmark::State& state) {
   options.environment = {{QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin")}, {QStringLiteral("HOME"), home}};
   options.config.idle = 2;
   options.config.flushTick = std::chrono::milliseconds(500);
-  bar::BarModel model(bar::BarServices{events, keyring, prompter, opener, loginItem, nullptr}, std::move(options));
+  sync_control::BarModel model(sync_control::BarServices{events, keyring, prompter, opener, loginItem, nullptr}, std::move(options));
   bool ready = false;
-  QObject::connect(&model, &bar::BarModel::liveSyncReady, [&ready] { ready = true; });
+  QObject::connect(&model, &sync_control::BarModel::liveSyncReady, [&ready] { ready = true; });
   model.setLiveSync(true);
   spinUntil([&] { return ready; });
   int synced = 0;

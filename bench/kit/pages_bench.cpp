@@ -48,7 +48,7 @@ void DayGroupsOf10000(benchmark::State& state) {
     state.PauseTiming();
     auto page = sources;  // the answer's own copy, handed over whole
     state.ResumeTiming();
-    velmora::kit::timeline::DayLines lines;
+    velmora::kit::agent_sessions::DayLines lines;
     lines.append(std::move(page), zone, locale);
     for (int line = 0; line < std::min(kScreenLines, lines.rowCount()); ++line) {
       const QModelIndex index = lines.index(line);

@@ -118,11 +118,11 @@ struct PublishedRows {
 // summaries, the picker's names, and the filtered rows handed to the table's model.
 void PublishTenThousandRows(benchmark::State& state) {
   const PublishedRows input;
-  recent::SessionRowsModel table;
+  this_computer::SessionRowsModel table;
   for (auto _ : state) {
     auto repos = sessions::RepoSummary::summarise(input.report.sessions, input.allowed, QStringLiteral("/home/me"));
-    auto names = recent::projectNames(input.rows);
-    table.show(&input.rows, recent::filteredPositions(input.rows, {}));
+    auto names = this_computer::projectNames(input.rows);
+    table.show(&input.rows, this_computer::filteredPositions(input.rows, {}));
     benchmark::DoNotOptimize(repos);
     benchmark::DoNotOptimize(names);
   }
@@ -133,13 +133,13 @@ BENCHMARK(PublishTenThousandRows)->Unit(benchmark::kMillisecond);
 // One key typed into the filter field: the rows kept, handed to the table's model.
 void FilterKeystroke(benchmark::State& state) {
   const PublishedRows input;
-  recent::SessionRowsModel table;
+  this_computer::SessionRowsModel table;
   const QString typed = QStringLiteral("feature/4");
   int length = 1;
   for (auto _ : state) {
-    recent::SessionFilter filter;
+    this_computer::SessionFilter filter;
     filter.search = typed.left(length);
-    table.show(&input.rows, recent::filteredPositions(input.rows, filter));
+    table.show(&input.rows, this_computer::filteredPositions(input.rows, filter));
     length = length % typed.size() + 1;
   }
   state.counters["rows"] = static_cast<double>(input.rows.size());
@@ -171,11 +171,11 @@ void TranscriptOfFiveThousandTurns(benchmark::State& state) {
     record.turns.push_back(std::move(turn));
   }
   show.record = std::move(record);
-  recent::TranscriptModel model;
+  this_computer::TranscriptModel model;
   for (auto _ : state) {
     model.setShow(show);
     for (int row = 0; row < 20; ++row)
-      benchmark::DoNotOptimize(model.data(model.index(row), recent::TranscriptModel::TurnRole));
+      benchmark::DoNotOptimize(model.data(model.index(row), this_computer::TranscriptModel::TurnRole));
   }
   state.counters["turns"] = static_cast<double>(model.rowCount());
 }

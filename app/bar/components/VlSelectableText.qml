@@ -10,16 +10,13 @@ VlPlainTextEdit {
     // took the window minutes to draw, so only the short texts that need the width pay for it.
     property bool measured: false
     // The width of its longest line unwrapped: what it needs at most (0 unless `measured`).
-    readonly property real naturalWidth: measure.item ? measure.item.implicitWidth : 0
+    readonly property real naturalWidth: measure.implicitWidth
 
-    Loader {
+    Text {
         id: measure
-        active: root.measured
         visible: false
-        sourceComponent: Text {
-            text: root.text
-            font: root.font
-            textFormat: Text.PlainText
-        }
+        text: root.measured ? root.text : ""
+        font: root.font
+        textFormat: Text.PlainText
     }
 }

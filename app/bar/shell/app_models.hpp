@@ -6,10 +6,10 @@
 namespace velmora::kit::accounts {
 class WorkspaceModel;
 }
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 class BarModel;
 }
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 class SessionsModel;
 }
 namespace velmora::kit::runner {
@@ -47,10 +47,10 @@ class AppModels : public QObject {
   Q_MOC_INCLUDE("kit/wiki/wiki_pages.hpp")
   Q_MOC_INCLUDE("kit/window/ask_brain_pages.hpp")
   Q_PROPERTY(velmora::kit::window::Router* router MEMBER router NOTIFY modelsChanged FINAL)
-  Q_PROPERTY(velmora::kit::bar::BarModel* bar MEMBER bar NOTIFY modelsChanged FINAL)
+  Q_PROPERTY(velmora::kit::sync_control::BarModel* bar MEMBER bar NOTIFY modelsChanged FINAL)
   Q_PROPERTY(velmora::kit::accounts::WorkspaceModel* workspace MEMBER workspace NOTIFY modelsChanged FINAL)
   Q_PROPERTY(velmora::kit::wiki::WikiPages* wikiPages MEMBER wikiPages NOTIFY modelsChanged FINAL)
-  Q_PROPERTY(velmora::kit::recent::SessionsModel* sessions MEMBER sessions NOTIFY modelsChanged FINAL)
+  Q_PROPERTY(velmora::kit::this_computer::SessionsModel* sessions MEMBER sessions NOTIFY modelsChanged FINAL)
   Q_PROPERTY(velmora::kit::runner::RunnerModel* runner MEMBER runner NOTIFY modelsChanged FINAL)
   Q_PROPERTY(velmora::kit::update::UpdateModel* updates MEMBER updates NOTIFY modelsChanged FINAL)
   Q_PROPERTY(velmora::kit::window::AskBrainPages* pages MEMBER pages NOTIFY modelsChanged FINAL)
@@ -61,10 +61,10 @@ class AppModels : public QObject {
 
   // Set once, before the first window is made; they outlive every window.
   kit::window::Router* router = nullptr;
-  kit::bar::BarModel* bar = nullptr;
+  kit::sync_control::BarModel* bar = nullptr;
   kit::accounts::WorkspaceModel* workspace = nullptr;
   kit::wiki::WikiPages* wikiPages = nullptr;  // the Wiki page's model of the active workspace
-  kit::recent::SessionsModel* sessions = nullptr;  // both local pages read it
+  kit::this_computer::SessionsModel* sessions = nullptr;  // both local pages read it
   kit::runner::RunnerModel* runner = nullptr;
   kit::update::UpdateModel* updates = nullptr;
   kit::window::AskBrainPages* pages = nullptr;  // makes the Ask and Brain pages' models

@@ -103,7 +103,7 @@ void AppShell::leave() {
   if (std::exchange(leaving_, true)) return;
   state_.runner().quit();
   state_.bar().stopRuns();
-  connect(&state_.bar(), &kit::bar::BarModel::runEnded, this, &AppShell::leaveOnceChildrenEnded);
+  connect(&state_.bar(), &kit::sync_control::BarModel::runEnded, this, &AppShell::leaveOnceChildrenEnded);
   connect(&state_.runner(), &kit::runner::RunnerModel::lastChildEnded, this, &AppShell::leaveOnceChildrenEnded);
   // What is left after the grace is killed with the models that own it.
   QTimer::singleShot(quitGrace, qApp, &QCoreApplication::quit);

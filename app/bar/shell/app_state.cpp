@@ -51,11 +51,11 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       // A run on canned answers keeps its sign-ins apart from the user's own.
       cannedKeyring_(cannedFolder_ ? std::make_unique<kit::accounts::CannedKeyring>() : nullptr),
       events_(std::make_unique<kit::events::AppEvents>()) {
-  kit::bar::BarOptions barOptions = kit::bar::BarOptions::forThisProcess(*settingsFile_);
+  kit::sync_control::BarOptions barOptions = kit::sync_control::BarOptions::forThisProcess(*settingsFile_);
   barOptions.ledgerPath = userFile(barOptions.ledgerPath);
   barOptions.cannedAnswers = cannedFolder_.has_value();
-  bar_ = std::make_unique<kit::bar::BarModel>(
-      kit::bar::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
+  bar_ = std::make_unique<kit::sync_control::BarModel>(
+      kit::sync_control::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
       std::move(barOptions));
   router_ = std::make_unique<kit::window::Router>(options.destination, options.openPage);
   auto updateEnvironment = kit::update::UpdateEnvironment::forThisProcess(settingsFile_->path(), cannedFolder_);
@@ -66,7 +66,7 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
   updates_ = std::make_unique<kit::update::UpdateModel>(std::move(updateEnvironment));
   connect(updates_.get(), &kit::update::UpdateModel::openLink, this, [this](const QUrl& url) { opener_->openUrl(url); });
   updates_->start();
-  workspaceHost_ = std::make_unique<kit::bar::BarWorkspaceHost>(*bar_);
+  workspaceHost_ = std::make_unique<kit::sync_control::BarWorkspaceHost>(*bar_);
   kit::accounts::WorkspaceModelOptions workspaceOptions;
   workspaceOptions.cannedFolder = cannedFolder_;
   workspaceOptions.network = std::make_shared<kit::api::NetworkTransport>();
@@ -74,17 +74,17 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
                                                                std::move(workspaceOptions));
   askBrainPages_ = std::make_unique<kit::window::AskBrainPages>(*workspace_, *router_, *opener_, cannedFolder_, options.ask);
   runnerSettings_ = std::make_unique<QSettings>(settingsFile_->path(), QSettings::IniFormat);
-  runnerHost_ = std::make_unique<kit::bar::BarRunnerHost>(*bar_);
+  runnerHost_ = std::make_unique<kit::sync_control::BarRunnerHost>(*bar_);
   runnerWorkspaces_ = std::make_unique<kit::runner::ModelRunnerWorkspaces>(*workspace_);
   runner_ = std::make_unique<kit::runner::RunnerModel>(*runnerHost_, *runnerWorkspaces_, *events_, *runnerSettings_);
   // At quit the runner's child gets its shorter grace before the group is killed.
   connect(qApp, &QCoreApplication::aboutToQuit, runner_.get(), &kit::runner::RunnerModel::quit);
-  sessions_ = std::make_unique<kit::recent::SessionsModel>(*bar_, *events_, *opener_,
-                                                           kit::recent::SessionsOptions{QDir::homePath(), options.selectFirst});
+  sessions_ = std::make_unique<kit::this_computer::SessionsModel>(*bar_, *events_, *opener_,
+                                                           kit::this_computer::SessionsOptions{QDir::homePath(), options.selectFirst});
 
   trayMenu_ = std::make_unique<kit::tray::TrayMenuModel>([this] { return menuInput(); });
   const auto invalidate = [menu = trayMenu_.get()] { menu->invalidate(); };
-  connect(bar_.get(), &kit::bar::BarModel::changed, trayMenu_.get(), invalidate);
+  connect(bar_.get(), &kit::sync_control::BarModel::changed, trayMenu_.get(), invalidate);
   connect(updates_.get(), &kit::update::UpdateModel::changed, trayMenu_.get(), invalidate);
   for (auto signal : {&kit::runner::RunnerModel::enabledChanged, &kit::runner::RunnerModel::agentChanged,
                       &kit::runner::RunnerModel::modelChanged, &kit::runner::RunnerModel::activityChanged,

@@ -24,11 +24,11 @@ class PrivateCopies;
 namespace velmora::kit::events {
 class AppEvents;
 }
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 class BarModel;
 class BarRunnerHost;
 class BarWorkspaceHost;
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control
 namespace velmora::kit::window {
 class AskBrainPages;
 class Router;
@@ -54,7 +54,7 @@ class UpdateModel;
 namespace velmora::kit::wiki {
 class WikiPages;
 }
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 class SessionsModel;
 }
 
@@ -73,7 +73,7 @@ class AppState : public QObject {
   ~AppState() override;
 
   kit::events::AppEvents& events() { return *events_; }
-  kit::bar::BarModel& bar() { return *bar_; }
+  kit::sync_control::BarModel& bar() { return *bar_; }
   kit::runner::RunnerModel& runner() { return *runner_; }
   kit::window::Router& router() { return *router_; }
   kit::accounts::WorkspaceModel& workspace() { return *workspace_; }
@@ -85,7 +85,7 @@ class AppState : public QObject {
   // The Wiki page's model of the active workspace.
   kit::wiki::WikiPages& wikiPages() { return *wikiPages_; }
   // The sessions both local pages share.
-  kit::recent::SessionsModel& sessions() { return *sessions_; }
+  kit::this_computer::SessionsModel& sessions() { return *sessions_; }
 
   // What the tray menu shows now.
   kit::tray::MenuInput menuInput() const;
@@ -117,17 +117,17 @@ class AppState : public QObject {
   std::unique_ptr<kit::accounts::CannedKeyring> cannedKeyring_;  // only with --api-fixtures
   std::unique_ptr<kit::events::AppEvents> events_;
   // The models, in the order they are made.
-  std::unique_ptr<kit::bar::BarModel> bar_;
+  std::unique_ptr<kit::sync_control::BarModel> bar_;
   std::unique_ptr<kit::window::Router> router_;
   std::unique_ptr<kit::update::UpdateModel> updates_;
-  std::unique_ptr<kit::bar::BarWorkspaceHost> workspaceHost_;
+  std::unique_ptr<kit::sync_control::BarWorkspaceHost> workspaceHost_;
   std::unique_ptr<kit::accounts::WorkspaceModel> workspace_;
   std::unique_ptr<kit::window::AskBrainPages> askBrainPages_;
   std::unique_ptr<QSettings> runnerSettings_;
-  std::unique_ptr<kit::bar::BarRunnerHost> runnerHost_;
+  std::unique_ptr<kit::sync_control::BarRunnerHost> runnerHost_;
   std::unique_ptr<kit::runner::ModelRunnerWorkspaces> runnerWorkspaces_;
   std::unique_ptr<kit::runner::RunnerModel> runner_;
-  std::unique_ptr<kit::recent::SessionsModel> sessions_;
+  std::unique_ptr<kit::this_computer::SessionsModel> sessions_;
   std::unique_ptr<kit::tray::TrayMenuModel> trayMenu_;
   std::unique_ptr<kit::wiki::WikiPages> wikiPages_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 
 std::vector<DayGroup> groupByDay(const std::vector<std::optional<QDateTime>>& created, const QTimeZone& zone) {
   std::vector<DayGroup> groups;
@@ -36,4 +36,4 @@ QString dayGroupId(const std::optional<QDate>& day) {
   return day.value_or(QDate(1, 1, 1)).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

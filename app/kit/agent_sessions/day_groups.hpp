@@ -10,7 +10,7 @@
 #include <vector>
 
 // Synced sessions by the local calendar day they were made on, latest day first.
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 
 struct DayGroup {
   std::optional<QDate> day;          // none: the sessions without a usable time, always last
@@ -27,4 +27,4 @@ std::vector<DayGroup> groupByDay(const std::vector<std::optional<QDateTime>>& cr
 // takes the first day of year 1, as the earliest key there is.
 QString dayGroupId(const std::optional<QDate>& day);
 
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

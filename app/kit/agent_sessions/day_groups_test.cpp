@@ -4,7 +4,7 @@
 
 #include "kit/dates/iso_date.hpp"
 
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 namespace {
 
 std::vector<std::optional<QDateTime>> dayGroupTimes(std::initializer_list<const char*> stamps) {
@@ -53,4 +53,4 @@ TEST(DayGroups, SplitAtLocalMidnightLatestDayFirstUndatedLast) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 
 void DayLines::append(std::vector<api::SourceSummary> page, const QTimeZone& zone, const QLocale& locale) {
   std::vector<std::optional<QDateTime>> created = created_;
@@ -71,4 +71,4 @@ QVariant DayLines::item(int line) const {
   };
 }
 
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

@@ -14,7 +14,7 @@
 // The synced sessions as the page's list shows them: a heading per local day, latest day
 // first, each followed by that day's sessions in the order they arrived. A line is two
 // numbers; its texts are made when the list reads it, so a long list costs no map per row.
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 
 // The base named in full: the QML type registry reads it as written.
 class DayLines : public velmora::kit::design::ListLines {
@@ -56,4 +56,4 @@ class DayLines : public velmora::kit::design::ListLines {
   QString timeFormat_;
 };
 
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

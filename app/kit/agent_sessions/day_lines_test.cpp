@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 namespace {
 
 using DayLineRole = design::ListLines::Role;
@@ -89,4 +89,4 @@ TEST_F(DayLinesTest, AnOlderPageIsAddedAfterTheLinesShownWithoutAReset) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

@@ -8,7 +8,7 @@
 #include "kit/api/failure.hpp"
 #include "kit/text/grapheme_cut.hpp"
 
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 
 namespace {
 
@@ -193,8 +193,8 @@ void TimelineModel::setDetail(std::optional<api::SourceDetail> detail) {
   detail_ = std::move(detail);
   body_.clear();
   // The service's record shows no model badges: its turns are drawn as the record has them.
-  record_.setRecord(detail_ ? detail_->sessionRecord() : std::nullopt, recent::TranscriptModel::ModelBadges::Hidden);
+  record_.setRecord(detail_ ? detail_->sessionRecord() : std::nullopt, this_computer::TranscriptModel::ModelBadges::Hidden);
   if (detail_ && !detail_->sessionRecord()) body_ = text::cutGraphemes(detail_->body, kBodyCharacters);
 }
 
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

@@ -22,7 +22,7 @@
 
 // The Agent Sessions page's state: the sessions already synced to the service, fetched 50 at
 // a time for one project filter, grouped by local day, and the one the user opened.
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 
 class TimelineModel : public QObject {
   Q_OBJECT
@@ -46,7 +46,7 @@ class TimelineModel : public QObject {
   Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY detailChanged)
   Q_PROPERTY(QString headerDetail READ headerDetail NOTIFY detailChanged)
   // The record's turns, drawn by the transcript's bubbles.
-  Q_PROPERTY(velmora::kit::recent::TranscriptModel* record READ record CONSTANT)
+  Q_PROPERTY(velmora::kit::this_computer::TranscriptModel* record READ record CONSTANT)
   Q_PROPERTY(QString body READ body NOTIFY detailChanged)
 
  public:
@@ -82,7 +82,7 @@ class TimelineModel : public QObject {
   const std::optional<QString>& detailError() const { return detailError_; }
   bool detailLoading() const { return detailLoading_; }
   // The opened record's turns; empty while none is open.
-  recent::TranscriptModel* record() { return &record_; }
+  this_computer::TranscriptModel* record() { return &record_; }
   // The day groups of `sources`, made again whenever `sources` changes.
   const std::vector<DayGroup>& days() const { return dayLines_.days(); }
   design::ListLines* dayLines() { return &dayLines_; }
@@ -136,7 +136,7 @@ class TimelineModel : public QObject {
   std::optional<api::SourceDetail> detail_;
   std::optional<QString> detailError_;
   bool detailLoading_ = false;
-  recent::TranscriptModel record_;  // the record's turns for the view, made once per opening
+  this_computer::TranscriptModel record_;  // the record's turns for the view, made once per opening
   QString body_;           // the body that is no record, cut to what a text item can lay out
   DayLines dayLines_;  // every source loaded so far, grouped by day
   // Each list request's number: only the latest one's answer is applied, so two reloads in a
@@ -145,4 +145,4 @@ class TimelineModel : public QObject {
   async::Lifetime lifetime_;
 };
 
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

@@ -15,7 +15,7 @@
 #include "kit/accounts/testing/workspace_rig.hpp"
 #include "support/fake_service.hpp"
 
-namespace velmora::kit::timeline {
+namespace velmora::kit::agent_sessions {
 namespace {
 
 using velmora::testing::FakeService;
@@ -312,7 +312,7 @@ TEST_F(TimelineModelTest, DetailHeaderAndBodyFollowTheRecord) {
     const auto* turns = model->record();
     ASSERT_EQ(turns->rowCount(), c.turns);
     for (int row = 0; row < c.turns; ++row)
-      EXPECT_EQ(turns->data(turns->index(row), recent::TranscriptModel::TurnRole).toMap().value(QStringLiteral("badge")).toString(), QString());
+      EXPECT_EQ(turns->data(turns->index(row), this_computer::TranscriptModel::TurnRole).toMap().value(QStringLiteral("badge")).toString(), QString());
   }
 }
 
@@ -329,4 +329,4 @@ TEST_F(TimelineModelTest, TheWebAddressCarriesTheFilter) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::timeline
+}  // namespace velmora::kit::agent_sessions

@@ -88,7 +88,7 @@ class SettingsWholeSystem : public ::testing::Test {
   }
 
   void make() {
-    bar::BarOptions options;
+    sync_control::BarOptions options;
     options.settingsPath = keyring->settingsPath();
     options.home = home();
     options.ledgerPath = root.filePath(QStringLiteral("data/sessions-ledger.json"));
@@ -99,11 +99,11 @@ class SettingsWholeSystem : public ::testing::Test {
     for (const auto& [name, value] : velmora::testing::bus_env()) {
       options.environment[QString::fromStdString(name)] = QString::fromStdString(value);
     }
-    bar = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem}, std::move(options));
-    QSignalSpy projects(bar.get(), &bar::BarModel::projectsUpdated);
+    bar = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events, *keyring, prompter, opener, loginItem}, std::move(options));
+    QSignalSpy projects(bar.get(), &sync_control::BarModel::projectsUpdated);
     bar->setServerURLText(server.toString());
     ASSERT_TRUE(projects.wait(30'000));
-    workspaceHost = std::make_unique<bar::BarWorkspaceHost>(*bar);
+    workspaceHost = std::make_unique<sync_control::BarWorkspaceHost>(*bar);
     accounts::WorkspaceModelOptions workspaceOptions;
     workspaceOptions.network = std::make_shared<api::NetworkTransport>();
     workspace = std::make_unique<accounts::WorkspaceModel>(*keyring, *workspaceHost, events, opener,
@@ -113,7 +113,7 @@ class SettingsWholeSystem : public ::testing::Test {
   }
 
   void makeRunner() {
-    runnerHost = std::make_unique<bar::BarRunnerHost>(*bar);
+    runnerHost = std::make_unique<sync_control::BarRunnerHost>(*bar);
     runnerWorkspaces = std::make_unique<runner::ModelRunnerWorkspaces>(*workspace);
     runnerSettings = std::make_unique<QSettings>(keyring->settingsPath(), QSettings::IniFormat);
     runner = std::make_unique<runner::RunnerModel>(*runnerHost, *runnerWorkspaces, events, *runnerSettings);
@@ -144,10 +144,10 @@ class SettingsWholeSystem : public ::testing::Test {
   testing::ScriptedPrompter prompter;
   testing::RecordingUrlOpener opener;
   testing::MemoryLoginItem loginItem;
-  std::unique_ptr<bar::BarModel> bar;
-  std::unique_ptr<bar::BarWorkspaceHost> workspaceHost;
+  std::unique_ptr<sync_control::BarModel> bar;
+  std::unique_ptr<sync_control::BarWorkspaceHost> workspaceHost;
   std::unique_ptr<accounts::WorkspaceModel> workspace;
-  std::unique_ptr<bar::BarRunnerHost> runnerHost;
+  std::unique_ptr<sync_control::BarRunnerHost> runnerHost;
   std::unique_ptr<runner::ModelRunnerWorkspaces> runnerWorkspaces;
   std::unique_ptr<QSettings> runnerSettings;
   std::unique_ptr<runner::RunnerModel> runner;
@@ -262,7 +262,7 @@ TEST_F(SettingsWholeSystem, TheCLIRowFollowsTheProgramInUse) {
   prompter.paths = {wrapper.fileName()};
   bar->chooseCLI();
   ASSERT_TRUE(settingsSystemWait([this] { return bar->cliPathLabel() == u"CLI: ~/bin/velmora-wrapper"; }));
-  const bar::RunOutcome ran = QCoro::waitFor(bar->runCLI({QStringLiteral("--json"), QStringLiteral("jobs"), QStringLiteral("agents")}));
+  const sync_control::RunOutcome ran = QCoro::waitFor(bar->runCLI({QStringLiteral("--json"), QStringLiteral("jobs"), QStringLiteral("agents")}));
   ASSERT_TRUE(ran && ran->succeeded()) << (ran ? ran->standardError : ran.error()).toStdString();
   EXPECT_TRUE(ran->standardOutput.contains("\"agent\":\"claude\""));
 }

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 class QtTicker final : public Ticker {
@@ -26,4 +26,4 @@ std::unique_ptr<Ticker> startQtTicker(std::chrono::milliseconds every, Repeat re
   return std::make_unique<QtTicker>(every, repeat, std::move(tick));
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

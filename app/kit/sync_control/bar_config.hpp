@@ -8,7 +8,7 @@
 
 // The sync controller's constants, its clock and its timers, handed in so that tests can
 // run its schedule without waiting.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 struct BarConfig {
   std::chrono::milliseconds scheduleTick{60'000};    // the scheduled-sync timer
@@ -39,4 +39,4 @@ using StartTicker =
 // QTimer on the calling thread's event loop.
 std::unique_ptr<Ticker> startQtTicker(std::chrono::milliseconds every, Repeat repeat, std::function<void()> tick);
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

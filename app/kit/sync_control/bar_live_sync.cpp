@@ -4,7 +4,7 @@
 #include "kit/sync/session_watcher.hpp"
 #include "kit/sync_control/bar_model.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 sync::TranscriptRoots transcriptRoots(const QString& home) {
@@ -94,4 +94,4 @@ void BarModel::setPendingFiles(int count) {
   announce(&BarModel::liveSyncStatusChanged);
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -4,7 +4,7 @@
 #include "kit/program/server_address.hpp"
 #include "kit/tray/tray_menu.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 void BarModel::fillMenu(tray::MenuInput& input, const QDateTime& now, const QLocale& locale) const {
   input.phase = state_.phase;
@@ -92,4 +92,4 @@ bool BarModel::perform(const tray::MenuCommand& command) {
   }
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

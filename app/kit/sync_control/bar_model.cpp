@@ -13,7 +13,7 @@
 #include "kit/sync_control/log.hpp"
 #include "kit/program/server_address.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 program::ProgramOptions programOptions(const BarOptions& options) {
@@ -159,4 +159,4 @@ QString BarModel::cliPlace() const {
   return cli::SyncedProject::rootOnly(*path).displayPath(options_.home);
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -63,7 +63,7 @@ class AppEvents;
 // and when transcripts go quiet), keeps the sync state, the opted-in repositories and the
 // app's sessions ledger, and carries out the repository, sign-in, program-path and
 // login-item actions. Lives on the main thread; every run is a coroutine there.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 // What the model works with; the app makes these before it.
 struct BarServices {
@@ -325,4 +325,4 @@ class BarModel : public velmora::kit::sync::SyncControl {
   async::Lifetime lifetime_;
 };
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

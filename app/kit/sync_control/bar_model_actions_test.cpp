@@ -32,7 +32,7 @@ class BarModelOptIn : public BarFixture {
 
 TEST_F(BarModelOptIn, OneSavedWorkspaceIsChosenWithoutAsking) {
   signInWorkspace("acme", "Acme", "tok");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   m.chooseAndAllow(QStringLiteral("/src/app"));
   ASSERT_TRUE(waitForAction(changed));
@@ -44,9 +44,9 @@ TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
   signInWorkspace("one", "One", "t1", false);
   signInWorkspace("two", "Two", "t2", true);
   signInWorkspace("three", "Three", "t3", false);
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
-  QSignalSpy updated(&m, &bar::BarModel::projectsUpdated);
+  QSignalSpy updated(&m, &sync_control::BarModel::projectsUpdated);
   prompter.paths = {QStringLiteral("/home/u/src/app")};
   prompter.answers = {2, std::nullopt};
   m.addProject();
@@ -68,7 +68,7 @@ TEST_F(BarModelOptIn, SeveralAreOfferedActiveFirstAndTheChoiceIsUsed) {
 TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
   cannedAnswers = true;
   signInWorkspace("acme", "Acme", "tok");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   EXPECT_EQ(velmora.calls("status").size(), 1);
   const QString refused =
       u"Not while Velmora runs on canned answers (--api-fixtures): nothing is sent and no file of yours changes."_qs;
@@ -81,7 +81,7 @@ TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
   QTest::qWaitFor([&] { return m.projectsError() == refused; });
   EXPECT_EQ(m.projectsError(), refused);
   for (const QStringList& arguments : {QStringList{"--json", "login"}, QStringList{"--json", "jobs", "agents"}}) {
-    const bar::RunOutcome outcome = QCoro::waitFor(m.runCLI(arguments));
+    const sync_control::RunOutcome outcome = QCoro::waitFor(m.runCLI(arguments));
     ASSERT_FALSE(outcome) << arguments.join(u' ').toStdString();
     EXPECT_EQ(outcome.error(), refused);
   }
@@ -93,7 +93,7 @@ TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
 }
 
 TEST_F(BarModelOptIn, RefusalsAndFailuresEndInTheProjectsError) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   struct Case {
     const char* what;
     std::function<void()> act;
@@ -120,7 +120,7 @@ TEST_F(BarModelOptIn, RefusalsAndFailuresEndInTheProjectsError) {
        "velmora exited with status 4"},
   };
   QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
-  QSignalSpy updated(&m, &bar::BarModel::projectsUpdated);
+  QSignalSpy updated(&m, &sync_control::BarModel::projectsUpdated);
   for (const Case& c : cases) {
     const auto callsBefore = velmora.calls().size();
     if (c.answer) {
@@ -141,7 +141,7 @@ TEST_F(BarModelOptIn, RefusalsAndFailuresEndInTheProjectsError) {
 }
 
 TEST_F(BarModelOptIn, ASuccessReadsTheProjectsAgain) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   velmora.answer("status", {R"({"allowed":["/src/app"]})"
                             "\n"});
   QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
@@ -155,8 +155,8 @@ TEST_F(BarModelOptIn, ASuccessReadsTheProjectsAgain) {
 }
 
 TEST_F(BarModelOptIn, TheDefaultWorkspaceHandOverShowsItsFailureWithTheProjects) {
-  bar::BarModel& m = make();
-  QSignalSpy updated(&m, &bar::BarModel::projectsUpdated);
+  sync_control::BarModel& m = make();
+  QSignalSpy updated(&m, &sync_control::BarModel::projectsUpdated);
   velmora.answer("default-workspace", {"", "error: no such workspace\n", 1});
   QCoro::waitFor(m.recordDefaultWorkspace(QStringLiteral("gone")));
   EXPECT_EQ(m.projectsError(), u"no such workspace");
@@ -178,8 +178,8 @@ class BarModelSignIn : public BarFixture {};
 TEST_F(BarModelSignIn, APromptOpensTheSignInPageAndSuccessSyncsOnceAfterAdoption) {
   velmora.answer("login", {"", kPrompt, 0});
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
-  QSignalSpy signIn(&m, &bar::BarModel::signInChanged);
+  sync_control::BarModel& m = make();
+  QSignalSpy signIn(&m, &sync_control::BarModel::signInChanged);
   QSignalSpy signedIn(&events, &events::AppEvents::cliSignedIn);
   velmora.hold("login");
   m.signIn();
@@ -209,7 +209,7 @@ TEST_F(BarModelSignIn, APromptOpensTheSignInPageAndSuccessSyncsOnceAfterAdoption
 TEST_F(BarModelSignIn, WithoutAdoptionTheSyncStartsAfterTheWait) {
   velmora.answer("login", {"", kPrompt, 0});
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   QSignalSpy signedIn(&events, &events::AppEvents::cliSignedIn);
   m.signIn();
   ASSERT_TRUE(waitFor(signedIn));
@@ -219,8 +219,8 @@ TEST_F(BarModelSignIn, WithoutAdoptionTheSyncStartsAfterTheWait) {
 }
 
 TEST_F(BarModelSignIn, ACancelledSignInLeavesNoErrorAndAFailedOneShowsWhy) {
-  bar::BarModel& m = make();
-  QSignalSpy signIn(&m, &bar::BarModel::signInChanged);
+  sync_control::BarModel& m = make();
+  QSignalSpy signIn(&m, &sync_control::BarModel::signInChanged);
   velmora.answer("login", {"", kPrompt, 0});
   velmora.hold("login");
   m.signIn();
@@ -239,7 +239,7 @@ TEST_F(BarModelSignIn, ACancelledSignInLeavesNoErrorAndAFailedOneShowsWhy) {
 
 TEST_F(BarModelSignIn, NoSignInStartsForAServerThatWouldCarryItInTheClear) {
   QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("serverURL"), QStringLiteral("http://brain.example"));
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.signIn();
   EXPECT_FALSE(m.signingIn());
   EXPECT_EQ(m.errorMessage(), u"Velmora only sends your sign-in over https. Change the server address in Settings.");
@@ -249,7 +249,7 @@ TEST_F(BarModelSignIn, NoSignInStartsForAServerThatWouldCarryItInTheClear) {
 class BarModelSettings : public BarFixture {};
 
 TEST_F(BarModelSettings, SwitchesAreStoredAndTheServerAddressKeptAsTyped) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.setAutoSync(true);
   m.setLiveSync(false);
   m.setNotifications(false);
@@ -291,9 +291,9 @@ TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOve
     {
       const files::SettingsFile settings = files::SettingsFile::open(path);
       keyring = std::make_unique<accounts::KeyringWorker>(settings.path(), stores.keyring());
-      bar::BarOptions made = options();
+      sync_control::BarOptions made = options();
       made.takeSettings(settings);
-      model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
+      model = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
                                               std::move(made));
       EXPECT_TRUE(settings.problem().has_value());
       EXPECT_EQ(model->settingsProblem(), settings.problem().value_or(QString()));
@@ -318,10 +318,10 @@ TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOve
 }
 
 TEST_F(BarModelSettings, TheProgramPathIsChosenOrResetAndShownFromHome) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   const QString own = writeFile(QStringLiteral("tools/velmora"), "#!/bin/sh\n");
   QFile::setPermissions(own, QFile::ReadOwner | QFile::ExeOwner);
-  QSignalSpy path(&m, &bar::BarModel::cliPathChanged);
+  QSignalSpy path(&m, &sync_control::BarModel::cliPathChanged);
   prompter.paths = {own};
   m.chooseCLI();
   ASSERT_TRUE(waitFor(path));
@@ -335,7 +335,7 @@ TEST_F(BarModelSettings, TheProgramPathIsChosenOrResetAndShownFromHome) {
 }
 
 TEST_F(BarModelSettings, TheLoginItemShowsWhatTheSystemReports) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.setLaunchAtLogin(true);
   EXPECT_TRUE(m.launchAtLogin());
   EXPECT_EQ(m.launchAtLoginError(), std::nullopt);
@@ -348,7 +348,7 @@ TEST_F(BarModelSettings, TheLoginItemShowsWhatTheSystemReports) {
 TEST_F(BarModelSettings, TheMenuReadsTheModelAndItsChoicesReachIt) {
   velmora.answer("status", {R"({"allowed":["/home/x","/src/a&b"]})"
                             "\n"});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   tray::MenuInput input;
   m.fillMenu(input, now);
   EXPECT_EQ(input.phase.kind, Phase::Idle);

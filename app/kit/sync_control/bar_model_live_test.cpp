@@ -17,7 +17,7 @@ class BarModelSchedule : public BarFixture {};
 TEST_F(BarModelSchedule, AFullSyncIsDue895SecondsAfterTheLastAttemptWhateverStartedIt) {
   QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("autoSync"), true);
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_EQ(timers.running(60s), 1);
   struct Step {
     const char* what;
@@ -61,7 +61,7 @@ TEST_F(BarModelSchedule, AFullSyncIsDue895SecondsAfterTheLastAttemptWhateverStar
 TEST_F(BarModelSchedule, ATickDuringARunStartsNothing) {
   QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("autoSync"), true);
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   velmora.hold("sync");
   timers.fire(60s);
   advance(900);
@@ -86,7 +86,7 @@ TEST_F(BarModelLive, TranscriptsThatWentQuietSyncTogetherAsTheFilesTheProgramTak
   const QString text = claude("notes.txt");
   const QString outside = writeFile(QStringLiteral("elsewhere/x.jsonl"));
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   EXPECT_EQ(m.watchedRoots().size(), 2);
   for (const QString& path : {one, two, sub, rollout, gone, text, outside}) m.transcriptChanged(path);
   EXPECT_EQ(m.pendingFiles(), 6);  // not the text file
@@ -106,7 +106,7 @@ TEST_F(BarModelLive, TranscriptsThatWentQuietSyncTogetherAsTheFilesTheProgramTak
 TEST_F(BarModelLive, ATranscriptKeptBeingWrittenSyncsOnlyOnceItGoesQuiet) {
   const QString file = claude("busy.jsonl");
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   QDateTime lastWrite;
   for (int waited = 0; waited < 600; waited += 15) {
     if (waited % 60 == 0) {
@@ -130,7 +130,7 @@ TEST_F(BarModelLive, ATranscriptKeptBeingWrittenSyncsOnlyOnceItGoesQuiet) {
 TEST_F(BarModelLive, PauseHoldsTranscriptsBackAndLiveSyncOffKeepsThem) {
   const QString file = claude("one.jsonl");
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.transcriptChanged(file);
   m.setPaused(true);
   advance(300);
@@ -152,7 +152,7 @@ TEST_F(BarModelLive, PauseHoldsTranscriptsBackAndLiveSyncOffKeepsThem) {
 
 TEST_F(BarModelLive, AFolderMadeLaterIsWatchedFromTheNextTick) {
   claude("one.jsonl");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   EXPECT_EQ(m.watchedRoots(), QStringList{QDir(home()).filePath(QStringLiteral(".claude/projects"))});
   ASSERT_TRUE(QDir(home()).mkpath(QStringLiteral(".codex/sessions")));
   timers.fire(15s);
@@ -162,11 +162,11 @@ TEST_F(BarModelLive, AFolderMadeLaterIsWatchedFromTheNextTick) {
 TEST_F(BarModelLive, AWriteUnderAWatchedFolderIsCounted) {
   claude("one.jsonl");
   config.watcherLatency = 0;
-  bar::BarModel& m = make();
-  QSignalSpy ready(&m, &bar::BarModel::liveSyncReady);
+  sync_control::BarModel& m = make();
+  QSignalSpy ready(&m, &sync_control::BarModel::liveSyncReady);
   m.setLiveSync(true);  // a fresh watcher, whose readiness this test sees
   ASSERT_TRUE(waitFor(ready));
-  QSignalSpy status(&m, &bar::BarModel::liveSyncStatusChanged);
+  QSignalSpy status(&m, &sync_control::BarModel::liveSyncStatusChanged);
   claude("two.jsonl");
   while (m.pendingFiles() < 1) ASSERT_TRUE(waitFor(status, static_cast<int>(status.count()) + 1));
   EXPECT_EQ(m.pendingFiles(), 1);

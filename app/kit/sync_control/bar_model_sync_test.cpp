@@ -27,7 +27,7 @@ class BarModelStart : public BarFixture {};
 TEST_F(BarModelStart, AFreshUserHasLiveSyncAndNotificationsOnAndNothingSyncsAtStart) {
   loginItem.on = true;
   velmora.answer("status", {kStatusLine.toUtf8() + "\n"});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   EXPECT_FALSE(m.autoSync());
   EXPECT_TRUE(m.liveSync());
   EXPECT_FALSE(m.paused());
@@ -49,7 +49,7 @@ TEST_F(BarModelStart, WithoutAnAnswerTheProjectsComeFromTheOptInFile) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"({"version":1,"allowed":["/src/one","/src/two"]})");
   }
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_EQ(m.projects().size(), 2U);
   EXPECT_EQ(m.projects()[1].path, u"/src/two");
   EXPECT_EQ(m.projects()[1].effective, u"default");
@@ -64,7 +64,7 @@ TEST_F(BarModelStart, AnUnreadableOptInFileKeepsTheListAndSaysSo) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("{broken");
   }
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   EXPECT_TRUE(m.projects().empty());
   EXPECT_EQ(m.projectsError(), u"Could not read the opt-in file");
   EXPECT_EQ(QFile(optInFilePath()).size(), 7);  // left as it was
@@ -75,7 +75,7 @@ class BarModelSync : public BarFixture {};
 TEST_F(BarModelSync, ASuccessfulRunRecordsNotifiesRefreshesAndAnnounces) {
   signInWorkspace("acme", "Acme", "tok-acme");
   velmora.answer("sync", {syncReportLine(2, "/src/app")});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   const auto statusRuns = velmora.calls("status").size();
   m.syncNow();
   EXPECT_EQ(m.phaseKind(), Phase::Syncing);
@@ -100,7 +100,7 @@ TEST_F(BarModelSync, EachCommandIsHandedOnlyTheTokensItNeeds) {
                                          });
   QCoro::waitFor(std::move(choosing));
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.syncNow();
   ASSERT_TRUE(waitForSync());
   const QString sync = velmora.environments("sync").value(0);
@@ -117,7 +117,7 @@ TEST_F(BarModelSync, EachCommandIsHandedOnlyTheTokensItNeeds) {
 
 TEST_F(BarModelSync, RequestsDuringARunBecomeOneFullSyncWhenAnyAskedForOne) {
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   velmora.hold("sync");
   m.syncNow({QStringLiteral("/t/a.jsonl")});
   m.syncNow({QStringLiteral("/t/b.jsonl")});
@@ -132,7 +132,7 @@ TEST_F(BarModelSync, RequestsDuringARunBecomeOneFullSyncWhenAnyAskedForOne) {
 
 TEST_F(BarModelSync, FilesQueuedWhilePausedWaitForTheEndOfThePause) {
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.setPaused(true);
   velmora.hold("sync");
   m.syncNow();  // a direct request is never held back by the pause
@@ -153,7 +153,7 @@ TEST_F(BarModelSync, FilesQueuedWhilePausedWaitForTheEndOfThePause) {
 TEST_F(BarModelSync, AProgramTooOldForSessionIsRunOnceMoreInFullAndNotAskedAgainUntilThePathChanges) {
   velmora.answer("sync", {"", "error: unexpected argument '--session' found\n", 2}, 1);
   velmora.answer("sync", {syncReportLine(1)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.syncNow({QStringLiteral("/t/a.jsonl")});
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(velmora.calls("sync"), (QStringList{sessionCall({"/t/a.jsonl"}), kFull}));
@@ -170,7 +170,7 @@ TEST_F(BarModelSync, AProgramTooOldForSessionIsRunOnceMoreInFullAndNotAskedAgain
 }
 
 TEST_F(BarModelSync, FailedFilesFollowTheRunsThatNameThem) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   const QString a = QStringLiteral("/t/a.jsonl");
   const QString b = QStringLiteral("/t/b.jsonl");
   const FakeVelmora::Answer fails{"", "error: not a transcript\n", 1};
@@ -195,7 +195,7 @@ TEST_F(BarModelSync, FailedFilesFollowTheRunsThatNameThem) {
 }
 
 TEST_F(BarModelSync, FailuresReadAsTheProgramSaidThemAndOnlyASignInMessageAsksForOne) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   struct Case {
     FakeVelmora::Answer answer;
     QString message;
@@ -229,7 +229,7 @@ TEST_F(BarModelSync, FailuresReadAsTheProgramSaidThemAndOnlyASignInMessageAsksFo
 
 TEST_F(BarModelSync, CancellingARunStopsItsChildAndDropsWhatWaitedWithoutAnError) {
   velmora.answer("sync", {syncReportLine(0)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   velmora.hold("sync");
   m.syncNow({QStringLiteral("/t/a.jsonl")});
   m.syncNow({QStringLiteral("/t/b.jsonl")});
@@ -255,7 +255,7 @@ TEST_F(BarModelSync, CancellingARunStopsItsChildAndDropsWhatWaitedWithoutAnError
 TEST_F(BarModelSync, ARunPastItsDeadlineIsStoppedAndTheNextOneStarts) {
   config.longRunDeadline = std::chrono::milliseconds(300);
   velmora.answer("sync", {syncReportLine(1)});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   velmora.hold("sync");
   m.syncNow();
   ASSERT_TRUE(waitForSync());
@@ -271,7 +271,7 @@ TEST_F(BarModelSync, ARunPastItsDeadlineIsStoppedAndTheNextOneStarts) {
 
 TEST_F(BarModelSync, ARunWithSomeFailedUploadsStillRecordsWhatItReported) {
   velmora.answer("sync", {syncReportLine(2), "error: 1 session could not be uploaded\n", 1});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.syncNow();
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(m.errorMessage(), u"1 session could not be uploaded");
@@ -283,7 +283,7 @@ TEST_F(BarModelSync, ARunWithSomeFailedUploadsStillRecordsWhatItReported) {
 }
 
 TEST_F(BarModelSync, NotificationsAreThrottledAndHeldUploadsAddedUp) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   struct Step {
     int advance;
     FakeVelmora::Answer answer;
@@ -318,7 +318,7 @@ TEST_F(BarModelSync, NotificationsAreThrottledAndHeldUploadsAddedUp) {
 
 TEST_F(BarModelSync, WithoutAProgramTheRunFailsBeforeStartingAnything) {
   QFile::remove(velmora.path());
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.syncNow();
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(m.errorMessage(), u"velmora CLI not found \u2014 set its path under Settings");
@@ -329,7 +329,7 @@ TEST_F(BarModelSync, WithoutAProgramTheRunFailsBeforeStartingAnything) {
 TEST_F(BarModelSync, AServerThatIsNeitherHttpsNorLoopbackGetsNoTokensButStillAnswersStatus) {
   QSettings(settingsPath(), QSettings::IniFormat).setValue(QStringLiteral("serverURL"), QStringLiteral("http://brain.example"));
   velmora.answer("status", {kStatusLine.toUtf8() + "\n"});
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   EXPECT_EQ(m.projects().size(), 1U);  // `logs status` needs no token
   m.syncNow();
   ASSERT_TRUE(waitForSync());
@@ -340,7 +340,7 @@ TEST_F(BarModelSync, AServerThatIsNeitherHttpsNorLoopbackGetsNoTokensButStillAns
 TEST_F(BarModelSync, TheLedgerIsKeptWhenItCannotBeSaved) {
   velmora.answer("sync", {syncReportLine(1)});
   ASSERT_TRUE(QDir().mkpath(ledgerPath()));  // a folder where the file should be
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   m.syncNow();
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(m.phaseKind(), Phase::Idle);
@@ -349,7 +349,7 @@ TEST_F(BarModelSync, TheLedgerIsKeptWhenItCannotBeSaved) {
 
 TEST_F(BarModelSync, OptInCommandsRunInTheOrderAsked) {
   signInWorkspace("acme", "Acme", "tok-acme");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   velmora.hold("allow");
   m.setAllowed(QStringLiteral("/src/app"), true, QStringLiteral("acme"));

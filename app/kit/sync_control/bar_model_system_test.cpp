@@ -105,8 +105,8 @@ class BarWholeSystem : public ::testing::Test {
     saved << id;
   }
 
-  bar::BarModel& make() {
-    bar::BarOptions options;
+  sync_control::BarModel& make() {
+    sync_control::BarOptions options;
     options.settingsPath = keyring->settingsPath();
     options.home = home();
     options.ledgerPath = root.filePath(QStringLiteral("data/sessions-ledger.json"));
@@ -117,10 +117,10 @@ class BarWholeSystem : public ::testing::Test {
     }
     options.startTicker = timers.starter();
     options.config.idle = 0;
-    model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
+    model = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
                                             std::move(options));
     model->setServerURLText(server.toString());
-    QSignalSpy projects(model.get(), &bar::BarModel::projectsUpdated);
+    QSignalSpy projects(model.get(), &sync_control::BarModel::projectsUpdated);
     EXPECT_TRUE(projects.wait(30'000));
     return *model;
   }
@@ -156,13 +156,13 @@ class BarWholeSystem : public ::testing::Test {
   MemoryLoginItem loginItem;
   RecordingNotifier notifier;
   ManualTimers timers;
-  std::unique_ptr<bar::BarModel> model;
+  std::unique_ptr<sync_control::BarModel> model;
 };
 
 TEST_F(BarWholeSystem, TheSavedTokenReachesTheServiceOnAFullAndALiveSync) {
   saveWorkspace("acme", "tok-acme", true);
   addTranscript("first");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_TRUE(optIn());
   ASSERT_EQ(m.projects().size(), 1U);
   EXPECT_EQ(m.projects()[0].explicitWorkspace, u"acme");
@@ -189,7 +189,7 @@ TEST_F(BarWholeSystem, APermanentServerErrorStillFillsTheLedgerWithWhatWentUp) {
   addTranscript("good");
   addTranscript("bad");
   failing.insert("claude_code session bad");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_TRUE(optIn());
   ASSERT_TRUE(sync([&] { m.syncNow(); }));
   EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Error);
@@ -200,9 +200,9 @@ TEST_F(BarWholeSystem, APermanentServerErrorStillFillsTheLedgerWithWhatWentUp) {
 
 TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   addTranscript("first");
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   auto allowing = m.runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("allow"), app()});
-  const bar::RunOutcome allowed = QCoro::waitFor(std::move(allowing));
+  const sync_control::RunOutcome allowed = QCoro::waitFor(std::move(allowing));
   ASSERT_TRUE(allowed && allowed->succeeded()) << (allowed ? allowed->standardError : allowed.error()).toStdString();
   ASSERT_TRUE(sync([&] { m.syncNow(); }));
   EXPECT_TRUE(m.needsSignIn()) << m.errorMessage().toStdString();
@@ -220,7 +220,7 @@ TEST_F(BarWholeSystem, OptingInAsksOnlyAmongSeveralWorkspaces) {
   saveWorkspace("one", "t1", false);
   saveWorkspace("two", "t2", false);
   saveWorkspace("three", "t3", false);
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   prompter.answers = {1};
   ASSERT_TRUE(optIn());
   ASSERT_EQ(prompter.questions.size(), 1);
@@ -241,7 +241,7 @@ class BarWholeSystemSignIn : public BarWholeSystem {
     service.on("POST", "/v1/device-auth/token", Reply::json(200, R"({"access_token":"cli-token"})"));
   }
   // Starts the sign-in and waits for the program's prompt to reach the model.
-  static bool signInUntilPrompt(bar::BarModel& m) {
+  static bool signInUntilPrompt(sync_control::BarModel& m) {
     m.signIn();
     return barSystemWaitUntil([&] { return !m.loginCode().isEmpty(); });
   }
@@ -253,7 +253,7 @@ class BarWholeSystemSignIn : public BarWholeSystem {
 // The prompt reaches the menu and the browser; cancelling ends the program before it ever
 // asks for the token, and nothing syncs.
 TEST_F(BarWholeSystemSignIn, ACancelledSignInEndsTheProgramAndSyncsNothing) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_TRUE(signInUntilPrompt(m));
   EXPECT_EQ(m.loginCode(), u"WDJB-MJHT");
   EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromStdString(service.url() + "/device?code=WDJB-MJHT"))});
@@ -276,7 +276,7 @@ TEST_F(BarWholeSystemSignIn, ACancelledSignInEndsTheProgramAndSyncsNothing) {
 // Approved: the program ends with 0 and the model syncs exactly once, whether the adoption
 // or the wait comes first and however often either comes.
 TEST_F(BarWholeSystemSignIn, AnApprovedSignInSyncsOnce) {
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_TRUE(signInUntilPrompt(m));
   EXPECT_EQ(opener.opened.size(), 1);
   ASSERT_TRUE(!signedIn.isEmpty() || signedIn.wait(60'000));
@@ -301,7 +301,7 @@ TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
   const QString first = root.filePath(QStringLiteral("home/work/first"));
   const QString second = root.filePath(QStringLiteral("home/work/second"));
   for (const QString& folder : {first, second}) ASSERT_TRUE(QDir().mkpath(folder));
-  bar::BarModel& m = make();
+  sync_control::BarModel& m = make();
   ASSERT_TRUE(optIn());
   ASSERT_EQ(m.projects().size(), 1U);
 

@@ -6,7 +6,7 @@
 #include "kit/platform/prompter.hpp"
 #include "kit/sync_control/bar_model.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 struct SignedIn {
@@ -116,4 +116,4 @@ QCoro::Task<> BarModel::runProjectCommand(QStringList arguments, bool optingIn) 
   emit services_.events.projectsChanged();
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

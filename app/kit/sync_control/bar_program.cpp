@@ -3,7 +3,7 @@
 #include "kit/platform/prompter.hpp"
 #include "kit/sync_control/bar_model.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 void BarModel::chooseCLI() { startTask(chooseCLITask()); }
 
@@ -37,4 +37,4 @@ void BarModel::setLaunchAtLogin(bool on) {
   announce(&BarModel::launchAtLoginChanged);
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

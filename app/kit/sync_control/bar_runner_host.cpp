@@ -2,7 +2,7 @@
 
 #include "kit/sync_control/bar_model.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 BarRunnerHost::BarRunnerHost(BarModel& bar, QObject* parent) : runner::RunnerHost(parent), bar_(bar) {
   // The pause switch is one of the settings; the program path moves with its own signal.
@@ -26,4 +26,4 @@ QCoro::Task<runner::RunnerHost::Run> BarRunnerHost::runCLI(QStringList arguments
   co_return co_await std::move(run);
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

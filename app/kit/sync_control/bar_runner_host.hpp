@@ -3,7 +3,7 @@
 #include "kit/runner/runner_host.hpp"
 
 // The job runner's view of the sync controller: its pause switch, program, server and runs.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 class BarModel;
 
@@ -23,4 +23,4 @@ class BarRunnerHost final : public runner::RunnerHost {
   BarModel& bar_;
 };
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -9,7 +9,7 @@
 #include "kit/sync_control/log.hpp"
 #include "kit/sync_control/sync_notice.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 QStringList syncArguments() { return {QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("sync")}; }
@@ -233,4 +233,4 @@ QCoro::Task<bool> BarModel::confirmDefaultChange(std::optional<QString> id) {
   co_return answer == 0;
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

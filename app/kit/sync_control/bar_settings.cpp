@@ -6,7 +6,7 @@
 #include "kit/files/settings_flag.hpp"
 #include "kit/sync_control/log.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 bool defaultFlag(const char* key) {
@@ -57,4 +57,4 @@ void BarSettings::write(const char* key, const QVariant& value) {
   settings_.sync();
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -7,7 +7,7 @@
 
 // The sync controller's settings in the app's settings file. A value of the wrong type
 // reads as the setting's default and stays in the file as it is until the user changes it.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 namespace SettingKey {
 inline constexpr const char* autoSync = "autoSync";
@@ -40,4 +40,4 @@ class BarSettings {
   QSettings settings_;
 };
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

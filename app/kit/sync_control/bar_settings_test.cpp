@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 TEST(BarSettingsFlag, AFreshUserHasLiveSyncAndNotificationsOn) {
@@ -57,4 +57,4 @@ TEST(BarSettingsWrite, StoresWhatIsSetAsTypedAndForgetsARemovedPath) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -4,7 +4,7 @@
 #include "kit/platform/url_opener.hpp"
 #include "kit/sync_control/bar_model.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 void BarModel::signIn() {
   if (signingIn_) return;
@@ -88,4 +88,4 @@ void BarModel::finishSignInWait() {
   syncNow();
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

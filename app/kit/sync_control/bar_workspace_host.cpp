@@ -2,7 +2,7 @@
 
 #include "kit/sync_control/bar_model.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 QUrl BarWorkspaceHost::serverURL() const { return bar_.serverURL(); }
 
@@ -17,4 +17,4 @@ QCoro::Task<> BarWorkspaceHost::recordDefaultWorkspace(std::optional<QString> id
   co_await std::move(recording);
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -4,7 +4,7 @@
 
 // The workspace model's view of the sync controller: its server, and the default
 // workspace's confirmation and hand-off to the program.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 class BarModel;
 
@@ -20,4 +20,4 @@ class BarWorkspaceHost final : public accounts::WorkspaceHost {
   BarModel& bar_;
 };
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 constexpr std::size_t kListedFollowers = 20;
@@ -42,4 +42,4 @@ platform::Question defaultChangeQuestion(const std::optional<QString>& id,
           {QStringLiteral("Change Default")}};
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -9,7 +9,7 @@
 #include "kit/platform/prompter.hpp"
 
 // The question asked before the default workspace changes: which repositories move with it.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 // The repositories that send to the default workspace, in list order.
 std::vector<cli::SyncedProject> defaultFollowers(const std::vector<cli::SyncedProject>& projects);
@@ -18,4 +18,4 @@ std::vector<cli::SyncedProject> defaultFollowers(const std::vector<cli::SyncedPr
 platform::Question defaultChangeQuestion(const std::optional<QString>& id,
                                          const std::vector<cli::SyncedProject>& projects, const QString& home);
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 cli::SyncedProject project(const QString& path, std::optional<QString> explicitWorkspace, const QString& effective) {
@@ -56,4 +56,4 @@ TEST(BarDefaultChange, NamesTheTargetAndTheButtons) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -2,10 +2,10 @@
 
 #include <QLoggingCategory>
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 // "app.velmora.bar.sync". Never an environment, a token or an Authorization value; texts
 // from a server or a program only through Scrub.
 Q_DECLARE_LOGGING_CATEGORY(lcBarSync)
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

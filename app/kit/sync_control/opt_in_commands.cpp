@@ -3,7 +3,7 @@
 #include "kit/cli/allow_command.hpp"
 #include "kit/cli/cli_output.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 std::expected<QStringList, QString> workspaceArguments(const QString& path, const QString& workspace) {
   if (workspace != QLatin1String(cli::SyncedProject::automaticWorkspace) &&
@@ -61,4 +61,4 @@ std::optional<QString> commandFailure(const RunOutcome& outcome, bool optingIn) 
   return outcome->failureMessage();
 }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

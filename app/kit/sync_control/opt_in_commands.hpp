@@ -14,7 +14,7 @@
 #include "kit/program/program.hpp"
 
 // The argument lists of the repository actions and how their outcomes read.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 using program::RunOutcome;
 
@@ -36,4 +36,4 @@ platform::Question workspaceQuestion(const QString& path, const std::vector<acco
 // `optingIn`: a too-old program gets its own sentence.
 std::optional<QString> commandFailure(const RunOutcome& outcome, bool optingIn);
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -14,7 +14,7 @@
 
 #include "kit/cli/allow_command.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 class OptInListsThroughTheProgram : public ::testing::Test {
@@ -80,4 +80,4 @@ TEST_F(OptInListsThroughTheProgram, EachListChangesOnlyTheFolderItNames) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

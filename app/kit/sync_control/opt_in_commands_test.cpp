@@ -6,7 +6,7 @@
 #include "kit/cli/allow_command.hpp"
 #include "kit/cli_records/session_show.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 TEST(BarOptInCommands, PinsTheRootOrAFolderInsideItAndRefusesAnythingElse) {
@@ -102,4 +102,4 @@ TEST(BarOptInCommands, AFailureReadsAsTheProgramSaidIt) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -6,7 +6,7 @@
 
 #include "kit/cli_records/sync_report.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 Notice uploadNotice(std::int64_t count, const cli::SyncReport& report) {
   std::set<QString> names;
@@ -20,4 +20,4 @@ Notice uploadNotice(std::int64_t count, const cli::SyncReport& report) {
 
 Notice failureNotice(const QString& message) { return {QStringLiteral("Velmora sync failed"), message}; }
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -9,7 +9,7 @@ struct SyncReport;
 }  // namespace velmora::kit::cli
 
 // The texts of the desktop notifications after a sync run.
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 
 struct Notice {
   QString title;
@@ -24,4 +24,4 @@ Notice uploadNotice(std::int64_t count, const cli::SyncReport& report);
 // "Velmora sync failed" with the message.
 Notice failureNotice(const QString& message);
 
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

@@ -4,7 +4,7 @@
 
 #include "kit/cli_records/sync_report.hpp"
 
-namespace velmora::kit::bar {
+namespace velmora::kit::sync_control {
 namespace {
 
 cli::SyncedSession session(const QString& repo, const QString& status) {
@@ -30,4 +30,4 @@ TEST(BarSyncNotice, CountsInTheTitleAndSaysUpToDateWithoutNames) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::bar
+}  // namespace velmora::kit::sync_control

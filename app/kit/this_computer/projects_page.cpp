@@ -4,7 +4,7 @@
 #include "kit/this_computer/projects_rules.hpp"
 #include "kit/this_computer/sessions_model.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace {
 
@@ -75,9 +75,9 @@ void ProjectsPage::setWorkspaces(const QVariantList& workspaces) {
 }
 
 QString ProjectsPage::liveSyncNote() const {
-  if (sessions_ == nullptr) return recent::liveSyncNote({}, 0, {});
+  if (sessions_ == nullptr) return this_computer::liveSyncNote({}, 0, {});
   const sync::SyncControl& control = sessions_->syncControl();
-  return recent::liveSyncNote(control.watchedRoots(), control.pendingFiles(), sessions_->home());
+  return this_computer::liveSyncNote(control.watchedRoots(), control.pendingFiles(), sessions_->home());
 }
 
 QVariantMap ProjectsPage::entry(const sessions::RepoSummary& repo, const cli::SyncedProject* project,
@@ -129,4 +129,4 @@ void ProjectsPage::pin(const QString& path, const QString& folder, const QString
   if (const auto* project = projectAt(path)) sessions_->syncControl().pin(*project, folder, workspace);
 }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -13,7 +13,7 @@
 #include "kit/synced_sessions/repo_summary.hpp"
 #include "kit/this_computer/sessions_model.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 // What the Projects & Sync page draws of the local repositories: one entry per repository
 // that a local session names, joined with its opted-in project, with the project's workspace
@@ -22,7 +22,7 @@ namespace velmora::kit::recent {
 class ProjectsPage : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(velmora::kit::recent::SessionsModel* sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
+  Q_PROPERTY(velmora::kit::this_computer::SessionsModel* sessions READ sessions WRITE setSessions NOTIFY sessionsChanged)
   Q_PROPERTY(QVariantList workspaces READ workspaces WRITE setWorkspaces NOTIFY workspacesChanged)
   Q_PROPERTY(QVariantList repos READ repos NOTIFY reposChanged)
   Q_PROPERTY(QString liveSyncNote READ liveSyncNote NOTIFY liveSyncNoteChanged)
@@ -68,4 +68,4 @@ class ProjectsPage : public QObject {
   QMetaObject::Connection liveWatch_;
 };
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -17,7 +17,7 @@
 namespace velmora::kit::testing {
 namespace {
 
-using recent::ProjectsPage;
+using this_computer::ProjectsPage;
 
 QVariantList choiceTexts(const QVariantMap& entry) {
   QVariantList texts;
@@ -87,7 +87,7 @@ class ProjectsPageLive : public BarFixture {
                     R"({"agent":"codex","session_id":"b","repo":"/src/other","status":"skipped"}]})"
                     "\n"});
     make();
-    sessions = std::make_unique<recent::SessionsModel>(*model, events, opener, recent::SessionsOptions{home(), false});
+    sessions = std::make_unique<this_computer::SessionsModel>(*model, events, opener, this_computer::SessionsOptions{home(), false});
     page.setSessions(sessions.get());
     QSignalSpy published(&page, &ProjectsPage::reposChanged);
     sessions->reload();
@@ -100,7 +100,7 @@ class ProjectsPageLive : public BarFixture {
   }
   QVariantMap repo(int row) const { return page.repos().at(row).toMap(); }
 
-  std::unique_ptr<recent::SessionsModel> sessions;
+  std::unique_ptr<this_computer::SessionsModel> sessions;
   ProjectsPage page;
 };
 
@@ -146,7 +146,7 @@ TEST_F(ProjectsPageLive, ChangesGoToTheSyncControllerForTheProjectAtThePath) {
 }
 
 TEST_F(ProjectsPageLive, TheNoteReadsTheWatchedFoldersAndNoSessionsMeansNoRows) {
-  EXPECT_EQ(page.liveSyncNote(), recent::liveSyncNote(model->watchedRoots(), model->pendingFiles(), home()));
+  EXPECT_EQ(page.liveSyncNote(), this_computer::liveSyncNote(model->watchedRoots(), model->pendingFiles(), home()));
   page.setSessions(nullptr);
   EXPECT_TRUE(page.repos().isEmpty());
 }

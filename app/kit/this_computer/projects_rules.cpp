@@ -4,7 +4,7 @@
 
 #include "kit/synced_sessions/repo_name.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace {
 
@@ -81,4 +81,4 @@ QString sessionCount(qint64 count) {
   return QString::number(count) + (count == 1 ? QStringLiteral(" session") : QStringLiteral(" sessions"));
 }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -10,7 +10,7 @@
 
 // What the Projects & Sync page says of an opted-in project: the choices of its workspace
 // picker, the hint under it and the folders its pin menus may pin.
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 struct PickerItem {
   QString text;
@@ -57,4 +57,4 @@ QString liveSyncNote(const QStringList& watchedRoots, int pendingFiles, const QS
 // "1 session", "0 sessions".
 QString sessionCount(qint64 count);
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 namespace {
 
 cli::SyncedProject rulesProject(const QString& effective) {
@@ -103,4 +103,4 @@ TEST(ProjectsRules, LiveSyncNoteAndSessionCounts) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -5,7 +5,7 @@
 #include "kit/design/compact.hpp"
 #include "kit/design/money.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace {
 
@@ -70,4 +70,4 @@ QString longDateTime(const QDateTime& date, const QLocale& locale) {
 }
 
 }  // namespace SessionCells
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

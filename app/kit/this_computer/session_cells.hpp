@@ -9,7 +9,7 @@
 #include "kit/synced_sessions/session_row.hpp"
 
 // The texts the recent-sessions table and the session pane show for one row.
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace BadgeLooks {
 Q_NAMESPACE
@@ -48,4 +48,4 @@ QString dateTime(const QDateTime& date, const QLocale& locale = QLocale::system(
 QString longDateTime(const QDateTime& date, const QLocale& locale = QLocale::system());
 }  // namespace SessionCells
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

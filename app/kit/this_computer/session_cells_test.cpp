@@ -4,7 +4,7 @@
 
 #include "kit/dates/relative_time.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 namespace {
 
 cli::SyncedSession cellsSession(std::optional<cli::SyncedSession::Totals> totals) {
@@ -89,4 +89,4 @@ TEST(RelativeTime, JustNowUnderAMinuteAndForTheFuture) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 bool SessionFilter::keeps(const sessions::SessionRow& row) const {
   if (project && *project != row.repoName) return false;
@@ -45,4 +45,4 @@ QStringList projectNames(const std::vector<sessions::SessionRow>& rows) {
   return names;
 }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

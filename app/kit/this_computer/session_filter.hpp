@@ -10,7 +10,7 @@
 
 // Which rows of the recent-sessions table the page's filters keep, and the project names
 // its picker offers.
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 struct SessionFilter {
   std::optional<QString> project;  // a repository display name, matched exactly
@@ -27,4 +27,4 @@ std::vector<int> filteredPositions(const std::vector<sessions::SessionRow>& rows
 // that compare equal keep their first-seen order.
 QStringList projectNames(const std::vector<sessions::SessionRow>& rows);
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

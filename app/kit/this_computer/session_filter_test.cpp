@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 namespace {
 
 sessions::SessionRow filterRow(const QString& repoName, const QString& status, std::optional<QString> branch = {},
@@ -68,4 +68,4 @@ TEST(SessionFilter, ProjectNamesAreDistinctAndSortedIgnoringCase) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -2,7 +2,7 @@
 
 #include "kit/this_computer/session_cells.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 void SessionRowsModel::show(const std::vector<sessions::SessionRow>* rows, std::vector<int> positions) {
   beginResetModel();
@@ -80,4 +80,4 @@ QHash<int, QByteArray> SessionRowsModel::roleNames() const {
           {HasFileRole, "hasFile"}};
 }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

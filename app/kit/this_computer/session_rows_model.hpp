@@ -7,7 +7,7 @@
 
 #include "kit/synced_sessions/session_row.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 // The rows the recent-sessions table shows: the filtered rows of the sessions model, one
 // role per column. The sessions model owns the rows and resets this view of them whenever
@@ -57,4 +57,4 @@ class SessionRowsModel : public QAbstractListModel {
   std::vector<int> positions_;
 };
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

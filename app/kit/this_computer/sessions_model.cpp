@@ -19,7 +19,7 @@
 #include "kit/synced_sessions/session_file_meta.hpp"
 #include "kit/this_computer/session_cells.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace {
 
@@ -104,7 +104,7 @@ QCoro::Task<> SessionsModel::runLoad() {
     reportSessions_ = std::move(report->sessions);
     summariseRepos();
     loadedAt_ = QDateTime::currentDateTime();
-    projectNames_ = recent::projectNames(rows_);
+    projectNames_ = this_computer::projectNames(rows_);
     refilter();
     emit rowsChanged();
     emit selectedChanged();
@@ -296,4 +296,4 @@ void SessionsModel::reveal(const QString& id) {
   if (!file.isEmpty()) opener_.showInFileManager(file);
 }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -32,7 +32,7 @@ namespace velmora::kit::platform {
 class UrlOpener;
 }
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 struct SessionsOptions {
   QString home;              // the user's home folder, where the transcripts live
@@ -55,14 +55,14 @@ class SessionsModel : public QObject {
   Q_PROPERTY(QString projectFilter READ projectFilterText WRITE setProjectFilterText NOTIFY filtersChanged)
   Q_PROPERTY(bool optedInOnly READ optedInOnly WRITE setOptedInOnly NOTIFY filtersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filtersChanged)
-  Q_PROPERTY(velmora::kit::recent::SessionRowsModel* filteredRows READ filteredRows CONSTANT)
+  Q_PROPERTY(velmora::kit::this_computer::SessionRowsModel* filteredRows READ filteredRows CONSTANT)
   Q_PROPERTY(int filteredCount READ filteredCount NOTIFY filteredChanged)
   Q_PROPERTY(QString subtitle READ subtitle NOTIFY filteredChanged)
   Q_PROPERTY(QString selection READ selectionText WRITE setSelectionText NOTIFY selectionChanged)
   Q_PROPERTY(QVariantMap selected READ selectedMap NOTIFY selectedChanged)
   Q_PROPERTY(TranscriptKind transcriptKind READ transcriptKind NOTIFY transcriptChanged)
   Q_PROPERTY(QString transcriptError READ transcriptError NOTIFY transcriptChanged)
-  Q_PROPERTY(velmora::kit::recent::TranscriptModel* record READ record CONSTANT)
+  Q_PROPERTY(velmora::kit::this_computer::TranscriptModel* record READ record CONSTANT)
   Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
 
  public:
@@ -193,4 +193,4 @@ class SessionsModel : public QObject {
   async::Lifetime lifetime_;
 };
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -20,7 +20,7 @@
 namespace velmora::kit::testing {
 namespace {
 
-using recent::SessionsModel;
+using this_computer::SessionsModel;
 
 // One session of a dry-run report.
 QByteArray sessionsReportLine(const QStringList& sessionObjects) {
@@ -47,7 +47,7 @@ class SessionsModelScripted : public BarFixture {
  protected:
   SessionsModel& sessions(bool selectFirst = false) {
     make();
-    sessions_ = std::make_unique<SessionsModel>(*model, events, opener, recent::SessionsOptions{home(), selectFirst});
+    sessions_ = std::make_unique<SessionsModel>(*model, events, opener, this_computer::SessionsOptions{home(), selectFirst});
     tester_ = std::make_unique<QAbstractItemModelTester>(sessions_->filteredRows(),
                                                          QAbstractItemModelTester::FailureReportingMode::Warning);
     return *sessions_;
@@ -297,12 +297,12 @@ class SessionsModelReal : public BarFixture {
     out.write(in.readAll().replace(cwd.toUtf8(), repo.toUtf8()));
   }
 
-  bar::BarModel& makeReal() {
-    bar::BarOptions real = options();
+  sync_control::BarModel& makeReal() {
+    sync_control::BarOptions real = options();
     real.bundledCLI = QStringLiteral(VELMORA_BIN);
     real.environment.insert_or_assign(u"VELMORA_NO_KEYCHAIN"_qs, u"1"_qs);
-    model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier}, real);
-    QSignalSpy projects(model.get(), &bar::BarModel::projectsUpdated);
+    model = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events, *keyring, prompter, opener, loginItem, &notifier}, real);
+    QSignalSpy projects(model.get(), &sync_control::BarModel::projectsUpdated);
     EXPECT_TRUE(waitFor(projects));
     return *model;
   }
@@ -313,9 +313,9 @@ class SessionsModelReal : public BarFixture {
 };
 
 TEST_F(SessionsModelReal, ListsBothSessionsAndShowsTheClaudeRecordWithItsSubagent) {
-  bar::BarModel& bar = makeReal();
+  sync_control::BarModel& bar = makeReal();
   auto allowing = bar.runCLI({u"--json"_qs, u"logs"_qs, u"allow"_qs, optedIn_});
-  const bar::RunOutcome allowed = QCoro::waitFor(std::move(allowing));
+  const sync_control::RunOutcome allowed = QCoro::waitFor(std::move(allowing));
   ASSERT_TRUE(allowed && allowed->succeeded()) << (allowed ? allowed->standardError : allowed.error()).toStdString();
   QCoro::waitFor(bar.refreshProjects());
   SessionsModel model(bar, events, opener, {home(), false});
@@ -330,8 +330,8 @@ TEST_F(SessionsModelReal, ListsBothSessionsAndShowsTheClaudeRecordWithItsSubagen
   const auto* rows = model.filteredRows();
   QStringList badges;
   for (int i = 0; i < rows->rowCount(); ++i)
-    badges << rows->data(rows->index(i), recent::SessionRowsModel::RepoNameRole).toString() + u'=' +
-                  rows->data(rows->index(i), recent::SessionRowsModel::BadgeTextRole).toString();
+    badges << rows->data(rows->index(i), this_computer::SessionRowsModel::RepoNameRole).toString() + u'=' +
+                  rows->data(rows->index(i), this_computer::SessionRowsModel::BadgeTextRole).toString();
   badges.sort();
   EXPECT_EQ(badges, (QStringList{u"app=Pending"_qs, u"other=Not opted in"_qs}));
 

@@ -9,7 +9,7 @@
 #include "kit/synced_sessions/tool_call_summary.hpp"
 #include "kit/this_computer/transcript_text.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace {
 
@@ -102,7 +102,7 @@ void TranscriptModel::setRecord(std::optional<sessions::SessionRecord> record, M
   badges_ = record_ && badges == ModelBadges::Shown ? Record::modelBadges(record_->turns, record_->mainModel())
                                                     : std::map<std::int64_t, QString>{};
   const auto subagents = record_ ? record_->subagents() : std::vector<Record::Subagent>{};
-  subagentSummary_ = subagents.empty() ? QString() : recent::subagentSummary(subagents);
+  subagentSummary_ = subagents.empty() ? QString() : this_computer::subagentSummary(subagents);
   body_.clear();
   bodyPresent_ = false;
   redactionNote_.clear();
@@ -163,4 +163,4 @@ QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> TranscriptModel::roleNames() const { return {{TurnRole, "turn"}}; }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

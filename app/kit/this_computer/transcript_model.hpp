@@ -12,7 +12,7 @@
 #include "kit/cli_records/session_record.hpp"
 #include "kit/cli_records/session_show.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 // One session record as the transcript draws it: a row per turn with its header, text and
 // tool calls; a subagent's steps worked out only when its card first opens. Which output,
@@ -75,4 +75,4 @@ class TranscriptModel : public QAbstractListModel {
   QHash<QString, bool> open_;
 };
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

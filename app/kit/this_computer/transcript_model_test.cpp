@@ -6,7 +6,7 @@
 
 #include "kit/this_computer/transcript_text.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 namespace {
 
 using Record = sessions::SessionRecord;
@@ -211,4 +211,4 @@ TEST(TranscriptModel, ShowsNoteTheRedactionAndFallBackOnTheBody) {
 }
 
 }  // namespace
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -7,7 +7,7 @@
 
 #include "kit/synced_sessions/tool_call_summary.hpp"
 
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 namespace {
 
@@ -75,4 +75,4 @@ QString cutToCharacters(const QString& text, qsizetype limit) {
   return text;
 }
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

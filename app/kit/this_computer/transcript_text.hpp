@@ -10,7 +10,7 @@
 
 // The short texts a transcript shows beside its turns: tool chips, the subagent count line,
 // the output label and the raw body's cut.
-namespace velmora::kit::recent {
+namespace velmora::kit::this_computer {
 
 // How a turn is drawn, from its role word; unknown words are drawn as the agent's.
 enum class TurnKind { User, Agent, Reasoning, Event };
@@ -38,4 +38,4 @@ bool outputOpensByDefault(const QString& output);
 QString cutToCharacters(const QString& text, qsizetype limit);
 inline constexpr qsizetype kBodyCharacterLimit = 60'000;
 
-}  // namespace velmora::kit::recent
+}  // namespace velmora::kit::this_computer

@@ -14,7 +14,7 @@ using SyncFooterModelFollows = testing::BarFixture;
 // The window hands the footer the app's sync controller as a plain object, as QML does: the
 // footer must take it as the controller and follow its signals.
 TEST_F(SyncFooterModelFollows, TheSyncControllerHandedToItAsQmlHandsIt) {
-  bar::BarModel& bar = make();
+  sync_control::BarModel& bar = make();
   SyncFooterModel footer;
   ASSERT_TRUE(footer.setProperty("bar", QVariant::fromValue(static_cast<QObject*>(&bar))));
   ASSERT_EQ(footer.bar(), &bar);

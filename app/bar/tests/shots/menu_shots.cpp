@@ -146,13 +146,13 @@ QImage defaultChangeAlert() {
     project.effective = QStringLiteral("default");
     projects.push_back(project);
   }
-  return alert(velmora::kit::bar::defaultChangeQuestion(QStringLiteral("acme"), projects, QStringLiteral("/home/u")));
+  return alert(velmora::kit::sync_control::defaultChangeQuestion(QStringLiteral("acme"), projects, QStringLiteral("/home/u")));
 }
 
 QImage workspaceAlert() {
   const std::vector<velmora::kit::accounts::SavedWorkspace> workspaces{
       {"acme", "Acme"}, {"personal", "Personal"}, {"lab", "R&D Lab"}};
-  return alert(velmora::kit::bar::workspaceQuestion(QStringLiteral("/home/u/src/velmora"), workspaces,
+  return alert(velmora::kit::sync_control::workspaceQuestion(QStringLiteral("/home/u/src/velmora"), workspaces,
                                                     QStringLiteral("/home/u")));
 }
 

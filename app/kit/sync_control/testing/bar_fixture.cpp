@@ -16,8 +16,8 @@ BarFixture::BarFixture() {
   keyring = std::make_unique<accounts::KeyringWorker>(settingsPath(), stores.keyring());
 }
 
-bar::BarOptions BarFixture::options() {
-  bar::BarOptions options;
+sync_control::BarOptions BarFixture::options() {
+  sync_control::BarOptions options;
   options.settingsPath = settingsPath();
   options.home = home();
   options.ledgerPath = ledgerPath();
@@ -33,11 +33,11 @@ bar::BarOptions BarFixture::options() {
   return options;
 }
 
-bar::BarModel& BarFixture::make() {
-  model = std::make_unique<bar::BarModel>(bar::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
+sync_control::BarModel& BarFixture::make() {
+  model = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
                                           options());
   synced = std::make_unique<QSignalSpy>(&events, &events::AppEvents::synced);
-  QSignalSpy projects(model.get(), &bar::BarModel::projectsUpdated);
+  QSignalSpy projects(model.get(), &sync_control::BarModel::projectsUpdated);
   EXPECT_TRUE(waitFor(projects));
   return *model;
 }

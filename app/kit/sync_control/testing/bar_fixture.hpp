@@ -28,9 +28,9 @@ class BarFixture : public ::testing::Test {
   QString settingsPath() const { return folder_.filePath(QStringLiteral("settings.conf")); }
   QString ledgerPath() const { return folder_.filePath(QStringLiteral("data/sessions-ledger.json")); }
   QString optInFilePath() const { return folder_.filePath(QStringLiteral("config/velmora/logs-allow.json")); }
-  bar::BarOptions options();
+  sync_control::BarOptions options();
   // Makes the model and waits for its first reading of the repositories.
-  bar::BarModel& make();
+  sync_control::BarModel& make();
   // Saves a signed-in workspace of the model's server with its token.
   void signInWorkspace(const QString& id, const QString& name, const QString& token, bool activate = true);
   // A file under the home folder with the given content; its path.
@@ -52,9 +52,9 @@ class BarFixture : public ::testing::Test {
   RecordingNotifier notifier;
   ManualTimers timers;
   QDateTime now{QDate(2026, 1, 5), QTime(9, 0), Qt::UTC};
-  bar::BarConfig config;
+  sync_control::BarConfig config;
   bool cannedAnswers = false;
-  std::unique_ptr<bar::BarModel> model;
+  std::unique_ptr<sync_control::BarModel> model;
   std::unique_ptr<QSignalSpy> synced;
   int syncsWaitedFor = 0;
 };

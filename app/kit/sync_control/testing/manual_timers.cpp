@@ -4,7 +4,7 @@ namespace velmora::kit::testing {
 namespace {
 
 template <class Entry>
-class ManualTicker final : public bar::Ticker {
+class ManualTicker final : public sync_control::Ticker {
  public:
   explicit ManualTicker(std::shared_ptr<Entry> entry) : entry_(std::move(entry)) {}
   ~ManualTicker() override { entry_->alive = false; }
@@ -15,8 +15,8 @@ class ManualTicker final : public bar::Ticker {
 
 }  // namespace
 
-bar::StartTicker ManualTimers::starter() {
-  return [entries = entries_](std::chrono::milliseconds every, bar::Repeat repeat, std::function<void()> tick) {
+sync_control::StartTicker ManualTimers::starter() {
+  return [entries = entries_](std::chrono::milliseconds every, sync_control::Repeat repeat, std::function<void()> tick) {
     auto entry = std::make_shared<Entry>(Entry{every, repeat, std::move(tick)});
     entries->push_back(entry);
     return std::make_unique<ManualTicker<Entry>>(entry);

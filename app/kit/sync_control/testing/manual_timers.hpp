@@ -12,7 +12,7 @@ namespace velmora::kit::testing {
 
 class ManualTimers {
  public:
-  bar::StartTicker starter();
+  sync_control::StartTicker starter();
   // Ticks every running timer of this interval once (a one-shot only the first time); how many ticked.
   int fire(std::chrono::milliseconds every);
   // Running timers of this interval (a one-shot that fired no longer counts).
@@ -21,11 +21,11 @@ class ManualTimers {
  private:
   struct Entry {
     std::chrono::milliseconds every;
-    bar::Repeat repeat;
+    sync_control::Repeat repeat;
     std::function<void()> tick;
     bool alive = true;
     bool fired = false;
-    bool live() const { return alive && !(repeat == bar::Repeat::Once && fired); }
+    bool live() const { return alive && !(repeat == sync_control::Repeat::Once && fired); }
   };
   std::shared_ptr<std::vector<std::shared_ptr<Entry>>> entries_ = std::make_shared<std::vector<std::shared_ptr<Entry>>>();
 };

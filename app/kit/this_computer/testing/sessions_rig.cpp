@@ -14,10 +14,10 @@ SessionsRig::~SessionsRig() {
   bar_.reset();
 }
 
-recent::SessionsModel* SessionsRig::make(bool cliMissing) {
+this_computer::SessionsModel* SessionsRig::make(bool cliMissing) {
   sessions_.reset();
   bar_.reset();
-  bar::BarOptions options;
+  sync_control::BarOptions options;
   options.settingsPath = keyring_->settingsPath();
   options.home = home();
   options.ledgerPath = folder_.filePath(QStringLiteral("data/sessions-ledger.json"));
@@ -27,10 +27,10 @@ recent::SessionsModel* SessionsRig::make(bool cliMissing) {
                          {QStringLiteral("HOME"), home()},
                          {QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config"))}};
   options.startTicker = timers_.starter();
-  bar_ = std::make_unique<bar::BarModel>(bar::BarServices{events_, *keyring_, prompter_, opener_, loginItem_, nullptr},
+  bar_ = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events_, *keyring_, prompter_, opener_, loginItem_, nullptr},
                                          std::move(options));
   // A child, so that QML never takes it as its own.
-  sessions_ = std::make_unique<recent::SessionsModel>(*bar_, events_, opener_, recent::SessionsOptions{home(), false}, this);
+  sessions_ = std::make_unique<this_computer::SessionsModel>(*bar_, events_, opener_, this_computer::SessionsOptions{home(), false}, this);
   return sessions_.get();
 }
 

@@ -29,7 +29,7 @@ class SessionsRig : public QObject {
   ~SessionsRig() override;
 
   // A fresh controller and sessions model; `cliMissing`: no program can be found.
-  Q_INVOKABLE velmora::kit::recent::SessionsModel* make(bool cliMissing = false);
+  Q_INVOKABLE velmora::kit::this_computer::SessionsModel* make(bool cliMissing = false);
   // The nth call of `word` (0: every call without its own answer) prints these and ends so.
   Q_INVOKABLE void answer(const QString& word, const QString& out, const QString& err = {}, int status = 0,
                           int call = 0);
@@ -41,8 +41,8 @@ class SessionsRig : public QObject {
   Q_INVOKABLE QStringList revealed() const { return opener_.shown; }
   Q_INVOKABLE QStringList opened() const;
 
-  bar::BarModel* bar() const { return bar_.get(); }
-  recent::SessionsModel* sessions() const { return sessions_.get(); }
+  sync_control::BarModel* bar() const { return bar_.get(); }
+  this_computer::SessionsModel* sessions() const { return sessions_.get(); }
   RecordingUrlOpener& opener() { return opener_; }
 
  private:
@@ -55,8 +55,8 @@ class SessionsRig : public QObject {
   RecordingUrlOpener opener_;
   MemoryLoginItem loginItem_;
   ManualTimers timers_;
-  std::unique_ptr<bar::BarModel> bar_;
-  std::unique_ptr<recent::SessionsModel> sessions_;
+  std::unique_ptr<sync_control::BarModel> bar_;
+  std::unique_ptr<this_computer::SessionsModel> sessions_;
 };
 
 }  // namespace velmora::kit::testing
