@@ -311,6 +311,7 @@ VlTestCase {
         verify(split.stacked)
         verify(!findChild(page, "detailBox").visible, "no detail beside or over the list")
         const list = findChild(page, "sessionRows")
+        tryVerify(() => list.itemAtIndex(1) !== null, 5000, "the rows are made")
         mouseClick(list.itemAtIndex(1))
         compare(page.model.selection, "claude_code/s1")
         tryVerify(() => findChild(page, "detailBox").visible)
