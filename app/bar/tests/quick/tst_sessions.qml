@@ -287,6 +287,23 @@ VlTestCase {
         return Array.from({ length: count }, (_, i) => session("s" + i, { repo: "/src/velmora-desktop-bar-" + i }))
     }
 
+    // A branch or model name with no space to break at stays inside the session pane, and the
+    // title keeps room for its badge.
+    function test_longUnbrokenFactsStayInsideThePane() {
+        const unbroken = "x".repeat(300)
+        const page = openSized([session("s0", { branch: "feature/" + unbroken, models: ["model-" + unbroken] })], 955)
+        page.model.selection = "claude_code/s0"
+        const detail = findChild(page, "detailBox")
+        const badge = findChild(detail, "detailBadge")
+        tryVerify(() => badge.visible && badge.width > 0)
+        waitForItemPolished(page)
+        for (const name of ["detailBadge", "branchValue", "modelsValue", "sessionHeader"]) {
+            const item = findChild(detail, name)
+            const right = item.mapToItem(detail, item.width, 0).x
+            verify(right <= detail.width + 0.5, name + " ends at " + right + " inside " + detail.width)
+        }
+    }
+
     function test_columnsAtTheDefaultSize() {
         const page = openSized(longRepos(3), 955)
         const table = findChild(page, "sessionsTable")

@@ -73,7 +73,14 @@ Item {
                     color: Theme.ink2
                 }
                 Label { text: "Branch" }
-                VlText { objectName: "branchValue"; text: root.row.branch ?? ""; font: Theme.monoFont(11); color: Theme.ink2 }
+                VlText {
+                    objectName: "branchValue"
+                    Layout.fillWidth: true
+                    text: root.row.branch ?? ""
+                    font: Theme.monoFont(11)
+                    color: Theme.ink2
+                    elide: Text.ElideMiddle
+                }
                 Label { text: "Last active" }
                 VlText { objectName: "lastActiveValue"; text: root.row.lastActive ?? ""; font: Theme.textFont(13); color: Theme.ink2 }
                 Label { text: "Models" }
@@ -83,7 +90,8 @@ Item {
                     text: root.row.models ?? ""
                     font: Theme.monoFont(11)
                     color: Theme.ink2
-                    wrapMode: Text.Wrap
+                    // A model name from outside may hold no space to wrap at.
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 }
                 Label {
                     visible: root.model.transcriptKind === SessionsModel.Loaded && root.transcript.subagentSummary !== ""
