@@ -46,7 +46,9 @@ TEST(SettingsFileVerdict, AFileThatCanBeReadAndSavedIsUsedAsItIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString dir = folder.filePath(QString::number(++row));
-    if (row != 2) ASSERT_TRUE(QDir().mkpath(dir));
+    if (row != 2) {
+      ASSERT_TRUE(QDir().mkpath(dir));
+    }
     const QString path = dir + QStringLiteral("/VelmoraBar.conf");
     c.make(path);
     const SettingsFile file = SettingsFile::open(path);
@@ -113,9 +115,13 @@ TEST(SettingsFileVerdict, AFileThatCannotBeReadIsLeftAsItIsAndSaid) {
     if (before.isFile()) {
       EXPECT_EQ(after.size(), before.size());
       EXPECT_EQ(after.lastModified(), before.lastModified());
-      if (!bytes.isEmpty()) EXPECT_EQ(settingsFileBytes(path), bytes);
+      if (!bytes.isEmpty()) {
+        EXPECT_EQ(settingsFileBytes(path), bytes);
+      }
     }
-    if (c.needsPermissions) ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    if (c.needsPermissions) {
+      ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    }
   }
 }
 

@@ -78,7 +78,7 @@ TEST_F(BarModelOptIn, OnCannedAnswersTheProgramOnlyReads) {
   EXPECT_EQ(m.errorMessage(), refused);
   QSignalSpy changed(&events, &events::AppEvents::projectsChanged);
   m.setAllowed(QStringLiteral("/src/app"), true, QStringLiteral("acme"));
-  QTest::qWaitFor([&] { return m.projectsError() == refused; });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return m.projectsError() == refused; }));
   EXPECT_EQ(m.projectsError(), refused);
   for (const QStringList& arguments : {QStringList{"--json", "login"}, QStringList{"--json", "jobs", "agents"}}) {
     const sync_control::RunOutcome outcome = QCoro::waitFor(m.runCLI(arguments));
