@@ -10,10 +10,6 @@ TestCase {
 
     function initEach() {}
 
-    // The last test's temporary objects are deleted later; letting that happen before the file's
-    // engine goes means no list is still making its delegates when the engine is destroyed.
-    function cleanupTestCase() { wait(50) }
-
     // Saves a picture of `item` as <name>.png in VELMORA_SHOT_DIR, when that is set.
     function shoot(item, name) {
         // qmllint disable unqualified

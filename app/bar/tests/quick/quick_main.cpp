@@ -2,6 +2,7 @@
 #include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlIncubationController>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
 
@@ -32,6 +33,22 @@ void countWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
   previous(type, context, message);
 }
 
+// How many objects the engine is still making in the background (a list's rows past its edge):
+// a test that ends while some are lets its engine end counting them.
+class Incubation : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit Incubation(QQmlEngine& engine) : QObject(&engine), engine_(engine) {}
+  Q_INVOKABLE int pending() const {
+    const QQmlIncubationController* controller = engine_.incubationController();
+    return controller ? controller->incubatingObjectCount() : 0;
+  }
+
+ private:
+  QQmlEngine& engine_;
+};
+
 class Setup : public QObject {
   Q_OBJECT
 
@@ -48,6 +65,7 @@ class Setup : public QObject {
     engine->rootContext()->setContextProperty(QStringLiteral("shotFolder"), qEnvironmentVariable("VELMORA_SHOT_DIR"));
     // The sessions pages' real models over a scripted program.
     engine->rootContext()->setContextProperty(QStringLiteral("sessionsRig"), &rig);
+    engine->rootContext()->setContextProperty(QStringLiteral("incubation"), new Incubation(*engine));
   }
 
  private:

@@ -366,8 +366,14 @@ VlTestCase {
         verify(title.width >= title.implicitWidth, "the title keeps its width")
         const bar = findChild(page, "rowsScrollBar")
         verify(bar.size < 1, "the rows can be scrolled")
-        mouseMove(findChild(page, "sessionRows"), 40, 40)
+        const rows = findChild(page, "sessionRows")
+        mouseMove(rows, 40, 40)
         tryVerify(() => bar.contentItem.opacity === 1, 1000, "the scroll bar shows under the pointer")
+        // The list makes the rows beyond its edge in the background; a page destroyed before it
+        // is done leaves the engine counting rows still being made.
+        // qmllint disable unqualified
+        tryVerify(() => incubation.pending() === 0, 20000, "the list has made its rows")
+        // qmllint enable unqualified
     }
 
     function test_noSelectionShowsOnlyThePrompt() {
