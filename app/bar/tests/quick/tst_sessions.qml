@@ -474,15 +474,17 @@ VlTestCase {
             turns.positionViewAtIndex(index, ListView.Beginning)
             turns.forceLayout()
             // Every bubble alive lies in the view or in the cache buffer around it: a few dozen
-            // short bubbles at most.
-            const alive = all(turns.contentItem, "bubble", [])
-            verify(alive.length > 0 && alive.length < 80, alive.length + " bubbles made at " + index)
+            // short bubbles at most. Bubbles the jump left are deleted on the next turn of the
+            // event loop, so the check waits for that.
             const from = turns.contentY - turns.cacheBuffer
             const to = turns.contentY + turns.height + turns.cacheBuffer
-            for (const bubble of alive) {
-                const top = bubble.mapToItem(turns.contentItem, 0, 0).y
-                verify(top + bubble.height >= from && top <= to, "a bubble at " + top + " outside " + from + "–" + to)
-            }
+            tryVerify(() => {
+                const alive = all(turns.contentItem, "bubble", [])
+                return alive.length > 0 && alive.length < 80 && alive.every((bubble) => {
+                    const top = bubble.mapToItem(turns.contentItem, 0, 0).y
+                    return top + bubble.height >= from && top <= to
+                })
+            }, 5000, "only the bubbles in view or its cache buffer are made at " + index)
         }
     }
 }
