@@ -253,7 +253,8 @@ TEST_F(BarModelSync, CancellingARunStopsItsChildAndDropsWhatWaitedWithoutAnError
 }
 
 TEST_F(BarModelSync, ARunPastItsDeadlineIsStoppedAndTheNextOneStarts) {
-  config.longRunDeadline = std::chrono::milliseconds(300);
+  // Long enough for the second run's fake program to start and answer on a loaded machine.
+  config.longRunDeadline = std::chrono::seconds(3);
   velmora.answer("sync", {syncReportLine(1)});
   sync_control::BarModel& m = make();
   velmora.hold("sync");

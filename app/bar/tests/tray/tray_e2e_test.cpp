@@ -56,6 +56,18 @@ QList<qint64> childrenOf(qint64 pid) {
 
 bool alive(qint64 pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0; }
 
+// The GL drivers a process has loaded (Mesa's and others' "<name>_dri.so").
+QStringList glDriversOf(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  if (!maps.open(QIODevice::ReadOnly)) return {};
+  QStringList drivers;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const QString path = QString::fromUtf8(line.mid(line.indexOf('/')));
+    if (line.contains('/') && path.endsWith(QStringLiteral("_dri.so")) && !drivers.contains(path)) drivers.append(path);
+  }
+  return drivers;
+}
+
 // Still running: neither gone nor a zombie waiting for whoever inherited it.
 bool running(qint64 pid) {
   QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
@@ -319,6 +331,12 @@ TEST_F(TrayChildrenAtQuit, QuitGivesTheJobRunnerItsGrace) {
 TEST_F(TrayEndToEnd, WithoutATrayTheWindowIsTheAppAndClosingItQuits) {
   QProcess& app = launch();
   ASSERT_TRUE(QTest::qWaitFor([] { return !velmoraWindows().isEmpty(); }, kPatience)) << "no window at start";
+#if defined(__SANITIZE_ADDRESS__)
+  // A GL driver's own memory, left when it is unloaded, would fail the leak check at exit
+  // with no module to name: under the sanitizer the window draws without one.
+  const QStringList drivers = glDriversOf(app.processId());
+  EXPECT_TRUE(drivers.isEmpty()) << "the sanitizer run loaded " << drivers.join(u", ").toStdString();
+#endif
   pressIn(velmoraWindows().constFirst(), "ctrl+w");
   EXPECT_EQ(exitOf(app), 0);
 }
