@@ -1,6 +1,8 @@
 // The opt-in commands as the app and users run them: the file's bytes after each command.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "support/run_binary.hpp"
@@ -159,6 +161,35 @@ TEST_F(LogsOptIn, PositionalsAfterDoubleDashAreNeverOptions) {
   auto help = velmora({"logs", "default-workspace", "-h"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(file(), before);
+}
+
+// An id after `--` is what was typed, so an option typed there must not be stored as an id
+// (one the app refuses): every command that stores an id says so, and writes nothing.
+TEST_F(LogsOptIn, AnIdThatBeginsWithADashIsRefusedByEveryCommandThatStoresOne) {
+  ASSERT_EQ(velmora({"logs", "allow"}).status, 0);
+  const std::vector<std::function<std::vector<std::string>(const std::string&)>> commands = {
+      [](const std::string& id) { return std::vector<std::string>{"logs", "default-workspace", "--", id}; },
+      [](const std::string& id) { return std::vector<std::string>{"logs", "workspace", "--", ".", id}; },
+      [](const std::string& id) { return std::vector<std::string>{"logs", "allow", "--workspace=" + id, "--", "."}; },
+  };
+  for (const auto& command : commands) {
+    for (const std::string id : {"-h", "--x", "-"}) {
+      const std::string before = file();
+      const auto args = command(id);
+      const auto refused = velmora(args);
+      EXPECT_EQ(refused.status, 1) << args[1] << " " << id;
+      EXPECT_EQ(refused.out, "");
+      EXPECT_EQ(refused.err, "error: `" + id + "` is not a workspace id: an id never begins with `-` — put options "
+                             "before `--` and the id after it\n");
+      EXPECT_EQ(file(), before);
+    }
+    const auto args = command("team-1");
+    const auto accepted = velmora(args);
+    EXPECT_EQ(accepted.status, 0) << args[1] << ": " << accepted.err;
+    EXPECT_NE(file().find("\"team-1\""), std::string::npos) << args[1];
+    ASSERT_EQ(velmora({"logs", "workspace", ".", "auto"}).status, 0);
+    ASSERT_EQ(velmora({"logs", "default-workspace"}).status, 0);
+  }
 }
 
 TEST_F(LogsOptIn, XdgConfigHomeMustBeAbsolute) {

@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "logs/sync/ledger.hpp"
@@ -15,7 +18,66 @@
 namespace velmora::testing {
 namespace {
 
-class SyncResilience : public SyncHome {};
+// Starts velmora without waiting for it, so the test can kill it mid-run.
+pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+  std::vector<std::string> strings = {VELMORA_BIN};
+  strings.insert(strings.end(), args.begin(), args.end());
+  std::vector<std::string> pairs;
+  for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // The run meets signals as a fresh process does, whatever the test process holds or ignores.
+    for (const int signal : {SIGTERM, SIGINT}) std::signal(signal, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    std::vector<char*> argv, envp;
+    for (auto& s : strings) argv.push_back(s.data());
+    for (auto& s : pairs) envp.push_back(s.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    freopen("/dev/null", "w", stdout);
+    freopen("/dev/null", "w", stderr);
+    ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  return pid;
+}
+
+class SyncResilience : public SyncHome {
+ protected:
+  std::atomic<int> seen{0};  // uploads that reached the service
+
+  // Holds the upload whose handler calls it until the run has ended (at most 30 s).
+  void hold() {
+    std::unique_lock lock(mutex_);
+    released_.wait_for(lock, std::chrono::seconds(30), [&] { return release_; });
+  }
+  // Starts `--json logs sync`, sends it `signal` once `held` uploads have reached the service,
+  // waits for its end and lets the held upload go; the run's wait status.
+  int signal_at_upload(int held, int signal) {
+    const pid_t pid = spawn({"--api-url", service.url(), "--json", "logs", "sync"}, env());
+    EXPECT_GT(pid, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (seen < held && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, signal);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    {
+      std::lock_guard lock(mutex_);
+      release_ = true;
+    }
+    released_.notify_all();
+    return status;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+};
 
 TEST_F(SyncResilience, BusyServiceIsRetriedWithinTheRun) {
   add_claude("c-app", app);
@@ -78,60 +140,17 @@ TEST_F(SyncResilience, FailedNoteKeepsTheSessionOutOfTheLedger) {
   EXPECT_EQ(ledger_json()["entries"].size(), 1u);
 }
 
-// Starts velmora without waiting for it, so the test can kill it mid-run.
-pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-  std::vector<std::string> strings = {VELMORA_BIN};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<std::string> pairs;
-  for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    std::vector<char*> argv, envp;
-    for (auto& s : strings) argv.push_back(s.data());
-    for (auto& s : pairs) envp.push_back(s.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
 TEST_F(SyncResilience, KillInTheMiddleLosesNothing) {
   constexpr int kSessions = 60;
   constexpr int kStopAt = 55;
   for (int i = 0; i < kSessions; ++i) add_claude(fmt::format("s{:02}", i), app);
   allow(app);
 
-  std::mutex mutex;
-  std::condition_variable released;
-  bool release = false;
-  std::atomic<int> seen{0};
   service.on("POST", "/v1/pages/sources", [&](const Recorded&) {
-    if (++seen == kStopAt) {
-      // Hold this upload until the run has been killed.
-      std::unique_lock lock(mutex);
-      released.wait_for(lock, std::chrono::seconds(30), [&] { return release; });
-    }
+    if (++seen == kStopAt) hold();
     return Reply::json(200, fmt::format(R"({{"id":"src_{}","created":true}})", seen.load()));
   });
-
-  const pid_t pid = spawn({"--api-url", service.url(), "--json", "logs", "sync"}, env());
-  ASSERT_GT(pid, 0);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (seen < kStopAt && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  {
-    std::lock_guard lock(mutex);
-    release = true;
-  }
-  released.notify_all();
+  signal_at_upload(kStopAt, SIGKILL);
   ASSERT_EQ(seen.load(), kStopAt);
 
   // The ledger was written after 50 uploads and holds exactly sessions that went up.
@@ -144,6 +163,60 @@ TEST_F(SyncResilience, KillInTheMiddleLosesNothing) {
   EXPECT_EQ(rest["uploaded"], kSessions - 50);
   EXPECT_EQ(ledger_json()["entries"].size(), static_cast<std::size_t>(kSessions));
 }
+
+// Cancel Sync (SIGTERM) or Ctrl-C (SIGINT) while an upload waits for its answer: the run
+// starts no further upload, keeps in the ledger exactly the sessions the service confirmed,
+// and ends by that signal, as its parent expects; the next run sends only the rest.
+class SyncStopped : public SyncResilience, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SyncStopped, KeepsWhatTheServiceConfirmedAndEndsByTheSignal) {
+  constexpr int kSessions = 12;
+  constexpr int kHeld = 7;
+  for (int i = 0; i < kSessions; ++i) add_claude(fmt::format("s{:02}", i), app);
+  allow(app);
+
+  std::mutex mutex;
+  std::vector<std::string> confirmed;  // session ids, in the order answered
+  service.on("POST", "/v1/pages/sources", [&](const Recorded& request) {
+    const std::string path = nlohmann::json::parse(request.body)["path"];
+    if (++seen == kHeld) {
+      hold();
+      return Reply::json(503, R"({"error":"too late"})");  // never confirmed
+    }
+    std::lock_guard lock(mutex);
+    confirmed.push_back(path.substr(path.rfind(' ') + 1));
+    return Reply::json(200, fmt::format(R"({{"id":"src_{}","created":true}})", seen.load()));
+  });
+
+  const int status = signal_at_upload(kHeld, GetParam());
+  ASSERT_EQ(seen.load(), kHeld) << "the run started another upload after the signal";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << "wait status " << status;
+
+  std::set<std::string> expected;
+  {
+    std::lock_guard lock(mutex);
+    for (const auto& id : confirmed) expected.insert(claude_file(id).string());
+  }
+  ASSERT_EQ(expected.size(), static_cast<std::size_t>(kHeld - 1));
+  const auto entries = logs::parse_ledger(read_text(ledger).value_or(""));
+  ASSERT_TRUE(entries) << "no ledger after the signal";
+  std::set<std::string> kept;
+  for (const auto& entry : *entries) kept.insert(entry.path);
+  EXPECT_EQ(kept, expected);
+
+  const std::size_t before = uploads().size();
+  const auto rest = sync();
+  EXPECT_EQ(rest["unchanged"], kHeld - 1);
+  EXPECT_EQ(rest["uploaded"], kSessions - (kHeld - 1));
+  const auto all = uploads();
+  for (std::size_t i = before; i < all.size(); ++i) {
+    const std::string path = nlohmann::json::parse(all[i].body)["path"];
+    EXPECT_FALSE(expected.contains(claude_file(path.substr(path.rfind(' ') + 1)).string())) << path << " sent twice";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TerminationSignals, SyncStopped, ::testing::Values(SIGTERM, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(sigabbrev_np(info.param)); });
 
 TEST_F(SyncResilience, AHugeStringOutsideTurnTextsIsClippedAndTheSessionUploads) {
   // Too large to redact whole: unclipped, the session would fail on every run.

@@ -46,7 +46,7 @@ Request& Request::json(const nlohmann::json& value) {
 
 Client::Client(std::string_view api_url, Settings settings) : settings_(std::move(settings)) {
   base_ = velmora_token_vars::server_key(api_url);
-  agent_ = std::make_shared<const http::Agent>(settings_.timeout);
+  agent_ = std::make_shared<const http::Agent>(settings_.timeout, settings_.stop);
 }
 
 Request Client::get(std::string_view path) const { return Request{"GET", std::string(path), {}, {}, {}}; }

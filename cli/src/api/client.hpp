@@ -25,6 +25,8 @@ struct Settings {
   std::chrono::milliseconds timeout{30'000};
   Clock clock = Clock::system();
   Random random = system_random();
+  // When set, a call that it asks to stop ends at once and is not tried again.
+  http::StopRequested stop;
 };
 
 // An unsent request: a path under the client's base with its query and body.

@@ -8,7 +8,9 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -323,6 +325,44 @@ TEST(PostSource, RetriesTransientAnswersAtMostThreeTimes) {
       EXPECT_EQ(result.error(), CliError::api(c.outcome)) << c.name;
     }
   }
+}
+
+// A stop asked while an upload waits for its answer ends the call then, not when its budget
+// runs out, and the upload is not sent again.
+TEST(PostSource, AStopEndsTheCallInFlightAndIsNotRetried) {
+  FakeService service;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool arrived = false;
+  bool answered = false;
+  service.on("POST", "/v1/pages/sources", [&](const testing::Recorded&) {
+    std::unique_lock lock(mutex);
+    arrived = true;
+    changed.notify_all();
+    changed.wait_for(lock, std::chrono::seconds(60), [&] { return answered; });
+    return Reply::json(200, R"({"id":"late"})");
+  });
+  std::atomic<bool> stop = false;
+  std::thread stopper([&] {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return arrived; });
+    stop = true;
+  });
+  FakeClock fake;
+  Client client(service.url(), Settings{std::chrono::seconds(60), fake.clock(), [] { return std::uint64_t{0}; },
+                                        [&] { return stop.load(); }});
+  const auto result = client.post_source("k", "p", "b", "s", std::nullopt, std::nullopt);
+  stopper.join();
+  {
+    std::lock_guard lock(mutex);
+    answered = true;
+  }
+  changed.notify_all();
+
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), CliError::api("could not reach the API: the call was stopped"));
+  EXPECT_EQ(service.requests().size(), 1u);
+  EXPECT_TRUE(fake.sleeps.empty());
 }
 
 TEST(PostSource, RefusedConnectionIsRetriedUnknownHostIsNot) {

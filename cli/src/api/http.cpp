@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "api/curl_library.hpp"
@@ -74,10 +75,13 @@ std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user)
   return n;
 }
 
+constexpr char kStopped[] = "the call was stopped";
+
 Failure classify(const CurlLibrary& curl, CURLcode code, const char* detail, bool too_large) {
   if (too_large) {
     return {Failure::Kind::Fatal, "the response body is larger than " + std::to_string(kMaxBody) + " bytes"};
   }
+  if (code == CURLE_ABORTED_BY_CALLBACK) return {Failure::Kind::Stopped, kStopped};
   std::string description = detail[0] != '\0' ? detail : curl.easy_strerror(code);
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT:
@@ -103,6 +107,11 @@ bool is_followed_redirect(const Transfer& t) {
     if (iequals(name, "location")) return true;
   }
   return false;
+}
+
+// libcurl asks this while a transfer runs, also while it only waits; non-zero ends the transfer.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return (*static_cast<const StopRequested*>(user))() ? 1 : 0;
 }
 
 // Connections close on exec: a program we start must never inherit a live connection to
@@ -187,7 +196,7 @@ std::expected<void, std::string> ready() {
   return {};
 }
 
-Agent::Agent(std::chrono::milliseconds timeout) : timeout_(timeout) {}
+Agent::Agent(std::chrono::milliseconds timeout, StopRequested stop) : timeout_(timeout), stop_(std::move(stop)) {}
 
 Agent::~Agent() = default;
 
@@ -195,6 +204,7 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
   const auto& library = curl_library();
   if (!library) return std::unexpected(Failure{Failure::Kind::Fatal, library.error()});
   const CurlLibrary& curl = *library;
+  if (stop_ && stop_()) return std::unexpected(Failure{Failure::Kind::Stopped, kStopped});
   // Made with the first request, so an agent nobody uses never loads libcurl.
   std::call_once(shared_made_, [&] { shared_ = std::make_unique<Shared>(curl); });
 
@@ -231,6 +241,11 @@ std::expected<Response, Failure> Agent::perform(const Request& request) const {
   set(curl, c, CURLOPT_HEADERDATA, &transfer);
   set(curl, c, CURLOPT_WRITEFUNCTION, &on_body);
   set(curl, c, CURLOPT_WRITEDATA, &transfer);
+  if (stop_) {
+    set(curl, c, CURLOPT_NOPROGRESS, 0L);
+    set(curl, c, CURLOPT_XFERINFOFUNCTION, &on_progress);
+    set(curl, c, CURLOPT_XFERINFODATA, &stop_);
+  }
   if (request.method == "POST") {
     const std::string_view body = request.body ? std::string_view(*request.body) : std::string_view("");
     set(curl, c, CURLOPT_POST, 1L);

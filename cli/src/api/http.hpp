@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -31,12 +32,13 @@ struct Failure {
     Connect,  // no address of the host accepted a connection
     Broken,   // the connection was reset, aborted or ended early
     Fatal,    // name resolution, TLS, protocol, an over-long body and the rest
+    Stopped,  // the caller asked the call to stop
   };
   Kind kind;
   std::string description;
 
   // Whether a retry may help: timeouts and connections that failed or broke.
-  bool transient() const { return kind != Kind::Fatal; }
+  bool transient() const { return kind != Kind::Fatal && kind != Kind::Stopped; }
 };
 
 struct Response {
@@ -53,11 +55,15 @@ struct Response {
 // Empty when requests can go (the HTTP library loads), else why they cannot.
 std::expected<void, std::string> ready();
 
+// Asked before a call starts and about once a second while it runs: true ends the call at
+// once as `Stopped`, whatever it was waiting for.
+using StopRequested = std::function<bool()>;
+
 // Sends requests; connections and name lookups are shared between the requests of one
 // agent and may be used from several threads at once.
 class Agent {
  public:
-  explicit Agent(std::chrono::milliseconds timeout);
+  explicit Agent(std::chrono::milliseconds timeout, StopRequested stop = {});
   ~Agent();
   Agent(const Agent&) = delete;
   Agent& operator=(const Agent&) = delete;
@@ -68,6 +74,7 @@ class Agent {
  private:
   struct Shared;
   std::chrono::milliseconds timeout_;
+  StopRequested stop_;
   mutable std::once_flag shared_made_;
   mutable std::unique_ptr<Shared> shared_;
 };

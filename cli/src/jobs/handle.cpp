@@ -13,7 +13,7 @@
 #include "jobs/invocation.hpp"
 #include "jobs/locate.hpp"
 #include "jobs/runner.hpp"
-#include "jobs/termination.hpp"
+#include "signals/termination.hpp"
 #include "jobs/work_folder.hpp"
 #include "text/utf8.hpp"
 
@@ -115,7 +115,7 @@ Result<> Runner::handle(const Job& job) const {
 
   Attempt result;
   {
-    TerminationGuard guard;
+    signals::TerminationGuard guard;
     result = attempt(*this, job, chosen, model, [&] { return guard.requested() || (reader_gone && reader_gone()); });
     // The child and its folder are gone. A termination signal fails the job, so it does not
     // stay claimed, and then ends the process (a failed post changes nothing then).

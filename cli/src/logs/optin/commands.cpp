@@ -16,11 +16,6 @@
 namespace velmora::logs {
 namespace {
 
-Result<> check_id(std::string_view id) {
-  if (is_workspace_id(id)) return {};
-  return err(workspace_id_message(id));
-}
-
 // Whether this machine sends to several workspaces, so a new root must name its own.
 bool multi_workspace(const AllowlistFile& file) {
   const char* flag = std::getenv("VELMORA_MULTI_WORKSPACE");
@@ -39,7 +34,7 @@ std::optional<std::string> entry_of(const AllowlistFile& file, const std::string
 
 Result<> allow(const Allow& command, const Out& out) {
   if (command.workspace) {
-    if (auto checked = check_id(*command.workspace); !checked) return checked;
+    if (auto checked = check_given_workspace_id(*command.workspace); !checked) return checked;
   }
   auto root = target_of(command.path.value_or("."));
   if (!root) return std::unexpected(root.error());
@@ -105,7 +100,7 @@ Result<> deny(const Deny& command, const Out& out) {
 Result<> set_workspace(const Workspace& command, const Out& out) {
   const bool follow_routes = command.workspace == "auto";
   if (!follow_routes) {
-    if (auto checked = check_id(command.workspace); !checked) return checked;
+    if (auto checked = check_given_workspace_id(command.workspace); !checked) return checked;
   }
   auto root = target_of(command.path);
   if (!root) return std::unexpected(root.error());
@@ -139,7 +134,7 @@ Result<> set_workspace(const Workspace& command, const Out& out) {
 
 Result<> set_default_workspace(const DefaultWorkspace& command, const Out& out) {
   if (command.workspace) {
-    if (auto checked = check_id(*command.workspace); !checked) return checked;
+    if (auto checked = check_given_workspace_id(*command.workspace); !checked) return checked;
   }
   auto file = read_allowlist();
   if (!file) return std::unexpected(file.error());

@@ -20,4 +20,13 @@ std::string workspace_id_message(std::string_view text) {
       text, kMaxWorkspaceId);
 }
 
+Result<> check_given_workspace_id(std::string_view text) {
+  if (!is_workspace_id(text)) return err(workspace_id_message(text));
+  if (text.starts_with('-')) {
+    return err(fmt::format(
+        "`{}` is not a workspace id: an id never begins with `-` — put options before `--` and the id after it", text));
+  }
+  return {};
+}
+
 }  // namespace velmora::logs

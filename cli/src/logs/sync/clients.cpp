@@ -8,7 +8,8 @@
 
 namespace velmora::logs {
 
-Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token) {
+Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token,
+                                 const api::Settings& settings) {
   switch (expected.kind) {
     case ExpectedDefault::Kind::None:
       return false;
@@ -17,7 +18,7 @@ Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_vi
     case ExpectedDefault::Kind::Id:
       break;
   }
-  api::Client client(api_url);
+  api::Client client(api_url, settings);
   client.set_token(std::string(token));
   const auto response = client.send(client.get("/v1/me"));
   if (!response) return std::unexpected(response.error());
@@ -33,8 +34,11 @@ Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_vi
   return id == workspace->end() || !id->is_string() || id->get_ref<const std::string&>() != expected.id;
 }
 
-Clients::Clients(std::string api_url, ExpectedDefault expected, auth::Sources sources)
-    : api_url_(std::move(api_url)), expected_(std::move(expected)), sources_(std::move(sources)) {}
+Clients::Clients(std::string api_url, ExpectedDefault expected, auth::Sources sources, api::Settings settings)
+    : api_url_(std::move(api_url)),
+      expected_(std::move(expected)),
+      sources_(std::move(sources)),
+      settings_(std::move(settings)) {}
 
 Result<const Clients::Entry*> Clients::entry_for(const route::Destination& destination) {
   const std::string label = destination.label();
@@ -61,11 +65,11 @@ Result<Clients::Entry> Clients::make(const route::Destination& destination) cons
       return Entry(std::string(kSkippedNoToken));
     }
     token = std::move(*found);
-    const auto unconfirmed = default_unconfirmed(expected_, api_url_, token);
+    const auto unconfirmed = default_unconfirmed(expected_, api_url_, token, settings_);
     if (!unconfirmed) return Entry(Failed{unconfirmed.error().message()});
     if (*unconfirmed) return Entry(std::string(kSkippedDefaultMismatch));
   }
-  api::Client client(api_url_);
+  api::Client client(api_url_, settings_);
   client.set_token(std::move(token));
   return Entry(std::move(client));
 }

@@ -16,7 +16,8 @@ namespace velmora::logs {
 // True when the default sign-in is not the expected default workspace (another one, or an
 // answer that names none). A call the service could not answer (no connection, a timeout,
 // a busy or failing service) tells neither: that is the error.
-Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token);
+Result<bool> default_unconfirmed(const ExpectedDefault& expected, std::string_view api_url, std::string_view token,
+                                 const api::Settings& settings = {});
 
 // One API client per destination workspace, each with that workspace's token, made on
 // first use and kept for the run; a destination without a usable sign-in keeps the
@@ -30,7 +31,9 @@ class Clients {
   // A client, the held reason of the destination's sessions, or their failure.
   using Entry = std::variant<api::Client, std::string, Failed>;
 
-  Clients(std::string api_url, ExpectedDefault expected, auth::Sources sources = auth::system_sources());
+  // Every client is made with `settings`.
+  Clients(std::string api_url, ExpectedDefault expected, auth::Sources sources = auth::system_sources(),
+          api::Settings settings = {});
 
   // The entry of a default or named destination. Fails only when the default token is
   // missing while the keychain could have held it, or the lookup itself fails.
@@ -42,6 +45,7 @@ class Clients {
   std::string api_url_;
   ExpectedDefault expected_;
   auth::Sources sources_;
+  api::Settings settings_;
   std::map<std::string, Entry, std::less<>> entries_;
 };
 

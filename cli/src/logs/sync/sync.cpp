@@ -33,6 +33,7 @@
 #include "logs/sync/stamp.hpp"
 #include "logs/sync/unchanged.hpp"
 #include "logs/sync/workers.hpp"
+#include "signals/termination.hpp"
 
 namespace velmora::logs {
 namespace {
@@ -58,6 +59,15 @@ bool is_workspace_bound(const route::Destination& destination) {
   return destination.kind == route::Destination::Kind::Default || destination.kind == route::Destination::Kind::Named;
 }
 
+// Calls to the service end as soon as a termination signal arrives, and the wait between
+// upload attempts ends with it: an answer that has not come by then is not waited for.
+api::Settings stopped_by(signals::TerminationGuard& termination) {
+  api::Settings settings;
+  settings.clock.sleep = [&termination](std::chrono::nanoseconds delay) { termination.wait_for(delay); };
+  settings.stop = [&termination] { return termination.requested(); };
+  return settings;
+}
+
 // Drops what only the upload and its note use: the body and the turns.
 void drop_upload_parts(Prepared& prepared) {
   prepared.body.reset();
@@ -68,25 +78,30 @@ void drop_upload_parts(Prepared& prepared) {
 
 // One pass over the listed files. Sessions are read ahead on worker threads; everything
 // whose order shows (counters, report rows, uploads, notes, the ledger) happens here, on
-// the calling thread, in list order.
+// the calling thread, in list order. A termination signal stops the pass before the next
+// session that is not unchanged; the upload or note it cuts off is not confirmed, so that
+// session stays out of the ledger.
 class SyncRun {
  public:
   SyncRun(const Sync& options, std::string api_url, const AllowlistFile& allowlist, std::string routing,
           ExpectedDefault expected, Ledger& ledger, const Reader& reader, std::optional<std::set<stdfs::path>> named,
-          std::size_t workers)
+          std::size_t workers, signals::TerminationGuard& termination)
       : options_(options),
         api_url_(std::move(api_url)),
         routing_(std::move(routing)),
         ledger_(ledger),
         reader_(reader),
         named_(std::move(named)),
-        clients_(api_url_, std::move(expected)),
+        termination_(termination),
+        clients_(api_url_, std::move(expected), auth::system_sources(), stopped_by(termination)),
         unchanged_(allowlist, routing_),
         reads_([this](const ListedFile& file) { return read(file); }, workers) {}
 
   // Handles every listed file, in order; stops at the first error that ends the run.
   Result<> handle_all(const std::vector<ListedFile>& files);
   Run& run() { return run_; }
+  // Whether a termination signal stopped the pass.
+  bool stopped() const { return stopped_; }
 
  private:
   // Reads one file on a worker thread.
@@ -107,6 +122,8 @@ class SyncRun {
   Ledger& ledger_;
   const Reader& reader_;
   const std::optional<std::set<stdfs::path>> named_;
+  signals::TerminationGuard& termination_;
+  bool stopped_ = false;
   Clients clients_;
   UnchangedTest unchanged_;
   Run run_;
@@ -152,7 +169,7 @@ Result<> SyncRun::add(const ListedFile& file) {
   // handler asks again; a file that turns out not to need its early read drops it.
   const bool read_early = !unchanged(stamp, key) && !waiting(file);
   while (reads_.must_wait(read_early && stamp ? stamp->size : 0)) {
-    if (auto handled = handle(reads_.next()); !handled) return handled;
+    if (auto handled = handle(reads_.next()); !handled || stopped_) return handled;
   }
   reads_.add(file, stamp, std::move(key), read_early);
   return {};
@@ -163,10 +180,10 @@ Result<> SyncRun::handle_all(const std::vector<ListedFile>& files) {
   // again each time the list grows (the last move came near the end, with the workers done).
   run_.sessions.reserve(files.size());
   for (const ListedFile& file : files) {
-    if (auto added = add(file); !added) return added;
+    if (auto added = add(file); !added || stopped_) return added;
   }
   while (!reads_.empty()) {
-    if (auto handled = handle(reads_.next()); !handled) return handled;
+    if (auto handled = handle(reads_.next()); !handled || stopped_) return handled;
   }
   return {};
 }
@@ -180,6 +197,11 @@ Result<> SyncRun::handle(ReadAhead::Pending pending) {
   }
   if (waiting(file)) {
     ++run_.counters.waiting;
+    return {};
+  }
+  // Asked only for a file that is read, so an unchanged one still costs next to nothing.
+  if (termination_.requested()) {
+    stopped_ = true;
     return {};
   }
 
@@ -273,6 +295,10 @@ Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& 
 }  // namespace
 
 Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
+  // SIGTERM (the app's Cancel Sync) and SIGINT stop the run at the next session instead of
+  // ending it where it stands, so the ledger keeps every upload the service confirmed; the
+  // process then ends by that signal. Held from before the first helper thread starts.
+  signals::TerminationGuard termination;
   auto dirs = session_dirs(options.claude_dir, options.codex_dir, options.hivemoor_dir);
   if (!dirs) return std::unexpected(dirs.error());
   // The spawn index reads the first line of every Codex rollout; it runs beside the listing
@@ -300,8 +326,13 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
 
   // The ledger keys entries by the address: "…/" and "…" are one service.
   SyncRun pass(options, velmora_token_vars::server_key(api_url), *allowlist, std::move(routing), std::move(expected), ledger, reader,
-               std::move(named), workers());
+               std::move(named), workers(), termination);
   auto handled = pass.handle_all(*files);
+  if (pass.stopped()) {
+    // No report: the run did not finish, and it ends by the signal, not by a status.
+    if (auto flushed = ledger.flush(options.dry_run); !flushed) out.error(flushed.error().message());
+    termination.finish();
+  }
   if (!handled) {
     // Keep what was uploaded so far; the error that stopped the run is the one to report.
     (void)ledger.flush(options.dry_run);
