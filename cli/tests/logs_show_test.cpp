@@ -136,5 +136,29 @@ TEST_F(LogsShow, RefusesFilesThatAreNoSessionOfTheFolders) {
   EXPECT_EQ(bad_dir.err, "error: --codex-dir " + (home / "nope").string() + " is not a directory\n");
 }
 
+// A shell output of 5000 bytes is kept as its first and last 2048 bytes. Its JWT starts 10
+// bytes before the kept tail: without its header start the rest would no longer read as a
+// JWT, and claims and signature would go out as they are.
+TEST_F(LogsShow, AClipThroughASecretKeepsNoPieceOfIt) {
+  const std::string jwt = "ey" "JhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.ey" "JzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6Ik1hcmlhIEtlbGxlciIsImlhdCI6MTUxNjIzOTAyMn0."
+                          "SflKxwRJSMeKKF2QT4fwpMeJf36POk6yJV_adQssw5c";
+  std::string output = std::string(2942, 'a') + jwt;
+  output += std::string(5000 - output.size(), 'b');
+  const nlohmann::json call = {{"type", "tool_use"}, {"id", "toolu_1"}, {"name", "Bash"}, {"input", {{"command", "./login.sh"}}}};
+  const nlohmann::json result = {{"type", "tool_result"}, {"tool_use_id", "toolu_1"}, {"content", output}};
+  const auto file = projects / "-work-site/sess-2.jsonl";
+  testing::write_text(file, claude_line("assistant", repo, {{"id", "m1"}, {"role", "assistant"}, {"model", "model-a"}, {"content", nlohmann::json::array({call})}}) +
+                                claude_line("user", repo, {{"role", "user"}, {"content", nlohmann::json::array({result})}}));
+  const auto json = show(file);
+  // The signature runs on through the b's to the end, so the tail keeps nothing.
+  EXPECT_EQ(json["record"]["turns"][0]["tool_calls"][0]["output"], std::string(2048, 'a') + "\n\u2026 2952 bytes omitted \u2026\n");
+  const std::string body = json["body"];
+  std::string pieces;
+  for (std::size_t at = 0; at + 8 <= jwt.size(); ++at) {
+    if (body.find(jwt.substr(at, 8)) != std::string::npos) pieces += " " + jwt.substr(at, 8);
+  }
+  EXPECT_EQ(pieces, "");
+}
+
 }  // namespace
 }  // namespace velmora

@@ -1,13 +1,15 @@
 #pragma once
 
 // Texts shared by the tests and the benchmark: ordinary transcript-like text of three sorts,
-// and 1 MiB inputs built to make careless detectors slow. Fake values only.
+// one secret of each kind, and 1 MiB inputs built to make careless detectors slow. Fake values only.
 #include <cstddef>
 #include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "velmora_redact/redact.hpp"
 
 namespace velmora_redact::samples {
 
@@ -82,6 +84,61 @@ inline std::string digits_after_distinct_letters(std::size_t size) {
     letter = letter == 0x9FFF ? 0x4E00 : letter + 1;
   }
   return out;
+}
+
+// One secret of a kind as it stands in a transcript: `text` is what its detector row matches,
+// `start` and `end` the part of it that is redacted.
+struct Secret {
+  Kind kind;
+  std::string text;
+  std::size_t start = 0;
+  std::size_t end = 0;
+};
+
+// A secret of each of the 22 kinds, of realistic length. Vendor prefixes are joined at run
+// time so that no source file holds anything shaped like a real credential.
+inline std::vector<Secret> secrets() {
+  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::string_view kKeyChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+  constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  unsigned seed = 40;
+  auto run = [&](std::size_t n, std::string_view alphabet) { return random_run(alphabet, n, ++seed); };
+  auto whole = [](Kind kind, std::string text) {
+    const std::size_t size = text.size();
+    return Secret{kind, std::move(text), 0, size};
+  };
+  // A secret after its name or context, which the row matches but does not redact.
+  auto after = [](Kind kind, const std::string& context, const std::string& value, const std::string& rest = "") {
+    return Secret{kind, context + value + rest, context.size(), context.size() + value.size()};
+  };
+  // An elliptic-curve key of the common size.
+  const std::string key_body = run(64, kBase64) + "\n" + run(64, kBase64) + "\n" + run(48, kBase64) + "\n";
+  return {
+      whole(Kind::github_token, "gh" "p_" + run(36, kAlnum)),
+      whole(Kind::gitlab_pat, "gl" "pat-" + run(20, kKeyChars)),
+      whole(Kind::aws_access_key, "AK" "IA" + run(16, "ABCDEFGHIJKLMNOPQRSTUVWXYZ234567")),
+      // As a YAML file writes it, the value below its name.
+      after(Kind::aws_secret_key, "aws_secret_access_key:\n  ", run(40, kBase64)),
+      whole(Kind::openai_key, "sk-" "proj-" + run(56, kKeyChars)),
+      whole(Kind::anthropic_key, "sk-" "ant-api03-" + run(95, kKeyChars)),
+      whole(Kind::google_api_key, "AI" "za" + run(35, kKeyChars)),
+      whole(Kind::npm_token, "npm" "_" + run(36, kAlnum)),
+      whole(Kind::sendgrid_key, "S" "G." + run(22, kKeyChars) + "." + run(43, kKeyChars)),
+      whole(Kind::slack_token, "xo" "xb-2048130967-5091283746019-" + run(24, kAlnum)),
+      after(Kind::slack_webhook, "https://hooks." "slack.com/services/", "T0" "4F7K2QB/B0" "6HJ3LM9P/" + run(24, kAlnum)),
+      whole(Kind::stripe_key, "sk_" "live_" + run(24, kAlnum)),
+      whole(Kind::polar_token, "polar" "_oat_" + run(43, kAlnum)),
+      whole(Kind::jwt, "ey" "JhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.ey" "JzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6Ik1hcmlhIEtlbGxlciIsImlhdCI6MTUxNjIzOTAyMn0." +
+                           run(43, kKeyChars)),
+      whole(Kind::private_key, "-----BEGIN EC " "PRIVATE KEY-----\n" + key_body + "-----END EC " "PRIVATE KEY-----"),
+      after(Kind::env_secret, "DEPLOY_API_TOKEN=", "f3a9c1e07b5d4a2e9c8b71d6"),
+      after(Kind::database_url, "postgres://app:", "Vq8-s3cr3t-Pa55", "@db.internal.example.net:5432/app"),
+      after(Kind::home_path, "/home/", "maria.keller"),
+      whole(Kind::email, "maria.keller@northwind-labs.io"),
+      whole(Kind::phone, "+44 20 7946 0958"),
+      whole(Kind::ip_address, "203.0.113.42"),
+      whole(Kind::high_entropy, run(40, kAlnum)),
+  };
 }
 
 // Each sample is exactly 1 MiB, the largest input one call accepts.

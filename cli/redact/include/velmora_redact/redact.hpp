@@ -103,4 +103,23 @@ std::expected<Redacted, RedactError> redact(std::string_view text, bool block);
 // nothing is found or on error; returns the findings.
 std::expected<std::vector<Finding>, RedactError> redact_in_place(std::string& text, bool block);
 
+// Where a clip cuts a text: it keeps the head [0, head_end) and the tail [tail_start, size)
+// and leaves out what lies between. A clip that keeps only a head has tail_start == size.
+struct Cut {
+  std::size_t head_end = 0;
+  std::size_t tail_start = 0;
+
+  friend bool operator==(const Cut&, const Cut&) = default;
+};
+
+// Moves the cuts of a clip outward, into the part left out, so that neither kept part holds
+// a piece of a secret that a cut runs through: a piece that lost the prefix, name or ending
+// that made it recognisable would no longer be redacted. Cuts with no secret through them
+// stay where they are. The detectors look only near each cut: its line, with more where a
+// secret may span lines, within 8 KiB (a private key's body within 64 KiB); a secret that
+// runs on past what they looked at is followed to its end. Should the detectors fail near a
+// cut, nothing is kept: {0, size}. `cut` must satisfy head_end <= tail_start <= text.size(),
+// both on character boundaries.
+Cut cut_around_secrets(std::string_view text, Cut cut);
+
 }  // namespace velmora_redact

@@ -2,15 +2,18 @@
 
 #include <algorithm>
 
+#include <velmora_redact/redact.hpp>
+
 #include "logs/clean/clip.hpp"
 #include "text/utf8.hpp"
 
 namespace velmora::logs {
 namespace {
 
+// A secret the cut runs through goes whole: a piece of it could no longer be told for one.
 void cut_to_summary(std::string& text) {
-  const std::string_view kept = utf8::prefix_scalars(text, kSummaryChars);
-  if (kept.size() < text.size()) text.resize(kept.size());
+  const std::size_t kept = utf8::prefix_scalars(text, kSummaryChars).size();
+  if (kept < text.size()) text.resize(velmora_redact::cut_around_secrets(text, {kept, text.size()}).head_end);
 }
 
 }  // namespace

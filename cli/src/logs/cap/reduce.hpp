@@ -17,7 +17,8 @@ inline constexpr std::size_t kTurnTextClip = 262144;
 // their name, id and subagent; at summary texts are cut as well.
 void detail_turns(std::vector<Turn>& turns, Detail detail);
 
-// Cuts the turn's text to its first 2000 characters.
+// Cuts the turn's text to its first 2000 characters, or to before a secret the cut would
+// run through.
 void truncate_text(Turn& turn);
 
 // Clips every turn text over 256 KiB, subagents included, and so every tool path and
