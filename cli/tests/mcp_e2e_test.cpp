@@ -26,7 +26,7 @@ struct Sent {
   const char* body;
 };
 
-struct Case {
+struct ToolCase {
   const char* name;
   std::string line;                   // without its line end
   std::optional<std::string> answer;  // the expected answer line; none when nothing may be written
@@ -105,7 +105,7 @@ struct McpE2E : ::testing::Test {
   // Feeds every case's line to one process and checks each answer and API request in order.
   // Runs every case's line through one program and compares answers and API requests in
   // order; the failure names each case that differs.
-  ::testing::AssertionResult run_table(const std::vector<Case>& cases) {
+  ::testing::AssertionResult run_table(const std::vector<ToolCase>& cases) {
     std::string input;
     for (const auto& c : cases) input += c.line + "\n";
     const RunResult run = mcp(input);
@@ -194,7 +194,7 @@ TEST_F(McpE2E, IdsOfEveryJsonTypeComeBackByteForByte) {
                        R"([1,"x",null])",
                        "{}",
                        R"({"k":{"z":1,"a":[true, 1.50]}})"};
-  std::vector<Case> cases;
+  std::vector<ToolCase> cases;
   for (const char* id : ids) {
     cases.push_back({id, std::string(R"({"method":"ping","id": )") + id + " }",
                      R"({"id":)" + std::string(id) + R"(,"jsonrpc":"2.0","result":{}})"});
@@ -265,7 +265,7 @@ std::string tool_call(int id, const std::string& params) {
 TEST_F(McpE2E, ToolCallsTheirRequestsResultsAndErrors) {
   const auto search = [](const char* target) { return Sent{"GET", target, ""}; };
   const auto relay = [](const char* body) { return Sent{"POST", "/v1/pages/mcp", body}; };
-  std::vector<Case> cases = {
+  std::vector<ToolCase> cases = {
       {"no params", R"({"id":1,"method":"tools/call"})", rpc_error(1, -32602, "tools/call needs params")},
       {"params null", tool_call(2, "null"), rpc_error(2, -32602, "tools/call needs a tool name")},
       {"params without a name", tool_call(3, R"({"arguments":{}})"),
