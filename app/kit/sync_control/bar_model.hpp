@@ -77,7 +77,8 @@ struct BarServices {
 
 struct BarOptions {
   QString settingsPath;               // the app's settings file
-  // The settings file as judged, whose problems the model shows; none: no problem to show.
+  // The settings file as judged (it outlives the model), whose problems the model shows;
+  // none: no problem to show.
   const files::SettingsFile* settingsFile = nullptr;
   QString home;                       // the user's home folder
   QString ledgerPath;                 // the app's sessions ledger
