@@ -33,6 +33,13 @@
 #include "platform/dialog_prompter.hpp"
 
 namespace velmora::bar {
+namespace {
+
+// A run on canned answers copies the sessions ledger up to this: far more than years of
+// sessions make, and never a file that would fill the temporary folder.
+constexpr qint64 ledgerCopyLimit = 64 * 1024 * 1024;
+
+}  // namespace
 
 AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, QObject* parent)
     : QObject(parent),
@@ -43,16 +50,19 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
       prompter_(std::make_unique<DialogPrompter>()),
       loginItem_(std::make_unique<kit::platform::AutostartLoginItem>(
           userFile(kit::platform::AutostartLoginItem::entryPathIn(
-              kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()))),
+                       kit::files::configHome(qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath())),
+                   kit::platform::AutostartLoginItem::maxEntryBytes),
           QCoreApplication::applicationFilePath())),
-      settingsFile_(std::make_unique<kit::files::SettingsFile>(
-          kit::files::SettingsFile::open(userFile(kit::files::settingsFilePath())))),
+      // A run on canned answers reads the user's settings and saves none of its changes.
+      settingsFile_(kit::files::SettingsFile::open(kit::files::settingsFilePath(),
+                                                   cannedFolder_ ? kit::files::SettingsFile::Saving::Never
+                                                                 : kit::files::SettingsFile::Saving::ToUserFile)),
       keyring_(cannedFolder_ ? nullptr : std::make_unique<kit::accounts::KeyringWorker>(settingsFile_->path())),
       // A run on canned answers keeps its sign-ins apart from the user's own.
       cannedKeyring_(cannedFolder_ ? std::make_unique<kit::accounts::CannedKeyring>() : nullptr),
       events_(std::make_unique<kit::events::AppEvents>()) {
   kit::sync_control::BarOptions barOptions = kit::sync_control::BarOptions::forThisProcess(*settingsFile_);
-  barOptions.ledgerPath = userFile(barOptions.ledgerPath);
+  barOptions.ledgerPath = userFile(barOptions.ledgerPath, ledgerCopyLimit);
   barOptions.cannedAnswers = cannedFolder_.has_value();
   bar_ = std::make_unique<kit::sync_control::BarModel>(
       kit::sync_control::BarServices{*events_, keyring(), *prompter_, *opener_, *loginItem_, notifier_.get()},
@@ -106,7 +116,9 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
 
 AppState::~AppState() = default;
 
-QString AppState::userFile(const QString& path) { return cannedCopies_ ? cannedCopies_->copyOf(path) : path; }
+QString AppState::userFile(const QString& path, qint64 maxBytes) {
+  return cannedCopies_ ? cannedCopies_->copyOf(path, maxBytes) : path;
+}
 
 kit::accounts::KeyringWorker& AppState::keyring() { return cannedKeyring_ ? cannedKeyring_->worker() : *keyring_; }
 

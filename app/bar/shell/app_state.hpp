@@ -97,12 +97,14 @@ class AppState : public QObject {
   void updateSwapStarted();
 
  private:
-  // The user's own file at `path`, or in a run on canned answers its private copy.
-  QString userFile(const QString& path);
+  // The user's own file at `path`, or in a run on canned answers its private copy (of a
+  // file of at most `maxBytes`).
+  QString userFile(const QString& path, qint64 maxBytes);
   kit::accounts::KeyringWorker& keyring();
 
   // With --api-fixtures: the canned answers, and copies of the user's files that such a run
-  // reads and writes in their place, so that it changes nothing of the user's.
+  // reads and writes in their place, so that it changes nothing of the user's (the settings
+  // file keeps its own working copy).
   std::optional<QString> cannedFolder_;
   std::unique_ptr<kit::files::PrivateCopies> cannedCopies_;
   // Desktop services first: the models hold references to them.
@@ -110,8 +112,8 @@ class AppState : public QObject {
   std::unique_ptr<kit::platform::UrlOpener> opener_;
   std::unique_ptr<kit::platform::Prompter> prompter_;
   std::unique_ptr<kit::platform::LoginItem> loginItem_;
-  // The settings file as judged at the start (in a run on canned answers, its private copy):
-  // everything that reads or writes the settings opens the file it names.
+  // The settings file as judged at the start: everything that reads or writes the settings
+  // opens its working copy, and only it saves to the user's file (never with --api-fixtures).
   std::unique_ptr<kit::files::SettingsFile> settingsFile_;
   std::unique_ptr<kit::accounts::KeyringWorker> keyring_;  // the user's keyring, never with --api-fixtures
   std::unique_ptr<kit::accounts::CannedKeyring> cannedKeyring_;  // only with --api-fixtures

@@ -17,8 +17,9 @@ class PrivateCopies {
   PrivateCopies& operator=(const PrivateCopies&) = delete;
 
   // Where to use `original` from now on: its copy, made at the first call, holding its bytes
-  // when it is a regular file that could be read, else nothing yet. Never `original` itself.
-  QString copyOf(const QString& original);
+  // when it is a regular file of at most `maxBytes` that could be read, else nothing yet (a
+  // file that is there but was not copied is logged by its own name). Never `original` itself.
+  QString copyOf(const QString& original, qint64 maxBytes);
 
  private:
   QTemporaryDir folder_;

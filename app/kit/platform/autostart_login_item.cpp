@@ -42,7 +42,7 @@ QByteArray AutostartLoginItem::entryText(const QString& executable) {
 bool AutostartLoginItem::isEnabled() const {
   auto file = files::openRegularFile(entryPath_);
   if (!file) return false;
-  const QHash<QString, QString> keys = desktopEntryKeys((*file)->read(64 * 1024));
+  const QHash<QString, QString> keys = desktopEntryKeys((*file)->read(maxEntryBytes));
   if (keys.value(QStringLiteral("Hidden")) == QStringLiteral("true")) return false;
   if (keys.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QStringLiteral("false")) return false;
   const auto arguments = execArguments(keys.value(QStringLiteral("Exec")));

@@ -8,6 +8,9 @@ namespace velmora::kit::platform {
 
 class AutostartLoginItem final : public LoginItem {
  public:
+  // What is read of an entry: ours is a few hundred bytes.
+  static constexpr qint64 maxEntryBytes = 64 * 1024;
+
   // `entryPath`: the desktop file; `executable`: the program it must start.
   AutostartLoginItem(QString entryPath, QString executable);
   // "<configuration folder>/autostart/app.velmora.bar.desktop".

@@ -1,4 +1,5 @@
 // What the tray menu shows of the sync controller, and the menu choices it carries out.
+#include "kit/files/settings_file.hpp"
 #include "kit/platform/url_opener.hpp"
 #include "kit/sync_control/bar_model.hpp"
 #include "kit/program/server_address.hpp"
@@ -29,6 +30,7 @@ void BarModel::fillMenu(tray::MenuInput& input, const QDateTime& now, const QLoc
   input.launchAtLogin = launchAtLogin_;
   input.launchAtLoginError = launchAtLoginError_;
   input.cliPathLabel = cliPathLabel();
+  if (options_.settingsFile) input.settingsProblem = options_.settingsFile->problemInBrief();
 }
 
 bool BarModel::perform(const tray::MenuCommand& command) {

@@ -39,7 +39,7 @@ BarOptions BarOptions::forThisProcess(const files::SettingsFile& settings) {
 
 void BarOptions::takeSettings(const files::SettingsFile& settings) {
   settingsPath = settings.path();
-  settingsProblem = settings.problem();
+  settingsFile = &settings;
 }
 
 BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
@@ -50,7 +50,10 @@ BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
       program_(services_.keyring, programOptions(options_)),
       throttle_(options_.config.uploadNoticeInterval, options_.config.errorNoticeInterval) {
   debouncer_.idle = options_.config.idle;
-  if (options_.settingsProblem) qCWarning(lcBarSync, "%s", qPrintable(*options_.settingsProblem));
+  if (options_.settingsFile) {
+    connect(options_.settingsFile, &files::SettingsFile::problemChanged, this,
+            [this] { announce(&BarModel::settingsProblemChanged); });
+  }
   // The stored values are taken as they are: none of their side effects, nothing written back.
   autoSync_ = settings_.flag(SettingKey::autoSync);
   liveSync_ = settings_.flag(SettingKey::liveSync);
@@ -70,6 +73,10 @@ BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
 BarModel::~BarModel() {
   lifetime_.end();
   if (signInSyncObserver_) disconnect(*signInSyncObserver_);
+}
+
+QString BarModel::settingsProblem() const {
+  return options_.settingsFile ? options_.settingsFile->problem().value_or(QString()) : QString();
 }
 
 void BarModel::announce(void (BarModel::*signal)()) {

@@ -77,8 +77,9 @@ struct BarServices {
 
 struct BarOptions {
   QString settingsPath;               // the app's settings file
-  // Why the user's settings file is not in use as it is (files::SettingsFile); none: it is.
-  std::optional<QString> settingsProblem;
+  // The settings file as judged (it outlives the model), whose problems the model shows;
+  // none: no problem to show.
+  const files::SettingsFile* settingsFile = nullptr;
   QString home;                       // the user's home folder
   QString ledgerPath;                 // the app's sessions ledger
   std::optional<QString> bundledCLI;  // the program installed with the app
@@ -123,7 +124,7 @@ class BarModel : public velmora::kit::sync::SyncControl {
   Q_PROPERTY(QUrl serverURL READ serverURL NOTIFY settingsChanged)
   Q_PROPERTY(QString serverURLProblem READ serverURLProblem NOTIFY settingsChanged)
   // Why the user's settings file could not be read or saved; empty when all is well.
-  Q_PROPERTY(QString settingsProblem READ settingsProblem CONSTANT)
+  Q_PROPERTY(QString settingsProblem READ settingsProblem NOTIFY settingsProblemChanged)
   Q_PROPERTY(QUrl sessionsURL READ sessionsURL NOTIFY settingsChanged)
   Q_PROPERTY(QString cliPath READ cliPathText NOTIFY cliPathChanged)
   Q_PROPERTY(QString cliPlace READ cliPlace NOTIFY cliPathChanged)
@@ -174,7 +175,7 @@ class BarModel : public velmora::kit::sync::SyncControl {
   const QString& serverURLText() const override { return program_.serverText(); }
   void setServerURLText(const QString& text) override;
 
-  QString settingsProblem() const { return options_.settingsProblem.value_or(QString()); }
+  QString settingsProblem() const;
 
   // Derived at every read.
   QUrl serverURL() const;
@@ -251,6 +252,8 @@ class BarModel : public velmora::kit::sync::SyncControl {
   void liveSyncReady();
   // A run of the program has ended.
   void runEnded();
+  // The settings file could not be read or saved (`settingsProblem`).
+  void settingsProblemChanged();
   // Any of the above.
   void changed();
 

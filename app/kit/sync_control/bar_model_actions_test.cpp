@@ -12,6 +12,7 @@
 #include "kit/files/settings_file.hpp"
 #include "kit/sync_control/testing/bar_fixture.hpp"
 #include "kit/tray/tray_menu.hpp"
+#include "kit/tray/tray_menu_model.hpp"
 
 namespace velmora::kit::testing {
 namespace {
@@ -246,7 +247,24 @@ TEST_F(BarModelSignIn, NoSignInStartsForAServerThatWouldCarryItInTheClear) {
   EXPECT_TRUE(velmora.calls("login").isEmpty());
 }
 
-class BarModelSettings : public BarFixture {};
+class BarModelSettings : public BarFixture {
+ protected:
+  // The tray, as the app builds it from the model, has the settings file's problem in its
+  // menu's state lines and in its tooltip.
+  void expectTrayToSay(const QString& problem) {
+    tray::TrayMenuModel tray([this] {
+      tray::MenuInput input;
+      model->fillMenu(input, now);
+      return input;
+    });
+    tray.rebuild();
+    const tray::MenuItem* line = tray::findItem(tray.menu(), QStringLiteral("settings-problem"));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->label, QStringLiteral("\u26A0\uFE0E ") + problem);
+    EXPECT_EQ(line->kind, tray::MenuKind::Line);
+    EXPECT_TRUE(tray.toolTip().split(u'\n').contains(problem)) << tray.toolTip().toStdString();
+  }
+};
 
 TEST_F(BarModelSettings, SwitchesAreStoredAndTheServerAddressKeptAsTyped) {
   sync_control::BarModel& m = make();
@@ -266,8 +284,9 @@ TEST_F(BarModelSettings, SwitchesAreStoredAndTheServerAddressKeptAsTyped) {
   EXPECT_FALSE(m.serverURLProblem().isEmpty());
 }
 
-// The settings file could not be read: the model says so, starts from the defaults, shows
-// the user's changes for this run, and neither it nor the saved sign-ins write over the file.
+// The settings file could not be read: the model says so, in the window and the tray, starts
+// from the defaults, shows the user's changes for this run, and neither it nor the saved
+// sign-ins write over the file.
 TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOver) {
   const struct {
     const char* name;
@@ -275,6 +294,7 @@ TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOve
     bool folder;
   } cases[] = {
       {"garbled", "liveSync=false\n[General\nserverURL=https://mine.example\n\x01\xff", false},
+      {"junk after good settings", "liveSync=false\nserverURL=https://mine.example\nnot a setting\n", false},
       {"too large", "liveSync=false\n" + QByteArray(files::SettingsFile::maxBytes, '#') + "\n", false},
       {"a folder in its place", {}, true},
   };
@@ -289,14 +309,15 @@ TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOve
       ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(c.content) == c.content.size());
     }
     {
-      const files::SettingsFile settings = files::SettingsFile::open(path);
-      keyring = std::make_unique<accounts::KeyringWorker>(settings.path(), stores.keyring());
+      const auto settings = files::SettingsFile::open(path);
+      keyring = std::make_unique<accounts::KeyringWorker>(settings->path(), stores.keyring());
       sync_control::BarOptions made = options();
-      made.takeSettings(settings);
+      made.takeSettings(*settings);
       model = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events, *keyring, prompter, opener, loginItem, &notifier},
                                               std::move(made));
-      EXPECT_TRUE(settings.problem().has_value());
-      EXPECT_EQ(model->settingsProblem(), settings.problem().value_or(QString()));
+      ASSERT_TRUE(settings->problem().has_value());
+      EXPECT_EQ(model->settingsProblem(), *settings->problem());
+      expectTrayToSay(u"Settings file not read: Velmora is using its defaults"_qs);
       EXPECT_TRUE(model->liveSync());
       EXPECT_EQ(model->serverURLText(), cli::CLIEnvironment::defaultAPIURL());
       // Every writer: the switches and the server address, and the saved sign-ins.
@@ -315,6 +336,50 @@ TEST_F(BarModelSettings, ASettingsFileThatCouldNotBeReadIsSaidAndNeverWrittenOve
       EXPECT_EQ(file.readAll(), c.content);
     }
   }
+}
+
+// What the user changes reaches the user's file, until a change would make the file larger
+// than the app reads: then the file stays as it was, server address and all, and the window
+// and the tray say so.
+TEST_F(BarModelSettings, ChangesAreSavedUntilOneWouldMakeTheFileTooLarge) {
+  const QString path = folder_.filePath(QStringLiteral("config/Velmora/VelmoraBar.conf"));
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+  const QByteArray head = "[General]\nserverURL=https://mine.example\nnotes=";
+  const QByteArray nearly = head + QByteArray(files::SettingsFile::maxBytes - 400 - head.size(), 'n') + "\n";
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(nearly) == nearly.size());
+  }
+  auto settings = files::SettingsFile::open(path);
+  keyring = std::make_unique<accounts::KeyringWorker>(settings->path(), stores.keyring());
+  sync_control::BarOptions made = options();
+  made.takeSettings(*settings);
+  model = std::make_unique<sync_control::BarModel>(
+      sync_control::BarServices{events, *keyring, prompter, opener, loginItem, &notifier}, std::move(made));
+  EXPECT_EQ(model->serverURLText(), u"https://mine.example");
+  EXPECT_EQ(model->settingsProblem(), QString());
+
+  model->setLiveSync(false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QSettings(path, QSettings::IniFormat).contains(QStringLiteral("liveSync")); },
+                              30'000));
+  const QByteArray saved = [&] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }();
+
+  QSignalSpy told(model.get(), &sync_control::BarModel::settingsProblemChanged);
+  model->setServerURLText(QStringLiteral("https://") + QString(500, u'a') + QStringLiteral(".example"));
+  ASSERT_TRUE(waitFor(told));
+  EXPECT_TRUE(model->settingsProblem().startsWith(
+      QStringLiteral("The settings file %1 was not saved: with your last change it would be ").arg(path)))
+      << model->settingsProblem().toStdString();
+  expectTrayToSay(u"Settings not saved: changes last until Velmora quits"_qs);
+  model.reset();
+  keyring.reset();
+  settings.reset();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), saved);
 }
 
 TEST_F(BarModelSettings, TheProgramPathIsChosenOrResetAndShownFromHome) {

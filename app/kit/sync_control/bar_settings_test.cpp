@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/cli/cli_environment.hpp"
 
 namespace velmora::kit::sync_control {
 namespace {

@@ -75,6 +75,7 @@ void addSyncLines(Menu& menu, const MenuInput& in) {
     menu.push_back(line(QStringLiteral("error"), warning + in.phase.message));
     if (in.errorHint) menu.push_back(line(QStringLiteral("error-hint"), *in.errorHint));
   }
+  if (in.settingsProblem) menu.push_back(line(QStringLiteral("settings-problem"), warning + *in.settingsProblem));
   if (in.paused) {
     menu.push_back(line(QStringLiteral("watching"), QStringLiteral("Sync is paused")));
   } else if (in.pendingFiles > 0) {
@@ -200,6 +201,7 @@ QString trayToolTip(const MenuInput& in) {
       lines << QStringLiteral("Velmora \u2014 sync error") << oneLine(in.phase.message, toolTipLineLimit);
       break;
   }
+  if (in.settingsProblem) lines << oneLine(*in.settingsProblem, toolTipLineLimit);
   if (in.paused) lines << QStringLiteral("Sync is paused");
   return lines.join(u'\n');
 }

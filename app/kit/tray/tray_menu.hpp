@@ -112,6 +112,8 @@ struct MenuInput {
   bool launchAtLogin = false;
   std::optional<QString> launchAtLoginError;
   QString cliPathLabel;
+  // Why the settings file is not read or not saved, in a few words (the window says it in full).
+  std::optional<QString> settingsProblem;
   std::optional<QString> offeredVersion;
   bool updateCheckEnabled = true;
 
@@ -127,7 +129,8 @@ struct MenuInput {
 
 // The icon's tooltip: "Velmora", "Velmora — syncing" or "Velmora — sync error" on its first
 // line (ours alone, so a tray that guesses at markup from it reads the rest as plain text),
-// then the error on one line, then "Sync is paused" while it is.
+// then the error on one line, then the settings file's problem in a few words, then "Sync is
+// paused" while it is.
 QString trayToolTip(const MenuInput& input);
 
 Menu buildMenu(const MenuInput& input);

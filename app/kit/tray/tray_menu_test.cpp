@@ -101,6 +101,15 @@ TEST(TrayMenu, TheHeadFollowsTheSyncState) {
        },
        {"sync-now=Sync Now", last, "watching=Sync is paused (off)"}},
       {"needs sign-in", [](MenuInput& in) { in.needsSignIn = true; }, {"sync-now=Sync Now", last, "sign-in=Sign In…"}},
+      {"the settings file's problem, before the sign-in",
+       [](MenuInput& in) {
+         in.settingsProblem = QStringLiteral("Settings file not read: Velmora is using its defaults");
+         in.paused = true;
+         in.needsSignIn = true;
+       },
+       {"sync-now=Sync Now", last,
+        "settings-problem=\u26A0\uFE0E Settings file not read: Velmora is using its defaults (off)",
+        "watching=Sync is paused (off)", "sign-in=Sign In…"}},
       {"signing in, no prompt yet",
        [](MenuInput& in) {
          in.needsSignIn = true;
@@ -248,11 +257,13 @@ TEST(TrayMenu, ShapeIgnoresTextsAndMarks) {
 
 TEST(TrayMenu, ToolTipCarriesTheState) {
   const QString longError = QString(250, u'e');
+  const QString notRead = QStringLiteral("Settings file not read: Velmora is using its defaults");
   const struct {
     const char* name;
     sync::SyncPhase phase;
     bool paused;
     QString toolTip;
+    std::optional<QString> settingsProblem = std::nullopt;
   } cases[] = {
       {"idle", sync::SyncPhase::idle(), false, "Velmora"},
       {"syncing", sync::SyncPhase::syncing(), false, "Velmora — syncing"},
@@ -266,12 +277,17 @@ TEST(TrayMenu, ToolTipCarriesTheState) {
        "Velmora — sync error\nR&D <b>x</b> Sync is fine"},
       {"a long error is cut", sync::SyncPhase::error(longError), false,
        "Velmora — sync error\n" + QString(199, u'e') + u'\u2026'},
+      {"the settings file's problem", sync::SyncPhase::idle(), true, "Velmora\n" + notRead + "\nSync is paused",
+       notRead},
+      {"the settings file's problem after an error", sync::SyncPhase::error("boom"), false,
+       "Velmora — sync error\nboom\n" + notRead, notRead},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MenuInput in;
     in.phase = c.phase;
     in.paused = c.paused;
+    in.settingsProblem = c.settingsProblem;
     EXPECT_EQ(trayToolTip(in), c.toolTip);
   }
 }
