@@ -267,6 +267,7 @@ TEST_F(BarModelSync, ARunPastItsDeadlineIsStoppedAndTheNextOneStarts) {
   m.syncNow();
   ASSERT_TRUE(waitForSync());
   EXPECT_EQ(m.phaseKind(), Phase::Idle);
+  ASSERT_TRUE(m.state().lastReport.has_value()) << m.errorMessage().toStdString();
   EXPECT_EQ(m.state().lastReport->uploaded, 1);
 }
 
