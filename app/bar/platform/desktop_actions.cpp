@@ -14,12 +14,6 @@ void DesktopActions::copyText(const QString& text) {
   clipboard->setText(text);
 }
 
-bool DesktopActions::openLink(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  const bool web = (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
-  const bool mail = scheme == u"mailto" && !url.path().isEmpty();
-  if (!url.isValid() || !(web || mail)) return false;
-  return opener_.openUrl(url);
-}
+bool DesktopActions::openLink(const QUrl& url) { return opener_.openUrl(url); }
 
 }  // namespace velmora::bar

@@ -2,21 +2,22 @@
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace velmora::bar {
-namespace {
-
-void openHoldingFolder(const QString& path) {
-  QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
-}
-
-}  // namespace
 
 DesktopUrlOpener::DesktopUrlOpener(QDBusConnection bus) : bus_(std::move(bus)) {}
 
-bool DesktopUrlOpener::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool DesktopUrlOpener::openUrl(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  const bool web = (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+  const bool mail = scheme == u"mailto" && !url.path().isEmpty();
+  return url.isValid() && (web || mail) && opener_.open(url);
+}
+
+void DesktopUrlOpener::openHoldingFolder(const QString& path) {
+  opener_.open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+}
 
 void DesktopUrlOpener::showInFileManager(const QString& path) {
   if (!bus_.isConnected()) {
@@ -28,7 +29,7 @@ void DesktopUrlOpener::showInFileManager(const QString& path) {
       QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
   call << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << QString();
   auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), &calls_);
-  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_, [path](QDBusPendingCallWatcher* done) {
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &calls_, [this, path](QDBusPendingCallWatcher* done) {
     done->deleteLater();
     if (done->isError()) openHoldingFolder(path);
   });

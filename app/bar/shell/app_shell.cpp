@@ -55,7 +55,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   models_->trayMenu = &state_.trayMenu();
   window_ = std::make_unique<MainWindow>(*engine_, *models_);
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
-  tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_->menu(), themeOf(*engine_),
+  tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_.get(), themeOf(*engine_),
                                          QDBusConnection::sessionBus());
 
   connect(&state_.trayMenu(), &kit::tray::TrayMenuModel::commandChosen, this, &AppShell::perform);

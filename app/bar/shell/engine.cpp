@@ -9,7 +9,16 @@
 
 namespace velmora::bar {
 
+QString bundleFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/.."); }
+
 void prepareEngine(QQmlEngine& engine) {
+  // One guard for the process: engines keep the factory and interceptor they are given, and
+  // the program's folder does not change while it runs.
+  static NetworkGuard guard({bundleFolder()});
+  prepareEngine(engine, guard);
+}
+
+void prepareEngine(QQmlEngine& engine, NetworkGuard& guard) {
   // Our components restyle the Basic style; no platform style may come in between.
   QQuickStyle::setStyle(QStringLiteral("Basic"));
   // The modules are compiled into the program under qrc:/<module path>.
@@ -17,10 +26,9 @@ void prepareEngine(QQmlEngine& engine) {
   // The Brain page's web view is a plugin the bundle keeps beside the program.
   engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/qml"));
   engine.addImageProvider(QString::fromLatin1(IconProvider::kId), new IconProvider);
-  // Nothing a view shows reaches the network. One guard for the process: engines keep the
-  // factory they are given, and the program's folder does not change while it runs.
-  static NetworkGuard guard(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
+  // Nothing a view shows reaches the network or a file outside the readable folders.
   engine.setNetworkAccessManagerFactory(&guard);
+  if (!engine.urlInterceptors().contains(&guard)) engine.addUrlInterceptor(&guard);
 }
 
 }  // namespace velmora::bar

@@ -14,8 +14,8 @@ using kit::tray::MenuKind;
 
 bool isCheckable(MenuKind kind) { return kind == MenuKind::Switch || kind == MenuKind::Choice; }
 
-void apply(QAction* action, const MenuItem& item) {
-  action->setText(item.label);
+void apply(QAction* action, const MenuItem& item, MenuLabels labels) {
+  action->setText(menuEntryText(item.label, labels));
   action->setToolTip(item.toolTip.isEmpty() ? item.label : item.toolTip);
   action->setData(item.id);
   // Lines only inform: they are shown greyed, as disabled entries.
@@ -34,6 +34,12 @@ MenuRenderer::MenuRenderer(kit::tray::TrayMenuModel& model, QObject* parent)
 }
 
 MenuRenderer::~MenuRenderer() = default;
+
+void MenuRenderer::setLabels(MenuLabels labels) {
+  if (labels == labels_) return;
+  labels_ = labels;
+  update(menu_.get(), model_.menu());
+}
 
 void MenuRenderer::render(bool shapeChanged) {
   if (!shapeChanged) {
@@ -87,7 +93,7 @@ void MenuRenderer::build(QMenu* into, const kit::tray::Menu& items) {
         action = into->addAction(QString());
         break;
     }
-    apply(action, item);
+    apply(action, item, labels_);
     if (item.kind == MenuKind::Action || isCheckable(item.kind)) {
       // The id is read when chosen: an update in place may have given the entry another.
       connect(action, &QAction::triggered, this, [this, action] {
@@ -108,7 +114,7 @@ void MenuRenderer::update(QMenu* into, const kit::tray::Menu& items) {
   for (qsizetype i = 0; i < count; ++i) {
     const MenuItem& item = items[static_cast<std::size_t>(i)];
     if (item.kind == MenuKind::Separator) continue;
-    apply(actions[i], item);
+    apply(actions[i], item, labels_);
     if (item.kind == MenuKind::Submenu && actions[i]->menu()) update(actions[i]->menu(), item.children);
   }
 }

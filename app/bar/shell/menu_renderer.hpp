@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "kit/tray/tray_menu.hpp"
+#include "shell/menu_label.hpp"
 
 class QMenu;
 namespace velmora::kit::tray {
@@ -25,6 +26,8 @@ class MenuRenderer : public QObject {
   ~MenuRenderer() override;
 
   QMenu* menu() const { return menu_.get(); }
+  // Writes every entry's text for where the menu is drawn (our own widget at first).
+  void setLabels(MenuLabels labels);
 
  private:
   void render(bool shapeChanged);
@@ -33,6 +36,7 @@ class MenuRenderer : public QObject {
 
   kit::tray::TrayMenuModel& model_;
   std::unique_ptr<QMenu> menu_;
+  MenuLabels labels_ = MenuLabels::Widget;
 };
 
 }  // namespace velmora::bar

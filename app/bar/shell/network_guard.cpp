@@ -57,18 +57,38 @@ class GuardedAccessManager final : public QNetworkAccessManager {
 
 }  // namespace
 
-NetworkGuard::NetworkGuard(const QString& bundle) {
-  const QString root = QFileInfo(bundle).canonicalFilePath();
-  if (!root.isEmpty()) bundle_ = root.endsWith(u'/') ? root : root + u'/';
+NetworkGuard::NetworkGuard(const QStringList& folders) {
+  for (const QString& folder : folders) {
+    const QString root = QFileInfo(folder).canonicalFilePath();
+    if (!root.isEmpty()) folders_.append(root.endsWith(u'/') ? root : root + u'/');
+  }
 }
 
 QNetworkAccessManager* NetworkGuard::create(QObject* parent) { return new GuardedAccessManager(*this, parent); }
 
-bool NetworkGuard::allows(const QUrl& url) const {
-  if (url.scheme() == u"qrc") return true;
-  if (!url.isLocalFile() || bundle_.isEmpty()) return false;
+QUrl NetworkGuard::intercept(const QUrl& url, DataType type) {
+  // Modules and their files are the engine's own: only addresses a view is given are checked.
+  if (type != UrlString || !url.isLocalFile()) return url;
+  if (const auto file = readableFile(url)) {
+    QUrl real = url;
+    real.setPath(*file, QUrl::DecodedMode);
+    return real;
+  }
+  // The path itself may come from outside text: it is not logged.
+  qCWarning(lcQmlNetwork) << "refused a file outside the bundle";
+  return QUrl(QStringLiteral("qrc:/refused"));
+}
+
+bool NetworkGuard::allows(const QUrl& url) const { return url.scheme() == u"qrc" || readableFile(url).has_value(); }
+
+std::optional<QString> NetworkGuard::readableFile(const QUrl& url) const {
+  if (!url.isLocalFile() || folders_.isEmpty()) return std::nullopt;
   const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
-  return !file.isEmpty() && file.startsWith(bundle_);
+  if (file.isEmpty()) return std::nullopt;
+  for (const QString& folder : folders_) {
+    if (file.startsWith(folder)) return file;
+  }
+  return std::nullopt;
 }
 
 }  // namespace velmora::bar

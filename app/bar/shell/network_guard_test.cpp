@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QTcpServer>
@@ -28,7 +29,7 @@ TEST(NetworkGuard, AllowsOnlyTheProgramsResourcesAndTheBundlesFiles) {
   QFile outside(root.filePath(QStringLiteral("elsewhere.svg")));
   ASSERT_TRUE(inside.open(QIODevice::WriteOnly) && outside.open(QIODevice::WriteOnly));
   ASSERT_TRUE(QFile::link(outside.fileName(), root.filePath(QStringLiteral("bundle/share/link.svg"))));
-  const NetworkGuard guard(root.filePath(QStringLiteral("bundle")));
+  const NetworkGuard guard({root.filePath(QStringLiteral("bundle"))});
 
   const struct {
     QString url;
@@ -109,6 +110,63 @@ TEST_F(GuardedEngine, ImagesTextsFontsAndRequestsFetchNothing) {
   QCoreApplication::processEvents();
   EXPECT_EQ(connections, 0);
   EXPECT_FALSE(listener.hasPendingConnections());
+}
+
+// Files on the disk, the way outside text could name them: only the bundle's own load. The
+// bundle is the test program's folder's parent, as the app's is; a folder of this test sits
+// in it, and the outside file in the system's temporary folder.
+TEST_F(GuardedEngine, ImagesAndFontsReadNoFileOutsideTheBundle) {
+  QTemporaryDir outside;
+  QTemporaryDir bundle(QCoreApplication::applicationDirPath() + QStringLiteral("/../guard-test-XXXXXX"));
+  ASSERT_TRUE(outside.isValid() && bundle.isValid());
+  const QImage picture(16, 16, QImage::Format_RGB32);
+  for (const QString& folder : {outside.path(), bundle.path()}) {
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/picture.png")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELMORA_BUNDLE_FONTS "/hanken-grotesk-latin-400-normal.woff2"),
+                            folder + QStringLiteral("/font.woff2")));
+  }
+  ASSERT_TRUE(QDir(bundle.path()).mkpath(QStringLiteral("deep/er")));
+  for (const QString& name : {QStringLiteral("picture.png"), QStringLiteral("font.woff2")}) {
+    ASSERT_TRUE(QFile::link(outside.filePath(name), bundle.filePath(QStringLiteral("link-") + name)));
+  }
+  const QString up = QStringLiteral("/deep/er/../../") + QDir(bundle.path()).relativeFilePath(outside.path());
+
+  const struct {
+    const char* what;
+    QString prefix;  // picture.png and font.woff2 are named with this before them
+    bool loads;
+  } cases[] = {
+      {"the bundle's own files", bundle.path() + u'/', true},
+      {"files outside the bundle", outside.path() + u'/', false},
+      {"up and out of the bundle", bundle.path() + up + u'/', false},
+      {"a link inside the bundle to a file outside it", bundle.path() + QStringLiteral("/link-"), false},
+  };
+  for (const auto& c : cases) {
+    const QUrl picture = QUrl::fromLocalFile(c.prefix + QStringLiteral("picture.png"));
+    const QUrl font = QUrl::fromLocalFile(c.prefix + QStringLiteral("font.woff2"));
+    // Each road a file takes into the engine: a literal address and a bound one.
+    auto made = make(QStringLiteral(R"(
+      import QtQuick
+      Item {
+        property url picture
+        property alias literal: literal
+        property alias bound: bound
+        property alias font: font
+        Image { id: literal; source: "%2" }
+        Image { id: bound; source: parent.picture }
+        FontLoader { id: font; source: "%3" }
+      }
+    )").replace(QStringLiteral("%2"), picture.toString()).replace(QStringLiteral("%3"), font.toString()));
+    ASSERT_TRUE(made) << c.what;
+    made->setProperty("picture", picture);
+    constexpr int kReady = 1;
+    constexpr int kError = 3;
+    for (const char* name : {"literal", "bound", "font"}) {
+      QObject* item = made->property(name).value<QObject*>();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return item->property("status").toInt() == (c.loads ? kReady : kError); }))
+          << c.what << ": " << name << " has status " << item->property("status").toInt();
+    }
+  }
 }
 
 TEST_F(GuardedEngine, TheProgramsOwnImagesStillLoad) {

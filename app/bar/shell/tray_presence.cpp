@@ -12,6 +12,7 @@
 
 #include "kit/tray/tray_menu_model.hpp"
 #include "shell/menu_icon.hpp"
+#include "shell/menu_renderer.hpp"
 #include "shell/xembed_tray.hpp"
 
 namespace velmora::bar {
@@ -27,7 +28,7 @@ bool statusNotifierHost(const QDBusConnection& bus) {
 
 }  // namespace
 
-TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, QMenu* menu, QObject* theme, QDBusConnection bus,
+TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, MenuRenderer* menu, QObject* theme, QDBusConnection bus,
                            QObject* parent)
     : QObject(parent), model_(model), menu_(menu), theme_(theme), bus_(std::move(bus)), xembed_(new XEmbedTray(this)) {
   connect(&model_, &kit::tray::TrayMenuModel::menuChanged, this, &TrayPresence::paint);
@@ -64,7 +65,11 @@ void TrayPresence::tryShow() {
   }
   if (!trayAvailable()) return;
   icon_ = std::make_unique<QSystemTrayIcon>();
-  if (menu_) icon_->setContextMenu(menu_);
+  if (menu_) {
+    icon_->setContextMenu(menu_->menu());
+    // A menu Qt hands to the panel over the bus has a platform menu; an XEmbed tray's is ours.
+    menu_->setLabels(menu_->menu()->platformMenu() ? MenuLabels::DBusMenu : MenuLabels::Widget);
+  }
   connect(icon_.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
     if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) emit activated();
   });

@@ -19,18 +19,20 @@ class TrayMenuModel;
 
 namespace velmora::bar {
 
+class MenuRenderer;
 class XEmbedTray;
 
 // The app's icon in the desktop's tray, once there is a tray: at start, or when one appears
 // later (a tray that starts after the app). A tray is a status notifier host on the session
 // bus or an XEmbed tray on the X server. The icon shows the sync phase in the theme's ink
 // (`theme`'s "ink", followed as it changes), its tooltip the sync state's words, its context
-// menu `menu`; a click on it asks for the main window.
+// menu `menu`'s, its texts written for the tray that draws it; a click on it asks for the
+// main window.
 class TrayPresence : public QObject {
   Q_OBJECT
 
  public:
-  TrayPresence(kit::tray::TrayMenuModel& model, QMenu* menu, QObject* theme, QDBusConnection bus,
+  TrayPresence(kit::tray::TrayMenuModel& model, MenuRenderer* menu, QObject* theme, QDBusConnection bus,
                QObject* parent = nullptr);
   ~TrayPresence() override;
 
@@ -53,7 +55,7 @@ class TrayPresence : public QObject {
   void paint();
 
   kit::tray::TrayMenuModel& model_;
-  QPointer<QMenu> menu_;
+  QPointer<MenuRenderer> menu_;
   QPointer<QObject> theme_;
   QDBusConnection bus_;
   XEmbedTray* xembed_;

@@ -7,6 +7,15 @@
 
 namespace velmora::kit::brain {
 
+namespace {
+
+// Where an address would have gone, without the path or query that could carry anything private.
+QString whereTo(const QUrl& url) {
+  return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+}  // namespace
+
 BrainAccess::BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> cannedFolder,
                          platform::UrlOpener& opener, QObject* parent)
     : QObject(parent), target_(std::move(target)), cannedFolder_(std::move(cannedFolder)), opener_(opener) {}
@@ -28,26 +37,35 @@ QUrl BrainAccess::server() const {
   return target ? target->server : QUrl();
 }
 
-bool BrainAccess::followNavigation(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool linkClicked) {
+BrainAccess::Route BrainAccess::followNavigation(const QUrl& target, PageOrigin origin, BrowserGate& gate,
+                                                 bool linkClicked) {
   const Navigation decision = BrainWeb::navigation(target, server(), origin);
-  openOutside(decision, gate, linkClicked);
-  return decision.kind == Navigation::Kind::Allow;
+  if (decision.kind == Navigation::Kind::Allow) return Route::Stay;
+  return outside(decision, gate, linkClicked);
 }
 
-void BrainAccess::requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool userInitiated) {
-  openOutside(BrainWeb::navigation(target, server(), origin), gate, userInitiated);
+BrainAccess::Route BrainAccess::requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate,
+                                                 bool userInitiated) {
+  return outside(BrainWeb::navigation(target, server(), origin), gate, userInitiated);
 }
 
-void BrainAccess::openOutside(const Navigation& decision, BrowserGate& gate, bool startedByUser) {
+BrainAccess::Route BrainAccess::outside(const Navigation& decision, BrowserGate& gate, bool startedByUser) {
+  if (decision.kind != Navigation::Kind::Browser) return Route::Drop;
+  if (gate.admit(startedByUser)) return Route::CheckLink;
+  qCInfo(lcBrain).noquote() << "brain page: not opened in the browser, no click of the user led there:"
+                            << whereTo(decision.url);
+  return Route::Drop;
+}
+
+void BrainAccess::openIfActedOn(const QUrl& target, PageOrigin origin, const QString& actedOn) {
+  const Navigation decision = BrainWeb::navigation(target, server(), origin);
   if (decision.kind != Navigation::Kind::Browser) return;
-  if (gate.admit(startedByUser)) {
+  if (!actedOn.isEmpty() && QUrl(actedOn) == target) {
     opener_.openUrl(decision.url);
     return;
   }
-  // Where it would have gone, without the path or query that could carry anything private.
-  const QUrl where = decision.url.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
-  qCInfo(lcBrain).noquote() << "brain page: not opened in the browser, no click of the user led there:"
-                            << where.toString();
+  qCInfo(lcBrain).noquote() << "brain page: not opened in the browser, the user's click was not on that link:"
+                            << whereTo(decision.url);
 }
 
 }  // namespace velmora::kit::brain

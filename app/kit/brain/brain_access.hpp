@@ -30,19 +30,30 @@ class BrainAccess : public QObject {
   BrainAccess(BrainForwarder::TargetSource target, std::optional<QString> cannedFolder, platform::UrlOpener& opener,
               QObject* parent = nullptr);
 
+  // What becomes of a navigation of the page, or of its request for a new window.
+  enum class Route {
+    Stay,       // the page itself: it stays in its web view
+    Drop,       // nothing opens (logged when it was meant for the browser)
+    CheckLink,  // meant for the browser soon after an act of the user: `openIfActedOn` decides
+  };
+
   // A new forwarder for one web view, listening; none when no port could be had.
   std::unique_ptr<BrainForwarder> openForwarder();
-  // Whether a navigation of the page stays in its web view. An address meant for the
-  // browser opens there when the view's `gate` admits it (`linkClicked`: the engine's word
-  // that a link was clicked); otherwise it is dropped and logged.
-  bool followNavigation(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool linkClicked);
+  // A navigation of the page. An address meant for the browser is checked when the view's
+  // `gate` admits it (`linkClicked`: the engine's word that a link was clicked, which it also
+  // says of a page's script going elsewhere); otherwise it is dropped and logged.
+  Route followNavigation(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool linkClicked);
   // A page's request for a new window: never a new view; an address meant for the browser
-  // opens there as above (`userInitiated`: the engine's word).
-  void requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool userInitiated);
+  // is checked or dropped as above (`userInitiated`: the engine's word).
+  Route requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool userInitiated);
+  // A checked address opens in the browser only when it is `actedOn`: the address of the link
+  // the user's act was on, as a script of ours read it in a world of its own that the page's
+  // scripts cannot reach ("" when the act was on no link). Else it is dropped and logged.
+  void openIfActedOn(const QUrl& target, PageOrigin origin, const QString& actedOn);
 
  private:
   QUrl server() const;
-  void openOutside(const Navigation& decision, BrowserGate& gate, bool startedByUser);
+  Route outside(const Navigation& decision, BrowserGate& gate, bool startedByUser);
 
   BrainForwarder::TargetSource target_;
   std::optional<QString> cannedFolder_;

@@ -29,6 +29,10 @@ const BrainNavigationCase kBrainNavigationCases[] = {
     {"data:text/html,<b>x</b>", false, ""},
 };
 
+using Route = BrainAccess::Route;
+
+// Every address meant for the browser is checked against the link the user acted on; here it
+// was that link.
 TEST(BrainAccess, NavigationsStayOpenOutsideOrAreDropped) {
   testing::RecordingUrlOpener opener;
   BrainAccess access([] { return BrainTarget{QUrl("https://brain.test/base/"), QStringLiteral("t")}; }, std::nullopt,
@@ -40,11 +44,10 @@ TEST(BrainAccess, NavigationsStayOpenOutsideOrAreDropped) {
       opener.opened.clear();
       BrowserGate gate;
       gate.userActed();
-      if (newWindow) {
-        access.requestNewWindow(target, origin, gate, true);
-      } else {
-        EXPECT_EQ(access.followNavigation(target, origin, gate, true), c.stays) << c.target;
-      }
+      const Route route = newWindow ? access.requestNewWindow(target, origin, gate, true)
+                                    : access.followNavigation(target, origin, gate, true);
+      EXPECT_EQ(route == Route::Stay, c.stays && !newWindow) << c.target;
+      if (route == Route::CheckLink) access.openIfActedOn(target, origin, target.toString());
       const QList<QUrl> expected = *c.opened ? QList<QUrl>{QUrl(QString::fromUtf8(c.opened))} : QList<QUrl>{};
       EXPECT_EQ(opener.opened, expected) << c.target << (newWindow ? " (new window)" : "");
     }
@@ -52,29 +55,59 @@ TEST(BrainAccess, NavigationsStayOpenOutsideOrAreDropped) {
 }
 
 // One page load once sent three outside addresses to the browser.
-TEST(BrainAccess, OnlyAClickOfTheUserOpensTheBrowserAndOnlyOnce) {
+TEST(BrainAccess, OnlyAClickOfTheUserLetsAnAddressBeCheckedAndOnlyOnce) {
   testing::RecordingUrlOpener opener;
   BrainAccess access([] { return BrainTarget{QUrl("https://brain.test/"), QStringLiteral("t")}; }, std::nullopt, opener);
   const PageOrigin origin{4242};
   const QUrl outside("https://docs.example.test/a?token=x");
   BrowserGate gate;
   const testing::LogCapture log;
-  EXPECT_FALSE(access.followNavigation(outside, origin, gate, true));
-  access.requestNewWindow(outside, origin, gate, true);
-  access.followNavigation(outside, origin, gate, false);
-  EXPECT_TRUE(opener.opened.isEmpty());
+  EXPECT_EQ(access.followNavigation(outside, origin, gate, true), Route::Drop);
+  EXPECT_EQ(access.requestNewWindow(outside, origin, gate, true), Route::Drop);
+  EXPECT_EQ(access.followNavigation(outside, origin, gate, false), Route::Drop);
   EXPECT_EQ(log.text().count(u"velmora.kit.brain brain page: not opened in the browser, no click of the user led there: "
                              "https://docs.example.test\n"),
             3)
       << log.text().toStdString();
 
   gate.userActed();
-  access.followNavigation(outside, origin, gate, false);  // the page's own doing uses nothing up
-  EXPECT_TRUE(access.followNavigation(origin.url().resolved(QUrl("/brain")), origin, gate, true));
-  access.followNavigation(outside, origin, gate, true);
-  access.followNavigation(outside, origin, gate, true);
-  access.requestNewWindow(outside, origin, gate, true);
-  EXPECT_EQ(opener.opened, QList<QUrl>{outside});
+  EXPECT_EQ(access.followNavigation(outside, origin, gate, false), Route::Drop);  // the page's own doing uses nothing up
+  EXPECT_EQ(access.followNavigation(origin.url().resolved(QUrl("/brain")), origin, gate, true), Route::Stay);
+  EXPECT_EQ(access.followNavigation(outside, origin, gate, true), Route::CheckLink);
+  EXPECT_EQ(access.followNavigation(outside, origin, gate, true), Route::Drop);
+  EXPECT_EQ(access.requestNewWindow(outside, origin, gate, true), Route::Drop);
+  EXPECT_TRUE(opener.opened.isEmpty());
+}
+
+// The engine calls a page's script going elsewhere a link click: only the link the user's act
+// was on opens.
+TEST(BrainAccess, OnlyTheLinkTheUserActedOnOpens) {
+  const PageOrigin origin{4242};
+  const QString guide = QStringLiteral("https://docs.example.test/guide");
+  const struct {
+    const char* what;
+    QString target;
+    QString actedOn;
+    bool opens;
+  } cases[] = {
+      {"the link clicked", guide, guide, true},
+      {"the page's own address after a click on no link", QStringLiteral("https://elsewhere.test/x"), {}, false},
+      {"the page's own address after a click on a link", QStringLiteral("https://elsewhere.test/x"), guide, false},
+      {"a page link, clicked", origin.url().toString() + QStringLiteral("/wiki/x"),
+       origin.url().toString() + QStringLiteral("/wiki/x"), true},
+      {"a refused address, clicked", QStringLiteral("javascript:alert(1)"), QStringLiteral("javascript:alert(1)"), false},
+  };
+  for (const auto& c : cases) {
+    testing::RecordingUrlOpener opener;
+    BrainAccess access([] { return BrainTarget{QUrl("https://brain.test/"), QStringLiteral("t")}; }, std::nullopt,
+                       opener);
+    const testing::LogCapture log;
+    access.openIfActedOn(QUrl(c.target), origin, c.actedOn);
+    EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0) << c.what;
+    const bool browserBound = !c.target.startsWith(u"javascript");
+    EXPECT_EQ(log.text().contains(u"the user's click was not on that link"), !c.opens && browserBound)
+        << c.what << ": " << log.text().toStdString();
+  }
 }
 
 TEST(BrainAccess, EachViewGetsItsOwnListeningForwarder) {

@@ -6,10 +6,11 @@
 
 namespace velmora::kit::brain {
 
-// Which of a Brain web view's outside addresses may open the browser: one the engine says
+// Which of a Brain web view's outside addresses may go on to the browser: one the engine says
 // the user started (a link click, a new window the user asked for) that comes soon after a
 // click or key press of the user on the view, and only one for each. A page that sends
-// itself elsewhere on load, on a timer or in a loop opens nothing.
+// itself elsewhere on load, on a timer or in a loop opens nothing. (What passes opens only
+// if it is the link the user acted on: `BrainAccess::openIfActedOn`.)
 class BrowserGate {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;

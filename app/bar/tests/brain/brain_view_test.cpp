@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "kit/api/testing/log_capture.hpp"
 #include "kit/brain/brain_access.hpp"
 #include "kit/brain/brain_page_model.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
@@ -56,6 +57,20 @@ setTimeout(() => { location.href = "https://docs.example.test/timer"; }, 0);
 setTimeout(() => { document.getElementById("out").click(); document.title = "ready"; }, 50);
 </script></body></html>)";
 
+// The map on the left, a link on the right. A click on the map sends the page, from a timer of
+// its own, to an address of its choosing, which the engine reports as a link click.
+constexpr const char* kBrainScriptAfterClickPage = R"(<!doctype html><html><head><title>start</title></head>
+<body style="margin:0">
+<div id="map" style="position:absolute;left:0;top:0;width:50vw;height:100vh"></div>
+<a href="https://docs.example.test/guide"
+  style="position:absolute;left:50vw;top:0;width:50vw;height:100vh;display:block">guide</a>
+<script>
+document.getElementById("map").addEventListener("click", () => {
+  setTimeout(() => { location.href = "https://elsewhere.example.test/chosen-by-the-page"; }, 0);
+});
+document.title = "ready";
+</script></body></html>)";
+
 class BrainViewFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -98,6 +113,16 @@ class BrainViewFixture : public ::testing::Test {
     return nullptr;
   }
 
+  // The web host showing `page`, once the page has set its title to "ready"; its web view.
+  QObject* showReadyPage(const char* page) {
+    fake.on("GET", "/brain", Reply{200, page, "text/html"});
+    QObject* web = showWebHost();
+    if (!web) return nullptr;
+    const bool ready = QTest::qWaitFor([&] { return web->property("title").toString() == u"ready"; }, 30000);
+    EXPECT_TRUE(ready) << web->property("title").toString().toStdString();
+    return ready ? web : nullptr;
+  }
+
   // The Brain page over `model`, in the shown window.
   std::unique_ptr<QQuickItem> showBrainView(kit::brain::BrainPageModel& model) {
     window.resize(400, 300);
@@ -138,11 +163,7 @@ TEST_F(BrainViewFixture, APageScriptSeesTheForwardersAnswersAndNothingElse) {
 }
 
 TEST_F(BrainViewFixture, OnlyAClickOfTheUserOpensTheBrowserOncePerClick) {
-  fake.on("GET", "/brain", Reply{200, kBrainLinkPage, "text/html"});
-  QObject* web = showWebHost();
-  ASSERT_NE(web, nullptr);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return web->property("title").toString() == u"ready"; }, 30000))
-      << web->property("title").toString().toStdString();
+  ASSERT_NE(showReadyPage(kBrainLinkPage), nullptr);
 
   const QUrl guide(QStringLiteral("https://docs.example.test/guide"));
   for (qsizetype clicks = 1; clicks <= 2; ++clicks) {
@@ -150,6 +171,34 @@ TEST_F(BrainViewFixture, OnlyAClickOfTheUserOpensTheBrowserOncePerClick) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return opener.opened.size() >= clicks; }, 30000)) << clicks;
     EXPECT_EQ(opener.opened, QList<QUrl>(clicks, guide)) << "the page's own navigations never open";
   }
+}
+
+// A click of the user lets the browser open the link the click was on, not an address the
+// page's own script goes to after a click on something else.
+TEST_F(BrainViewFixture, OnlyTheLinkTheUserClickedOpens) {
+  ASSERT_NE(showReadyPage(kBrainScriptAfterClickPage), nullptr);
+  const kit::testing::LogCapture log;
+
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 150));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return log.text().contains(u"not opened in the browser"); }, 30000))
+      << log.text().toStdString();
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(300, 150));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, 30000));
+  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.test/guide"))});
+}
+
+// Return on the link the keyboard is on opens that link.
+TEST_F(BrainViewFixture, ReturnOnALinkOpensIt) {
+  QObject* web = showReadyPage(R"(<!doctype html><html><head><title>start</title></head><body>
+    <a id="out" href="https://docs.example.test/guide">guide</a>
+    <script>document.getElementById("out").focus(); document.title = "ready";</script></body></html>)");
+  ASSERT_NE(web, nullptr);
+  window.requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  qobject_cast<QQuickItem*>(web)->forceActiveFocus();
+  QTest::keyClick(&window, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, 30000));
+  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.test/guide"))});
 }
 
 QCoro::Task<kit::api::Result<void>> acceptedBrainProbe(kit::api::ApiOperation<void>) { co_return kit::api::Result<void>{}; }

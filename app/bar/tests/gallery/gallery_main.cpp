@@ -1,5 +1,6 @@
 // The design gallery: every component in every state, for looking at. Takes the app's
 // --snapshot options, and --hover <objectName> to put the pointer over one item first.
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -13,6 +14,7 @@
 
 #include "shell/engine.hpp"
 #include "shell/launch_options.hpp"
+#include "shell/network_guard.hpp"
 #include "shell/snapshot.hpp"
 #include "theme/fonts.hpp"
 #include "menu_icon_provider.hpp"
@@ -32,8 +34,10 @@ int main(int argc, char** argv) {
   const auto options = velmora::bar::LaunchOptions::parse(arguments);
   velmora::bar::registerFontFolder(QStringLiteral(VELMORA_BUNDLE_FONTS));
 
+  // The gallery's own files are read from the source tree.
+  velmora::bar::NetworkGuard guard({velmora::bar::bundleFolder(), QFileInfo(QStringLiteral(VELMORA_GALLERY_QML)).path()});
   QQmlApplicationEngine engine;
-  velmora::bar::prepareEngine(engine);
+  velmora::bar::prepareEngine(engine, guard);
   engine.addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
   engine.load(QUrl::fromLocalFile(QStringLiteral(VELMORA_GALLERY_QML)));
   auto* window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());

@@ -8,9 +8,11 @@
 
 #include <atomic>
 #include <cstdio>
+#include <optional>
 
 #include "kit/this_computer/testing/sessions_rig.hpp"
 #include "shell/engine.hpp"
+#include "shell/network_guard.hpp"
 #include "theme/fonts.hpp"
 #include "listener.hpp"
 #include "menu_icon_provider.hpp"
@@ -58,7 +60,9 @@ class Setup : public QObject {
     qputenv("VELMORA_APPEARANCE", "dark");
   }
   void qmlEngineAvailable(QQmlEngine* engine) {
-    velmora::bar::prepareEngine(*engine);
+    // The test files and the gallery are read from the source tree.
+    if (!guard) guard.emplace(QStringList{velmora::bar::bundleFolder(), QStringLiteral(VELMORA_TEST_QML_DIR "/..")});
+    velmora::bar::prepareEngine(*engine, *guard);
     engine->addImageProvider(QStringLiteral("menuicon"), new velmora::bar::testing::MenuIconProvider);
     engine->addImportPath(QStringLiteral(VELMORA_TEST_QML_DIR));
     // Where tests that take pictures for looking at write them; empty: they take none.
@@ -70,6 +74,7 @@ class Setup : public QObject {
 
  private:
   velmora::kit::testing::SessionsRig rig;
+  std::optional<velmora::bar::NetworkGuard> guard;  // outlives every test file's engine
 };
 
 }  // namespace

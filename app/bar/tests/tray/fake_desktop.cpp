@@ -34,7 +34,8 @@ MenuEntry readEntry(const QDBusArgument& argument) {
   }
   argument.endArray();
   argument.endStructure();
-  entry.label = plainLabel(properties.value(QStringLiteral("label")).toString());
+  entry.wire = properties.value(QStringLiteral("label")).toString();
+  entry.label = plainLabel(entry.wire);
   entry.enabled = properties.value(QStringLiteral("enabled"), true).toBool();
   entry.separator = properties.value(QStringLiteral("type")).toString() == u"separator";
   const QString toggle = properties.value(QStringLiteral("toggle-type")).toString();

@@ -54,6 +54,7 @@ class FakeWatcher : public QObject {
 struct MenuEntry {
   int id = 0;
   QString label;  // mnemonic marks removed
+  QString wire;   // the label as sent
   bool enabled = true;
   bool separator = false;
   std::optional<bool> checked;  // for a check-mark or radio entry

@@ -253,21 +253,29 @@ case "$*" in
 esac
 )";
 
-class TrayChildrenAtQuit : public TrayEndToEnd {
+// The app with a stand-in velmora of the test's as its program.
+class TrayWithStandIn : public TrayEndToEnd {
  protected:
-  void SetUp() override {
-    TrayEndToEnd::SetUp();
+  void install(const char* script) {
     const QString program = bin() + "/velmora";
     QDir().mkpath(bin());
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kStandIn);
+    file.write(script);
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QSettings settings(configHome() + "/Velmora/VelmoraBar.conf", QSettings::IniFormat);
     settings.setValue("cliPath", program);
   }
   QString bin() const { return home.filePath("bin"); }
+};
+
+class TrayChildrenAtQuit : public TrayWithStandIn {
+ protected:
+  void SetUp() override {
+    TrayWithStandIn::SetUp();
+    install(kStandIn);
+  }
   // The id the stand-in wrote to `name` once it has.
   qint64 pidIn(const QString& name) const {
     QFile file(bin() + u'/' + name);
@@ -326,6 +334,30 @@ TEST_F(TrayChildrenAtQuit, QuitGivesTheJobRunnerItsGrace) {
   EXPECT_EQ(exitOf(app), 0);
   EXPECT_TRUE(QFile::exists(bin() + "/runner.graceful")) << "the runner's child was killed without its grace";
   EXPECT_TRUE(QTest::qWaitFor([&] { return !running(runner); }, kPatience));
+}
+
+// Repository names as the desktop's menu host reads them: dbusmenu takes "_" as the mark of an
+// access key and "__" as an underscore, so each name is sent escaped, at most with the mark of
+// an access key before it, and reads as typed.
+TEST_F(TrayWithStandIn, OutsideNamesReadAsTypedOnThePanel) {
+  install(R"(#!/bin/sh
+case "$*" in
+  *"logs status"*) echo '{"allowed":["/src/my_repo_x","/src/R&D","/src/__init__ & co"]}' ;;
+  *) exit 1 ;;
+esac
+)");
+  ASSERT_TRUE(watcher.start());
+  launch();
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty());
+  const auto menu = settledMenu(item);
+  ASSERT_TRUE(menu);
+  for (const QString& name : {QStringLiteral("my_repo_x"), QStringLiteral("R&D"), QStringLiteral("__init__ & co")}) {
+    const MenuEntry* entry = findEntry(*menu, name);
+    ASSERT_NE(entry, nullptr) << name.toStdString();
+    const QString escaped = QString(name).replace(u'_', QStringLiteral("__"));
+    EXPECT_TRUE(entry->wire == escaped || entry->wire == u'_' + escaped) << entry->wire.toStdString();
+  }
 }
 
 TEST_F(TrayEndToEnd, WithoutATrayTheWindowIsTheAppAndClosingItQuits) {

@@ -28,11 +28,20 @@ QByteArray BrainProfile::secret() const { return forwarder_ ? forwarder_->secret
 void BrainProfile::userActed() { browser_.userActed(); }
 
 bool BrainProfile::followNavigation(const QUrl& target, bool linkClicked) {
-  return access_ && forwarder_ && access_->followNavigation(target, forwarder_->origin(), browser_, linkClicked);
+  if (!access_ || !forwarder_) return false;
+  const auto route = access_->followNavigation(target, forwarder_->origin(), browser_, linkClicked);
+  if (route == kit::brain::BrainAccess::Route::CheckLink) emit linkToCheck(target);
+  return route == kit::brain::BrainAccess::Route::Stay;
 }
 
 void BrainProfile::requestNewWindow(const QUrl& target, bool userInitiated) {
-  if (access_ && forwarder_) access_->requestNewWindow(target, forwarder_->origin(), browser_, userInitiated);
+  if (!access_ || !forwarder_) return;
+  const auto route = access_->requestNewWindow(target, forwarder_->origin(), browser_, userInitiated);
+  if (route == kit::brain::BrainAccess::Route::CheckLink) emit linkToCheck(target);
+}
+
+void BrainProfile::linkChecked(const QUrl& target, const QString& actedOn) {
+  if (access_ && forwarder_) access_->openIfActedOn(target, forwarder_->origin(), actedOn);
 }
 
 }  // namespace velmora::bar

@@ -38,17 +38,22 @@ class BrainProfile : public QObject {
   bool ready() const { return forwarder_ != nullptr; }
 
   // The user clicked, tapped or pressed a key on the view: the next outside address the
-  // engine says the user started may open in the browser.
+  // engine says the user started may open in the browser, if it is the link acted on.
   Q_INVOKABLE void userActed();
-  // Whether a navigation stays in the view; an outside address the user's click led to opens
-  // in the browser (`linkClicked`: the engine's navigation type).
+  // Whether a navigation stays in the view; an outside address soon after the user's act is
+  // handed to `linkToCheck` (`linkClicked`: the engine's navigation type).
   Q_INVOKABLE bool followNavigation(const QUrl& target, bool linkClicked);
-  // A new-window request: never a new view; an outside address opens in the browser as
-  // above (`userInitiated`: the engine's word).
+  // A new-window request: never a new view; an outside address as above (`userInitiated`:
+  // the engine's word).
   Q_INVOKABLE void requestNewWindow(const QUrl& target, bool userInitiated);
+  // The view's answer to `linkToCheck`: the address of the link the user's act was on, as
+  // the view's own script read it ("" for none). `target` opens in the browser if it is that.
+  Q_INVOKABLE void linkChecked(const QUrl& target, const QString& actedOn);
 
  signals:
   void readyChanged();
+  // The view is to read which link the user acted on and answer with `linkChecked`.
+  void linkToCheck(const QUrl& target);
 
  private:
   QPointer<kit::brain::BrainAccess> access_;

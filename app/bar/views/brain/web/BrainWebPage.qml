@@ -26,6 +26,16 @@ Item {
         function onDownloadRequested(download) { download.cancel() }
     }
 
+    // An outside address soon after the user's act opens only if it is the link acted on, as
+    // our own script read it, out of the page's reach.
+    Connections {
+        target: root.gate
+        function onLinkToCheck(target) {
+            view.runJavaScript(web.actedLinkQuery, web.scriptWorld,
+                               (actedOn) => root.gate.linkChecked(target, typeof actedOn === "string" ? actedOn : ""))
+        }
+    }
+
     WebEngineView {
         id: view
         anchors.fill: parent

@@ -1,10 +1,52 @@
 #include "brain_web_profile.hpp"
 
+#include <QVariant>
 #include <QWebEngineCookieStore>
+#include <QWebEngineScript>
 
 #include "brain_request_gate.hpp"
 
 namespace velmora::bar {
+namespace {
+
+// Runs before the page's own scripts, in our world. Only events the engine made from the
+// user's input count (a page's own `click()` is not trusted); each replaces the last.
+constexpr char kActedLinkWatch[] = R"(
+(() => {
+  let acted = null;
+  const linkOf = (event) => {
+    for (const node of event.composedPath()) {
+      if (node instanceof HTMLAnchorElement || node instanceof HTMLAreaElement)
+        return node.hasAttribute("href") ? node.href : "";
+      if (node instanceof SVGAElement)
+        return node.href.baseVal ? new URL(node.href.baseVal, node.baseURI).href : "";
+    }
+    return "";
+  };
+  const note = (event) => {
+    if (!event.isTrusted) return;
+    acted = event.type === "keydown" && event.key !== "Enter" ? "" : linkOf(event);
+  };
+  for (const type of ["click", "auxclick", "keydown"]) window.addEventListener(type, note, true);
+  globalThis.velmoraTakeActedLink = () => {
+    const link = acted;
+    acted = null;
+    return link ?? "";
+  };
+})();
+)";
+
+QWebEngineScript actedLinkWatch() {
+  QWebEngineScript script;
+  script.setName(QStringLiteral("velmora-acted-link"));
+  script.setSourceCode(QString::fromLatin1(kActedLinkWatch));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::ApplicationWorld);
+  script.setRunsOnSubFrames(false);
+  return script;
+}
+
+}  // namespace
 
 BrainWebProfile::BrainWebProfile(QObject* parent) : QObject(parent), profile_(new QQuickWebEngineProfile(this)) {
   // No storage name: nothing of the page is written to disk.
@@ -12,8 +54,20 @@ BrainWebProfile::BrainWebProfile(QObject* parent) : QObject(parent), profile_(ne
   profile_->setHttpCacheType(QQuickWebEngineProfile::NoCache);
   profile_->setPersistentCookiesPolicy(QQuickWebEngineProfile::NoPersistentCookies);
   profile_->cookieStore()->setCookieFilter([](const QWebEngineCookieStore::FilterRequest&) { return false; });
+  // The collection's type is not public; its insert is reached by name.
+  QObject* scripts = profile_->property("userScripts").value<QObject*>();
+  // Without it no outside link opens: the link acted on is never known.
+  if (!scripts || !QMetaObject::invokeMethod(scripts, "insert", Q_ARG(QWebEngineScript, actedLinkWatch()))) {
+    qWarning("brain page: the script that notes the link the user clicked could not be installed");
+  }
   installGate();
 }
+
+QString BrainWebProfile::actedLinkQuery() {
+  return QStringLiteral("typeof velmoraTakeActedLink === \"function\" ? velmoraTakeActedLink() : \"\"");
+}
+
+int BrainWebProfile::scriptWorld() { return QWebEngineScript::ApplicationWorld; }
 
 void BrainWebProfile::setPort(int port) {
   if (port == port_) return;
