@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Velmora.Bar
 
 // A modal question over the window: a title, a message and two buttons. Confirming emits
-// `accepted`, cancelling (also Escape) `rejected`. Return confirms.
+// `accepted`, cancelling (also Escape) `rejected`. It opens with the keyboard on Cancel, its
+// ring shown: Return never runs the action unless the user moved to its button.
 VlSheet {
     id: root
 
@@ -33,8 +34,6 @@ VlSheet {
         text: root.message
         font: Theme.textFont(13)
         color: Theme.ink2
-        Keys.onReturnPressed: root.accept()
-        Keys.onEnterPressed: root.accept()
     }
 
     footer: RowLayout {
@@ -44,11 +43,14 @@ VlSheet {
             Layout.fillWidth: true
         }
         GhostButton {
+            id: cancelButton
+            objectName: "cancelButton"
             Layout.bottomMargin: 20
             text: root.cancelText
             onClicked: root.reject()
         }
         PrimaryButton {
+            objectName: "confirmButton"
             Layout.bottomMargin: 20
             Layout.rightMargin: 20
             visible: !root.destructive
@@ -56,6 +58,7 @@ VlSheet {
             onClicked: root.accept()
         }
         GhostButton {
+            objectName: "destructiveButton"
             Layout.bottomMargin: 20
             Layout.rightMargin: 20
             visible: root.destructive
@@ -65,5 +68,5 @@ VlSheet {
         }
     }
 
-    onOpened: contentItem.forceActiveFocus()
+    startFocus: cancelButton
 }

@@ -30,6 +30,7 @@ Button {
     opacity: Design.buttonOpacity(Design.Ghost, enabled, down)
 
     Accessible.name: shownText
+    ButtonKeys { button: root }
 
     contentItem: ButtonLabel {
         text: root.shownText

@@ -6,7 +6,7 @@ import Velmora.Bar
 // within both panes' least widths. With less room than both leasts the detail pane narrows
 // first, down to `detailFloor`; with less still, the list fills the page and the detail is
 // laid over it while `detailWanted`, under a Back button that asks for `back()` and hands
-// the keyboard back to the list.
+// the keyboard back to the list. Escape and Alt+Left do as Back does, from anywhere in it.
 Item {
     id: root
 
@@ -42,6 +42,23 @@ Item {
     }
 
     signal back()
+
+    // Back to the list, which takes the keyboard. `reason`: a Qt.FocusReason.
+    function goBack(reason) {
+        root.back()
+        if (root.listFocus)
+            root.listFocus.forceActiveFocus(reason)
+    }
+
+    // Keys no control inside took: a control's own Escape (a field, an editor's Cancel) comes first.
+    Keys.onPressed: (event) => {
+        const back = (event.key === Qt.Key_Escape && event.modifiers === Qt.NoModifier)
+                  || (event.key === Qt.Key_Left && event.modifiers === Qt.AltModifier)
+        if (!back || !root.detailOverList)
+            return
+        event.accepted = true
+        root.goBack(Qt.TabFocusReason)
+    }
 
     onListChanged: if (list) list.parent = listBox
     onDetailChanged: if (detail) detail.parent = detailBox
@@ -94,12 +111,7 @@ Item {
             small: true
             iconName: "chevron-left"
             text: "Back"
-            onClicked: {
-                const reason = backButton.visualFocus ? Qt.TabFocusReason : Qt.MouseFocusReason
-                root.back()
-                if (root.listFocus)
-                    root.listFocus.forceActiveFocus(reason)
-            }
+            onClicked: root.goBack(backButton.visualFocus ? Qt.TabFocusReason : Qt.MouseFocusReason)
         }
         Hairline {
             anchors.left: parent.left

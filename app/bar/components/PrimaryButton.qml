@@ -24,6 +24,7 @@ Button {
     opacity: Design.buttonOpacity(Design.Primary, enabled, down)
 
     Accessible.name: shownText
+    ButtonKeys { button: root }
 
     contentItem: ButtonLabel {
         text: root.shownText

@@ -25,6 +25,7 @@ Column {
         id: label
         objectName: "disclosureLabel"
         Accessible.name: root.label
+        ButtonKeys { button: label }
         padding: 0
         background: Item {
             FocusRing {

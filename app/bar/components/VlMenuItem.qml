@@ -4,7 +4,7 @@ import Velmora.Bar
 
 // One entry of a VlMenu. Its text is `label`, shown exactly as given: a name from outside is
 // never read as markup or as a mnemonic. The stock `text` stays empty. An entry that opens a
-// submenu shows a chevron.
+// submenu shows a chevron; one the window has a key for shows the key.
 MenuItem {
     id: root
 
@@ -13,6 +13,8 @@ MenuItem {
     property bool exclusive: false
     // False: the entry keeps its place in the menu but is neither shown nor given room.
     property bool listed: true
+    // The window's key for the same action ("Ctrl+R"), shown at the trailing edge.
+    property string shortcut
 
     readonly property real arrowRoom: subMenu ? 18 : 0
 
@@ -29,6 +31,7 @@ MenuItem {
         checkable: root.checkable
         checked: root.checked
         exclusive: root.exclusive
+        shortcut: root.shortcut
         markRoom: (root.menu as VlMenu)?.marked ?? false
         enabled: root.enabled
     }

@@ -16,6 +16,8 @@ ComboBox {
     property int dividerAfter: -1
 
     font: Theme.textFont(13)
+    // Return and Enter open the list, as Space does, and choose in it.
+    ButtonKeys { button: root }
     // As wide as its widest entry, so the chosen one is never cut.
     readonly property real widestEntry: {
         const entries = model  // measured again when the list changes

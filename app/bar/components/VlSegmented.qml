@@ -48,6 +48,7 @@ Item {
                 topPadding: 0
                 bottomPadding: 0
                 Accessible.name: segment.modelData.text
+                ButtonKeys { button: segment }
                 onClicked: {
                     checked = Qt.binding(() => root.value === segment.modelData.value)
                     root.chosen(segment.modelData.value)

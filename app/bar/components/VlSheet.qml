@@ -9,6 +9,20 @@ Dialog {
     id: root
 
     property color fill: Theme.bg
+    // The control the keyboard starts on, its ring shown, at every opening; none: the sheet
+    // places it itself.
+    property Item startFocus: null
+
+    onOpened: {
+        if (startFocus)
+            startFocus.forceActiveFocus(Qt.TabFocusReason)
+    }
+    // Each opening starts afresh: a control that kept the focus would get it back from the
+    // popup, for the popup's reason, and show no ring.
+    onClosed: {
+        if (startFocus)
+            startFocus.focus = false
+    }
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent

@@ -15,6 +15,7 @@ Switch {
     implicitHeight: implicitIndicatorHeight
     Accessible.name: label
     hoverEnabled: true
+    ButtonKeys { button: root }
 
     indicator: Rectangle {
         implicitWidth: 30

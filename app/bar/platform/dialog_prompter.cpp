@@ -42,11 +42,11 @@ std::unique_ptr<QMessageBox> DialogPrompter::alertFor(const kit::platform::Quest
   for (qsizetype i = 0; i < question.buttons.size(); ++i) {
     QPushButton* button = box->addButton(buttonText(question.buttons[i]), QMessageBox::AcceptRole);
     button->setProperty("answer", static_cast<int>(i));
-    if (i == 0) box->setDefaultButton(button);
+    if (i == 0 && !question.destructive) box->setDefaultButton(button);
   }
   QPushButton* cancel = box->addButton(buttonText(question.cancel), QMessageBox::RejectRole);
   box->setEscapeButton(cancel);
-  if (question.buttons.isEmpty()) box->setDefaultButton(cancel);
+  if (question.buttons.isEmpty() || question.destructive) box->setDefaultButton(cancel);
   return box;
 }
 

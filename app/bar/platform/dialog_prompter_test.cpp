@@ -30,6 +30,9 @@ TEST(DialogPrompterAlert, ShowsOutsideTextAsWrittenWithItsAnswersThenCancel) {
        {"Acme", "R&&D Lab", "<i>Home</i>", "Cancel"},
        "Acme"},
       {"no answers but cancel", {"<b>Nothing</b> to choose", "", {}}, {"Cancel"}, "Cancel"},
+      // Return keeps what a destructive answer would lose.
+      {"destructive", {"Discard your changes to this page?", "", {"Discard Changes"}, "Keep Editing", true},
+       {"Discard Changes", "Keep Editing"}, "Keep Editing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -49,7 +52,7 @@ TEST(DialogPrompterAlert, ShowsOutsideTextAsWrittenWithItsAnswersThenCancel) {
     ASSERT_NE(box->defaultButton(), nullptr);
     EXPECT_EQ(box->defaultButton()->text(), c.defaultButton);
     ASSERT_NE(box->escapeButton(), nullptr);
-    EXPECT_EQ(box->escapeButton()->text(), u"Cancel");
+    EXPECT_EQ(box->escapeButton()->text(), c.question.cancel);
   }
 }
 

@@ -36,6 +36,7 @@ Item {
         anchors.fill: parent
         visible: root.look.signedIn
         hoverEnabled: true
+        ButtonKeys { button: switcher }
         Accessible.role: Accessible.ButtonMenu
         Accessible.name: "Switch workspace"
         background: Item {

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls.Basic
 import QtQuick.Window
@@ -41,20 +43,34 @@ Window {
     // Closing destroys the window; the models keep their state for the next one.
     onClosing: requests.closing()
 
-    Shortcut { sequence: "Ctrl+N"; onActivated: window.router.requestNewNote() }
-    Shortcut { sequence: "Ctrl+K"; onActivated: window.router.requestSearch() }
-    Shortcut { sequence: "Ctrl+R"; onActivated: window.requests.syncRequested() }
-    Shortcut { sequence: "Ctrl+W"; onActivated: window.close() }
-    Shortcut { sequence: "Ctrl+Q"; onActivated: window.requests.quitRequested() }
-    // The pages, in the router's order.
-    Shortcut { sequence: "Ctrl+1"; onActivated: window.openPage(Destination.Wiki) }
-    Shortcut { sequence: "Ctrl+2"; onActivated: window.openPage(Destination.Ask) }
-    Shortcut { sequence: "Ctrl+3"; onActivated: window.openPage(Destination.Timeline) }
-    Shortcut { sequence: "Ctrl+4"; onActivated: window.openPage(Destination.Usage) }
-    Shortcut { sequence: "Ctrl+5"; onActivated: window.openPage(Destination.Brain) }
-    Shortcut { sequence: "Ctrl+6"; onActivated: window.openPage(Destination.Sessions) }
-    Shortcut { sequence: "Ctrl+7"; onActivated: window.openPage(Destination.Projects) }
-    Shortcut { sequence: "Ctrl+8"; onActivated: window.openPage(Destination.Settings) }
+    // The window's keys, as its menus show them beside their entries.
+    Repeater {
+        model: WindowTables.commandKeys
+        Item {
+            id: key
+            required property var modelData
+            Shortcut {
+                sequence: key.modelData.shortcut
+                onActivated: window.runCommand(key.modelData.id)
+            }
+        }
+    }
+
+    // A command of the window, from its keys or its menu (WindowTables.commandKeys' ids).
+    function runCommand(id) {
+        if (id === "new-note")
+            router.requestNewNote()
+        else if (id === "search")
+            router.requestSearch()
+        else if (id === "sync-now")
+            requests.syncRequested()
+        else if (id === "close-window")
+            close()
+        else if (id === "quit")
+            requests.quitRequested()
+        else if (WindowTables.commandPage(id) >= 0)
+            openPage(WindowTables.commandPage(id))
+    }
 
     function openPage(destination) {
         router.destination = destination
@@ -108,6 +124,7 @@ Window {
             workspace: window.workspace
             trayMenu: window.models.trayMenu
             onPageChosen: window.focusPage(Qt.MouseFocusReason)
+            onWindowCommand: (id) => window.runCommand(id)
         }
         VlPage {
             SplitView.fillWidth: true

@@ -18,6 +18,8 @@ VlPage {
 
     // A page was chosen by a click: it takes the keyboard. A walk with the arrow keys keeps it here.
     signal pageChosen()
+    // A command of the window was chosen from its menu (WindowTables.windowCommands' ids).
+    signal windowCommand(string id)
 
     ColumnLayout {
         anchors.fill: parent
@@ -51,6 +53,8 @@ VlPage {
                     id: windowMenu
                     objectName: "windowMenu"
                     model: root.trayMenu
+                    commands: WindowTables.windowCommands
+                    onCommandChosen: (id) => root.windowCommand(id)
                 }
             }
         }

@@ -3,16 +3,26 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Velmora.Bar
 
-// The window's own menu: the tray menu's entries, less the one that opens this window, in the
-// window's colours. Choosing an entry asks the tray menu's model to act; a switch or a choice
-// then shows the model's value, never the click's. The entries are made when the menu first
-// opens, and updated in place while the menu keeps its shape.
+// The window's own menu: the window's commands (New Note, Search, Go), then the tray menu's
+// entries, less the one that opens this window, in the window's colours, each with the key
+// that does the same where it has one. Choosing a command of the window says so; choosing a
+// tray entry asks the tray menu's model to act, and a switch or a choice then shows the
+// model's value, never the click's. The entries are made when the menu first opens, and the
+// tray's are updated in place while the menu keeps its shape.
 VlMenu {
     id: root
 
     // The tray menu's model: windowItems, rebuild(), trigger(id), menuChanged(shapeChanged).
     property var model
+    // The window's own entries, shaped as the tray's (WindowTables.windowCommands).
+    property var commands: []
     property bool made: false
+
+    // A command of the window was chosen: its id.
+    signal commandChosen(string id)
+
+    // Where the tray's entries start, after the window's commands and their separator.
+    readonly property int trayStart: commands.length > 0 ? commands.length + 1 : 0
 
     function make() {
         for (let i = count - 1; i >= 0; --i) {
@@ -22,34 +32,37 @@ VlMenu {
             else
                 removeItem(item)
         }
-        fill(root, model ? model.windowItems : [])
+        fill(root, commands, true)
+        if (commands.length > 0)
+            root.addItem(separatorMaker.createObject(root.contentItem))
+        fill(root, model ? model.windowItems : [], false)
         made = true
     }
 
     // The entries go to the menus' own lists, which own them: the script engine's collector
-    // never takes them while a menu is closed.
-    function fill(menu, entries) {
+    // never takes them while a menu is closed. `own`: the window's commands, not the tray's.
+    function fill(menu, entries, own) {
         for (const entry of entries) {
             if (entry.kind === "separator") {
                 menu.addItem(separatorMaker.createObject(menu.contentItem))
             } else if (entry.kind === "submenu") {
                 const submenu = submenuMaker.createObject(menu)
-                fill(submenu, entry.children)
+                fill(submenu, entry.children, own)
                 menu.addMenu(submenu)
                 showSubmenuEntry(menu.itemAt(menu.count - 1), entry)
             } else {
-                menu.addItem(entryMaker.createObject(menu.contentItem, { entry: entry }))
+                menu.addItem(entryMaker.createObject(menu.contentItem, { entry: entry, own: own }))
             }
         }
     }
 
-    // Same shape: every entry takes its new texts and marks.
-    function refresh(menu, entries) {
-        for (let i = 0; i < entries.length && i < menu.count; ++i) {
-            const item = menu.itemAt(i)
+    // Same shape: every entry from `first` on takes its new texts and marks.
+    function refresh(menu, entries, first) {
+        for (let i = 0; i < entries.length && first + i < menu.count; ++i) {
+            const item = menu.itemAt(first + i)
             if (entries[i].kind === "submenu") {
                 showSubmenuEntry(item, entries[i])
-                refresh(item.subMenu, entries[i].children)
+                refresh(item.subMenu, entries[i].children, 0)
             } else if (entries[i].kind !== "separator") {
                 item.entry = entries[i]
             }
@@ -72,6 +85,7 @@ VlMenu {
             make()
     }
     onModelChanged: made = false
+    onCommandsChanged: made = false
 
     Connections {
         target: root.model
@@ -80,7 +94,7 @@ VlMenu {
             if (shapeChanged)
                 root.make()
             else
-                root.refresh(root, root.model.windowItems)
+                root.refresh(root, root.model.windowItems, root.trayStart)
         }
     }
 
@@ -97,8 +111,10 @@ VlMenu {
         VlMenuItem {
             id: item
             property var entry
+            property bool own: false
             objectName: "windowMenuEntry"
             label: Design.mnemonicText(entry.label)
+            shortcut: entry.shortcut ?? ""
             // Lines only inform: they show greyed, as disabled entries.
             enabled: entry.enabled && entry.kind !== "line"
             listed: entry.visible
@@ -106,6 +122,10 @@ VlMenu {
             exclusive: entry.kind === "choice"
             checked: entry.checked
             onTriggered: {
+                if (item.own) {
+                    root.commandChosen(item.entry.id)
+                    return
+                }
                 checked = Qt.binding(() => item.entry.checked)
                 root.model.trigger(entry.id)
             }

@@ -16,6 +16,8 @@ struct Question {
   QString informative;
   QStringList buttons;  // the answers, in order; cancelling is always offered last
   QString cancel = QStringLiteral("Cancel");
+  // The first answer loses something (a draft): cancelling, not it, is what Return chooses.
+  bool destructive = false;
   bool operator==(const Question&) const = default;
 };
 

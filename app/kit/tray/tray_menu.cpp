@@ -1,5 +1,6 @@
 #include "kit/tray/tray_menu.hpp"
 
+#include "kit/navigation/shortcuts.hpp"
 #include "kit/tray/menu_text.hpp"
 
 namespace velmora::kit::tray {
@@ -64,8 +65,11 @@ MenuItem submenu(QString id, const QString& text, Menu children) {
 
 void addSyncLines(Menu& menu, const MenuInput& in) {
   const bool syncing = in.phase.kind == sync::SyncPhase::Kind::Syncing;
-  menu.push_back(action(QStringLiteral("sync-now"), syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync Now"),
-                        Kind::SyncNow, {}, !syncing));
+  MenuItem syncNow = action(QStringLiteral("sync-now"),
+                            syncing ? QStringLiteral("Syncing…") : QStringLiteral("Sync Now"), Kind::SyncNow, {},
+                            !syncing);
+  syncNow.shortcut = window::shortcutText(window::WindowKey::SyncNow);
+  menu.push_back(std::move(syncNow));
   MenuItem cancel = action(QStringLiteral("sync-cancel"), QStringLiteral("Cancel Sync"), Kind::CancelSync, {}, syncing);
   cancel.visible = syncing;
   menu.push_back(std::move(cancel));
@@ -245,7 +249,9 @@ Menu buildMenu(const MenuInput& in) {
   menu.push_back(action(QStringLiteral("check-updates"), QStringLiteral("Check for Updates…"), Kind::CheckForUpdates, {},
                         in.updateCheckEnabled));
   menu.push_back(separator(QStringLiteral("separator-quit")));
-  menu.push_back(action(QStringLiteral("quit"), QStringLiteral("Quit Velmora"), Kind::Quit));
+  MenuItem quit = action(QStringLiteral("quit"), QStringLiteral("Quit Velmora"), Kind::Quit);
+  quit.shortcut = window::shortcutText(window::WindowKey::Quit);
+  menu.push_back(std::move(quit));
   return menu;
 }
 

@@ -65,6 +65,7 @@ struct MenuItem {
   bool enabled = true;
   bool checked = false;
   bool visible = true;  // a hidden entry keeps its place: showing it changes no shape
+  QString shortcut;     // the main window's key for the same action ("Ctrl+R"), if it has one
   std::vector<MenuItem> children;
   MenuCommand command;  // for a switch, `on` is the value choosing it sets
   bool operator==(const MenuItem&) const = default;

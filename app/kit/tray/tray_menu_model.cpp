@@ -36,6 +36,7 @@ QVariantList variants(const Menu& menu, MenuCommand::Kind leaveOut = MenuCommand
                             {QStringLiteral("enabled"), item.enabled},
                             {QStringLiteral("checked"), item.checked},
                             {QStringLiteral("visible"), item.visible},
+                            {QStringLiteral("shortcut"), item.shortcut},
                             {QStringLiteral("children"), variants(item.children, leaveOut)}});
   }
   return list;

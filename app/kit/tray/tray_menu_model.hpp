@@ -27,7 +27,7 @@ class TrayMenuModel : public QObject {
   const Menu& menu() const { return menu_; }
   const sync::SyncPhase& phase() const { return phase_; }
   const QString& toolTip() const { return toolTip_; }
-  // {id, kind, label, toolTip, enabled, checked, visible, children} per entry, for QML.
+  // {id, kind, label, toolTip, enabled, checked, visible, shortcut, children} per entry, for QML.
   QVariantList items() const;
   // The same for the window's own menu: every entry but the one that opens the window.
   QVariantList windowItems() const;

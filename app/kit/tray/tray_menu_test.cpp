@@ -307,5 +307,23 @@ TEST(TrayMenu, CancelSyncShowsOnlyWhileSyncing) {
   EXPECT_TRUE(sameShape(idleMenu, syncing));
 }
 
+// The entries the main window has a key for carry it, syncing or not, for a menu to show
+// beside them; no other entry, submenus included, claims one.
+TEST(TrayMenu, EntriesCarryTheWindowsKeys) {
+  const std::function<void(const Menu&, QStringList&)> keyed = [&](const Menu& menu, QStringList& into) {
+    for (const MenuItem& item : menu) {
+      if (!item.shortcut.isEmpty()) into << item.id + u'=' + item.shortcut;
+      keyed(item.children, into);
+    }
+  };
+  MenuInput syncing = idle();
+  syncing.phase = sync::SyncPhase::syncing();
+  for (const MenuInput& in : {idle(), syncing}) {
+    QStringList found;
+    keyed(buildMenu(in), found);
+    EXPECT_EQ(found, (QStringList{"sync-now=Ctrl+R", "quit=Ctrl+Q"}));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::kit::tray

@@ -8,7 +8,8 @@ platform::Question discardQuestion() {
   return platform::Question{.message = QStringLiteral("Discard your changes to this page?"),
                             .informative = {},
                             .buttons = {QStringLiteral("Discard Changes")},
-                            .cancel = QStringLiteral("Keep Editing")};
+                            .cancel = QStringLiteral("Keep Editing"),
+                            .destructive = true};
 }
 
 QCoro::Task<bool> confirmDiscardingEdits(const WikiPages& pages, platform::Prompter& prompter) {

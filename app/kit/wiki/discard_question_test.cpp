@@ -53,6 +53,7 @@ TEST(WikiDiscardQuestion, AskedOnlyForChangesAndOnlyDiscardLetsThemGo) {
       EXPECT_EQ(prompter.questions[0].message, u"Discard your changes to this page?");
       EXPECT_EQ(prompter.questions[0].buttons, QStringList{QStringLiteral("Discard Changes")});
       EXPECT_EQ(prompter.questions[0].cancel, u"Keep Editing");
+      EXPECT_TRUE(prompter.questions[0].destructive);  // Return keeps the draft
       EXPECT_EQ(pages.model()->draft(), u"mine");  // the answer only decides; the caller acts
     } else {
       EXPECT_TRUE(prompter.questions.isEmpty());

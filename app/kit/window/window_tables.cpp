@@ -1,6 +1,10 @@
 #include "kit/window/window_tables.hpp"
 
+#include <functional>
+
 #include "kit/navigation/destination.hpp"
+#include "kit/navigation/shortcuts.hpp"
+#include "kit/tray/menu_text.hpp"
 #include "kit/window/account_footer.hpp"
 
 namespace velmora::kit::window {
@@ -27,7 +31,61 @@ AccountState tableAccountState(bool signedIn, const QString& activeId, const QSt
   return state;
 }
 
+constexpr QLatin1StringView pageCommandPrefix("page:");
+
+// One entry of the window menu, with the keys the tray menu's entries have.
+QVariantMap commandEntry(const QString& id, const QString& label, const QString& shortcut,
+                         const QVariantList& children = {}) {
+  return {{QStringLiteral("id"), id},
+          {QStringLiteral("kind"), children.isEmpty() ? QStringLiteral("action") : QStringLiteral("submenu")},
+          {QStringLiteral("label"), label},
+          {QStringLiteral("toolTip"), QString()},
+          {QStringLiteral("enabled"), true},
+          {QStringLiteral("checked"), false},
+          {QStringLiteral("visible"), true},
+          {QStringLiteral("shortcut"), shortcut},
+          {QStringLiteral("children"), children}};
+}
+
 }  // namespace
+
+QVariantList WindowTables::windowCommandList() const {
+  QVariantList pages;
+  for (Destination destination : sidebarOrder()) {
+    pages.append(commandEntry(pageCommandPrefix + destinationName(destination),
+                              tray::menuText(destinationTitle(destination)).label, window::pageShortcut(destination)));
+  }
+  return {commandEntry(QStringLiteral("new-note"), QStringLiteral("New Note"), shortcutText(WindowKey::NewNote)),
+          commandEntry(QStringLiteral("search"), QStringLiteral("Search"), shortcutText(WindowKey::Search)),
+          commandEntry(QStringLiteral("go"), QStringLiteral("Go"), QString(), pages)};
+}
+
+QVariantList WindowTables::commandKeyList() const {
+  QVariantList keys;
+  const auto bind = [&](const QVariant& id, const QVariant& shortcut) {
+    keys.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("shortcut"), shortcut}});
+  };
+  const std::function<void(const QVariantList&)> collect = [&](const QVariantList& entries) {
+    for (const QVariant& entry : entries) {
+      const QVariantMap map = entry.toMap();
+      if (!map.value(QStringLiteral("shortcut")).toString().isEmpty())
+        bind(map.value(QStringLiteral("id")), map.value(QStringLiteral("shortcut")));
+      collect(map.value(QStringLiteral("children")).toList());
+    }
+  };
+  collect(windowCommandList());
+  // The tray menu's Sync Now and Quit show the same keys (kit/tray).
+  bind(QStringLiteral("sync-now"), shortcutText(WindowKey::SyncNow));
+  bind(QStringLiteral("close-window"), shortcutText(WindowKey::CloseWindow));
+  bind(QStringLiteral("quit"), shortcutText(WindowKey::Quit));
+  return keys;
+}
+
+int WindowTables::commandPage(const QString& command) const {
+  if (!command.startsWith(pageCommandPrefix)) return -1;
+  const std::optional<Destination> destination = destinationNamed(command.mid(pageCommandPrefix.size()));
+  return destination ? static_cast<int>(*destination) : -1;
+}
 
 QVariantList WindowTables::sidebarGroupList() const {
   QVariantList groups;

@@ -64,6 +64,39 @@ TEST(Destinations, AccountTaskKeyFollowsTheActiveIdAndSignIn) {
   EXPECT_NE(accountTaskKey("ws_1", true), accountTaskKey("ws_2", true));
 }
 
+// The window menu's own entries: each names the key the window binds for it, the pages
+// Ctrl+1 to Ctrl+8 in the sidebar's order, and a page entry says which page it opens.
+TEST(WindowCommands, EntriesWithTheirKeysAndPages) {
+  const WindowTables tables;
+  QStringList shown;
+  for (const QVariant& entry : tables.windowCommandList()) {
+    const QVariantMap map = entry.toMap();
+    shown << map["id"].toString() + u' ' + map["label"].toString() + u' ' + map["shortcut"].toString();
+    for (const QVariant& child : map["children"].toList()) {
+      const QVariantMap page = child.toMap();
+      shown << QStringLiteral("  ") + page["id"].toString() + u' ' + page["label"].toString() + u' ' + page["shortcut"].toString();
+      EXPECT_EQ(page["kind"], "action");
+      const std::optional<Destination> named = destinationNamed(page["id"].toString().mid(5));
+      ASSERT_TRUE(named);
+      EXPECT_EQ(tables.commandPage(page["id"].toString()), static_cast<int>(*named));
+    }
+  }
+  EXPECT_EQ(shown, (QStringList{"new-note New Note Ctrl+N", "search Search Ctrl+K", "go Go ",
+                                "  page:wiki Wiki Ctrl+1", "  page:ask Ask Ctrl+2",
+                                "  page:timeline Agent Sessions Ctrl+3", "  page:usage Usage Ctrl+4",
+                                "  page:brain Brain Ctrl+5", "  page:sessions Recent Sessions Ctrl+6",
+                                "  page:projects Projects && Sync Ctrl+7", "  page:settings Settings Ctrl+8"}));
+  QStringList bound;
+  for (const QVariant& key : tables.commandKeyList())
+    bound << key.toMap()["id"].toString() + u' ' + key.toMap()["shortcut"].toString();
+  EXPECT_EQ(bound, (QStringList{"new-note Ctrl+N", "search Ctrl+K", "page:wiki Ctrl+1", "page:ask Ctrl+2",
+                                "page:timeline Ctrl+3", "page:usage Ctrl+4", "page:brain Ctrl+5",
+                                "page:sessions Ctrl+6", "page:projects Ctrl+7", "page:settings Ctrl+8",
+                                "sync-now Ctrl+R", "close-window Ctrl+W", "quit Ctrl+Q"}));
+  for (const char* other : {"new-note", "search", "go", "page:", "page:Usage", "usage"})
+    EXPECT_EQ(tables.commandPage(QString::fromLatin1(other)), -1) << other;
+}
+
 TEST(AccountFooter, ServerLineAndNameLine) {
   const struct {
     const char* server;

@@ -241,14 +241,20 @@ TEST_F(BrainViewFixture, AFailedLoadSaysWhatHappenedInPlainWords) {
   EXPECT_EQ(model.message().toStdString(), "Could not load the brain page (the server answered with status 404).");
 }
 
-// A page with a control of its own, for the keyboard to walk.
-constexpr const char* kBrainKeysPage =
-    R"(<!doctype html><html><head><title>ready</title></head><body><a href="#here">here</a></body></html>)";
+// A page with two controls of its own, for the keyboard to walk; its title says which one has
+// the keyboard, or "out" once the keyboard left the page.
+constexpr const char* kBrainKeysPage = R"(<!doctype html><html><head><title>ready</title></head><body>
+<a id="one" href="#one">one</a> <a id="two" href="#two">two</a>
+<script>
+document.addEventListener('focusin', (event) => { document.title = 'on ' + event.target.id; });
+document.addEventListener('focusout', () => { document.title = 'out'; });
+</script></body></html>)";
 
 // The map is a stop of the keyboard like any control, its ring round it while the keyboard is
-// inside; Tab walks the page's own controls, and Ctrl+Tab and Ctrl+Shift+Tab give the keyboard
-// back to the window's next and previous controls.
-TEST_F(BrainViewFixture, TheKeyboardEntersTheMapAndLeavesItByCtrlTab) {
+// inside; Tab walks the page's own controls and, past the last, goes on to the window's next
+// control, Shift+Tab before the first to its previous one; Ctrl+Tab and Ctrl+Shift+Tab leave
+// from anywhere inside, which the map says while the keyboard is in it.
+TEST_F(BrainViewFixture, TheKeyboardEntersTheMapAndLeavesIt) {
   fake.on("GET", "/brain", Reply{200, kBrainKeysPage, "text/html"});
   window.resize(400, 300);
   window.show();
@@ -273,23 +279,53 @@ TEST_F(BrainViewFixture, TheKeyboardEntersTheMapAndLeavesItByCtrlTab) {
   window.requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   const auto inMap = [&] { return window.activeFocusItem() && map->isAncestorOf(window.activeFocusItem()); };
+  // The page's control with the keyboard, once the page has moved it there.
+  const auto onControl = [&](const char* id) {
+    const QString title = QStringLiteral("on ") + QLatin1StringView(id);
+    return QTest::qWaitFor([&] { return inMap() && web->property("title").toString() == title; }, 20000);
+  };
+  const auto reaches = [&](QQuickItem* control) {
+    return QTest::qWaitFor([&] { return control->hasActiveFocus(); }, 20000);
+  };
   QQuickItem* ring = testing::itemNamed(map, "focusRing");
   const auto ringShown = [&] { return ring && ring->isVisible(); };
+  QQuickItem* hint = testing::itemNamed(map, "leaveHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_EQ(testing::itemNamed(hint, "leaveHintText")->property("text").toString(),
+            "Ctrl+Tab or Ctrl+Shift+Tab leaves the map");
+  const auto saysHowToLeave = [&] { return hint->isVisible() && hint->width() > 0; };
 
+  // Tab: into the map, through its controls, and on past the last.
   before->forceActiveFocus(Qt::TabFocusReason);
   QTest::keyClick(&window, Qt::Key_Tab);
-  EXPECT_TRUE(inMap());
+  EXPECT_TRUE(onControl("one"));
   EXPECT_TRUE(ringShown());
-  QTest::keyClick(&window, Qt::Key_Tab);  // the page's link
-  EXPECT_TRUE(inMap());
-  QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
-  EXPECT_TRUE(after->hasActiveFocus());
+  EXPECT_TRUE(saysHowToLeave());
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_TRUE(onControl("two"));
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_TRUE(reaches(after));
   EXPECT_FALSE(ringShown());
+  EXPECT_FALSE(saysHowToLeave());
 
+  // Shift+Tab: back in at the last control, and on past the first.
   QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_TRUE(inMap());
+  EXPECT_TRUE(onControl("two"));
+  QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(onControl("one"));
+  QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(reaches(before));
+
+  // Ctrl+Tab and Ctrl+Shift+Tab: out at once.
+  QTest::keyClick(&window, Qt::Key_Tab);
+  EXPECT_TRUE(onControl("one"));
+  QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_TRUE(reaches(after));
+  QTest::keyClick(&window, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_TRUE(onControl("two"));
   QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-  EXPECT_TRUE(before->hasActiveFocus());
+  EXPECT_TRUE(reaches(before));
+  EXPECT_FALSE(saysHowToLeave());
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The whole app with the keyboard alone, over the canned answers and home folder of the
 // outside-text test: on every page, in the dark and the light look, Tab walks the window in the
 // order the eye reads it (the window's menu, the pages, the account, syncing, then the page's
-// toolbar and content), every stop draws its focus ring, and the arrow keys walk the pages
-// without the page taking the keyboard.
+// toolbar and content), every stop draws its focus ring, every button answers Return as it
+// answers Space, and the arrow keys walk the pages without the page taking the keyboard. The
+// window's menu shows the window's keys, and a confirmation opens on Cancel.
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "item_named.hpp"
+#include "kit/accounts/workspace_model.hpp"
 #include "kit/navigation/destination.hpp"
 #include "kit/navigation/router.hpp"
 #include "kit/tray/tray_menu_model.hpp"
@@ -184,6 +187,15 @@ TEST_P(KeyboardWalk, TabStopsShowTheirRingInTheOrderTheyRead) {
   QList<QQuickItem*> stops{stopOf(window->activeFocusItem())};
   for (int presses = 0; presses < 80; ++presses) {
     EXPECT_TRUE(ringShows(window, stops.last(), &elsewhere)) << nameOf(stops.last()) << " shows no ring";
+    // A button (a picker too) is held down by Return as by Space; the keyboard leaves it before
+    // the key is let go, so nothing runs.
+    if (stops.last()->inherits("QQuickAbstractButton") || stops.last()->inherits("QQuickComboBox")) {
+      QTest::keyPress(window, Qt::Key_Return);
+      EXPECT_TRUE(stops.last()->property("pressed").toBool()) << nameOf(stops.last()) << " ignores Return";
+      elsewhere.forceActiveFocus();
+      QTest::keyRelease(window, Qt::Key_Return);
+      stops.last()->forceActiveFocus(Qt::TabFocusReason);
+    }
     // A field's placeholder reads in either look.
     const QVariant placeholder = stops.last()->property("placeholderTextColor");
     if (placeholder.isValid())
@@ -283,10 +295,30 @@ TEST_F(SidebarKeys, APageOpenedByClickOrShortcutTakesTheKeyboard) {
 
 class WindowMenuKeys : public WholeApp {};
 
+// The entry at `index` of a menu (a VlMenu), or none.
+QQuickItem* menuEntry(QObject* menu, int index) {
+  QQuickItem* entry = nullptr;
+  QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+  return entry;
+}
+
+// "label" of each entry, with " [key]" where it shows one.
+QStringList menuEntries(QObject* menu) {
+  QStringList entries;
+  for (int i = 0; i < menu->property("count").toInt(); ++i) {
+    const QQuickItem* entry = menuEntry(menu, i);
+    if (!entry) continue;
+    const QString key = entry->property("shortcut").toString();
+    entries << entry->property("label").toString() + (key.isEmpty() ? QString() : QStringLiteral(" [%1]").arg(key));
+  }
+  return entries;
+}
+
 // The window's own menu is ours, in the window's colours: the keyboard opens it from its button
-// (the desktop's main-menu symbol) and it lists the tray menu's entries but the one that opens
-// this very window. No widget menu pops up.
-TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
+// (the desktop's main-menu symbol) and it lists the window's commands (New Note, Search, the
+// pages under Go), then the tray menu's entries but the one that opens this very window, each
+// with the window's key for it beside it. No widget menu pops up.
+TEST_F(WindowMenuKeys, OpensOursWithTheWindowsCommandsAndTheTrayEntriesButTheWindowsOwn) {
   for (const bool dark : {true, false}) {
     QQuickWindow* window = show(Destination::Wiki, dark);
     QQuickItem* button = item("menuButton");
@@ -302,18 +334,19 @@ TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
     testing::picture(window, QStringLiteral("window-menu-") + (dark ? "dark" : "light"));
 
     const auto& tray = app->state.trayMenu();
-    const qsizetype count = menu->property("count").toInt();
-    EXPECT_EQ(count, tray.windowItems().size());
-    EXPECT_EQ(count + 1, tray.items().size());
-    QStringList labels;
-    for (int i = 0; i < count; ++i) {
-      QQuickItem* entry = nullptr;
-      QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
-      if (entry) labels << entry->property("label").toString();
-    }
-    EXPECT_TRUE(labels.contains("Sync Now")) << labels.join(", ").toStdString();
-    EXPECT_TRUE(labels.contains("Quit Velmora"));
-    EXPECT_FALSE(labels.contains("Open Velmora Window…"));
+    EXPECT_EQ(menu->property("count").toInt(), 3 + 1 + tray.windowItems().size());
+    const QStringList entries = menuEntries(menu);
+    EXPECT_EQ(entries.mid(0, 3), (QStringList{"New Note [Ctrl+N]", "Search [Ctrl+K]", "Go"}));
+    EXPECT_TRUE(entries.contains("Sync Now [Ctrl+R]")) << entries.join(", ").toStdString();
+    EXPECT_TRUE(entries.contains("Quit Velmora [Ctrl+Q]"));
+    EXPECT_FALSE(entries.contains("Open Velmora Window…"));
+    // The key shows at the entry's trailing edge.
+    const QQuickItem* newNote = menuEntry(menu, 0);
+    const auto* key = newNote->findChild<QQuickItem*>(QStringLiteral("menuRowShortcut"));
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->isVisible());
+    EXPECT_EQ(key->property("text").toString(), "Ctrl+N");
+    EXPECT_GT(sceneRect(key).left(), sceneRect(newNote->findChild<QQuickItem*>(QStringLiteral("menuRowLabel"))).right());
 
     // In the window's colours, dark and light.
     const auto* background = menu->property("background").value<QQuickItem*>();
@@ -323,6 +356,40 @@ TEST_F(WindowMenuKeys, OpensOursWithTheTrayEntriesButTheWindowsOwn) {
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
   }
+}
+
+// Go lists the pages in the sidebar's order, each with the key that opens it: that key opens
+// that page, and so does choosing the entry with the arrows and Return, the page then taking
+// the keyboard as Ctrl and its number give it.
+TEST_F(WindowMenuKeys, GoNamesEachPagesKeyAndOpensThePage) {
+  QQuickWindow* window = show(Destination::Wiki, true);
+  QObject* menu = named(window, QStringLiteral("windowMenu"));
+  ASSERT_NE(menu, nullptr);
+  QMetaObject::invokeMethod(menu, "make");
+  QObject* go = menuEntry(menu, 2)->property("subMenu").value<QObject*>();
+  ASSERT_NE(go, nullptr);
+  const QStringList pages = menuEntries(go);
+  ASSERT_EQ(pages.size(), 8);
+  for (qsizetype i = 0; i < pages.size(); ++i) {
+    const QString key = QStringLiteral("Ctrl+%1").arg(i + 1);
+    ASSERT_TRUE(pages[i].endsWith(QStringLiteral(" [%1]").arg(key))) << pages[i].toStdString();
+    item("sidebarPages")->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keySequence(window, QKeySequence(key));
+    EXPECT_EQ(kit::window::destinationTitle(destination()), pages[i].chopped(key.size() + 3)) << key.toStdString();
+  }
+
+  show(Destination::Wiki, true);
+  item("menuButton")->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(window, Qt::Key_Space);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }));
+  for (int down = 0; down < 3; ++down) QTest::keyClick(window, Qt::Key_Down);
+  QTest::keyClick(window, Qt::Key_Right);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return go->property("opened").toBool(); }));
+  while (go->property("currentIndex").toInt() < 3) QTest::keyClick(window, Qt::Key_Down);
+  QTest::keyClick(window, Qt::Key_Return);
+  EXPECT_EQ(destination(), Destination::Usage);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool() && keyboardIn("detail"); }))
+      << nameOf(window->activeFocusItem());
 }
 
 class Sheets : public WholeApp {
@@ -392,6 +459,31 @@ TEST_F(Sheets, NewNoteStartsInTitleAndEverySheetWearsTheLook) {
     EXPECT_GT(shown, 0);
     QTest::keyClick(window, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !editor->property("visible").toBool(); }));
+  }
+}
+
+// Signing out asks first, with the keyboard on Cancel and its ring shown, dark and light:
+// Return there signs no one out, and the page has the keyboard again.
+TEST_F(Sheets, SignOutAsksWithTheKeyboardOnCancel) {
+  for (const bool dark : {true, false}) {
+    QQuickWindow* window = show(Destination::Settings, dark);
+    ASSERT_TRUE(app->state.workspace().signedIn());
+    QQuickItem* signOut = item("signOutButton");
+    ASSERT_NE(signOut, nullptr);
+    signOut->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    QObject* question = named(window, QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(question && opened(question));
+    auto* panel = question->property("contentItem").value<QQuickItem*>()->parentItem();
+    QQuickItem* cancel = testing::itemNamed(panel, QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->hasActiveFocus());
+    EXPECT_TRUE(cancel->property("visualFocus").toBool());
+    testing::picture(window, QStringLiteral("sign-out-question-") + (dark ? "dark" : "light"));
+
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !question->property("visible").toBool(); }));
+    EXPECT_TRUE(app->state.workspace().signedIn());
   }
 }
 

@@ -38,8 +38,77 @@ VlTestCase {
         StatusDot { id: dot; glow: true }
     }
 
+    // One of each of our buttons, for the keys that press them; each counts what it heard.
+    // Below the window's edge, out of the other tests' pointer: only keys reach them.
+    Row {
+        id: pressables
+        y: testCase.height
+        spacing: 8
+        property var heard: []
+        function hear(what) { heard = heard.concat([what]) }
+        GhostButton { id: ghostKey; text: "Ghost"; onClicked: pressables.hear("ghost") }
+        PrimaryButton { id: primaryKey; text: "Primary"; onClicked: pressables.hear("primary") }
+        GhostButton {
+            id: checkableKey
+            text: "Only"
+            checkable: true
+            onToggled: pressables.hear("toggled " + checked)
+        }
+        VlSwitch { id: switchKey; label: "On"; onToggled: pressables.hear("switch " + checked) }
+        VlDisclosure { id: disclosureKey; label: "More"; onToggled: (open) => pressables.hear("open " + open) }
+        VlSegmented {
+            id: segmentedKey
+            name: "range"
+            value: 7
+            choices: [{ text: "7 days", value: 7 }, { text: "30 days", value: 30 }]
+            onChosen: (value) => pressables.hear("chosen " + value)
+        }
+        VlPicker {
+            id: pickerKey
+            model: ["one", "two"]
+            Connections {
+                target: pickerKey.popup
+                function onOpened() { pressables.hear("list") }
+            }
+        }
+    }
+
     function cleanup() {
         Appearance.dark = true
+    }
+
+    // Return and Enter press the button that has the keyboard, as Space does: once each,
+    // on release, a switch toggling as it would, a picker opening its list.
+    function test_returnAndEnterPressTheFocusedButton_data() {
+        const buttons = [
+            { name: "ghost", item: ghostKey, heard: ["ghost"] },
+            { name: "primary", item: primaryKey, heard: ["primary"] },
+            { name: "checkable ghost", item: checkableKey, heard: ["toggled true"] },
+            { name: "switch", item: switchKey, heard: ["switch true"] },
+            { name: "disclosure", item: findChild(disclosureKey, "disclosureLabel"), heard: ["open true"] },
+            { name: "segment", item: findChild(segmentedKey, "range30"), heard: ["chosen 30"] },
+            { name: "picker", item: pickerKey, heard: ["list"] }
+        ]
+        const rows = []
+        for (const button of buttons) {
+            for (const key of [{ name: "Return", code: Qt.Key_Return }, { name: "Enter", code: Qt.Key_Enter }])
+                rows.push({ tag: button.name + " " + key.name, item: button.item, key: key.code, heard: button.heard })
+        }
+        return rows
+    }
+
+    function test_returnAndEnterPressTheFocusedButton(row) {
+        checkableKey.checked = false
+        switchKey.checked = false
+        disclosureKey.open = false
+        pressables.heard = []
+        row.item.forceActiveFocus(Qt.TabFocusReason)
+        keyPress(row.key)
+        verify(row.item.down, "held down like Space")
+        compare(pressables.heard, [])
+        keyRelease(row.key)
+        tryCompare(pressables, "heard", row.heard)
+        pickerKey.popup.close()
     }
 
     function test_tagStyles() {

@@ -29,17 +29,37 @@ VlTestCase {
         tryVerify(() => dialog.opened)
     }
 
-    function test_returnConfirms() {
+    // The keyboard starts on Cancel, its ring shown: nothing destructive is the default.
+    function test_opensWithTheKeyboardOnCancel() {
         openDialog()
-        keyClick(Qt.Key_Return)
-        compare(outcomes, ["accepted"])
-        tryVerify(() => !dialog.visible)
+        const cancel = findChild(dialog, "cancelButton")
+        verify(cancel.activeFocus)
+        verify(cancel.visualFocus)
+        verify(findChild(cancel, "focusRing").visible)
+        verify(!findChild(findChild(dialog, "destructiveButton"), "focusRing").visible)
+        dialog.reject()
     }
 
-    function test_escapeCancels() {
+    // Return and Enter press the button the keyboard is on; Escape cancels wherever it is, and
+    // Tab goes round the two buttons.
+    function test_keys_data() {
+        return [
+            { tag: "Return on Cancel", keys: [Qt.Key_Return], outcome: "rejected" },
+            { tag: "Enter on Cancel", keys: [Qt.Key_Enter], outcome: "rejected" },
+            { tag: "Escape", keys: [Qt.Key_Escape], outcome: "rejected" },
+            { tag: "Tab, Return on Remove", keys: [Qt.Key_Tab, Qt.Key_Return], outcome: "accepted" },
+            { tag: "Tab, Enter on Remove", keys: [Qt.Key_Tab, Qt.Key_Enter], outcome: "accepted" },
+            { tag: "Tab, Escape", keys: [Qt.Key_Tab, Qt.Key_Escape], outcome: "rejected" },
+            { tag: "Tab twice, Return on Cancel", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Return], outcome: "rejected" }
+        ]
+    }
+
+    function test_keys(row) {
         openDialog()
-        keyClick(Qt.Key_Escape)
-        compare(outcomes, ["rejected"])
+        for (const key of row.keys)
+            keyClick(key)
+        compare(outcomes, [row.outcome])
+        tryVerify(() => !dialog.visible)
     }
 
     function test_buttonsAndTexts() {

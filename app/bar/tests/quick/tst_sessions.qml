@@ -193,6 +193,69 @@ VlTestCase {
         compare(rig.revealed().slice(revealedBefore), row.revealed)
     }
 
+    // Shift+F10 and the Menu key open the selected row's menu under the row, its first entry
+    // that can be chosen highlighted; the arrows and Return choose from it.
+    function test_menuKeysOpenTheSelectedRowsMenu_data() {
+        return [
+            { tag: "Shift+F10", key: Qt.Key_F10, modifiers: Qt.ShiftModifier, fields: {}, first: 0 },
+            { tag: "Menu, not opted in", key: Qt.Key_Menu, modifiers: Qt.NoModifier, fields: { status: "skipped" },
+              first: 1 }
+        ]
+    }
+
+    function test_menuKeysOpenTheSelectedRowsMenu(row) {
+        const page = openPage(report([session("s0", {}), session("s1", row.fields)]))
+        const list = findChild(page, "sessionRows")
+        tryCompare(list, "count", 2)
+        const menu = findChild(page, "rowMenu")
+        list.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(row.key, row.modifiers)
+        verify(!menu.visible, "no row is selected")
+        page.model.selection = "claude_code/s1"
+        keyClick(row.key, row.modifiers)
+        tryCompare(menu, "opened", true)
+        compare(menu.parent, list.itemAtIndex(1))
+        compare(menu.currentIndex, row.first)
+        const revealedBefore = rig.revealed().length
+        while (menu.currentIndex < 2)
+            keyClick(Qt.Key_Down)
+        keyClick(Qt.Key_Return)
+        tryVerify(() => !menu.visible)
+        compare(rig.revealed().slice(revealedBefore), ["/logs/s1.jsonl"])
+    }
+
+    // Stacked, Escape and Alt+Left do as Back does, from the list under the detail or from the
+    // Back button, and the list has the keyboard again; side by side they change nothing.
+    function test_keysGoBackFromTheStackedDetail_data() {
+        const rows = []
+        for (const key of [{ name: "Escape", key: Qt.Key_Escape, modifiers: Qt.NoModifier },
+                           { name: "Alt+Left", key: Qt.Key_Left, modifiers: Qt.AltModifier }]) {
+            for (const from of ["list", "backButton"])
+                rows.push({ tag: key.name + " from the " + from, key: key.key, modifiers: key.modifiers, from: from,
+                            width: 699, back: true })
+        }
+        rows.push({ tag: "Escape side by side", key: Qt.Key_Escape, modifiers: Qt.NoModifier, from: "list",
+                    width: 1300, back: false })
+        rows.push({ tag: "Left alone", key: Qt.Key_Left, modifiers: Qt.NoModifier, from: "list", width: 699,
+                    back: false })
+        return rows
+    }
+
+    function test_keysGoBackFromTheStackedDetail(row) {
+        const page = openSized(longRepos(3), row.width)
+        const list = findChild(page, "sessionRows")
+        list.forceActiveFocus(Qt.TabFocusReason)
+        page.model.selection = "claude_code/s1"
+        waitForItemPolished(page)
+        if (row.from === "backButton")
+            findChild(page, "backButton").forceActiveFocus(Qt.TabFocusReason)
+        keyClick(row.key, row.modifiers)
+        compare(page.model.selection, row.back ? "" : "claude_code/s1")
+        if (row.back)
+            verify(findChild(page, "listBox").visible)
+        verify(list.activeFocus, "the list has the keyboard")
+    }
+
     function test_sessionPaneNotes_data() {
         const full = "x".repeat(60000)
         return [

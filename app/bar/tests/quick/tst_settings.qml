@@ -483,6 +483,52 @@ VlTestCase {
         compare(page.calls, row.calls)
     }
 
+    // Opens the confirmation of `action` (sign out, disconnect, revoke); what it then calls is
+    // in calls(action).
+    function openConfirmation(action) {
+        page.modelRows = [{ role: 1, title: "Triage", connected: true, detail: "x · y", missing: "", status: "",
+                            hasStatus: false, works: false }]
+        page.tokenRows = [{ prefix: "vlm_a", name: "CI", detail: "vlm_a… · Full access" }]
+        const buttons = {
+            "sign out": part("signOutButton", part("accountCard")),
+            "disconnect": findChild(findChild(part("modelsCard"), "role-Triage"), "disconnectButton"),
+            "revoke": findChild(findChild(part("tokensCard"), "token-vlm_a"), "revokeButton")
+        }
+        click(buttons[action])
+        tryVerify(() => confirmDialog().opened)
+    }
+    function calls(action) { return action === "sign out" ? workspace.calls : page.calls }
+
+    // Each confirmation opens with the keyboard on Cancel, its ring shown: Return and Enter
+    // cancel there, as Escape does; the action runs only from its own button.
+    function test_confirmationKeys_data() {
+        const rows = []
+        const actions = [{ name: "sign out", call: "signOut" }, { name: "disconnect", call: "disconnect 1" },
+                         { name: "revoke", call: "revoke vlm_a" }]
+        const keys = [
+            { name: "Return", keys: [Qt.Key_Return], runs: false },
+            { name: "Enter", keys: [Qt.Key_Enter], runs: false },
+            { name: "Escape", keys: [Qt.Key_Escape], runs: false },
+            { name: "Tab, Return", keys: [Qt.Key_Tab, Qt.Key_Return], runs: true }
+        ]
+        for (const action of actions) {
+            for (const key of keys)
+                rows.push({ tag: action.name + ": " + key.name, action: action.name, keys: key.keys,
+                            calls: key.runs ? [action.call] : [] })
+        }
+        return rows
+    }
+
+    function test_confirmationKeys(row) {
+        openConfirmation(row.action)
+        const cancel = findChild(confirmDialog(), "cancelButton")
+        verify(cancel.activeFocus && cancel.visualFocus, "the keyboard is on Cancel, its ring shown")
+        for (const key of row.keys)
+            keyClick(key)
+        tryVerify(() => !confirmDialog().visible)
+        compare(calls(row.action), row.calls)
+    }
+
     function test_syncControlsWriteTheBarModel() {
         const card = part("syncCard")
         compare(findChild(card, "cliPath").text, "~/bin/velmora")

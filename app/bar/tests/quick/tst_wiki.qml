@@ -76,6 +76,26 @@ VlTestCase {
         verify(/^page \u00b7 .*2.*$/.test(lines["older"]) && lines["older"].indexOf("just now") < 0, lines["older"])
     }
 
+    // Escape empties a search typed into the field, and the page list shows again; in an
+    // empty field it does nothing more.
+    function test_escapeClearsTheSearch() {
+        const view = showPages([{ slug: "plan" }])
+        fixture.answer("GET", "/v1/search", 200, JSON.stringify({ results: [] }))
+        const field = findChild(view, "searchField")
+        field.forceActiveFocus(Qt.TabFocusReason)
+        keyClick(Qt.Key_P)
+        compare(view.model.query, "p")
+        verify(view.model.showsResults)
+        keyClick(Qt.Key_Escape)
+        compare(view.model.query, "")
+        compare(field.text, "")
+        verify(!view.model.showsResults)
+        verify(field.activeFocus)
+        keyClick(Qt.Key_Escape)
+        compare(view.model.query, "")
+        tryVerify(() => fixture.quiet())
+    }
+
     // The page `slug` open in the reader, its list holding it and "other".
     function showPage(slug) {
         const view = showPages([{ slug: slug }, { slug: "other" }])
@@ -135,6 +155,13 @@ VlTestCase {
             { tag: "other page asked, Ctrl+S: nothing", state: "otherPage", keys: "Ctrl+S", editing: true, puts: 0,
               question: "discardQuestion" },
             { tag: "other page asked, Escape keeps editing", state: "otherPage", keys: "Escape", editing: true,
+              puts: 0, question: "" },
+            // Every question opens with the keyboard on the answer that loses nothing.
+            { tag: "changed Escape asks, Return keeps editing", state: "changed", keys: "Escape, Return",
+              editing: true, puts: 0, question: "" },
+            { tag: "conflict Return keeps editing", state: "conflict", keys: "Return", editing: true, puts: 1,
+              question: "" },
+            { tag: "other page asked, Return keeps editing", state: "otherPage", keys: "Return", editing: true,
               puts: 0, question: "" }
         ]
     }

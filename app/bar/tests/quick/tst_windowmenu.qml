@@ -59,6 +59,25 @@ VlTestCase {
         }
     }
 
+    // The window's own commands ahead of the tray's entries, as WindowTables gives them.
+    GhostButton {
+        id: commandsOpener
+        x: 200
+        y: 20
+        text: "Commands"
+        property var chosen: []
+        WindowMenu {
+            id: commandsMenu
+            model: tray
+            commands: [
+                testCase.entry("new-note", "action", "New Note", { shortcut: "Ctrl+N" }),
+                testCase.entry("go", "submenu", "Go", { children: [
+                    testCase.entry("page:usage", "action", "Usage", { shortcut: "Ctrl+4" })]})
+            ]
+            onCommandChosen: (id) => commandsOpener.chosen = commandsOpener.chosen.concat([id])
+        }
+    }
+
     function initEach() {
         tray.windowItems = entries(false)
         tray.menuChanged(true)
@@ -66,6 +85,7 @@ VlTestCase {
     }
     function cleanup() {
         menu.close()
+        commandsMenu.close()
     }
 
     function open() {
@@ -141,6 +161,36 @@ VlTestCase {
         tray.menuChanged(true)
         compare(menu.count, 9)
         compare(label(menu.itemAt(8)).text, "Added")
+    }
+
+    // The window's commands come first, each with its key, then a line, then the tray's
+    // entries with theirs; choosing a command says so and asks nothing of the tray's model,
+    // whose entries still follow it in place.
+    function test_windowsCommandsFirstWithTheirKeys() {
+        tray.windowItems = entries(false).map((e) => e.id === "sync-now" ? Object.assign({}, e, { shortcut: "Ctrl+R" }) : e)
+        tray.menuChanged(true)
+        commandsOpener.chosen = []
+        commandsMenu.popup(commandsOpener, 0, commandsOpener.height)
+        tryVerify(() => commandsMenu.opened)
+        waitForItemPolished(commandsMenu.contentItem)
+        compare(labels(commandsMenu).slice(0, 4), ["New Note", "Go", "—", "Sync Now"])
+        const keys = [0, 1, 3, 4].map((i) => findChild(commandsMenu.itemAt(i), "menuRowShortcut"))
+        compare(keys.map((key) => key.visible ? key.text : ""), ["Ctrl+N", "", "Ctrl+R", ""])
+        const usage = commandsMenu.itemAt(1).subMenu.itemAt(0)
+        compare(findChild(usage, "menuRowShortcut").text, "Ctrl+4")
+        usage.triggered()
+        compare(commandsOpener.chosen, ["page:usage"])
+        compare(tray.triggered, [])
+
+        commandsMenu.popup(commandsOpener, 0, commandsOpener.height)
+        tryVerify(() => commandsMenu.opened)
+        tray.windowItems = entries(true)
+        tray.menuChanged(false)
+        compare(label(commandsMenu.itemAt(0)).text, "New Note")
+        compare(label(commandsMenu.itemAt(3)).text, "Syncing\u2026")
+        commandsMenu.itemAt(0).triggered()
+        compare(commandsOpener.chosen, ["page:usage", "new-note"])
+        compare(tray.triggered, [])
     }
 
     // The keyboard opens the menu from its button and walks its entries.

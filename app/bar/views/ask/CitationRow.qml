@@ -13,6 +13,7 @@ AbstractButton {
     property string quote
 
     hoverEnabled: true
+    ButtonKeys { button: root }
     implicitWidth: contentItem.implicitWidth
     implicitHeight: contentItem.implicitHeight
     background: Item {

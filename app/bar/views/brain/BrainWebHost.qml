@@ -6,8 +6,8 @@ import Velmora.BrainWeb
 // The Brain page's web view with its forwarder. The web engine lives in a module of its own,
 // read only when this is first made, so the app starts and idles in the tray without it.
 // The keyboard reaches the map as the page's last stop, with the ring round it; inside, Tab
-// walks the map's own controls, and Ctrl+Tab and Ctrl+Shift+Tab leave it, as a text view is
-// left.
+// walks the map's own controls and leaves past the last one; Ctrl+Tab and Ctrl+Shift+Tab
+// leave it at once, as a text view is left, which the map says while the keyboard is in it.
 Item {
     id: root
 
@@ -57,6 +57,30 @@ Item {
         z: 1
         shown: keyboardFocus.shown
         outset: -1
+    }
+    Rectangle {
+        objectName: "leaveHint"
+        z: 1
+        visible: keyboardFocus.shown
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 14
+        width: Math.min(parent.width - 28, hint.implicitWidth + 24)
+        height: hint.implicitHeight + 12
+        radius: height / 2
+        color: Theme.bg2
+        border.width: 1
+        border.color: Theme.line2
+        VlText {
+            id: hint
+            objectName: "leaveHintText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 24)
+            elide: Text.ElideRight
+            text: "Ctrl+Tab or Ctrl+Shift+Tab leaves the map"
+            font: Theme.textFont(12)
+            color: Theme.ink2
+        }
     }
     Shortcut {
         sequence: "Ctrl+Tab"

@@ -7,7 +7,8 @@ import Velmora.Kit
 import Velmora.Bar
 
 // The sessions as the model orders them, a column per fact, one selected at a time; a
-// right click offers syncing, the web page and the transcript file of that row.
+// right click offers syncing, the web page and the transcript file of that row, and so do
+// Shift+F10 and the Menu key for the selected row.
 Item {
     id: root
 
@@ -40,6 +41,23 @@ Item {
     property string menuRow
 
     function column(i) { return root.widths[i] }
+
+    // The row's menu under the row, from the keyboard: its first entry that can be chosen is
+    // highlighted, so Return chooses it.
+    function openRowMenu(index) {
+        list.positionViewAtIndex(index, ListView.Contain)
+        const row = list.itemAtIndex(index)
+        if (!row)
+            return
+        root.menuRow = root.model.filteredRows.idAt(index)
+        rowMenu.popup(row, root.edge, row.height)
+        for (let i = 0; i < rowMenu.count; ++i) {
+            if (rowMenu.itemAt(i).enabled) {
+                rowMenu.currentIndex = i
+                break
+            }
+        }
+    }
 
     // The columns' widths in `room`: each at least its least; what is left goes first to the
     // eager columns (Repository, Agent), then to the others, each group's columns growing
@@ -123,6 +141,14 @@ Item {
                 ScrollBar.vertical: rowsBar
                 onCurrentIndexChanged: {
                     if (currentIndex >= 0) root.model.selection = root.model.filteredRows.idAt(currentIndex)
+                }
+                Keys.onPressed: (event) => {
+                    const menuKey = event.key === Qt.Key_Menu
+                                 || (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier)
+                    if (!menuKey || list.currentIndex < 0)
+                        return
+                    event.accepted = true
+                    root.openRowMenu(list.currentIndex)
                 }
 
                 delegate: Rectangle {

@@ -21,6 +21,7 @@ Column {
             required property string modelData
             objectName: "backlink"
             hoverEnabled: true
+            ButtonKeys { button: link }
             padding: 0
             contentItem: Text {
                 textFormat: Text.PlainText

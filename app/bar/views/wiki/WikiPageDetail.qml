@@ -212,6 +212,8 @@ Item {
         title: "The page moved"
         closePolicy: Popup.CloseOnEscape
         onClosed: root.model.dismissConflict()
+        // The keyboard starts on the answer that changes nothing.
+        startFocus: keepEditingConflict
 
         header: VlText {
             topPadding: 20
@@ -243,6 +245,7 @@ Item {
                 onClicked: { root.model.save(true); conflictDialog.close() }
             }
             PrimaryButton {
+                id: keepEditingConflict
                 objectName: "keepEditingConflict"
                 Layout.bottomMargin: 20
                 Layout.rightMargin: 20

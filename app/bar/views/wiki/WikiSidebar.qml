@@ -42,11 +42,17 @@ ColumnLayout {
                 font: Theme.textFont(14)
                 text: root.model.query
                 onTextEdited: root.model.query = text
+                // Escape empties the search; an empty one lets it go on (a stacked page's Back).
+                Keys.onEscapePressed: (event) => {
+                    event.accepted = root.model.query !== ""
+                    root.model.query = ""
+                }
             }
             AbstractButton {
                 id: clearSearch
                 objectName: "clearSearch"
                 visible: root.model.query !== ""
+                ButtonKeys { button: clearSearch }
                 padding: 0
                 contentItem: Icon { name: "close-circle"; size: 14; color: Theme.ink3 }
                 background: Item {
