@@ -54,7 +54,8 @@ ListView {
         selectByMouse: true
         activeFocusOnPress: true
         textFormat: TextEdit.RichText
-        wrapMode: TextEdit.Wrap
+        // A word longer than the line (an address) breaks where it must rather than run past.
+        wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
         selectionColor: Theme.accentSoft
         selectedTextColor: Theme.ink
         // The view's own look; this qmllint cannot see the view's id from inside its components.

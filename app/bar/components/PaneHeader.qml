@@ -23,8 +23,10 @@ RowLayout {
         spacing: 4
 
         Eyebrow {
+            Layout.fillWidth: true
             visible: root.eyebrow !== undefined && root.eyebrow !== null
             text: visible ? root.eyebrow : ""
+            elide: Text.ElideRight
         }
         VlText {
             id: titleText
@@ -48,7 +50,7 @@ RowLayout {
             text: root.detail === undefined || root.detail === null ? "" : root.detail
             font: Theme.textFont(12)
             color: Theme.ink3
-            wrapMode: Text.Wrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             maximumLineCount: 2
             elide: Text.ElideRight
         }

@@ -13,8 +13,6 @@ VlPicker {
     property var labels: []
     // The help shown on hover; none when empty.
     property string help: "Scope to one project"
-    // Its narrowest width.
-    property real least: 150
 
     signal chosen(string name)
 
@@ -29,8 +27,9 @@ VlPicker {
     objectName: "projectPicker"
     iconName: "folder"
     font: Theme.textFont(12)
-    // Sized by its entries within a toolbar's room; the list itself is as wide as they are.
-    implicitWidth: Math.max(least, Math.min(260, widestEntry + iconRoom + leftPadding + rightPadding))
+    // Sized by its entries within a toolbar's room.
+    least: 150
+    greatest: 260
     // In a crowded toolbar it gives way down to its least.
     Layout.fillWidth: true
     Layout.minimumWidth: least

@@ -18,7 +18,6 @@ ComboBox {
     font: Theme.textFont(13)
     // Return and Enter open the list, as Space does, and choose in it.
     ButtonKeys { button: root }
-    // As wide as its widest entry, so the chosen one is never cut.
     readonly property real widestEntry: {
         const entries = model  // measured again when the list changes
         let widest = metrics.advanceWidth(displayText)
@@ -27,7 +26,11 @@ ComboBox {
         return Math.ceil(widest)
     }
     readonly property real iconRoom: iconName !== "" ? 18 : 0
-    implicitWidth: Math.max(120, widestEntry + iconRoom + leftPadding + rightPadding)
+    // Its narrowest and widest: as wide as its widest entry within these, so a long entry
+    // (a path, a name from outside) shows elided in its middle rather than stretch the picker.
+    property real least: 120
+    property real greatest: 320
+    implicitWidth: Math.max(least, Math.min(greatest, widestEntry + iconRoom + leftPadding + rightPadding))
     implicitHeight: 28
     leftPadding: 10
     rightPadding: 28
@@ -116,9 +119,10 @@ ComboBox {
     // qmllint enable unqualified
     popup: Popup {
         y: root.height + 4
-        // Room for the widest entry and its check mark, within the window.
+        // Room for the widest entry and its check mark, up to a sensible width and within the
+        // window; a longer entry shows elided in its middle.
         width: Math.min(root.Window.width - 2 * margins,
-                        Math.max(root.width, root.widestEntry + 20 + 20 + leftPadding + rightPadding))
+                        Math.max(root.width, Math.min(480, root.widestEntry + 20 + 20 + leftPadding + rightPadding)))
         height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
                          root.Window.height - topMargin - bottomMargin)
         margins: 6  // kept inside the window, shifted left when wider than the room on the right

@@ -77,8 +77,7 @@ FocusScope {
         id: signInPage
         SignInView {
             objectName: "signInPage"
-            // The page it stands in for names the window.
-            readonly property string title: WindowTables.title(root.router.destination)
+            title: WindowTables.title(root.router.destination)
             workspace: root.workspace
         }
     }

@@ -3,6 +3,8 @@
 #include "theme/fonts.hpp"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -69,6 +71,12 @@ bool setDark(QQuickWindow* window, bool dark) {
 void picture(QQuickWindow* window, const QString& name) {
   const QString folder = qEnvironmentVariable("VELMORA_SHOT_DIR");
   if (!folder.isEmpty()) window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+  if (!QDir().mkpath(QFileInfo(path).path())) return false;
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 }  // namespace velmora::bar::testing

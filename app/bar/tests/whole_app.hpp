@@ -44,5 +44,7 @@ QQuickWindow* shownWindow();
 bool setDark(QQuickWindow* window, bool dark);
 // Saves the window as <name>.png in VELMORA_SHOT_DIR, when that is set.
 void picture(QQuickWindow* window, const QString& name);
+// Writes `bytes` to `path`, making its folder; false when it could not.
+bool writeFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace velmora::bar::testing

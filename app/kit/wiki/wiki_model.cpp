@@ -56,7 +56,10 @@ WikiModel::WikiModel(WikiRoads roads, std::function<QUrl()> server, WikiOptions 
       roads_(std::move(roads)),
       server_(std::move(server)),
       options_(options),
-      projects_(roads_.projects) {}
+      projects_(roads_.projects) {
+  connect(this, &WikiModel::pageChanged, this, &WikiModel::detailPlaceholderChanged);
+  connect(this, &WikiModel::listChanged, this, &WikiModel::detailPlaceholderChanged);
+}
 
 WikiModel::~WikiModel() { lifetime_.end(); }
 
@@ -126,6 +129,9 @@ QVariantMap WikiModel::detailPlaceholder() const {
   using design::PlaceholderKind;
   switch (page_.state) {
     case LoadState::Idle:
+      // Beside a list that failed to load there is nothing to pick: the list's error and its
+      // Try Again stand alone.
+      if ((showsResults() ? results_.state : pages_.state) == LoadState::Failed) return wikiNoPlaceholder();
       return wikiPlaceholder(PlaceholderKind::Empty, QStringLiteral("Pick a page"), QStringLiteral("Or search with Ctrl+K."),
                              QStringLiteral("doc"), false);
     case LoadState::Loading:

@@ -50,7 +50,7 @@ class WikiModel : public QObject {
   Q_PROPERTY(QString selectedSlug READ selectedSlugText NOTIFY selectionChanged)
   Q_PROPERTY(QString selectedResultUrl READ selectedResultUrl NOTIFY selectionChanged)
   Q_PROPERTY(int pageState READ pageStateNumber NOTIFY pageChanged)
-  Q_PROPERTY(QVariantMap detailPlaceholder READ detailPlaceholder NOTIFY pageChanged)
+  Q_PROPERTY(QVariantMap detailPlaceholder READ detailPlaceholder NOTIFY detailPlaceholderChanged)
   Q_PROPERTY(QString pageSlug READ pageSlug NOTIFY pageChanged)
   Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY pageChanged)
   Q_PROPERTY(QString pageKind READ pageKind NOTIFY pageChanged)
@@ -152,6 +152,8 @@ class WikiModel : public QObject {
   void listChanged();
   void selectionChanged();
   void pageChanged();
+  // The open page's state or the list beside it changed.
+  void detailPlaceholderChanged();
   void editChanged();
   void draftChanged();
   void noteFinished(int ticket, const QString& error);

@@ -478,12 +478,17 @@ TEST_F(WikiLive, ThePanesShowTheirPlaceholders) {
   };
   shows(wiki.listPlaceholder(), PlaceholderKind::Loading, "Loading pages\u2026", {}, false);
   shows(wiki.detailPlaceholder(), PlaceholderKind::Empty, "Pick a page", "Or search with Ctrl+K.", false);
+  QSignalSpy detailChanged(&wiki, &WikiModel::detailPlaceholderChanged);
   wiki.loadPages();
   settle();
   shows(wiki.listPlaceholder(), PlaceholderKind::Error, "Could not load pages", "db down", true);
+  // Beside a list that failed there is nothing to pick: the page pane says nothing.
+  EXPECT_FALSE(wiki.detailPlaceholder().value("shown").toBool());
+  EXPECT_GT(detailChanged.count(), 0);
   wiki.loadPages();
   settle();
   shows(wiki.listPlaceholder(), PlaceholderKind::Empty, "No pages yet", "Write a note with Ctrl+N.", false);
+  shows(wiki.detailPlaceholder(), PlaceholderKind::Empty, "Pick a page", "Or search with Ctrl+K.", false);
   wiki.setQuery(QStringLiteral("   "));
   shows(wiki.listPlaceholder(), PlaceholderKind::Empty, "No pages yet", "Write a note with Ctrl+N.", false);
   wiki.setQuery(QStringLiteral("x"));
@@ -496,6 +501,7 @@ TEST_F(WikiLive, ThePanesShowTheirPlaceholders) {
   wiki.setProject(QString());
   settle();
   shows(wiki.listPlaceholder(), PlaceholderKind::Error, "Search failed", "index rebuilding", true);
+  EXPECT_FALSE(wiki.detailPlaceholder().value("shown").toBool());
   wiki.open(QStringLiteral("gone"));
   shows(wiki.detailPlaceholder(), PlaceholderKind::Loading, "Opening\u2026", {}, false);
   settle();

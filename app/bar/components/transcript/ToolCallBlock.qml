@@ -44,14 +44,19 @@ Item {
                 objectName: "toolName"
                 x: toolIcon.width + 6
                 y: Math.round((parent.height - height) / 2)
+                // Its whole name, unless that would run past the outcome: then elided.
+                width: Math.max(0, Math.min(Math.ceil(implicitWidth),
+                                            (toolOutcome.visible ? toolOutcome.x - 6 : parent.width) - x))
                 text: root.call.name ?? ""
                 font: Theme.monoFont(11.5, Font.Medium)
                 color: Theme.ink
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
             TranscriptLabel {
                 id: toolPath
                 objectName: "toolPath"
-                x: toolName.x + Math.ceil(toolName.implicitWidth) + 6
+                x: toolName.x + toolName.width + 6
                 width: Math.max(0, (toolOutcome.visible ? toolOutcome.x - 6 : parent.width) - x)
                 y: Math.round((parent.height - height) / 2)
                 visible: text !== ""

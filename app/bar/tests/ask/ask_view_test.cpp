@@ -166,6 +166,32 @@ TEST_F(AskViewFixture, ALongQuestionStopsGrowingAtFourLines) {
   EXPECT_EQ(field->property("text").toString().count(u'\n'), 40);  // all kept, scrolled
 }
 
+// A long question above its answer shows in four lines at most, so the answer stays in sight;
+// a button the keyboard reaches shows it whole, and cut again.
+TEST_F(AskViewFixture, ALongAskedQuestionKeepsToFourLinesUntilShownWhole) {
+  auto page = load(QStringLiteral("How does the launch plan change for our partners in the north ").repeated(14).trimmed());
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.showsAnswer(); }, 5000));
+  auto* asked = qobject_cast<QQuickItem*>(named(page.get(), "asked"));
+  auto* answer = qobject_cast<QQuickItem*>(named(page.get(), "answer"));
+  ASSERT_TRUE(asked && answer);
+  window.grabWindow();  // lays the page out
+  EXPECT_EQ(asked->property("lineCount").toInt(), 4);
+  EXPECT_TRUE(asked->property("truncated").toBool());
+  EXPECT_LT(answer->mapToItem(page.get(), QPointF()).y(), page->height() * 3 / 4) << "the answer starts in sight";
+  auto* whole = qobject_cast<QQuickItem*>(named(page.get(), "wholeQuestion"));
+  ASSERT_TRUE(whole && whole->isVisible());
+  EXPECT_TRUE(whole->activeFocusOnTab());
+
+  QMetaObject::invokeMethod(whole, "clicked");
+  window.grabWindow();
+  EXPECT_GT(asked->property("lineCount").toInt(), 4);
+  EXPECT_FALSE(asked->property("truncated").toBool());
+  QMetaObject::invokeMethod(whole, "clicked");
+  window.grabWindow();
+  EXPECT_EQ(asked->property("lineCount").toInt(), 4);
+}
+
 TEST_F(AskViewFixture, TheLaunchQuestionIsAskedOnceWhenShown) {
   auto page = load(QStringLiteral("What changed in R&D?"));
   ASSERT_TRUE(page);

@@ -2,10 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "whole_app.hpp"
 
 namespace velmora::bar::testing {
 namespace {
@@ -14,12 +15,6 @@ namespace {
 QString jsonEscaped(const QString& text) {
   const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(array.mid(2, array.size() - 4));
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-  if (!QDir().mkpath(QFileInfo(path).path())) return false;
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray claudeLine(const QJsonObject& line) { return QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n'; }

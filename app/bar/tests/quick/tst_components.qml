@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Window
 import QtTest
 import Velmora.Bar
@@ -72,6 +73,17 @@ VlTestCase {
             }
         }
     }
+    Component {
+        id: pageColumnComponent
+        PageColumn {
+            greatest: 300
+            Rectangle { objectName: "cell"; Layout.fillWidth: true; implicitHeight: 40 }
+        }
+    }
+    Component {
+        id: pickerComponent
+        VlPicker { model: ["short", "an-entry-with-nowhere-to-break-".repeat(10)] }
+    }
 
     function cleanup() {
         Appearance.dark = true
@@ -109,6 +121,32 @@ VlTestCase {
         keyRelease(row.key)
         tryCompare(pressables, "heard", row.heard)
         pickerKey.popup.close()
+    // A wide page keeps its column at its greatest width, centred; a narrow one gives it all
+    // but its margins.
+    function test_aPageColumnKeepsItsGreatestWidthCentred_data() {
+        return [{ tag: "wide", width: 1000 }, { tag: "narrow", width: 200 }]
+    }
+
+    function test_aPageColumnKeepsItsGreatestWidthCentred(row) {
+        const page = createTemporaryObject(pageColumnComponent, testCase, { width: row.width, height: 300 })
+        waitForItemPolished(page)
+        const cell = findChild(page, "cell")
+        compare(cell.width, Math.min(300, page.availableWidth - 48))
+        const left = cell.mapToItem(page, 0, 0).x
+        verify(left >= 24)
+        verify(Math.abs(left - (page.availableWidth - left - cell.width)) <= 1, "as much room on either side")
+    }
+
+    // A long entry shows elided in its middle rather than stretch the picker past its greatest
+    // width, nor its list past a sensible one.
+    function test_aLongEntryKeepsThePickerWithinItsGreatestWidth() {
+        const picker = createTemporaryObject(pickerComponent, testCase)
+        compare(picker.implicitWidth, 320)
+        picker.popup.open()
+        tryVerify(() => picker.popup.opened)
+        verify(picker.popup.width <= 480, picker.popup.width)
+        picker.popup.close()
+        tryVerify(() => !picker.popup.visible)
     }
 
     function test_tagStyles() {

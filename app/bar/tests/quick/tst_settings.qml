@@ -189,13 +189,14 @@ VlTestCase {
         compare(rows, row.rows)
     }
 
-    // The page's scroll bar stands along its right edge, the full height: nothing of it at
-    // the top left corner.
+    // The page's scroll bar stands along its right edge, the full height under its head:
+    // nothing of it at the top left corner.
     function test_theScrollBarStandsAtTheRightEdge() {
-        const scrollBar = view.ScrollBar.vertical
+        const column = part("pageColumn")
+        const scrollBar = column.ScrollBar.vertical
         waitForRendering(view)
-        compare(scrollBar.x + scrollBar.width, view.width)
-        compare(scrollBar.height, view.availableHeight)
+        compare(scrollBar.mapToItem(view, scrollBar.width, 0).x, view.width)
+        compare(scrollBar.height, column.availableHeight)
     }
 
     function test_applyOnlyByTheButton_data() {

@@ -4,7 +4,8 @@
 taken away, the pages that need a sign-in signed out, the sync footer while syncing is
 paused, the Agent Sessions and Usage pages empty, loading, failed and refused, every page
 while the service answers 500, every page at the window's least size, Recent Sessions with
-long names and paths, and a home of 10,000 sessions; each in dark and light.
+long names and paths, Usage, Settings and Projects & Sync in a wide window, and a home of
+10,000 sessions; each in dark and light.
 
     app/bar/tests/shots/window_shots.py [build folder] [output folder] [case name prefix]
 
@@ -191,6 +192,10 @@ def cases(work):
     yield "sessions-long-names-record", ["--api-fixtures", long_names, "--destination", "sessions", "--select-first"], \
         5, {}, home_with_long_names
     yield "timeline-long-path", ["--api-fixtures", long_names, "--destination", "timeline", "--select-first"], 3, {}, None
+    # A wide window: the single-column pages keep their column centred at its greatest width.
+    wide = ["-qwindowgeometry", "1600x1000"]
+    for page in ["usage", "settings", "projects"]:
+        yield f"wide-{page}", ["--api-fixtures", long_names, "--destination", page, *wide], 3, {}, home_with_long_names
     yield "sessions-ten-thousand", ["--api-fixtures", FIXTURES, "--destination", "sessions"], 40, {}, \
         home_with_many_sessions
     yield "sessions-ten-thousand-least", ["--api-fixtures", FIXTURES, "--destination", "sessions", *least], 40, {}, \

@@ -13,6 +13,12 @@ Item {
     required property AskPageModel model
     // The launch option's question, asked once when the page is first shown.
     property string launchQuestion
+    // Whether the question above the answer shows whole; each new answer starts it cut to four
+    // lines, so a long question never pushes its answer out of sight.
+    property bool wholeQuestion: false
+    readonly property string asked: model.asked
+
+    onAskedChanged: wholeQuestion = false
 
     Component.onCompleted: {
         root.model.projects.load()
@@ -32,7 +38,8 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        PageToolbar {
+        PageHead {
+            title: "Ask"
             ProjectPicker {
                 selection: root.model.project
                 names: root.model.projects.names
@@ -114,14 +121,29 @@ Item {
                     width: Math.min(820, answer.width - 48)
                     spacing: 18
 
-                    VlText {
-                        objectName: "asked"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        textFormat: Text.PlainText
-                        wrapMode: Text.Wrap
-                        text: root.model.asked
-                        font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
-                        color: Theme.ink
+                        spacing: 6
+
+                        VlText {
+                            id: askedText
+                            objectName: "asked"
+                            Layout.fillWidth: true
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                            maximumLineCount: root.wholeQuestion ? undefined : 4
+                            elide: Text.ElideRight
+                            text: root.asked
+                            font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
+                            color: Theme.ink
+                        }
+                        GhostButton {
+                            objectName: "wholeQuestion"
+                            visible: askedText.truncated || root.wholeQuestion
+                            small: true
+                            text: root.wholeQuestion ? "Show Less" : "Show Whole Question"
+                            onClicked: root.wholeQuestion = !root.wholeQuestion
+                        }
                     }
                     // Laid out whole inside the answer's own scrolling: an answer is short.
                     MarkdownView {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Velmora.Kit
 import Velmora.Bar
 
@@ -15,15 +16,35 @@ Item {
 
     objectName: "brainPage"
 
-    Loader {
-        id: view
+    ColumnLayout {
         anchors.fill: parent
-        active: root.model !== null
-        Component.onCompleted: {
-            if (active)
-                setSource("BrainView.qml", { model: root.model, access: root.pages.brainAccess })
+        spacing: 0
+
+        PageHead { title: "Brain" }
+        Hairline {}
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Loader {
+                id: view
+                anchors.fill: parent
+                active: root.model !== null
+                Component.onCompleted: {
+                    if (active)
+                        setSource("BrainView.qml", { model: root.model, access: root.pages.brainAccess })
+                }
+            }
+            StatePlaceholder {
+                anchors.fill: parent
+                visible: root.model === null
+                title: "Brain"
+                systemImage: "brain"
+            }
         }
     }
+
     // The signed-out panel's button starts the browser sign-in.
     Connections {
         target: view.item
@@ -32,11 +53,5 @@ Item {
             if (root.workspace)
                 root.workspace.startSignIn()
         }
-    }
-    StatePlaceholder {
-        anchors.fill: parent
-        visible: root.model === null
-        title: "Brain"
-        systemImage: "brain"
     }
 }

@@ -9,7 +9,7 @@ import Velmora.Bar
 // The Projects & Sync page: the sync switches, the repositories the local sessions belong
 // to with their opt-in and workspace, and the workspaces whose sessions wait for a sign-in.
 // It keeps nothing: every change goes to the sync controller and shows once published.
-ScrollView {
+Item {
     id: root
 
     property var workspace: null
@@ -30,130 +30,128 @@ ScrollView {
     readonly property bool loading: !!model && model.load === SessionsModel.Loading
 
     objectName: "projectsPage"
-    contentWidth: availableWidth
-    ScrollBar.vertical: VlScrollBar {}
 
     Component.onCompleted: if (root.model && root.model.load === SessionsModel.Idle) root.model.reload()
 
     ColumnLayout {
-        x: 24
-        y: 24
-        width: Math.min(root.availableWidth - 48, 780)
-        spacing: 24
+        anchors.fill: parent
+        spacing: 0
 
-        ColumnLayout {
-            spacing: 6
-            Eyebrow { text: "This computer" }
-            VlTitle { text: root.title; size: 30 }
-        }
+        PageHead { title: root.title }
+        Hairline {}
 
-        SettingsCard {
-            objectName: "syncCard"
+        PageColumn {
             Layout.fillWidth: true
-            title: "Sync"
+            Layout.fillHeight: true
 
-            SyncSwitches {
-                bar: root.bar
-                pausedNote: "Stops live and scheduled sync. Sync Now still works."
-                liveSyncNote: root.page ? root.page.liveSyncNote : undefined
-                notificationsNote: "On upload and on error, at most one every few minutes."
-            }
-        }
+            SettingsCard {
+                objectName: "syncCard"
+                Layout.fillWidth: true
+                title: "Sync"
 
-        SettingsCard {
-            objectName: "projectsCard"
-            Layout.fillWidth: true
-            title: "Projects"
-            footer: "Only sessions whose every working directory sits inside an opted-in repository upload. "
-                    + "The CLI enforces this and redacts locally before anything leaves the computer."
-
-            VlRow {
-                objectName: "reposPlaceholder"
-                visible: root.repos.length === 0
-                RowLayout {
-                    spacing: 8
-                    VlBusyIndicator {
-                        visible: root.loading
-                        running: visible
-                    }
-                    VlText {
-                        objectName: "reposPlaceholderText"
-                        text: root.loading ? "Reading local sessions\u2026"
-                                           : "No repositories yet. Agent sessions on this computer will list their repos here."
-                        font: Theme.textFont(13)
-                        color: Theme.ink3
-                    }
+                SyncSwitches {
+                    bar: root.bar
+                    pausedNote: "Stops live and scheduled sync. Sync Now still works."
+                    liveSyncNote: root.page ? root.page.liveSyncNote : undefined
+                    notificationsNote: "On upload and on error, at most one every few minutes."
                 }
             }
-            Repeater {
-                model: root.repos
-                RepoRow {
-                    required property var modelData
-                    repo: modelData
-                    workspaces: root.workspaces
-                    onOptIn: (on) => root.page.setOptedIn(modelData.path, on)
-                    onWorkspaceChosen: (value) => root.page.setWorkspace(modelData.path, value)
-                    onPinChosen: (folder, workspace) => root.page.pin(modelData.path, folder, workspace)
-                }
-            }
-            VlRow {
-                objectName: "projectsErrorRow"
-                visible: root.projectsError !== ""
-                Notice {
-                    objectName: "projectsError"
-                    width: parent.width
-                    kind: Notice.Kind.Error
-                    text: root.projectsError
-                }
-            }
-            VlRow {
-                GhostButton {
-                    objectName: "addProject"
-                    small: true
-                    text: "Add Project\u2026"
-                    onClicked: root.bar.addProject()
-                }
-            }
-        }
 
-        SettingsCard {
-            objectName: "heldCard"
-            Layout.fillWidth: true
-            visible: root.held.length > 0
-            title: "Waiting for a sign-in"
-            footer: "These sessions stay on this computer until their workspace is signed in. Pick that workspace "
-                    + "on the page that opens. They are never sent to another workspace."
+            SettingsCard {
+                objectName: "projectsCard"
+                Layout.fillWidth: true
+                title: "Projects"
+                footer: "Only sessions whose every working directory sits inside an opted-in repository upload. "
+                        + "The CLI enforces this and redacts locally before anything leaves the computer."
 
-            Repeater {
-                model: root.held
                 VlRow {
-                    id: heldRow
-                    required property var modelData
-                    objectName: "heldRow"
+                    objectName: "reposPlaceholder"
+                    visible: root.repos.length === 0
                     RowLayout {
-                        anchors.left: parent.left
-                        anchors.right: parent.right
-                        spacing: 12
-                        Icon {
-                            objectName: "heldIcon"
-                            name: heldRow.modelData.denied ? "warning" : "person-alert"
-                            size: 14
-                            color: Theme.ink2
+                        spacing: 8
+                        VlBusyIndicator {
+                            visible: root.loading
+                            running: visible
                         }
                         VlText {
-                            objectName: "heldMessage"
-                            Layout.fillWidth: true
-                            text: heldRow.modelData.message
+                            objectName: "reposPlaceholderText"
+                            text: root.loading ? "Reading local sessions\u2026"
+                                               : "No repositories yet. Agent sessions on this computer will list their repos here."
                             font: Theme.textFont(13)
-                            color: Theme.ink2
-                            wrapMode: Text.Wrap
+                            color: Theme.ink3
                         }
-                        GhostButton {
-                            objectName: "heldSignIn"
-                            visible: !heldRow.modelData.denied
-                            small: true
-                            text: "Sign In"
-                            onClicked: root.workspace.startSignIn()
+                    }
+                }
+                Repeater {
+                    model: root.repos
+                    RepoRow {
+                        required property var modelData
+                        repo: modelData
+                        workspaces: root.workspaces
+                        onOptIn: (on) => root.page.setOptedIn(modelData.path, on)
+                        onWorkspaceChosen: (value) => root.page.setWorkspace(modelData.path, value)
+                        onPinChosen: (folder, workspace) => root.page.pin(modelData.path, folder, workspace)
+                    }
+                }
+                VlRow {
+                    objectName: "projectsErrorRow"
+                    visible: root.projectsError !== ""
+                    Notice {
+                        objectName: "projectsError"
+                        width: parent.width
+                        kind: Notice.Kind.Error
+                        text: root.projectsError
+                    }
+                }
+                VlRow {
+                    GhostButton {
+                        objectName: "addProject"
+                        small: true
+                        text: "Add Project\u2026"
+                        onClicked: root.bar.addProject()
+                    }
+                }
+            }
+
+            SettingsCard {
+                objectName: "heldCard"
+                Layout.fillWidth: true
+                visible: root.held.length > 0
+                title: "Waiting for a sign-in"
+                footer: "These sessions stay on this computer until their workspace is signed in. Pick that workspace "
+                        + "on the page that opens. They are never sent to another workspace."
+
+                Repeater {
+                    model: root.held
+                    VlRow {
+                        id: heldRow
+                        required property var modelData
+                        objectName: "heldRow"
+                        RowLayout {
+                            anchors.left: parent.left
+                            anchors.right: parent.right
+                            spacing: 12
+                            Icon {
+                                objectName: "heldIcon"
+                                name: heldRow.modelData.denied ? "warning" : "person-alert"
+                                size: 14
+                                color: Theme.ink2
+                            }
+                            VlText {
+                                objectName: "heldMessage"
+                                Layout.fillWidth: true
+                                text: heldRow.modelData.message
+                                font: Theme.textFont(13)
+                                color: Theme.ink2
+                                wrapMode: Text.Wrap
+                            }
+                            GhostButton {
+                                objectName: "heldSignIn"
+                                visible: !heldRow.modelData.denied
+                                small: true
+                                text: "Sign In"
+                                onClicked: root.workspace.startSignIn()
+                            }
                         }
                     }
                 }

@@ -25,22 +25,22 @@ Item {
         systemImage: "chat"
     }
 
-    ColumnLayout {
+    // Laid out by anchors and positioners, not layouts: the facts and the actions wrap to the
+    // pane's width, and every row takes the height its lines need once that width is known.
+    Item {
         anchors.fill: parent
         visible: root.hasRow
-        spacing: 0
 
-        ColumnLayout {
+        Column {
+            id: header
             objectName: "sessionHeader"
-            Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
-            Layout.topMargin: 14
-            Layout.bottomMargin: 14
+            x: 20
+            y: 14
+            width: parent.width - 40
             spacing: 14
 
             PaneHeader {
-                Layout.fillWidth: true
+                width: header.width
                 eyebrow: "Session"
                 title: root.row.repoName ?? ""
                 SyncBadge {
@@ -52,82 +52,60 @@ Item {
                 }
             }
 
-            GridLayout {
+            // A label and its value a row.
+            Column {
+                id: facts
                 objectName: "facts"
-                Layout.fillWidth: true
-                columns: 2
-                columnSpacing: 14
-                rowSpacing: 6
+                width: header.width
+                spacing: 6
 
-                component Label: VlText {
-                    font: Theme.textFont(12)
-                    color: Theme.ink3
-                }
+                readonly property bool showsSubagents: root.model.transcriptKind === SessionsModel.Loaded
+                                                       && root.transcript.subagentSummary !== ""
 
-                Label { text: "Repo" }
-                VlSelectableText {
-                    objectName: "repoValue"
-                    Layout.fillWidth: true
-                    text: root.row.repo ?? ""
-                    font: Theme.monoFont(11)
-                    color: Theme.ink2
+                SessionFact {
+                    label: "Repo"
+                    valueName: "repoValue"
+                    value: root.row.repo ?? ""
+                    mono: true
+                    selectable: true
                 }
-                Label { text: "Branch" }
-                VlText {
-                    objectName: "branchValue"
-                    Layout.fillWidth: true
-                    text: root.row.branch ?? ""
-                    font: Theme.monoFont(11)
-                    color: Theme.ink2
+                SessionFact {
+                    label: "Branch"
+                    valueName: "branchValue"
+                    value: root.row.branch ?? ""
+                    mono: true
                     elide: Text.ElideMiddle
                 }
-                Label { text: "Last active" }
-                VlText { objectName: "lastActiveValue"; text: root.row.lastActive ?? ""; font: Theme.textFont(13); color: Theme.ink2 }
-                Label { text: "Models" }
-                VlText {
-                    objectName: "modelsValue"
-                    Layout.fillWidth: true
-                    text: root.row.models ?? ""
-                    font: Theme.monoFont(11)
-                    color: Theme.ink2
-                    // A model name from outside may hold no space to wrap at.
-                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                SessionFact { label: "Last active"; valueName: "lastActiveValue"; value: root.row.lastActive ?? "" }
+                SessionFact { label: "Models"; valueName: "modelsValue"; value: root.row.models ?? ""; mono: true }
+                SessionFact {
+                    visible: facts.showsSubagents
+                    label: "Subagents"
+                    valueName: "subagentsValue"
+                    value: root.transcript.subagentSummary
                 }
-                Label {
-                    visible: root.model.transcriptKind === SessionsModel.Loaded && root.transcript.subagentSummary !== ""
-                    text: "Subagents"
-                }
-                VlText {
-                    objectName: "subagentsValue"
-                    visible: root.model.transcriptKind === SessionsModel.Loaded && root.transcript.subagentSummary !== ""
-                    text: root.transcript.subagentSummary
-                    font: Theme.textFont(13)
-                    color: Theme.ink2
-                }
-                Label { text: "Usage" }
-                VlText { objectName: "usageValue"; text: root.row.usage ?? ""; font: Theme.textFont(13); color: Theme.ink2 }
-                Label { visible: root.row.error !== undefined; text: "Error" }
-                VlText {
-                    objectName: "errorValue"
-                    Layout.fillWidth: true
+                SessionFact { label: "Usage"; valueName: "usageValue"; value: root.row.usage ?? "" }
+                SessionFact {
                     visible: root.row.error !== undefined
-                    text: root.row.error ?? ""
-                    font: Theme.textFont(13)
+                    label: "Error"
+                    valueName: "errorValue"
+                    value: root.row.error ?? ""
                     color: Theme.danger
-                    wrapMode: Text.Wrap
                 }
-                Label { visible: root.row.synced !== undefined; text: "Synced" }
-                VlText {
-                    objectName: "syncedValue"
+                SessionFact {
                     visible: root.row.synced !== undefined
-                    text: root.row.synced ?? ""
-                    font: Theme.textFont(13)
-                    color: Theme.ink2
+                    label: "Synced"
+                    valueName: "syncedValue"
+                    value: root.row.synced ?? ""
                 }
             }
 
-            RowLayout {
+            // The actions, on as many lines as the pane's width asks.
+            Flow {
+                objectName: "sessionActions"
+                width: header.width
                 spacing: 8
+
                 PrimaryButton {
                     objectName: "openInVelmora"
                     text: "Open in Velmora"
@@ -137,6 +115,8 @@ Item {
                 Item {
                     implicitWidth: syncButton.implicitWidth
                     implicitHeight: syncButton.implicitHeight
+                    width: implicitWidth
+                    height: implicitHeight
                     HoverHandler { id: syncHover }
                     GhostButton {
                         id: syncButton
@@ -164,11 +144,16 @@ Item {
             }
         }
 
-        Hairline { Layout.fillWidth: true }
+        Hairline {
+            id: rule
+            y: header.y + header.height + 14
+            width: parent.width
+        }
 
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors.top: rule.bottom
+            anchors.bottom: parent.bottom
+            width: parent.width
 
             StatePlaceholder {
                 objectName: "transcriptPlaceholder"

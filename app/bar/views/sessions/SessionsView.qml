@@ -23,7 +23,7 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        PageToolbar {
+        PageHead {
             objectName: "sessionsToolbar"
             title: "Recent Sessions"
             detail: root.model ? root.model.subtitle : ""

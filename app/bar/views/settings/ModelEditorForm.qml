@@ -199,14 +199,31 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        GhostButton {
-            objectName: "keyLinkButton"
-            visible: !!root.editor && root.editor.keyLinkTitle !== ""
-            small: true
-            plainText: root.editor ? root.editor.keyLinkTitle : ""
-            onClicked: root.editor.openKeyPage()
+        // The room before Cancel and Connect, where the key link stands: a long provider name
+        // gives way to them, elided, whole in its tooltip.
+        Item {
+            id: keyRoom
+            readonly property bool cut: width < keyLink.implicitWidth
+
+            Layout.fillWidth: true
+            implicitHeight: keyLink.visible ? keyLink.implicitHeight : 0
+
+            GhostButton {
+                id: keyLink
+                objectName: "keyLinkButton"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, keyRoom.width)
+                visible: !!root.editor && root.editor.keyLinkTitle !== ""
+                small: true
+                plainText: root.editor ? root.editor.keyLinkTitle : ""
+                onClicked: root.editor.openKeyPage()
+                VlToolTip {
+                    shown: keyLink.hovered && keyRoom.cut
+                    withKeyboardFocus: keyRoom.cut
+                    text: keyLink.plainText
+                }
+            }
         }
-        Item { Layout.fillWidth: true }
         GhostButton {
             objectName: "cancelButton"
             text: "Cancel"

@@ -8,7 +8,7 @@ import Velmora.Bar
 // model connections, tokens, the editor sheet) is `page`, made with the page; the cards
 // read the app's models and change things only through them. Every destructive action
 // asks first, through the one confirmation below.
-ScrollView {
+Item {
     id: root
 
     property var workspace: null
@@ -25,8 +25,6 @@ ScrollView {
     readonly property bool signedIn: !!workspace && workspace.signedIn === true
 
     objectName: "settingsPage"
-    contentWidth: availableWidth
-    ScrollBar.vertical: VlScrollBar { policy: ScrollBar.AlwaysOn }
 
     // Asks with the title, the detail and the confirming button; runs `action` only when confirmed.
     function confirmDestructive(title, detail, button, action) {
@@ -44,61 +42,59 @@ ScrollView {
     }
 
     ColumnLayout {
-        id: column
-        x: 24
-        y: 24
-        width: Math.min(root.availableWidth - 48, 780)
-        spacing: 24
+        anchors.fill: parent
+        spacing: 0
 
-        ColumnLayout {
-            spacing: 6
-            Eyebrow { text: "This computer" }
-            VlTitle { text: "Settings"; size: 30 }
-        }
+        PageHead { title: "Settings" }
+        Hairline {}
 
-        AccountCard {
+        PageColumn {
             Layout.fillWidth: true
-            page: root.page
-            workspace: root.workspace
-            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+            Layout.fillHeight: true
+
+            AccountCard {
+                Layout.fillWidth: true
+                page: root.page
+                workspace: root.workspace
+                onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+            }
+            WorkspaceCard {
+                Layout.fillWidth: true
+                visible: root.signedIn
+                workspace: root.workspace
+                page: root.page
+                onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+            }
+            ModelsCard {
+                Layout.fillWidth: true
+                visible: root.signedIn
+                page: root.page
+                onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+            }
+            TokensCard {
+                Layout.fillWidth: true
+                visible: root.signedIn
+                page: root.page
+                onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
+            }
+            RunnerSettingsCard {
+                Layout.fillWidth: true
+                runner: root.runner
+            }
+            SlackCard {
+                Layout.fillWidth: true
+                page: root.page
+            }
+            SyncCard {
+                Layout.fillWidth: true
+                bar: root.bar
+                router: root.router
+            }
+            UpdatesCard {
+                Layout.fillWidth: true
+                updates: root.updates
+            }
         }
-        WorkspaceCard {
-            Layout.fillWidth: true
-            visible: root.signedIn
-            workspace: root.workspace
-            page: root.page
-            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
-        }
-        ModelsCard {
-            Layout.fillWidth: true
-            visible: root.signedIn
-            page: root.page
-            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
-        }
-        TokensCard {
-            Layout.fillWidth: true
-            visible: root.signedIn
-            page: root.page
-            onDestructive: (title, detail, button, action) => root.confirmDestructive(title, detail, button, action)
-        }
-        RunnerSettingsCard {
-            Layout.fillWidth: true
-            runner: root.runner
-        }
-        SlackCard {
-            Layout.fillWidth: true
-            page: root.page
-        }
-        SyncCard {
-            Layout.fillWidth: true
-            bar: root.bar
-            router: root.router
-        }
-        UpdatesCard {
-            Layout.fillWidth: true
-            updates: root.updates
-        }
-        Item { implicitHeight: 24 }
     }
 
     ConfirmDialog {

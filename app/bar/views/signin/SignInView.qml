@@ -2,21 +2,36 @@ import QtQuick
 import QtQuick.Layouts
 import Velmora.Bar
 
-// Stands in for a page that needs a signed-in workspace while none is: what signing in
-// gives, the last sign-in problem, and the sign-in controls. The window names the page.
+// Stands in for a page that needs a signed-in workspace while none is: under the page's
+// head, what signing in gives, the last sign-in problem, and the sign-in controls.
 Item {
     id: root
 
     property var workspace: null
+    // The page it stands in for, which names it.
+    property string title
 
     readonly property string problem: workspace !== null ? workspace.authProblem : ""
 
     implicitWidth: column.implicitWidth + 80
-    implicitHeight: column.implicitHeight + 80
+    implicitHeight: head.implicitHeight + rule.implicitHeight + column.implicitHeight + 80
+
+    PageHead {
+        id: head
+        width: root.width
+        title: root.title
+    }
+    Hairline {
+        id: rule
+        anchors.top: head.bottom
+        width: root.width
+    }
 
     ColumnLayout {
         id: column
-        anchors.centerIn: parent
+        anchors.horizontalCenter: parent.horizontalCenter
+        // Centred in the room under the head.
+        y: rule.y + rule.height + Math.round((root.height - rule.y - rule.height - height) / 2)
         width: Math.min(implicitWidth, Math.max(root.width - 80, 0))
         spacing: 16
 

@@ -34,7 +34,7 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        PageToolbar {
+        PageHead {
             objectName: "header"
             title: "Agent Sessions"
             detail: root.model.subtitle

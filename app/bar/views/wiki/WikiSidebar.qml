@@ -107,10 +107,15 @@ ColumnLayout {
                         color: Theme.ink
                     }
                     RowLayout {
+                        Layout.fillWidth: true
                         spacing: 6
+                        // A long kind word gives way to the age.
                         Text {
                             objectName: "pageKind"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
                             textFormat: Text.PlainText
+                            elide: Text.ElideRight
                             text: pageRow.item.kind
                             font: Theme.monoFont(11)
                             color: Theme.ink3
@@ -159,7 +164,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             visible: resultRow.item.hasSnippet
                             textFormat: Text.PlainText
-                            wrapMode: Text.Wrap
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             elide: Text.ElideRight
                             maximumLineCount: 3
                             text: resultRow.item.snippet

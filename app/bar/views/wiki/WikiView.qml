@@ -59,8 +59,9 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        PageToolbar {
+        PageHead {
             objectName: "toolbar"
+            title: "Wiki"
 
             ProjectPicker {
                 selection: root.model ? root.model.project : ""
