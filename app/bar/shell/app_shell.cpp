@@ -28,14 +28,6 @@
 #include "shell/tray_presence.hpp"
 
 namespace velmora::bar {
-namespace {
-
-QObject* themeOf(QQmlEngine& engine) {
-  const int type = qmlTypeId("Velmora.Bar", 1, 0, "Theme");
-  return type < 0 ? nullptr : engine.singletonInstance<QObject*>(type);
-}
-
-}  // namespace
 
 AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* parent)
     : QObject(parent), state_(state), engine_(std::make_unique<QQmlEngine>()) {
@@ -55,8 +47,7 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   models_->trayMenu = &state_.trayMenu();
   window_ = std::make_unique<MainWindow>(*engine_, *models_);
   if (options.snapshot) window_->snapshotOnOpen(*options.snapshot);
-  tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_.get(), themeOf(*engine_),
-                                         QDBusConnection::sessionBus());
+  tray_ = std::make_unique<TrayPresence>(state_.trayMenu(), renderer_.get(), QDBusConnection::sessionBus());
 
   connect(&state_.trayMenu(), &kit::tray::TrayMenuModel::commandChosen, this, &AppShell::perform);
   // Lines such as "4 minutes ago" age while nothing changes: the menu is brought up to date as it opens.

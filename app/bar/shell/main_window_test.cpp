@@ -8,14 +8,17 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/navigation/router.hpp"
+#include "kit/tray/tray_menu_model.hpp"
 #include "platform/desktop_actions.hpp"
 #include "shell/app_models.hpp"
 #include "shell/engine.hpp"
+#include "shell/menu_renderer.hpp"
 #include "tests/item_named.hpp"
 
 namespace velmora::bar {
@@ -68,6 +71,11 @@ TEST(MainWindow, OneWindowMadeOnOpenGoneOnCloseAndMadeAgain) {
 
 TEST(MainWindow, ShortcutsReachTheRouterAndTheApp) {
   Fixture f;
+  // The tray menu shows Ctrl+R and Ctrl+Q beside its entries; the keys stay the window's.
+  kit::tray::TrayMenuModel trayMenu([] { return kit::tray::MenuInput(); });
+  trayMenu.rebuild();
+  MenuRenderer trayEntries(trayMenu);
+  QSignalSpy chosenInTray(&trayMenu, &kit::tray::TrayMenuModel::commandChosen);
   QSignalSpy sync(&f.window, &MainWindow::syncRequested);
   QSignalSpy quit(&f.window, &MainWindow::quitRequested);
   QSignalSpy closed(&f.window, &MainWindow::closed);
@@ -97,6 +105,15 @@ TEST(MainWindow, ShortcutsReachTheRouterAndTheApp) {
   EXPECT_EQ(quit.count(), 1);
   QTest::keyClick(window, Qt::Key_W, Qt::ControlModifier);
   EXPECT_EQ(closed.count(), 1);
+  // With the main window gone, the keys do nothing in a window that is not it.
+  QWindow other;
+  other.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+  QTest::keyClick(&other, Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(&other, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_EQ(sync.count(), 1);
+  EXPECT_EQ(quit.count(), 1);
+  EXPECT_EQ(chosenInTray.count(), 0);
 }
 
 // Without a tray closing the window quits the app: the guard keeps it open while the user is

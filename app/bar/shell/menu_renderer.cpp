@@ -1,6 +1,7 @@
 #include "shell/menu_renderer.hpp"
 
 #include <QActionGroup>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 
@@ -22,6 +23,12 @@ void apply(QAction* action, const MenuItem& item, MenuLabels labels) {
   action->setEnabled(item.kind != MenuKind::Line && item.enabled);
   action->setVisible(item.visible);
   if (isCheckable(item.kind)) action->setChecked(item.checked);
+  // The window's key for the same action, beside the entry here and on the panel. It stays
+  // the window's: Qt matches an entry's key only through a window that holds its menu (as a
+  // menu bar does), and none holds this one, so the key neither fires twice nor acts outside
+  // the window.
+  action->setShortcut(QKeySequence(item.shortcut, QKeySequence::PortableText));
+  action->setShortcutVisibleInContextMenu(true);
 }
 
 }  // namespace

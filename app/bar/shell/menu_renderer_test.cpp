@@ -33,7 +33,8 @@ void describe(const Menu& menu, int depth, QStringList& out) {
     QString mark;
     if (item.kind == MenuKind::Switch) mark = item.checked ? " [x]" : " [ ]";
     if (item.kind == MenuKind::Choice) mark = item.checked ? " (*)" : " ( )";
-    out << pad + QStringLiteral("%1%2%3%4").arg(item.label, enabled ? "" : " [off]", mark, item.visible ? "" : " [hidden]");
+    const QString key = item.shortcut.isEmpty() ? QString() : " [" + item.shortcut + "]";
+    out << pad + QStringLiteral("%1%2%3%4%5").arg(item.label, enabled ? "" : " [off]", mark, item.visible ? "" : " [hidden]", key);
     describe(item.children, depth + 1, out);
   }
 }
@@ -49,8 +50,11 @@ void describe(const QMenu* menu, int depth, QStringList& out) {
     const bool radio = action->actionGroup() && action->actionGroup()->isExclusive();
     QString mark;
     if (action->isCheckable()) mark = radio ? (action->isChecked() ? " (*)" : " ( )") : (action->isChecked() ? " [x]" : " [ ]");
-    out << pad + QStringLiteral("%1%2%3%4").arg(action->text(), action->isEnabled() ? "" : " [off]", mark,
-                                               action->isVisible() ? "" : " [hidden]");
+    // A key shows beside its entry when the menu is a context menu too.
+    const bool keyShown = !action->shortcut().isEmpty() && action->isShortcutVisibleInContextMenu();
+    const QString key = keyShown ? " [" + action->shortcut().toString(QKeySequence::PortableText) + "]" : QString();
+    out << pad + QStringLiteral("%1%2%3%4%5").arg(action->text(), action->isEnabled() ? "" : " [off]", mark,
+                                                 action->isVisible() ? "" : " [hidden]", key);
     if (action->menu()) describe(action->menu(), depth + 1, out);
   }
 }
@@ -140,6 +144,10 @@ TEST(MenuRenderer, ShowsEveryStateWhetherBuiltFreshOrChangedFromAnother) {
     MenuRenderer fresh(model);
     EXPECT_EQ(describe(fresh.menu()), describe(model.menu()));
   }
+  // The window's keys show beside their entries, whatever the entry reads.
+  const QStringList shown = describe(changing.menu());
+  EXPECT_TRUE(shown.contains("Sync Now [Ctrl+R]")) << shown.join(u'\n').toStdString();
+  EXPECT_TRUE(shown.contains("Quit Velmora [Ctrl+Q]")) << shown.join(u'\n').toStdString();
 }
 
 TEST(MenuRenderer, KeepsItsEntriesWhenOnlyTextsAndMarksChange) {

@@ -28,11 +28,9 @@ bool statusNotifierHost(const QDBusConnection& bus) {
 
 }  // namespace
 
-TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, MenuRenderer* menu, QObject* theme, QDBusConnection bus,
-                           QObject* parent)
-    : QObject(parent), model_(model), menu_(menu), theme_(theme), bus_(std::move(bus)), xembed_(new XEmbedTray(this)) {
+TrayPresence::TrayPresence(kit::tray::TrayMenuModel& model, MenuRenderer* menu, QDBusConnection bus, QObject* parent)
+    : QObject(parent), model_(model), menu_(menu), bus_(std::move(bus)), xembed_(new XEmbedTray(this)) {
   connect(&model_, &kit::tray::TrayMenuModel::menuChanged, this, &TrayPresence::paint);
-  if (theme_) connect(theme_, SIGNAL(inkChanged()), this, SLOT(tryShow()));
   if (bus_.isConnected()) {
     // A tray host that comes later: its watcher appears, or its host registers with it.
     auto* services = new QDBusServiceWatcher(kWatcher, bus_, QDBusServiceWatcher::WatchForRegistration, this);
@@ -59,11 +57,7 @@ void TrayPresence::showMessage(const QString& title, const QString& body) {
 }
 
 void TrayPresence::tryShow() {
-  if (icon_) {
-    paint();  // the ink changed
-    return;
-  }
-  if (!trayAvailable()) return;
+  if (icon_ || !trayAvailable()) return;
   icon_ = std::make_unique<QSystemTrayIcon>();
   if (menu_) {
     icon_->setContextMenu(menu_->menu());
@@ -80,17 +74,13 @@ void TrayPresence::tryShow() {
 
 void TrayPresence::paint() {
   if (!icon_) return;
-  const QColor ink = theme_ ? theme_->property("ink").value<QColor>() : QColor(Qt::black);
   if (icon_->toolTip() != model_.toolTip()) icon_->setToolTip(model_.toolTip());
   // Most menu changes leave the picture as it is; a new icon is sent to the tray host anew.
-  const Painted painted{model_.phase().kind, ink.rgba()};
-  if (painted_ == painted) return;
-  painted_ = painted;
+  const kit::sync::SyncPhase::Kind phase = model_.phase().kind;
+  if (painted_ == phase) return;
+  painted_ = phase;
   QIcon icon;
-  for (const qreal ratio : {1.0, 2.0}) {
-    QImage image = menuIcon(model_.phase().kind, ink, ratio);
-    icon.addPixmap(QPixmap::fromImage(std::move(image)));
-  }
+  for (const qreal ratio : {1.0, 2.0}) icon.addPixmap(QPixmap::fromImage(menuIcon(phase, ratio)));
   icon_->setIcon(icon);
 }
 

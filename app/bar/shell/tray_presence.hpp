@@ -4,8 +4,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <QRgb>
-
 #include <memory>
 #include <optional>
 
@@ -24,16 +22,14 @@ class XEmbedTray;
 
 // The app's icon in the desktop's tray, once there is a tray: at start, or when one appears
 // later (a tray that starts after the app). A tray is a status notifier host on the session
-// bus or an XEmbed tray on the X server. The icon shows the sync phase in the theme's ink
-// (`theme`'s "ink", followed as it changes), its tooltip the sync state's words, its context
-// menu `menu`'s, its texts written for the tray that draws it; a click on it asks for the
-// main window.
+// bus or an XEmbed tray on the X server. The icon shows the sync phase in colours of its own
+// that read on any panel, its tooltip the sync state's words, its context menu `menu`'s, its
+// texts written for the tray that draws it; a click on it asks for the main window.
 class TrayPresence : public QObject {
   Q_OBJECT
 
  public:
-  TrayPresence(kit::tray::TrayMenuModel& model, MenuRenderer* menu, QObject* theme, QDBusConnection bus,
-               QObject* parent = nullptr);
+  TrayPresence(kit::tray::TrayMenuModel& model, MenuRenderer* menu, QDBusConnection bus, QObject* parent = nullptr);
   ~TrayPresence() override;
 
   bool shown() const { return icon_ != nullptr; }
@@ -56,16 +52,10 @@ class TrayPresence : public QObject {
 
   kit::tray::TrayMenuModel& model_;
   QPointer<MenuRenderer> menu_;
-  QPointer<QObject> theme_;
   QDBusConnection bus_;
   XEmbedTray* xembed_;
   std::unique_ptr<QSystemTrayIcon> icon_;
-  struct Painted {
-    kit::sync::SyncPhase::Kind phase;
-    QRgb ink;
-    bool operator==(const Painted&) const = default;
-  };
-  std::optional<Painted> painted_;  // what the icon shows now
+  std::optional<kit::sync::SyncPhase::Kind> painted_;  // the phase the icon shows now
 };
 
 }  // namespace velmora::bar

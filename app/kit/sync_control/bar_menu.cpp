@@ -14,6 +14,8 @@ void BarModel::fillMenu(tray::MenuInput& input, const QDateTime& now, const QLoc
   input.errorHint = state_.errorHint();
   input.paused = paused_;
   input.pendingFiles = pendingFiles_;
+  input.held.clear();
+  for (const cli::HeldSessions& group : held_) input.held << group.message();
   input.needsSignIn = state_.needsSignIn;
   input.signingIn = signingIn_;
   input.loginCode = loginPrompt_ ? std::optional<QString>(loginPrompt_->userCode) : std::nullopt;

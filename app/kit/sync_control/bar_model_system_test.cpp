@@ -198,6 +198,7 @@ TEST_F(BarWholeSystem, APermanentServerErrorStillFillsTheLedgerWithWhatWentUp) {
   EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("data/sessions-ledger.json"))));
 }
 
+// The menu and the icon's tooltip both say why nothing went up.
 TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   addTranscript("first");
   sync_control::BarModel& m = make();
@@ -214,6 +215,10 @@ TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   const tray::MenuItem* signIn = tray::findItem(menu, QStringLiteral("sign-in"));
   ASSERT_NE(signIn, nullptr);
   EXPECT_EQ(signIn->label, u"Sign In\u2026");
+  const tray::MenuItem* held = tray::findItem(menu, QStringLiteral("held:0"));
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->label, u"\u26A0\uFE0E Sign in to default to sync 1 session");
+  EXPECT_EQ(tray::trayToolTip(input), u"Velmora\nSign in to default to sync 1 session");
 }
 
 TEST_F(BarWholeSystem, OptingInAsksOnlyAmongSeveralWorkspaces) {

@@ -75,17 +75,8 @@ void addSyncLines(Menu& menu, const MenuInput& in) {
   menu.push_back(std::move(cancel));
   menu.push_back(line(QStringLiteral("last-sync"), in.lastSyncLine));
   if (in.lastSummary) menu.push_back(line(QStringLiteral("summary"), *in.lastSummary));
-  if (in.phase.kind == sync::SyncPhase::Kind::Error) {
-    menu.push_back(line(QStringLiteral("error"), warning + in.phase.message));
-    if (in.errorHint) menu.push_back(line(QStringLiteral("error-hint"), *in.errorHint));
-  }
-  if (in.settingsProblem) menu.push_back(line(QStringLiteral("settings-problem"), warning + *in.settingsProblem));
-  if (in.paused) {
-    menu.push_back(line(QStringLiteral("watching"), QStringLiteral("Sync is paused")));
-  } else if (in.pendingFiles > 0) {
-    menu.push_back(line(QStringLiteral("watching"), QStringLiteral("Watching %1 active session%2")
-                                                        .arg(in.pendingFiles)
-                                                        .arg(in.pendingFiles == 1 ? "" : "s")));
+  for (const StateLine& state : stateLines(in)) {
+    menu.push_back(line(state.id, state.warning ? warning + state.text : state.text));
   }
 }
 
@@ -192,6 +183,31 @@ const MenuItem* findItem(const Menu& menu, const QString& id) {
   return nullptr;
 }
 
+std::vector<StateLine> stateLines(const MenuInput& in) {
+  std::vector<StateLine> lines;
+  const bool failed = in.phase.kind == sync::SyncPhase::Kind::Error;
+  if (failed) {
+    lines.push_back({QStringLiteral("error"), in.phase.message, true});
+    if (in.errorHint) lines.push_back({QStringLiteral("error-hint"), *in.errorHint});
+  }
+  if (in.settingsProblem) lines.push_back({QStringLiteral("settings-problem"), *in.settingsProblem, true});
+  if (in.paused) {
+    lines.push_back({QStringLiteral("watching"), QStringLiteral("Sync is paused")});
+  } else if (in.pendingFiles > 0) {
+    lines.push_back({QStringLiteral("watching"), QStringLiteral("Watching %1 active session%2")
+                                                     .arg(in.pendingFiles)
+                                                     .arg(in.pendingFiles == 1 ? "" : "s")});
+  }
+  for (qsizetype i = 0; i < in.held.size(); ++i) {
+    lines.push_back({QStringLiteral("held:%1").arg(i), in.held[i], true});
+  }
+  // A sign-in under way says so in its own entries; a failure or a held line already asks for one.
+  if (in.needsSignIn && !in.signingIn && !failed && in.held.isEmpty()) {
+    lines.push_back({QStringLiteral("signed-out"), QStringLiteral("Not signed in")});
+  }
+  return lines;
+}
+
 QString trayToolTip(const MenuInput& in) {
   QStringList lines;
   switch (in.phase.kind) {
@@ -202,11 +218,10 @@ QString trayToolTip(const MenuInput& in) {
       lines << QStringLiteral("Velmora \u2014 syncing");
       break;
     case sync::SyncPhase::Kind::Error:
-      lines << QStringLiteral("Velmora \u2014 sync error") << oneLine(in.phase.message, toolTipLineLimit);
+      lines << QStringLiteral("Velmora \u2014 sync error");
       break;
   }
-  if (in.settingsProblem) lines << oneLine(*in.settingsProblem, toolTipLineLimit);
-  if (in.paused) lines << QStringLiteral("Sync is paused");
+  for (const StateLine& state : stateLines(in)) lines << oneLine(state.text, toolTipLineLimit);
   return lines.join(u'\n');
 }
 

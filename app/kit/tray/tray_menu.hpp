@@ -100,6 +100,9 @@ struct MenuInput {
   std::optional<QString> errorHint;
   bool paused = false;
   int pendingFiles = 0;
+  // What the last sync held back and why, one line per workspace ("Sign in to Acme to sync
+  // 5 sessions").
+  QStringList held;
   bool needsSignIn = false;
   bool signingIn = false;
   std::optional<QString> loginCode;  // the prompt's user code once it has arrived
@@ -128,10 +131,23 @@ struct MenuInput {
   std::optional<QString> agentsError;
 };
 
+// One line of what holds syncing up or what it waits for. The menu shows each below the last
+// sync, a warning marked "⚠︎ "; the icon's tooltip says the same lines.
+struct StateLine {
+  QString id;  // the menu entry's
+  QString text;
+  bool warning = false;
+  bool operator==(const StateLine&) const = default;
+};
+
+// In this order: the sync error and what to do about it, the settings file's problem, "Sync is
+// paused" or the sessions being watched, the sessions the last sync held, and "Not signed in"
+// when a sign-in is wanted and nothing before says so.
+std::vector<StateLine> stateLines(const MenuInput& input);
+
 // The icon's tooltip: "Velmora", "Velmora — syncing" or "Velmora — sync error" on its first
 // line (ours alone, so a tray that guesses at markup from it reads the rest as plain text),
-// then the error on one line, then the settings file's problem in a few words, then "Sync is
-// paused" while it is.
+// then each state line as one plain line.
 QString trayToolTip(const MenuInput& input);
 
 Menu buildMenu(const MenuInput& input);

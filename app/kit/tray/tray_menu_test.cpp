@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora::kit::tray {
@@ -37,6 +38,16 @@ QStringList ids(const Menu& menu) {
   QStringList out;
   for (const MenuItem& item : menu) out << item.id;
   return out;
+}
+
+// The whole text of each line of the menu (not cut, "&" as written), submenus left out.
+QStringList lineTexts(const Menu& menu) {
+  QStringList texts;
+  for (const MenuItem& item : menu) {
+    if (item.kind != MenuKind::Line) continue;
+    texts << (item.toolTip.isEmpty() ? QString(item.label).replace(QStringLiteral("&&"), QStringLiteral("&")) : item.toolTip);
+  }
+  return texts;
 }
 
 const MenuItem& at(const Menu& menu, const QString& id) {
@@ -100,7 +111,17 @@ TEST(TrayMenu, TheHeadFollowsTheSyncState) {
          in.pendingFiles = 3;
        },
        {"sync-now=Sync Now", last, "watching=Sync is paused (off)"}},
-      {"needs sign-in", [](MenuInput& in) { in.needsSignIn = true; }, {"sync-now=Sync Now", last, "sign-in=Sign In…"}},
+      {"needs sign-in", [](MenuInput& in) { in.needsSignIn = true; },
+       {"sync-now=Sync Now", last, "signed-out=Not signed in (off)", "sign-in=Sign In…"}},
+      {"sessions held for want of a sign-in",
+       [](MenuInput& in) {
+         in.needsSignIn = true;
+         in.held = {QStringLiteral("Sign in to Acme to sync 5 sessions"),
+                    QStringLiteral("Velmora could not read the sign-in for Lab from the keyring; 1 session held.")};
+       },
+       {"sync-now=Sync Now", last, "held:0=\u26A0\uFE0E Sign in to Acme to sync 5 sessions (off)",
+        "held:1=\u26A0\uFE0E Velmora could not read the sign-in for Lab from the keyring; 1 session held. (off)",
+        "sign-in=Sign In…"}},
       {"the settings file's problem, before the sign-in",
        [](MenuInput& in) {
          in.settingsProblem = QStringLiteral("Settings file not read: Velmora is using its defaults");
@@ -109,7 +130,7 @@ TEST(TrayMenu, TheHeadFollowsTheSyncState) {
        },
        {"sync-now=Sync Now", last,
         "settings-problem=\u26A0\uFE0E Settings file not read: Velmora is using its defaults (off)",
-        "watching=Sync is paused (off)", "sign-in=Sign In…"}},
+        "watching=Sync is paused (off)", "signed-out=Not signed in (off)", "sign-in=Sign In…"}},
       {"signing in, no prompt yet",
        [](MenuInput& in) {
          in.needsSignIn = true;
@@ -255,40 +276,83 @@ TEST(TrayMenu, ShapeIgnoresTextsAndMarks) {
   EXPECT_TRUE(sameShape(before, buildMenu(in)));
 }
 
-TEST(TrayMenu, ToolTipCarriesTheState) {
+// The tooltip says what the menu's state lines say, whatever holds syncing up.
+TEST(TrayMenu, ToolTipCarriesTheMenusStateLines) {
   const QString longError = QString(250, u'e');
   const QString notRead = QStringLiteral("Settings file not read: Velmora is using its defaults");
-  const struct {
+  const QString held = QStringLiteral("Sign in to Acme to sync 5 sessions");
+  struct Case {
     const char* name;
-    sync::SyncPhase phase;
-    bool paused;
+    std::function<void(MenuInput&)> set;
     QString toolTip;
-    std::optional<QString> settingsProblem = std::nullopt;
-  } cases[] = {
-      {"idle", sync::SyncPhase::idle(), false, "Velmora"},
-      {"syncing", sync::SyncPhase::syncing(), false, "Velmora — syncing"},
-      {"the error on its own line", sync::SyncPhase::error("velmora exited with status 2"), false,
-       "Velmora — sync error\nvelmora exited with status 2"},
-      {"paused", sync::SyncPhase::idle(), true, "Velmora\nSync is paused"},
-      {"paused while syncing", sync::SyncPhase::syncing(), true, "Velmora — syncing\nSync is paused"},
-      {"an error while paused", sync::SyncPhase::error("boom"), true, "Velmora — sync error\nboom\nSync is paused"},
-      // Outside text stays one plain line: its breaks cannot fake a line of ours, "&" stays one.
-      {"the error's breaks and marks", sync::SyncPhase::error("R&D <b>x</b>\nSync is fine"), false,
-       "Velmora — sync error\nR&D <b>x</b> Sync is fine"},
-      {"a long error is cut", sync::SyncPhase::error(longError), false,
-       "Velmora — sync error\n" + QString(199, u'e') + u'\u2026'},
-      {"the settings file's problem", sync::SyncPhase::idle(), true, "Velmora\n" + notRead + "\nSync is paused",
-       notRead},
-      {"the settings file's problem after an error", sync::SyncPhase::error("boom"), false,
-       "Velmora — sync error\nboom\n" + notRead, notRead},
   };
-  for (const auto& c : cases) {
+  const Case cases[] = {
+      {"idle", [](MenuInput&) {}, "Velmora"},
+      {"syncing", [](MenuInput& in) { in.phase = sync::SyncPhase::syncing(); }, "Velmora — syncing"},
+      {"failing, with what to do",
+       [](MenuInput& in) {
+         in.phase = sync::SyncPhase::error("velmora exited with status 2");
+         in.errorHint = QStringLiteral("Update Velmora, then Sync Now.");
+       },
+       "Velmora — sync error\nvelmora exited with status 2\nUpdate Velmora, then Sync Now."},
+      {"paused", [](MenuInput& in) { in.paused = true; }, "Velmora\nSync is paused"},
+      {"paused while syncing",
+       [](MenuInput& in) {
+         in.phase = sync::SyncPhase::syncing();
+         in.paused = true;
+       },
+       "Velmora — syncing\nSync is paused"},
+      {"watching", [](MenuInput& in) { in.pendingFiles = 2; }, "Velmora\nWatching 2 active sessions"},
+      {"failing while paused",
+       [](MenuInput& in) {
+         in.phase = sync::SyncPhase::error("boom");
+         in.paused = true;
+       },
+       "Velmora — sync error\nboom\nSync is paused"},
+      {"signed out", [](MenuInput& in) { in.needsSignIn = true; }, "Velmora\nNot signed in"},
+      {"signed out, sessions held",
+       [&](MenuInput& in) {
+         in.needsSignIn = true;
+         in.held = {held};
+       },
+       "Velmora\n" + held},
+      {"signing in",
+       [](MenuInput& in) {
+         in.needsSignIn = true;
+         in.signingIn = true;
+       },
+       "Velmora"},
+      {"the settings file's problem",
+       [&](MenuInput& in) {
+         in.settingsProblem = notRead;
+         in.paused = true;
+       },
+       "Velmora\n" + notRead + "\nSync is paused"},
+      {"the settings file's problem after an error",
+       [&](MenuInput& in) {
+         in.phase = sync::SyncPhase::error("boom");
+         in.settingsProblem = notRead;
+       },
+       "Velmora — sync error\nboom\n" + notRead},
+      // Outside text stays one plain line: its breaks cannot fake a line of ours, "&" stays one.
+      {"the error's breaks and marks",
+       [](MenuInput& in) { in.phase = sync::SyncPhase::error("R&D <b>x</b>\nSync is fine"); },
+       "Velmora — sync error\nR&D <b>x</b> Sync is fine"},
+      {"a long error is cut", [&](MenuInput& in) { in.phase = sync::SyncPhase::error(longError); },
+       "Velmora — sync error\n" + QString(199, u'e') + u'\u2026'},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MenuInput in;
-    in.phase = c.phase;
-    in.paused = c.paused;
-    in.settingsProblem = c.settingsProblem;
+    MenuInput in = idle();
+    c.set(in);
     EXPECT_EQ(trayToolTip(in), c.toolTip);
+    // Each line after the first says what a line of the menu says, in its words.
+    const QStringList menuSays = lineTexts(buildMenu(in));
+    for (const QString& said : c.toolTip.split(u'\n').mid(1)) {
+      const QString words = said.endsWith(u'\u2026') ? said.chopped(1) : said;
+      EXPECT_TRUE(std::ranges::any_of(menuSays, [&](const QString& text) { return text.contains(words); }))
+          << said.toStdString();
+    }
   }
 }
 

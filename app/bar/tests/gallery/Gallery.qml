@@ -110,7 +110,7 @@ Window {
                                 width: 66
                                 height: 54
                                 smooth: false
-                                source: "image://menuicon/" + parent.modelData + "/" + String(Theme.ink).substring(1)
+                                source: "image://menuicon/" + parent.modelData
                             }
                         }
                     }
@@ -122,7 +122,7 @@ Window {
                         Image {
                             required property string modelData
                             anchors.verticalCenter: parent.verticalCenter
-                            source: "image://menuicon/" + modelData + "/" + String(Theme.ink).substring(1)
+                            source: "image://menuicon/" + modelData
                         }
                     }
                 }

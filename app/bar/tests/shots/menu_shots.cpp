@@ -1,5 +1,6 @@
 // Pictures of the tray's surfaces for looking at: the menu in each state (with the submenu
-// that matters open beside it), the tray icon per phase in both inks, and the alerts.
+// that matters open beside it), the tray icon per phase on a dark and a light panel, and the
+// alerts.
 // Usage: velmora_bar_menu_shots <folder>
 #include <QApplication>
 #include <QDir>
@@ -69,6 +70,11 @@ std::vector<Shot> shots() {
   code.loginCode = "WDJB-MJHT";
   code.canReopenSignInPage = true;
   all.push_back({"menu-code-shown", code, {}});
+  MenuInput held = withProjects(base());
+  held.lastSyncLine = "Last sync just now";
+  held.needsSignIn = true;
+  held.held = {"Sign in to Acme to sync 5 sessions"};
+  all.push_back({"menu-signed-out-held", held, {}});
   MenuInput paused = withProjects(base());
   paused.paused = true;
   paused.pendingFiles = 4;
@@ -108,23 +114,31 @@ QImage picture(QMenu* menu, const QString& openSubmenu) {
   return image;
 }
 
-QImage icons() {
+// The tray icon in each phase on one panel: above, each pixel of the icon at its size as an
+// 8 by 8 block and of the icon at twice it as a 4 by 4 block, to judge the drawing; below,
+// both as the panel shows them.
+QImage icons(const QColor& panel) {
   using Kind = velmora::kit::sync::SyncPhase::Kind;
-  const QColor inks[] = {QColor("#e9f0f0"), QColor("#101d21")};
-  const QColor backgrounds[] = {QColor("#1e2426"), QColor("#f2f4f4")};
-  constexpr int scale = 8;  // each icon pixel as a block, to judge the drawing
-  QImage sheet(3 * (22 * scale + 16) + 16, 2 * (18 * scale + 16) + 16, QImage::Format_ARGB32);
-  sheet.fill(Qt::white);
-  QPainter painter(&sheet);
-  for (int row = 0; row < 2; ++row) {
-    int column = 0;
-    for (const Kind kind : {Kind::Idle, Kind::Syncing, Kind::Error}) {
-      const QImage icon = velmora::bar::menuIcon(kind, inks[row], 1.0);
-      const QRect target(16 + column * (22 * scale + 16), 16 + row * (18 * scale + 16), 22 * scale, 18 * scale);
-      painter.fillRect(target, backgrounds[row]);
-      painter.drawImage(target, icon);
-      ++column;
-    }
+  constexpr int margin = 16;
+  const QSize block = QSize(22, 18) * 8;
+  QImage sheet(margin + 3 * (block.width() + margin), margin + 2 * (block.height() + margin) + 36 + margin,
+               QImage::Format_ARGB32);
+  sheet.fill(panel);
+  QPainter painter(&sheet);  // no smoothing: a block per pixel
+  int x = margin;
+  for (const Kind kind : {Kind::Idle, Kind::Syncing, Kind::Error}) {
+    QImage once = velmora::bar::menuIcon(kind, 1.0);
+    QImage twice = velmora::bar::menuIcon(kind, 2.0);
+    once.setDevicePixelRatio(1.0);
+    twice.setDevicePixelRatio(1.0);
+    int y = margin;
+    painter.drawImage(QRect(QPoint(x, y), block), once);
+    y += block.height() + margin;
+    painter.drawImage(QRect(QPoint(x, y), block), twice);
+    y += block.height() + margin;
+    painter.drawImage(QPoint(x, y + 9), once);
+    painter.drawImage(QPoint(x + 22 + margin, y), twice);
+    x += block.width() + margin;
   }
   return sheet;
 }
@@ -176,7 +190,8 @@ int main(int argc, char** argv) {
     written &= velmora::bar::writePng(picture(renderer.menu(), shot.openSubmenu),
                                       folder.filePath(QString::fromLatin1(shot.name) + ".png"));
   }
-  written &= velmora::bar::writePng(icons(), folder.filePath("tray-icons.png"));
+  written &= velmora::bar::writePng(icons(QColor("#1e1e1e")), folder.filePath("tray-icons-dark-panel.png"));
+  written &= velmora::bar::writePng(icons(QColor("#f0f0f0")), folder.filePath("tray-icons-light-panel.png"));
   written &= velmora::bar::writePng(defaultChangeAlert(), folder.filePath("alert-default-change-21.png"));
   written &= velmora::bar::writePng(workspaceAlert(), folder.filePath("alert-workspace-three.png"));
   return written ? 0 : 1;

@@ -42,6 +42,19 @@ MenuEntry readEntry(const QDBusArgument& argument) {
   if (toggle == u"checkmark" || toggle == u"radio") entry.checked = properties.value(QStringLiteral("toggle-state")).toInt() == 1;
   entry.radio = toggle == u"radio";
   entry.visible = properties.value(QStringLiteral("visible"), true).toBool();
+  // Each key of the sequence as its modifiers and key name (aas); one key here.
+  if (properties.contains(QStringLiteral("shortcut"))) {
+    const QDBusArgument keys = properties.value(QStringLiteral("shortcut")).value<QDBusArgument>();
+    QStringList sequence;
+    keys.beginArray();
+    while (!keys.atEnd()) {
+      QStringList parts;
+      keys >> parts;
+      sequence << parts.join(u'+');
+    }
+    keys.endArray();
+    entry.shortcut = sequence.join(u' ');
+  }
   return entry;
 }
 

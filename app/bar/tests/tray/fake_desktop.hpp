@@ -60,6 +60,7 @@ struct MenuEntry {
   std::optional<bool> checked;  // for a check-mark or radio entry
   bool radio = false;           // one of a group, of which one is chosen
   bool visible = true;
+  QString shortcut;  // the key shown beside it, as "Control+R"; empty for none
   std::vector<MenuEntry> children;
 };
 

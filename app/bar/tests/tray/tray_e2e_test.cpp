@@ -200,10 +200,20 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
 
   const auto menu = settledMenu(item);
   ASSERT_TRUE(menu);
-  for (const char* label : {"Sync Now", "Add Project…", "Open Velmora Window…", "Check for Updates…", "Quit Velmora"}) {
+  // Entries the window has a key for show it.
+  const struct {
+    const char* label;
+    const char* key;
+  } entries[] = {{"Sync Now", "Control+R"},
+                 {"Add Project…", ""},
+                 {"Open Velmora Window…", ""},
+                 {"Check for Updates…", ""},
+                 {"Quit Velmora", "Control+Q"}};
+  for (const auto& [label, key] : entries) {
     const MenuEntry* entry = findEntry(*menu, label);
     ASSERT_NE(entry, nullptr) << label;
     EXPECT_TRUE(entry->enabled) << label;
+    EXPECT_EQ(entry->shortcut, key) << label;
   }
   const MenuEntry* login = findEntry(*menu, "Launch at Login");
   ASSERT_NE(login, nullptr);
@@ -358,6 +368,29 @@ esac
     const QString escaped = QString(name).replace(u'_', QStringLiteral("__"));
     EXPECT_TRUE(entry->wire == escaped || entry->wire == u'_' + escaped) << entry->wire.toStdString();
   }
+}
+
+// A sync that held sessions for want of a sign-in: the icon's tooltip says so, as the menu does.
+TEST_F(TrayWithStandIn, TheTooltipSaysWhatHeldTheSessions) {
+  install(R"(#!/bin/sh
+case "$*" in
+  *"logs status"*) echo '{"allowed":[]}' ;;
+  *"logs sync"*) echo '{"uploaded":0,"skipped_no_token":[{"workspace":"acme","sessions":5}]}' ;;
+  *) exit 1 ;;
+esac
+)");
+  ASSERT_TRUE(watcher.start());
+  launch();
+  const QString item = waitForItem();
+  ASSERT_FALSE(item.isEmpty());
+  ASSERT_TRUE(click(item, "Sync Now"));
+  const QString held = QStringLiteral("Sign in to acme to sync 5 sessions");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return itemToolTip(bus, item) == "Velmora\n" + held; }, kPatience))
+      << itemToolTip(bus, item).value_or(QString()).toStdString();
+  const auto menu = menuOf(item);
+  ASSERT_TRUE(menu);
+  EXPECT_NE(findEntry(*menu, QStringLiteral("\u26A0\uFE0E ") + held), nullptr);
+  EXPECT_NE(findEntry(*menu, QStringLiteral("Sign In\u2026")), nullptr);
 }
 
 TEST_F(TrayEndToEnd, WithoutATrayTheWindowIsTheAppAndClosingItQuits) {
