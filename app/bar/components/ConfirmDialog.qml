@@ -13,6 +13,7 @@ VlSheet {
     property string cancelText: "Cancel"
     property bool destructive: false
 
+    spokenDetail: message
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 440

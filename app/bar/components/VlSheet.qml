@@ -9,6 +9,10 @@ Dialog {
     id: root
 
     property color fill: Theme.bg
+    // What a screen reader calls the sheet (the title it shows) and what it says after that (a
+    // question's message).
+    property string spokenTitle: title
+    property string spokenDetail
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -22,5 +26,12 @@ Dialog {
         color: root.fill
         border.width: 1
         border.color: Theme.line2
+    }
+
+    // The panel on screen is the popup's own item, which a reader meets as the dialog.
+    Component.onCompleted: {
+        const panel = root.background.parent
+        panel.Accessible.name = Qt.binding(() => root.spokenTitle)
+        panel.Accessible.description = Qt.binding(() => root.spokenDetail)
     }
 }

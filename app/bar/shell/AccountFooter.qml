@@ -37,7 +37,9 @@ Item {
         visible: root.look.signedIn
         hoverEnabled: true
         Accessible.role: Accessible.ButtonMenu
-        Accessible.name: "Switch workspace"
+        // Named as it reads, the workspace; what it does is its tooltip.
+        Accessible.name: root.look.nameLine
+        Accessible.description: "Switch workspace"
         background: Item {
             FocusRing { shown: switcher.visualFocus }
         }

@@ -1,5 +1,6 @@
 #include "whole_app.hpp"
 
+#include "outside/hostile_home.hpp"
 #include "theme/fonts.hpp"
 
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+
+#include <gtest/gtest.h>
 
 namespace velmora::bar::testing {
 namespace {
@@ -69,6 +72,17 @@ bool setDark(QQuickWindow* window, bool dark) {
 void picture(QQuickWindow* window, const QString& name) {
   const QString folder = qEnvironmentVariable("VELMORA_SHOT_DIR");
   if (!folder.isEmpty()) window->grabWindow().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+int runOverHostileHome(int argc, char** argv, HostileHome*& home) {
+  HostileHome made;
+  const AppProcess process(argv[0], made.fixtures(), QStringLiteral(VELMORA_BUNDLE_FONTS));
+  if (!made.prepare(9, QStringLiteral(VELMORA_HOSTILE_TEMPLATES), QStringLiteral(VELMORA_CLI))) return 2;
+  home = &made;
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  home = nullptr;
+  return result;
 }
 
 }  // namespace velmora::bar::testing

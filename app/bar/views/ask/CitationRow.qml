@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velmora.Bar
 
-// One numbered source under an answer; the whole row is the button. Disabled when its
-// address can be opened neither as a wiki page nor in the browser.
+// One numbered source under an answer; the whole row is the button, named by what it shows.
+// Disabled when its address can be opened neither as a wiki page nor in the browser.
 AbstractButton {
     id: root
 
@@ -13,10 +13,16 @@ AbstractButton {
     property string quote
 
     hoverEnabled: true
+    Accessible.name: spoken.text
     implicitWidth: contentItem.implicitWidth
     implicitHeight: contentItem.implicitHeight
     background: Item {
         FocusRing { shown: root.visualFocus }
+    }
+
+    SpokenName {
+        id: spoken
+        of: root.contentItem
     }
 
     contentItem: VlInset {

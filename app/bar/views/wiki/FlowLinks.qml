@@ -20,6 +20,7 @@ Column {
             id: link
             required property string modelData
             objectName: "backlink"
+            Accessible.name: link.modelData
             hoverEnabled: true
             padding: 0
             contentItem: Text {
