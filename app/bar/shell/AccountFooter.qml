@@ -38,7 +38,9 @@ Item {
         hoverEnabled: true
         ButtonKeys { button: switcher }
         Accessible.role: Accessible.ButtonMenu
-        Accessible.name: "Switch workspace"
+        // Named as it reads, the workspace; what it does is its tooltip.
+        Accessible.name: root.look.nameLine
+        Accessible.description: "Switch workspace"
         background: Item {
             FocusRing { shown: switcher.visualFocus }
         }

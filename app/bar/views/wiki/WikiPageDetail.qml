@@ -185,6 +185,7 @@ Item {
                 VlTextArea {
                     id: editor
                     objectName: "editor"
+                    Accessible.name: "Page text"
                     font: Theme.monoFont(12)
                     // Text of Markdown takes tabs; Ctrl+Tab leaves it.
                     insertsTabs: true
