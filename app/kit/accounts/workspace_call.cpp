@@ -56,7 +56,7 @@ QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::savedClient(std::opti
   const QUrl server = host_.serverURL();
   auto transport = options_.network;
   auto reading = worker_.withDirectory(server, [workspaceId](WorkspaceDirectory& d) {
-    return workspaceId ? d.token(*workspaceId) : d.defaultToken();
+    return workspaceId ? d.token(*workspaceId) : d.defaultToken().value_or(std::nullopt);
   });
   std::optional<QString> token = co_await std::move(reading);
   if (!token || token->isEmpty()) co_return std::nullopt;
@@ -69,7 +69,8 @@ QCoro::Task<std::optional<QString>> WorkspaceModel::defaultToken() {
     std::optional<QString> active = token_;
     co_return active;
   }
-  auto reading = worker_.withDirectory(host_.serverURL(), [](WorkspaceDirectory& d) { return d.defaultToken(); });
+  auto reading = worker_.withDirectory(host_.serverURL(),
+                                       [](WorkspaceDirectory& d) { return d.defaultToken().value_or(std::nullopt); });
   co_return co_await std::move(reading);
 }
 

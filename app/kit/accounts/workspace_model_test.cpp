@@ -135,8 +135,8 @@ TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
 }
 
 // A saved sign-in the keyring will not give (locked, no keyring service, a failure) is not
-// "signed out": the model says which, in its own words, and a reload once the keyring
-// gives it again signs in. A missing item is simply no sign-in.
+// "signed out": the model says which, in its own words (and in a few for the footer), and a
+// reload once the keyring gives it again signs in. A missing item is simply no sign-in.
 TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
   using Kind = KeychainError::Kind;
   const struct {
@@ -155,6 +155,8 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
                       "desktop's keyring, then try again.")},
       {"the keyring failed", false, Kind::Failed,
        QStringLiteral("The keyring could not give Velmora your saved sign-in. Try again.")},
+      // Nothing on record of a sign-in (a new home): a keyring out of reach has nothing to give.
+      {"no keyring service, nothing on record", true, Kind::Unavailable, QString()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +176,7 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
     WorkspaceModel& model = rig.make();
     EXPECT_FALSE(model.signedIn());
     EXPECT_EQ(model.keyringProblem(), c.problem);
+    EXPECT_EQ(model.keyringProblemLine().isEmpty(), c.problem.isEmpty());
     if (!c.failure) continue;
     // Unlocked, or the service started: the next reload finds the sign-in.
     rig.stores.failingReads.clear();

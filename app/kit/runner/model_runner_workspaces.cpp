@@ -31,7 +31,7 @@ QCoro::Task<std::optional<api::APIClient>> ModelRunnerWorkspaces::client(QString
   co_return co_await std::move(taking);
 }
 
-QCoro::Task<cli::Environment> ModelRunnerWorkspaces::environment(QStringList arguments) {
+QCoro::Task<std::expected<cli::Environment, QString>> ModelRunnerWorkspaces::environment(QStringList arguments) {
   const QUrl server = model_.serverURL();
   auto reading = cli::CommandHandoff::environment(model_.keyring(), server, base_(), server.toString(QUrl::FullyEncoded),
                                                   std::move(arguments));

@@ -23,7 +23,7 @@ class ModelRunnerWorkspaces final : public RunnerWorkspaces {
   QCoro::Task<std::optional<QString>> defaultToken() override;
   QCoro::Task<std::optional<api::APIClient>> defaultClient() override;
   QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) override;
-  QCoro::Task<cli::Environment> environment(QStringList arguments) override;
+  QCoro::Task<std::expected<cli::Environment, QString>> environment(QStringList arguments) override;
 
  private:
   accounts::WorkspaceModel& model_;

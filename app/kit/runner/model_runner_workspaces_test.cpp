@@ -69,7 +69,7 @@ TEST(ModelRunnerWorkspaces, EveryCallReadsAfresh) {
 TEST(ModelRunnerWorkspaces, TheJobRunnersEnvironmentCarriesTheDefaultWorkspaceOnly) {
   RunnerWorkspacesBench bench;
   const cli::Environment environment =
-      QCoro::waitFor(bench.accounts->environment(JobsCommand::run(RunnerAgent::Claude, false)));
+      QCoro::waitFor(bench.accounts->environment(JobsCommand::run(RunnerAgent::Claude, false))).value();
   EXPECT_EQ(environment.at(QStringLiteral("VELMORA_TOKEN")), u"t1");
   EXPECT_EQ(environment.at(QStringLiteral("VELMORA_DEFAULT_WORKSPACE")), u"w1");
   EXPECT_EQ(environment.at(QStringLiteral("VELMORA_API_URL")), u"https://api.test");

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <expected>
 #include <optional>
 
 #include "kit/api/api_client.hpp"
@@ -26,8 +27,9 @@ class RunnerWorkspaces {
   virtual QCoro::Task<std::optional<api::APIClient>> defaultClient() = 0;
   // None without a saved token for that workspace.
   virtual QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) = 0;
-  // The whole environment of a velmora child running `arguments`, its tokens read now.
-  virtual QCoro::Task<cli::Environment> environment(QStringList arguments) = 0;
+  // The whole environment of a velmora child running `arguments`, its tokens read now; or why
+  // the keyring would not give them, in words fit to show.
+  virtual QCoro::Task<std::expected<cli::Environment, QString>> environment(QStringList arguments) = 0;
 };
 
 }  // namespace velmora::kit::runner

@@ -31,9 +31,10 @@ class WindowTables : public QObject {
   Q_INVOKABLE QString page(int destination, bool signedIn) const;
   Q_INVOKABLE QString accountTaskKey(const QString& activeId, bool signedIn) const;
 
-  // {signedIn, nameLine, serverLine}
+  // {signedIn, nameLine, serverLine}; `problemLine`: why the saved sign-in could not be used.
   Q_INVOKABLE QVariantMap accountFooter(bool signedIn, const QString& activeId, const QString& activeName,
-                                        const QVariantList& workspaces, const QUrl& server) const;
+                                        const QVariantList& workspaces, const QUrl& server,
+                                        const QString& problemLine = {}) const;
   // [{kind: WorkspaceMenuRow.Kind, title, workspaceId, checked}…]
   Q_INVOKABLE QVariantList workspaceMenu(bool signedIn, const QString& activeId, const QString& activeName,
                                          const QVariantList& workspaces) const;

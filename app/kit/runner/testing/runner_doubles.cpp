@@ -70,7 +70,10 @@ cli::Environment FakeRunnerWorkspaces::environmentNow() const {
   return environment;
 }
 
-QCoro::Task<cli::Environment> FakeRunnerWorkspaces::environment(QStringList) { co_return environmentNow(); }
+QCoro::Task<std::expected<cli::Environment, QString>> FakeRunnerWorkspaces::environment(QStringList) {
+  if (keyringProblem) co_return std::unexpected(*keyringProblem);
+  co_return environmentNow();
+}
 
 runner::RunnerModelConfig::Sleep ManualSleeps::sleeper() {
   return [this](std::chrono::milliseconds delay, async::CancelToken cancel) { return sleep(delay, std::move(cancel)); };

@@ -53,13 +53,15 @@ class FakeRunnerWorkspaces final : public runner::RunnerWorkspaces {
   QCoro::Task<std::optional<QString>> defaultToken() override;
   QCoro::Task<std::optional<api::APIClient>> defaultClient() override;
   QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) override;
-  // `baseEnvironment`, and VELMORA_TOKEN with the default workspace's token.
-  QCoro::Task<cli::Environment> environment(QStringList arguments) override;
+  // `baseEnvironment`, and VELMORA_TOKEN with the default workspace's token; `keyringProblem`
+  // when set.
+  QCoro::Task<std::expected<cli::Environment, QString>> environment(QStringList arguments) override;
 
   std::function<QUrl()> server = [] { return QUrl(QStringLiteral("https://api.test")); };
   std::optional<QString> defaultWorkspace;
   std::map<QString, QString> tokens;  // workspace id → token
   cli::Environment baseEnvironment;
+  std::optional<QString> keyringProblem;  // why the keyring would not give the tokens
   std::vector<QString> clientsTaken;  // "default" or the workspace id, in order
 
  private:
