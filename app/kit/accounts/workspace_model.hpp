@@ -142,10 +142,11 @@ class WorkspaceModel : public QObject {
   QUrl serverURL() const;
 
   // For the job runner: read afresh on the keyring worker (canned mode: the active sign-in). A
-  // keyring that will not give a token reads as none here; the runner's hand-off says why.
+  // keyring that will not give the token reads as none here (the runner's hand-off says why);
+  // the clients fail with it. A client is none when no token is saved.
   QCoro::Task<std::optional<QString>> defaultToken();
-  QCoro::Task<std::optional<api::APIClient>> defaultClient();
-  QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId);
+  QCoro::Task<TokenResult<std::optional<api::APIClient>>> defaultClient();
+  QCoro::Task<TokenResult<std::optional<api::APIClient>>> client(QString workspaceId);
 
   // The road of every request for the active workspace: a fresh client, the operation's
   // value or error handed back unchanged; a refusal of the saved sign-in forgets it and
@@ -234,7 +235,7 @@ class WorkspaceModel : public QObject {
   QCoro::Task<> adoptMenuSignIn();
   QCoro::Task<> signInFlow(QUrl server, async::CancelToken cancel);
   void signInEnded(const SignInFailure& failure, const async::CancelToken& cancel);
-  QCoro::Task<std::optional<api::APIClient>> savedClient(std::optional<QString> workspaceId);
+  QCoro::Task<TokenResult<std::optional<api::APIClient>>> savedClient(std::optional<QString> workspaceId);
 
   KeyringWorker& worker_;
   WorkspaceHost& host_;

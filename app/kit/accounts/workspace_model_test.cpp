@@ -78,11 +78,12 @@ TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSign
   EXPECT_EQ(model.activeId(), std::nullopt);
   EXPECT_EQ(rig.announcements(), 0);
   EXPECT_EQ(QCoro::waitFor(model.defaultToken()), u"fixture");
-  const auto client = QCoro::waitFor(model.defaultClient());
-  ASSERT_TRUE(client);
-  EXPECT_TRUE(client->hasToken());
+  const auto taken = QCoro::waitFor(model.defaultClient());
+  ASSERT_TRUE(taken && *taken);
+  const api::APIClient& client = **taken;
+  EXPECT_TRUE(client.hasToken());
   EXPECT_TRUE(model.token().has_value());
-  const api::Result<api::Me> answered = QCoro::waitFor(client->me());
+  const api::Result<api::Me> answered = QCoro::waitFor(client.me());
   ASSERT_TRUE(answered) << answered.error();
   EXPECT_EQ(answered->workspace.name, u"Fixture Co");
   EXPECT_TRUE(rig.network->requests().empty());  // nothing left the machine
