@@ -232,6 +232,8 @@ class BarModel : public velmora::kit::sync::SyncControl {
   Q_INVOKABLE void cancelSignIn();
   Q_INVOKABLE void openSignInPage();
   void syncAfterSignIn();
+  // The app could not take the program's new sign-in over: `why` is shown, and no sync follows.
+  void cliSignInNotTaken(const QString& why);
 
   Q_INVOKABLE void chooseCLI();
   Q_INVOKABLE void resetCLI();

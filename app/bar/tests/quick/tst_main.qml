@@ -214,6 +214,25 @@ VlTestCase {
         tryVerify(() => signIns() === 1)
     }
 
+    // A saved sign-in the keyring keeps from us is said in the footer, each trouble in its own
+    // words, not as "Not signed in"; signing in stays on offer.
+    function test_accountFooterSaysWhyTheKeyringKeptTheSignIn_data() {
+        return [
+            { tag: "locked", line: "Keyring locked" },
+            { tag: "unavailable", line: "No keyring service" },
+            { tag: "failed", line: "Keyring unreadable" }
+        ]
+    }
+
+    function test_accountFooterSaysWhyTheKeyringKeptTheSignIn(row) {
+        ignoreWarning("the saved sign-in for https://api.test could not be read from the keyring (refused)")
+        const window = make(Destination.Wiki, service.unreadable(row.tag))
+        const footer = findChild(window.contentItem, "accountFooter")
+        compare(findChild(footer, "accountName").text, row.line)
+        verify(findChild(footer, "signIn").visible)
+        compare(page(window).objectName, "signInPage")
+    }
+
     function test_accountFooterAndMenuSignedIn() {
         const window = make(Destination.Wiki, signedIn(
             [{ id: "ws_1", name: "<b>R&D</b>" }, { id: "ws_2", name: "Acme" }, { id: "ws_3", name: "" }], "ws_2"))

@@ -30,6 +30,23 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::owned(kit::accounts::WorkspaceM
 }
 
 kit::accounts::WorkspaceModel* WorkspaceFixture::over(const QVariantList& saved, const QString& activeId) {
+  return makeOver(saved, activeId, [](kit::testing::WorkspaceRig&) {});
+}
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::unreadable(const QString& why) {
+  using Kind = kit::accounts::KeychainError::Kind;
+  const Kind kind = why == u"locked" ? Kind::Locked : why == u"unavailable" ? Kind::Unavailable : Kind::Failed;
+  const QVariantList saved{QVariantMap{{QStringLiteral("id"), QStringLiteral("ws_1")}, {QStringLiteral("name"), QStringLiteral("One")}}};
+  return makeOver(saved, QStringLiteral("ws_1"), [kind](kit::testing::WorkspaceRig& rig) {
+    const QString item = rig.account(QStringLiteral("ws_1"));
+    rig.stores.failingReads.insert(item);
+    rig.stores.readFailureKinds[item] = kind;
+  });
+}
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::makeOver(
+    const QVariantList& saved, const QString& activeId,
+    const std::function<void(kit::testing::WorkspaceRig&)>& beforeReading) {
   if (rig_ && rig_->model) rig_->model.release()->deleteLater();
   retired_ = std::move(rig_);
   rig_ = std::make_unique<kit::testing::WorkspaceRig>();
@@ -49,6 +66,7 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::over(const QVariantList& saved,
     if (id == activeId && !id.isEmpty())
       answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200, QString::fromUtf8(kit::testing::meBody(id, name)));
   }
+  beforeReading(rig);
   return owned(rig.make(std::move(options)));
 }
 

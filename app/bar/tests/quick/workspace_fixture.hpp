@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 #include "kit/accounts/testing/workspace_rig.hpp"
@@ -28,6 +29,9 @@ class WorkspaceFixture : public ScriptedService {
   // a sign-in not labelled with its workspace); none saved: signed out. GET /v1/me answers
   // for the active one.
   Q_INVOKABLE velmora::kit::accounts::WorkspaceModel* over(const QVariantList& saved, const QString& activeId);
+  // Signed in to "ws_1" ("One"), but the keyring will not give its token: `why` is "locked",
+  // "unavailable" or "failed".
+  Q_INVOKABLE velmora::kit::accounts::WorkspaceModel* unreadable(const QString& why);
   // Saves one more sign-in where the last model reads, made active; the model sees it on its
   // next reload.
   Q_INVOKABLE void save(const QString& id, const QString& name);
@@ -37,6 +41,9 @@ class WorkspaceFixture : public ScriptedService {
  private:
   const QLocale locale_;  // the default before the fixture's
   static kit::accounts::WorkspaceModel* owned(kit::accounts::WorkspaceModel& model);
+  // The sign-ins of `over` saved in a new rig; `beforeReading` runs before the model reads them.
+  kit::accounts::WorkspaceModel* makeOver(const QVariantList& saved, const QString& activeId,
+                                          const std::function<void(kit::testing::WorkspaceRig&)>& beforeReading);
 
   kit::testing::WorkspaceRig signedIn_;  // the one of `fresh`, its sign-in saved once
   std::unique_ptr<kit::testing::WorkspaceRig> rig_;  // the one of `over`
