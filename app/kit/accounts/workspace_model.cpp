@@ -119,8 +119,8 @@ void WorkspaceModel::setIdentity(std::optional<api::Me> me) {
   if (activeName() != nameBefore) emit activeNameChanged();
 }
 
-void WorkspaceModel::setWorkspaceId(std::optional<QString> id) {
-  if (id == workspaceId_) return;
+void WorkspaceModel::setWorkspaceId(QString id) {
+  if (workspaceId_ == id) return;
   workspaceId_ = std::move(id);
   emit identityChanged();
 }

@@ -125,8 +125,8 @@ class WorkspaceModel : public QObject {
   const std::optional<QString>& defaultId() const { return snapshot_.defaultId; }
   std::optional<QString> activeName() const;
   const std::optional<QString>& workspaceId() const { return workspaceId_; }
-  // The workspace a usage answer names (none: it named none).
-  void setWorkspaceId(std::optional<QString> id);
+  // The workspace a usage answer names.
+  void setWorkspaceId(QString id);
   const std::optional<api::Me>& me() const { return me_; }
   const std::optional<QString>& authProblem() const { return authProblem_; }
   const SignIn& signIn() const { return signIn_; }

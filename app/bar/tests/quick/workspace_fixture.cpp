@@ -26,7 +26,20 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::owned(kit::accounts::WorkspaceM
   // The rig owns the model: a parentless object handed to QML would be the collector's to
   // delete, under the rig's pointer.
   QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
+  // Pages over the model before go with it.
+  if (wikiPages_) wikiPages_.release()->deleteLater();
+  last_ = &model;
   return &model;
+}
+
+kit::wiki::WikiPages* WorkspaceFixture::wikiPages() {
+  if (!last_) return nullptr;
+  if (!wikiPages_) {
+    wikiPages_ = kit::wiki::workspaceWikiPages(*last_, kit::wiki::KeptDrafts(drafts_.filePath(QStringLiteral("wiki-drafts.json"))));
+    QQmlEngine::setObjectOwnership(wikiPages_.get(), QQmlEngine::CppOwnership);
+  }
+  answer(QStringLiteral("GET"), QStringLiteral("/v1/sources/projects"), 200, QStringLiteral(R"({"projects":[]})"));
+  return wikiPages_.get();
 }
 
 kit::accounts::WorkspaceModel* WorkspaceFixture::over(const QVariantList& saved, const QString& activeId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QVariantList>
 
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/wiki/wiki_pages.hpp"
 #include "scripted_service.hpp"
 
 namespace velmora::bar::testing {
@@ -37,10 +39,13 @@ class WorkspaceFixture : public ScriptedService {
   Q_INVOKABLE void save(const QString& id, const QString& name);
   // The keyring keeps the active sign-in of the last model on its next sign-out, saying `why`.
   Q_INVOKABLE void keepOnSignOut(const QString& why);
+  // The Wiki pages of the last model made, as the app makes them, their kept drafts in a folder
+  // of the fixture's. GET /v1/sources/projects answers with none.
+  Q_INVOKABLE velmora::kit::wiki::WikiPages* wikiPages();
 
  private:
   const QLocale locale_;  // the default before the fixture's
-  static kit::accounts::WorkspaceModel* owned(kit::accounts::WorkspaceModel& model);
+  kit::accounts::WorkspaceModel* owned(kit::accounts::WorkspaceModel& model);
   // The sign-ins of `over` saved in a new rig; `beforeReading` runs before the model reads them.
   kit::accounts::WorkspaceModel* makeOver(const QVariantList& saved, const QString& activeId,
                                           const std::function<void(kit::testing::WorkspaceRig&)>& beforeReading);
@@ -49,6 +54,9 @@ class WorkspaceFixture : public ScriptedService {
   std::unique_ptr<kit::testing::WorkspaceRig> rig_;  // the one of `over`
   // The one before: a page may still hold its model until the event loop turns.
   std::unique_ptr<kit::testing::WorkspaceRig> retired_;
+  kit::accounts::WorkspaceModel* last_ = nullptr;
+  QTemporaryDir drafts_;
+  std::unique_ptr<kit::wiki::WikiPages> wikiPages_;  // over `last_`
 };
 
 }  // namespace velmora::bar::testing
