@@ -14,6 +14,7 @@ VlSheet {
     property string cancelText: "Cancel"
     property bool destructive: false
 
+    spokenDetail: message
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: 440

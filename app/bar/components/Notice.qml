@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Velmora.Bar
 
 // An inline warning or error: the warning symbol and the selectable text, in warn or
-// danger. Takes the width its text needs, wrapping within what it is given.
+// danger. Takes the width its text needs, wrapping within what it is given. A screen reader
+// announces it as it appears: a notification that says its text.
 RowLayout {
     id: root
 
@@ -15,6 +16,8 @@ RowLayout {
     readonly property color tint: kind === Notice.Kind.Error ? Theme.danger : Theme.warn
 
     spacing: 7
+    Accessible.role: Accessible.Notification
+    Accessible.name: text
 
     FontMetrics {
         id: metrics

@@ -4,7 +4,8 @@ import Velmora.Bar
 
 // Fills a page or pane that has nothing to show yet: loading (indicator and title), empty
 // (symbol, title, message) or error (the warning symbol in danger, title, message); empty
-// and error offer "Try Again" when `retryable`, which emits `retry`.
+// and error offer "Try Again" when `retryable`, which emits `retry`. A screen reader
+// announces an error as it appears, by its title and message.
 Item {
     id: root
 
@@ -20,6 +21,16 @@ Item {
 
     implicitWidth: column.implicitWidth + 64
     implicitHeight: column.implicitHeight + 64
+
+    // Readers speak a notification when it is shown: so it shows only while this is an error.
+    Item {
+        objectName: "failure"
+        anchors.fill: parent
+        visible: root.kind === Design.Error
+        Accessible.role: Accessible.Notification
+        Accessible.name: root.title
+        Accessible.description: root.parts.message ? String(root.message) : ""
+    }
 
     ColumnLayout {
         id: column

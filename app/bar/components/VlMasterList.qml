@@ -12,7 +12,8 @@ import Velmora.Bar
 // `row`: a Component whose root declares `required property var item`.
 // `selection` is the owner's: the list only asks for a change through `selected(id)` —
 // on a click on another row, and on every arrow-key move (also to the same row).
-// `footer` (a ListView property) shows after the last group.
+// `footer` (a ListView property) shows after the last group. The page names the list for
+// screen readers (`Accessible.name`): it shows no words of its own.
 ListView {
     id: root
 
@@ -50,6 +51,8 @@ ListView {
     highlightFollowsCurrentItem: false
     reuseItems: false
     ScrollBar.vertical: VlScrollBar {}
+    // A screen reader meets the keyboard's stop as a list of its rows; the page names it.
+    Accessible.role: Accessible.List
 
     // Round the list's own edge, inside it (the list clips), still while the rows scroll.
     KeyboardFocus {

@@ -3,8 +3,10 @@ import QtQuick.Controls.Basic
 import Velmora.Bar
 
 // One row of VlMasterList: the caller's content on a rounded background, bg3 with an accent
-// bar when selected, bg2 under the pointer. The whole row is clickable.
-AbstractButton {
+// bar when selected, bg2 under the pointer. The whole row is clickable. A screen reader meets
+// it as a list item (Qt's own role for an ItemDelegate) named by the texts it shows; the
+// stock label stays unused.
+ItemDelegate {
     id: root
 
     property bool selected: false
@@ -21,8 +23,13 @@ AbstractButton {
     bottomPadding: 7
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    Accessible.role: Accessible.ListItem
+    Accessible.name: spoken.text
     Accessible.selected: selected
+
+    SpokenName {
+        id: spoken
+        of: root.contentItem
+    }
 
     // Holds the one item made from `row`.
     contentItem: Item {

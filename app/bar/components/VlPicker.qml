@@ -6,9 +6,12 @@ import Velmora.Bar
 
 // The one pop-up list of the app: the chosen entry in a field-like box with the up-down
 // chevrons, the entries in a panel below it, the chosen one checked. Entries show as typed,
-// never as markup: they are often names from outside.
+// never as markup: they are often names from outside. A screen reader calls it by the entry it
+// shows, unless it names itself by the label beside it.
 ComboBox {
     id: root
+
+    Accessible.name: displayText
 
     // A symbol before the chosen entry's text; none when empty.
     property string iconName

@@ -24,6 +24,11 @@ Dialog {
             startFocus.focus = false
     }
 
+    // What a screen reader calls the sheet (the title it shows) and what it says after that (a
+    // question's message).
+    property string spokenTitle: title
+    property string spokenDetail
+
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
@@ -36,5 +41,12 @@ Dialog {
         color: root.fill
         border.width: 1
         border.color: Theme.line2
+    }
+
+    // The panel on screen is the popup's own item, which a reader meets as the dialog.
+    Component.onCompleted: {
+        const panel = root.background.parent
+        panel.Accessible.name = Qt.binding(() => root.spokenTitle)
+        panel.Accessible.description = Qt.binding(() => root.spokenDetail)
     }
 }

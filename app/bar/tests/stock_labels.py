@@ -6,14 +6,15 @@
 Qt's stock menu items, list entries, combo boxes and tooltips read their text as markup: a
 name from outside holding an image crashes the menu item, and a tooltip fetches the image.
 Our own components (VlMenu, VlMenuItem, VlMenuSeparator, VlPicker, VlToolTip) wrap them with
-plain-text labels; every other file uses those.
+plain-text labels, and VlMasterListRow shows its caller's content in place of the label; every
+other file uses those.
 """
 import pathlib
 import re
 import sys
 
 STOCK = re.compile(r"\b(MenuItem|MenuSeparator|ItemDelegate|ComboBox|ToolTip|Menu)\s*\{|\bToolTip\.")
-WRAPPERS = {"VlMenu.qml", "VlMenuItem.qml", "VlMenuSeparator.qml", "VlPicker.qml", "VlToolTip.qml"}
+WRAPPERS = {"VlMenu.qml", "VlMenuItem.qml", "VlMenuSeparator.qml", "VlPicker.qml", "VlToolTip.qml", "VlMasterListRow.qml"}
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "whole_app.hpp"
 
+#include "outside/hostile_home.hpp"
 #include "theme/fonts.hpp"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+
+#include <gtest/gtest.h>
 
 namespace velmora::bar::testing {
 namespace {
@@ -77,6 +80,17 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   if (!QDir().mkpath(QFileInfo(path).path())) return false;
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int runOverHostileHome(int argc, char** argv, HostileHome*& home) {
+  HostileHome made;
+  const AppProcess process(argv[0], made.fixtures(), QStringLiteral(VELMORA_BUNDLE_FONTS));
+  if (!made.prepare(9, QStringLiteral(VELMORA_HOSTILE_TEMPLATES), QStringLiteral(VELMORA_CLI))) return 2;
+  home = &made;
+  ::testing::InitGoogleTest(&argc, argv);
+  const int result = RUN_ALL_TESTS();
+  home = nullptr;
+  return result;
 }
 
 }  // namespace velmora::bar::testing

@@ -15,6 +15,8 @@ class QQuickWindow;
 // answers and a home folder of the test) share to reach into its window.
 namespace velmora::bar::testing {
 
+class HostileHome;
+
 // The test program's application, made as the app's main() makes it: offscreen, on no session
 // bus, with the bundle's fonts, and `fixtures` after --api-fixtures among its own arguments
 // (where the app reads its canned answers from).
@@ -46,5 +48,11 @@ bool setDark(QQuickWindow* window, bool dark);
 void picture(QQuickWindow* window, const QString& name);
 // Writes `bytes` to `path`, making its folder; false when it could not.
 bool writeFile(const QString& path, const QByteArray& bytes);
+
+// The main() of a test program of the whole app over the hostile home, where nothing answers
+// (port 9 discards; the outside-text test makes sure nothing is fetched): makes the home and
+// the application, points `home` at the home, then runs the tests. 2 when the home could not
+// be written.
+int runOverHostileHome(int argc, char** argv, HostileHome*& home);
 
 }  // namespace velmora::bar::testing

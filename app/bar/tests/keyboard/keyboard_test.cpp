@@ -490,13 +490,4 @@ TEST_F(Sheets, SignOutAsksWithTheKeyboardOnCancel) {
 }  // namespace
 }  // namespace velmora::bar
 
-int main(int argc, char** argv) {
-  velmora::bar::testing::HostileHome home;
-  const velmora::bar::testing::AppProcess process(argv[0], home.fixtures(), QStringLiteral(VELMORA_BUNDLE_FONTS));
-  // No listener: nothing may be fetched (the outside-text test makes sure), and port 9 discards.
-  if (!home.prepare(9, QStringLiteral(VELMORA_HOSTILE_TEMPLATES), QStringLiteral(VELMORA_CLI))) return 2;
-  velmora::bar::home = &home;
-
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return velmora::bar::testing::runOverHostileHome(argc, argv, velmora::bar::home); }

@@ -121,6 +121,8 @@ VlTestCase {
         keyRelease(row.key)
         tryCompare(pressables, "heard", row.heard)
         pickerKey.popup.close()
+    }
+
     // A wide page keeps its column at its greatest width, centred; a narrow one gives it all
     // but its margins.
     function test_aPageColumnKeepsItsGreatestWidthCentred_data() {

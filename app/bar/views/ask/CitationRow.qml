@@ -3,8 +3,8 @@ import QtQuick.Controls.Basic
 import QtQuick.Layouts
 import Velmora.Bar
 
-// One numbered source under an answer; the whole row is the button. Disabled when its
-// address can be opened neither as a wiki page nor in the browser.
+// One numbered source under an answer; the whole row is the button, named by what it shows.
+// Disabled when its address can be opened neither as a wiki page nor in the browser.
 AbstractButton {
     id: root
 
@@ -14,10 +14,16 @@ AbstractButton {
 
     hoverEnabled: true
     ButtonKeys { button: root }
+    Accessible.name: spoken.text
     implicitWidth: contentItem.implicitWidth
     implicitHeight: contentItem.implicitHeight
     background: Item {
         FocusRing { shown: root.visualFocus }
+    }
+
+    SpokenName {
+        id: spoken
+        of: root.contentItem
     }
 
     contentItem: VlInset {

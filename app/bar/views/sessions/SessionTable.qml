@@ -120,6 +120,8 @@ Item {
             ListView {
                 id: list
                 objectName: "sessionRows"
+                Accessible.role: Accessible.List
+                Accessible.name: "Sessions"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
@@ -173,6 +175,15 @@ Item {
                     width: ListView.view.width
                     height: 34
                     radius: 6
+                    // A reader meets a row as a list item that says its cells.
+                    Accessible.role: Accessible.ListItem
+                    Accessible.name: spoken.text
+                    Accessible.selected: selected
+
+                    SpokenName {
+                        id: spoken
+                        of: row
+                    }
                     color: selected ? Theme.bg3 : hover.hovered ? Theme.bg2 : "transparent"
 
                     HoverHandler { id: hover }

@@ -149,6 +149,8 @@ ColumnLayout {
             SheetField {
                 name: "apiKey"
                 label: "API key"
+                // A password field tells a screen reader its prompt only, never a name.
+                placeholder: "API key"
                 echoMode: TextInput.Password
                 text: root.editor ? root.editor.apiKey : ""
                 onEdited: (text) => root.editor.apiKey = text

@@ -11,6 +11,7 @@ VlSheet {
     // The kit's ModelEditorModel, or none.
     property var editor: null
 
+    spokenTitle: editor ? editor.title : ""
     focus: true
     visible: !!editor
     closePolicy: Popup.NoAutoClose

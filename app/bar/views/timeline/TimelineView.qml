@@ -83,6 +83,7 @@ Item {
                 VlMasterList {
                     id: list
                     objectName: "sourceList"
+                    Accessible.name: "Synced sessions"
                     anchors.fill: parent
                     visible: root.model.sourceCount > 0
                     lines: root.model.dayLines

@@ -20,6 +20,7 @@ Column {
             id: link
             required property string modelData
             objectName: "backlink"
+            Accessible.name: link.modelData
             hoverEnabled: true
             ButtonKeys { button: link }
             padding: 0

@@ -23,6 +23,8 @@ VlSheet {
     property int ticket: 0
     readonly property bool canSave: !saving && noteBody.text.trim() !== ""
 
+    spokenTitle: "New Note"
+
     // Opens afresh.
     function present() {
         noteTitle.text = ""
@@ -74,7 +76,7 @@ VlSheet {
         spacing: 12
 
         VlTitle {
-            text: "New Note"
+            text: sheet.spokenTitle
             font: Theme.displayFont(19, Font.DemiBold, { letterSpacing: -0.4 })
         }
         Item {
@@ -101,6 +103,7 @@ VlSheet {
             Layout.fillWidth: true
             spacing: 8
             VlText {
+                id: projectLabel
                 text: "Project"
                 font: Theme.textFont(13)
                 color: Theme.ink3
@@ -117,6 +120,7 @@ VlSheet {
                 VlTextField {
                     id: noteProject
                     objectName: "noteProject"
+                    Accessible.name: projectLabel.text
                     anchors.fill: parent
                     anchors.margins: 8
                     placeholderText: "optional"
@@ -159,6 +163,7 @@ VlSheet {
                 VlTextArea {
                     id: noteBody
                     objectName: "noteBody"
+                    Accessible.name: "Note"
                     font: Theme.textFont(14)
                 }
             }

@@ -85,6 +85,7 @@ ColumnLayout {
         }
         VlMasterList {
             objectName: "pageList"
+            Accessible.name: "Pages"
             anchors.fill: parent
             visible: !root.model.showsResults && !root.listPlaceholder.shown
             groups: [{ id: "", items: root.model.pageItems }]
@@ -136,6 +137,7 @@ ColumnLayout {
         }
         VlMasterList {
             objectName: "resultList"
+            Accessible.name: "Search results"
             anchors.fill: parent
             visible: root.model.showsResults && !root.listPlaceholder.shown
             groups: [{ id: "", items: root.model.resultItems }]
