@@ -54,6 +54,7 @@ TEST(KeyringEndToEnd, LoginThenSearchThenLogout) {
 TEST(KeyringLocked, ARefusedKeyringIsAFailureNotAMissingToken) {
   VELMORA_NEED_SECRET_SERVICE();
   if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only the keyring_locked test may lock";
+  ASSERT_TRUE(unlock_keyring());
   FakeService service;
   ASSERT_TRUE(velmora_keyring::store("app.velmora.cli", service.url(), "stored-token"));
   ASSERT_TRUE(lock_keyring());
@@ -69,6 +70,12 @@ TEST(KeyringLocked, ARefusedKeyringIsAFailureNotAMissingToken) {
   EXPECT_EQ(search.status, 1);
   EXPECT_EQ(search.err, "error: could not read the OS keychain: the keyring is locked\n");
   EXPECT_TRUE(service.requests().empty());
+  // Signing out cannot remove what the keyring keeps locked, and says so.
+  const RunResult logout = run_velmora({"--api-url", service.url(), "logout"}, options);
+  EXPECT_EQ(logout.status, 1);
+  EXPECT_TRUE(logout.err.starts_with("error: could not update the OS keychain: ")) << logout.err;
+  EXPECT_EQ(velmora_keyring::lookup("app.velmora.cli", service.url()).error().kind,
+            velmora_keyring::Failure::Kind::Locked);
 }
 
 // A headless machine over SSH: no session bus, no display. Both the commands that read the

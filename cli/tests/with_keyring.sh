@@ -5,8 +5,9 @@ set -eu
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 export HOME="$home" XDG_DATA_HOME="$home/.local/share" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache"
-# The password only protects this throw-away keyring.
-control=$(printf 'velmora-test' | gnome-keyring-daemon --unlock --components=secrets)
+# The password only protects this throw-away keyring; tests that restart the daemon unlocked use it.
+export VELMORA_TEST_KEYRING_PASSWORD=velmora-test
+control=$(printf '%s' "$VELMORA_TEST_KEYRING_PASSWORD" | gnome-keyring-daemon --unlock --components=secrets)
 for assignment in $control; do export "$assignment"; done
 # The daemon may claim its bus name a moment after it answers; a request before then would
 # start a second, locked keyring through bus activation, which then wants a prompt.

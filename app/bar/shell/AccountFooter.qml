@@ -5,7 +5,8 @@ import Velmora.Kit
 import Velmora.Bar
 
 // The account block of the sidebar. Signed in: the workspace's name and the server, opening
-// the workspace menu; signed out: "Not signed in", the server and a Sign In button.
+// the workspace menu; signed out: "Not signed in" (or why the keyring kept the saved sign-in
+// from us), the server and a Sign In button.
 Item {
     id: root
 
@@ -17,7 +18,7 @@ Item {
     readonly property var look: WindowTables.accountFooter(
         workspace ? workspace.signedIn : false, workspace ? workspace.activeId : "",
         workspace ? workspace.activeName : "", workspace ? workspace.workspaces : [],
-        bar ? bar.serverURL : "")
+        bar ? bar.serverURL : "", workspace ? workspace.keyringProblemLine : "")
 
     function signIn() {
         router.destination = Destination.Settings

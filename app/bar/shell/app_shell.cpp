@@ -69,8 +69,12 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   connect(window_.get(), &MainWindow::closeHeld, this, [this] { quitUnlessKept(); });
   connect(&state_, &AppState::updateSwapStarted, this, &AppShell::leave);
   quitSignals_ = std::make_unique<QuitSignals>();
-  // No question to answer here: a session that ends does not wait for one.
-  connect(quitSignals_.get(), &QuitSignals::received, this, &AppShell::leave);
+  // No question to answer here: a session that ends does not wait for one. The Wiki editor's
+  // unsaved changes are kept for the next opening of their page instead.
+  connect(quitSignals_.get(), &QuitSignals::received, this, [this] {
+    if (!leaving_) state_.wikiPages().keepDraft();
+    leave();
+  });
   connect(window_.get(), &MainWindow::syncRequested, this, [this] {
     perform({kit::tray::MenuCommand::Kind::SyncNow});
   });

@@ -102,14 +102,9 @@ AppState::AppState(const LaunchOptions& options, NotificationFallback fallback, 
     connect(runner_.get(), signal, trayMenu_.get(), invalidate);
   trayMenu_->rebuild();
 
-  wikiPages_ = std::make_unique<kit::wiki::WikiPages>(
-      [workspace = workspace_.get()] {
-        return std::make_unique<kit::wiki::WikiModel>(kit::wiki::workspaceRoads(*workspace),
-                                                      [workspace] { return workspace->serverURL(); });
-      },
-      [workspace = workspace_.get()] { return workspace->activeId(); });
-  connect(workspace_.get(), &kit::accounts::WorkspaceModel::workspacesChanged, wikiPages_.get(),
-          &kit::wiki::WikiPages::workspacesChanged);
+  // An edit kept at an end without asking; canned mode keeps it with its other private copies.
+  wikiPages_ = kit::wiki::workspaceWikiPages(
+      *workspace_, kit::wiki::KeptDrafts(userFile(kit::wiki::KeptDrafts::defaultPath(), kit::wiki::KeptDrafts::maxFileBytes)));
   // Another workspace would take the Wiki editor's unsaved changes with the old one's page.
   workspace_->setSwitchGuard([this] { return kit::wiki::confirmDiscardingEdits(*wikiPages_, *prompter_); });
 }

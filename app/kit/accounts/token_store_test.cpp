@@ -153,6 +153,7 @@ TEST(KeychainRealTokenStore, ASecretThatIsNotTextReadsWithReplacementCharacters)
 TEST(KeychainLockedTokenStore, ALockedCollectionIsLocked) {
   VELMORA_NEED_SECRET_SERVICE();
   if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only kit_keyring_locked may lock";
+  ASSERT_TRUE(velmora::testing::unlock_keyring());
   const std::string account = "https://kit.test#locked@" + std::to_string(::getpid());
   KeychainTokenStore store(QString::fromLatin1(KeychainTokenStore::appService), QString::fromStdString(account));
   ASSERT_TRUE(store.write(QStringLiteral("kept")));

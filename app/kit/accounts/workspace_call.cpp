@@ -48,7 +48,7 @@ QCoro::Task<> WorkspaceModel::forgetRefused(std::optional<QString> workspaceId, 
   applyChange(*forgotten);
 }
 
-QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::savedClient(std::optional<QString> workspaceId) {
+QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::savedClient(std::optional<QString> workspaceId) {
   if (cannedMode()) {
     std::optional<api::APIClient> active = activeClient();
     co_return active;
@@ -56,11 +56,12 @@ QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::savedClient(std::opti
   const QUrl server = host_.serverURL();
   auto transport = options_.network;
   auto reading = worker_.withDirectory(server, [workspaceId](WorkspaceDirectory& d) {
-    return workspaceId ? d.token(*workspaceId) : d.defaultToken();
+    return workspaceId ? d.tokenItem(*workspaceId)->read() : d.defaultToken();
   });
-  std::optional<QString> token = co_await std::move(reading);
-  if (!token || token->isEmpty()) co_return std::nullopt;
-  co_return api::APIClient(server, std::move(token), std::move(transport));
+  TokenResult<std::optional<QString>> token = co_await std::move(reading);
+  if (!token) co_return std::unexpected(token.error());
+  if (!*token || (*token)->isEmpty()) co_return std::optional<api::APIClient>();
+  co_return api::APIClient(server, std::move(*token), std::move(transport));
 }
 
 QCoro::Task<std::optional<QString>> WorkspaceModel::defaultToken() {
@@ -69,16 +70,17 @@ QCoro::Task<std::optional<QString>> WorkspaceModel::defaultToken() {
     std::optional<QString> active = token_;
     co_return active;
   }
-  auto reading = worker_.withDirectory(host_.serverURL(), [](WorkspaceDirectory& d) { return d.defaultToken(); });
+  auto reading = worker_.withDirectory(host_.serverURL(),
+                                       [](WorkspaceDirectory& d) { return d.defaultToken().value_or(std::nullopt); });
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::defaultClient() {
+QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::defaultClient() {
   auto taking = savedClient(std::nullopt);
   co_return co_await std::move(taking);
 }
 
-QCoro::Task<std::optional<api::APIClient>> WorkspaceModel::client(QString workspaceId) {
+QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::client(QString workspaceId) {
   auto taking = savedClient(std::move(workspaceId));
   co_return co_await std::move(taking);
 }

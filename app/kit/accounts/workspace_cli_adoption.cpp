@@ -92,39 +92,54 @@ QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
   co_await std::move(marking);
 }
 
+namespace {
+
+// What to tell the user of an adoption that did not take the program's sign-in over.
+std::optional<QString> adoptionProblem(WorkspaceModel::CLIAdoption adoption, const QUrl& server) {
+  using CLIAdoption = WorkspaceModel::CLIAdoption;
+  switch (adoption) {
+    case CLIAdoption::Adopted:
+      break;
+    case CLIAdoption::NoCLISignIn:
+      return QStringLiteral("The CLI has no sign-in saved for ") + KeychainTokenStore::account(server) +
+             QStringLiteral(". Run `velmora login`, or sign in here.");
+    case CLIAdoption::NotAllowed:
+      return QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.");
+    case CLIAdoption::KeyringUnavailable:
+      return unreadableItemText(KeychainError::Kind::Unavailable, kCLISignIn);
+    case CLIAdoption::KeyringFailed:
+      return unreadableItemText(KeychainError::Kind::Failed, kCLISignIn);
+    case CLIAdoption::NotConfirmed:
+      return QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.");
+    case CLIAdoption::TooLong:
+      return QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 QCoro::Task<> WorkspaceModel::importCLISignInTask() {
   const async::Alive alive = lifetime_.alive();
   auto adopting = adoptCLISignIn(true);
   const CLIAdoption adoption = co_await std::move(adopting);
   if (!alive) co_return;
-  switch (adoption) {
-    case CLIAdoption::Adopted:
-      setIdentity(std::nullopt);
-      setSignIn(SignIn::idle());
-      break;
-    case CLIAdoption::NoCLISignIn:
-      setSignIn(SignIn::failed(QStringLiteral("The CLI has no sign-in saved for ") +
-                               KeychainTokenStore::account(host_.serverURL()) +
-                               QStringLiteral(". Run `velmora login`, or sign in here.")));
-      break;
-    case CLIAdoption::NotAllowed:
-      setSignIn(SignIn::failed(
-          QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.")));
-      break;
-    case CLIAdoption::KeyringUnavailable:
-      setSignIn(SignIn::failed(unreadableItemText(KeychainError::Kind::Unavailable, kCLISignIn)));
-      break;
-    case CLIAdoption::KeyringFailed:
-      setSignIn(SignIn::failed(unreadableItemText(KeychainError::Kind::Failed, kCLISignIn)));
-      break;
-    case CLIAdoption::NotConfirmed:
-      setSignIn(SignIn::failed(QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.")));
-      break;
-    case CLIAdoption::TooLong:
-      setSignIn(SignIn::failed(
-          QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
-      break;
+  if (const auto problem = adoptionProblem(adoption, host_.serverURL())) {
+    setSignIn(SignIn::failed(*problem));
+    co_return;
   }
+  setIdentity(std::nullopt);
+  setSignIn(SignIn::idle());
+}
+
+// The user signed in from the menu and expects to sync: a sign-in the app cannot use is said
+// there, not left to a sync that would hold every session as if nobody had signed in.
+QCoro::Task<> WorkspaceModel::adoptMenuSignIn() {
+  const async::Alive alive = lifetime_.alive();
+  auto adopting = adoptCLISignIn(false);
+  const CLIAdoption adoption = co_await std::move(adopting);
+  if (!alive) co_return;
+  if (const auto problem = adoptionProblem(adoption, host_.serverURL())) host_.cliSignInNotTaken(*problem);
 }
 
 }  // namespace velmora::kit::accounts

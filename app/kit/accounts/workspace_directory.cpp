@@ -110,16 +110,18 @@ TokenResult<void> WorkspaceDirectory::save(const QString& token, const SavedWork
   return {};
 }
 
-std::optional<QString> WorkspaceDirectory::defaultToken() const {
+TokenResult<std::optional<QString>> WorkspaceDirectory::defaultToken() const {
   const auto id = defaultId();
-  if (!id) return std::nullopt;
-  return token(*id);
+  if (!id) return std::optional<QString>();
+  return workspaceStore(*id)->read();
 }
 
-std::vector<WorkspaceToken> WorkspaceDirectory::signedInTokens() const {
+TokenResult<std::vector<WorkspaceToken>> WorkspaceDirectory::signedInTokens() const {
   std::vector<WorkspaceToken> tokens;
   for (const SavedWorkspace& w : workspaces()) {
-    if (auto t = token(w.id)) tokens.push_back({w.id, *t});
+    auto read = workspaceStore(w.id)->read();
+    if (!read) return std::unexpected(read.error());
+    if (*read) tokens.push_back({w.id, **read});
   }
   return tokens;
 }
@@ -140,8 +142,13 @@ ActiveSignIn WorkspaceDirectory::activeSignIn() const {
     }
   }
   auto read = unlabelledStore()->read();
-  if (read) active.token = *read;
-  else active.unreadable = read.error();
+  if (read) {
+    active.token = *read;
+  } else if (read.error().kind == KeychainError::Kind::Locked || !workspaces().empty()) {
+    active.unreadable = read.error();
+  }
+  // Else nothing on record says a sign-in was ever saved here (a new home, say), and a locked
+  // item would have been found: a keyring out of reach is then no saved sign-in, not a failure.
   return active;
 }
 

@@ -32,7 +32,9 @@ struct SignOut {
 struct ActiveSignIn {
   std::optional<QString> token;
   bool unlabelled = true;                   // no active workspace holds a token
-  std::optional<KeychainError> unreadable;  // the item could not be read: no token, and no fallback
+  // The item could not be read: no token, and no fallback. Not set for a keyring out of reach
+  // while nothing on record says a sign-in was saved on this server.
+  std::optional<KeychainError> unreadable;
 };
 
 class WorkspaceDirectory {
@@ -59,8 +61,10 @@ class WorkspaceDirectory {
   void setCliSignInChecked(bool checked);
 
   TokenResult<void> save(const QString& token, const SavedWorkspace& workspace, bool activate);
-  std::optional<QString> defaultToken() const;
-  std::vector<WorkspaceToken> signedInTokens() const;
+  // The default workspace's token and every saved workspace's that holds one, as the keyring
+  // gives them: a keyring that will not give one fails the read (it is not "no token").
+  TokenResult<std::optional<QString>> defaultToken() const;
+  TokenResult<std::vector<WorkspaceToken>> signedInTokens() const;
   std::optional<QString> token(const QString& workspaceId) const;
   std::optional<QString> activeToken() const { return activeSignIn().token; }
   ActiveSignIn activeSignIn() const;

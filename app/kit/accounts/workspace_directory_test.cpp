@@ -63,7 +63,7 @@ TEST_F(WorkspaceDirectoryTest, AnAddressWithAPasswordKeepsItOutOfKeysAndAccounts
   for (const auto& [account, token] : stores.tokens) EXPECT_FALSE(account.contains(u"s3cret")) << account.toStdString();
   // The sign-ins are the plain address's.
   EXPECT_EQ(directory().workspaces(), std::vector<SavedWorkspace>{A});
-  EXPECT_EQ(directory().defaultToken(), QStringLiteral("ta"));
+  EXPECT_EQ(directory().defaultToken().value(), QStringLiteral("ta"));
   EXPECT_EQ(directory().activeToken(), QStringLiteral("tu"));
 }
 
@@ -234,11 +234,17 @@ TEST_F(WorkspaceDirectoryTest, TokensAndDefaultsOfTheServer) {
   auto d = directory();
   ASSERT_TRUE(d.save(QStringLiteral("ta"), A, false));
   ASSERT_TRUE(d.save(QStringLiteral("tb"), B, false));
-  stores.failingReads.insert(account(B));
-  EXPECT_EQ(d.signedInTokens(), (std::vector<WorkspaceToken>{{"A", "ta"}}));
-  EXPECT_EQ(d.defaultToken(), std::nullopt);
+  EXPECT_EQ(d.signedInTokens().value(), (std::vector<WorkspaceToken>{{"A", "ta"}, {"B", "tb"}}));
+  EXPECT_EQ(d.defaultToken().value(), std::nullopt);
   d.setDefaultId(A.id);
-  EXPECT_EQ(d.defaultToken(), QStringLiteral("ta"));
+  EXPECT_EQ(d.defaultToken().value(), QStringLiteral("ta"));
+  // A token the keyring will not give fails the read: it is not "no token".
+  stores.failingReads.insert(account(B));
+  stores.readFailureKinds[account(B)] = KeychainError::Kind::Locked;
+  EXPECT_EQ(d.signedInTokens().error().kind, KeychainError::Kind::Locked);
+  EXPECT_EQ(d.defaultToken().value(), QStringLiteral("ta"));
+  d.setDefaultId(B.id);
+  EXPECT_EQ(d.defaultToken().error().kind, KeychainError::Kind::Locked);
   d.setCliSignInChecked(true);
   EXPECT_TRUE(d.cliSignInChecked());
   EXPECT_EQ(d.token(QStringLiteral("nobody")), std::nullopt);

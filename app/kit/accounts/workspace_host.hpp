@@ -21,6 +21,8 @@ class WorkspaceHost {
   virtual QCoro::Task<bool> confirmDefaultChange(std::optional<QString> id) = 0;
   // Tells the command-line program the new default; its failure is the host's to show.
   virtual QCoro::Task<> recordDefaultWorkspace(std::optional<QString> id) = 0;
+  // The program's sign-in, just made from the menu, could not be taken over: `why`, fit to show.
+  virtual void cliSignInNotTaken(const QString& why) = 0;
 };
 
 }  // namespace velmora::kit::accounts

@@ -44,7 +44,7 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, event
     return;
   }
   reload();
-  connect(&events_, &events::AppEvents::cliSignedIn, this, [this] { adoptCLISignIn(false); });
+  connect(&events_, &events::AppEvents::cliSignedIn, this, [this] { adoptMenuSignIn(); });
   migrateCLISignInIfNeeded();
 }
 
@@ -78,7 +78,7 @@ void WorkspaceModel::apply(const WorkspaceSnapshot& snapshot) {
   token_ = snapshot.token;
   loaded_ = true;
   const QString problem =
-      snapshot.unreadable ? unreadableItemText(snapshot.unreadable->kind, QStringLiteral("your saved sign-in")) : QString();
+      snapshot.unreadable ? unreadableSignInText(snapshot.unreadable->kind) : QString();
   if (problem != keyringProblem_ && snapshot.unreadable) {
     qCWarning(lcAccounts, "the saved sign-in for %s could not be read from the keyring (%s)",
               qPrintable(KeychainTokenStore::account(snapshot.server)), qPrintable(snapshot.unreadable->message));
@@ -87,6 +87,10 @@ void WorkspaceModel::apply(const WorkspaceSnapshot& snapshot) {
   emit workspacesChanged();
   if (activeName() != nameBefore) emit activeNameChanged();
   emit events_.workspacesChanged();
+}
+
+QString WorkspaceModel::keyringProblemLine() const {
+  return snapshot_.unreadable ? unreadableSignInLine(snapshot_.unreadable->kind) : QString();
 }
 
 void WorkspaceModel::applyChange(const WorkspaceChange& change) {
@@ -115,8 +119,8 @@ void WorkspaceModel::setIdentity(std::optional<api::Me> me) {
   if (activeName() != nameBefore) emit activeNameChanged();
 }
 
-void WorkspaceModel::setWorkspaceId(std::optional<QString> id) {
-  if (id == workspaceId_) return;
+void WorkspaceModel::setWorkspaceId(QString id) {
+  if (workspaceId_ == id) return;
   workspaceId_ = std::move(id);
   emit identityChanged();
 }

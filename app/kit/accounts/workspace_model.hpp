@@ -74,6 +74,8 @@ class WorkspaceModel : public QObject {
   Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
   // Why the saved sign-in could not be read from the keyring; empty when it could (or none is saved).
   Q_PROPERTY(QString keyringProblem READ keyringProblem NOTIFY workspacesChanged)
+  // The same in a few words ("Keyring locked"), for the account footer.
+  Q_PROPERTY(QString keyringProblemLine READ keyringProblemLine NOTIFY workspacesChanged)
   Q_PROPERTY(bool cannedMode READ cannedMode CONSTANT)
 
  public:
@@ -123,13 +125,14 @@ class WorkspaceModel : public QObject {
   const std::optional<QString>& defaultId() const { return snapshot_.defaultId; }
   std::optional<QString> activeName() const;
   const std::optional<QString>& workspaceId() const { return workspaceId_; }
-  // The workspace a usage answer names (none: it named none).
-  void setWorkspaceId(std::optional<QString> id);
+  // The workspace a usage answer names.
+  void setWorkspaceId(QString id);
   const std::optional<api::Me>& me() const { return me_; }
   const std::optional<QString>& authProblem() const { return authProblem_; }
   const SignIn& signIn() const { return signIn_; }
   const QString& notice() const { return notice_; }
   const QString& keyringProblem() const { return keyringProblem_; }
+  QString keyringProblemLine() const;
   bool cannedMode() const { return options_.cannedFolder.has_value(); }
   // The active sign-in's token ("fixture" in canned mode); never shown or logged. None
   // while the server address differs from the one it was saved for: between a change of
@@ -138,10 +141,12 @@ class WorkspaceModel : public QObject {
   KeyringWorker& keyring() { return worker_; }
   QUrl serverURL() const;
 
-  // For the job runner: read afresh on the keyring worker (canned mode: the active sign-in).
+  // For the job runner: read afresh on the keyring worker (canned mode: the active sign-in). A
+  // keyring that will not give the token reads as none here (the runner's hand-off says why);
+  // the clients fail with it. A client is none when no token is saved.
   QCoro::Task<std::optional<QString>> defaultToken();
-  QCoro::Task<std::optional<api::APIClient>> defaultClient();
-  QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId);
+  QCoro::Task<TokenResult<std::optional<api::APIClient>>> defaultClient();
+  QCoro::Task<TokenResult<std::optional<api::APIClient>>> client(QString workspaceId);
 
   // The road of every request for the active workspace: a fresh client, the operation's
   // value or error handed back unchanged; a refusal of the saved sign-in forgets it and
@@ -226,9 +231,11 @@ class WorkspaceModel : public QObject {
   // The saved sign-in the service refused, forgotten while the keyring still holds it.
   QCoro::Task<> forgetRefused(std::optional<QString> workspaceId, QString token);
   QCoro::Task<> recordDefault(std::optional<QString> id);
+  // After the program signed in from the menu: its sign-in taken over, or the host told why not.
+  QCoro::Task<> adoptMenuSignIn();
   QCoro::Task<> signInFlow(QUrl server, async::CancelToken cancel);
   void signInEnded(const SignInFailure& failure, const async::CancelToken& cancel);
-  QCoro::Task<std::optional<api::APIClient>> savedClient(std::optional<QString> workspaceId);
+  QCoro::Task<TokenResult<std::optional<api::APIClient>>> savedClient(std::optional<QString> workspaceId);
 
   KeyringWorker& worker_;
   WorkspaceHost& host_;

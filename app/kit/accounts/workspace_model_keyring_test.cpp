@@ -15,6 +15,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "kit/accounts/canned_keyring.hpp"
 #include "kit/accounts/keychain_token_store.hpp"
 #include "kit/accounts/keyring_worker.hpp"
@@ -45,6 +47,18 @@ QByteArray fileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What a workspace model of `server` is made with besides its keyring worker.
+struct ModelParts {
+  ModelParts(const QUrl& server, std::shared_ptr<api::HTTPTransport> network) {
+    host.server = server;
+    options.network = std::move(network);
+  }
+  testing::RecordingWorkspaceHost host;
+  events::AppEvents events;
+  testing::RecordingUrlOpener opener;
+  WorkspaceModelOptions options;
+};
 
 std::optional<QString> keyringToken(const QString& service, const QString& account) {
   auto read = KeychainTokenStore(service, account).read();
@@ -128,12 +142,8 @@ TEST(KeychainRealWorkspaceModel, AdoptsTheSignInThatTheProgramSaved) {
   QCoro::waitFor(worker.withDirectory(server, [](WorkspaceDirectory& d) {
     ASSERT_TRUE(d.save(QStringLiteral("mine-token"), {QStringLiteral("mine"), QStringLiteral("Mine")}, true));
   }));
-  testing::RecordingWorkspaceHost host;
-  host.server = server;
-  events::AppEvents events;
-  testing::RecordingUrlOpener opener;
-  WorkspaceModelOptions options;
-  options.network = std::make_shared<api::NetworkTransport>();
+  ModelParts parts(server, std::make_shared<api::NetworkTransport>());
+  auto& [host, events, opener, options] = parts;
   {
     // The start-up migration adopts it as the default, without moving the window.
     WorkspaceModel model(worker, host, events, opener, options);
@@ -166,6 +176,36 @@ TEST(KeychainRealWorkspaceModel, AdoptsTheSignInThatTheProgramSaved) {
         .remove();
   }
   (void)KeychainTokenStore(QString::fromLatin1(KeychainTokenStore::cliService), url).remove();
+}
+
+// Only under kit_keyring_locked, whose keyring is its own: a login that left the keyring
+// locked. The app's saved sign-in and the program's read as locked, never as missing: the
+// window says so, and taking the program's sign-in over does not claim it has none.
+TEST(KeychainLockedWorkspaceModel, ALockedKeyringIsNeverNoSignIn) {
+  VELMORA_NEED_SECRET_SERVICE();
+  if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only kit_keyring_locked may lock";
+  ASSERT_TRUE(velmora::testing::unlock_keyring());
+  ScopedConfigHome config;
+  const QUrl server(QStringLiteral("https://locked.test/%1").arg(::getpid()));
+  KeyringWorker worker(files::settingsFilePath());
+  QCoro::waitFor(worker.withDirectory(server, [](WorkspaceDirectory& d) {
+    ASSERT_TRUE(d.save(QStringLiteral("saved-token"), {QStringLiteral("w1"), QStringLiteral("One")}, true));
+    d.setDefaultId(QStringLiteral("w1"));
+    d.setCliSignInChecked(true);
+  }));
+  ASSERT_TRUE(velmora_keyring::store("app.velmora.cli", KeychainTokenStore::account(server).toStdString(), "cli-token"));
+  ASSERT_TRUE(velmora::testing::lock_keyring());
+
+  ModelParts parts(server, std::make_shared<testing::ScriptedTransport>());
+  WorkspaceModel model(worker, parts.host, parts.events, parts.opener, parts.options);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return model.loaded(); }, 20000));
+  EXPECT_FALSE(model.signedIn());
+  EXPECT_EQ(model.keyringProblem(),
+            u"Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.");
+  EXPECT_EQ(model.keyringProblemLine(), u"Keyring locked");
+  QCoro::waitFor(model.importCLISignInTask());
+  EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::failed(QStringLiteral(
+                                "Velmora was not allowed to read the CLI's sign-in. Sign in here instead.")));
 }
 
 }  // namespace

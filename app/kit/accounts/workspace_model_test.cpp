@@ -78,11 +78,12 @@ TEST(WorkspaceModelFixtures, StartsSignedInOnTheFolderWithoutReadingTheSavedSign
   EXPECT_EQ(model.activeId(), std::nullopt);
   EXPECT_EQ(rig.announcements(), 0);
   EXPECT_EQ(QCoro::waitFor(model.defaultToken()), u"fixture");
-  const auto client = QCoro::waitFor(model.defaultClient());
-  ASSERT_TRUE(client);
-  EXPECT_TRUE(client->hasToken());
+  const auto taken = QCoro::waitFor(model.defaultClient());
+  ASSERT_TRUE(taken && *taken);
+  const api::APIClient& client = **taken;
+  EXPECT_TRUE(client.hasToken());
   EXPECT_TRUE(model.token().has_value());
-  const api::Result<api::Me> answered = QCoro::waitFor(client->me());
+  const api::Result<api::Me> answered = QCoro::waitFor(client.me());
   ASSERT_TRUE(answered) << answered.error();
   EXPECT_EQ(answered->workspace.name, u"Fixture Co");
   EXPECT_TRUE(rig.network->requests().empty());  // nothing left the machine
@@ -135,8 +136,8 @@ TEST(WorkspaceModelState, TheStartShowsTheDirectory) {
 }
 
 // A saved sign-in the keyring will not give (locked, no keyring service, a failure) is not
-// "signed out": the model says which, in its own words, and a reload once the keyring
-// gives it again signs in. A missing item is simply no sign-in.
+// "signed out": the model says which, in its own words (and in a few for the footer), and a
+// reload once the keyring gives it again signs in. A missing item is simply no sign-in.
 TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
   using Kind = KeychainError::Kind;
   const struct {
@@ -155,6 +156,8 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
                       "desktop's keyring, then try again.")},
       {"the keyring failed", false, Kind::Failed,
        QStringLiteral("The keyring could not give Velmora your saved sign-in. Try again.")},
+      // Nothing on record of a sign-in (a new home): a keyring out of reach has nothing to give.
+      {"no keyring service, nothing on record", true, Kind::Unavailable, QString()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -174,6 +177,7 @@ TEST(WorkspaceModelState, ASignInTheKeyringWillNotGiveIsSaid) {
     WorkspaceModel& model = rig.make();
     EXPECT_FALSE(model.signedIn());
     EXPECT_EQ(model.keyringProblem(), c.problem);
+    EXPECT_EQ(model.keyringProblemLine().isEmpty(), c.problem.isEmpty());
     if (!c.failure) continue;
     // Unlocked, or the service started: the next reload finds the sign-in.
     rig.stores.failingReads.clear();

@@ -2,6 +2,7 @@
 // confirmed, and the issued token saved as the active sign-in of the server it came from.
 #include <algorithm>
 
+#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/sign_in_save.hpp"
 #include "kit/accounts/workspace_host.hpp"
@@ -58,11 +59,20 @@ void WorkspaceModel::signInEnded(const SignInFailure& failure, const async::Canc
     setSignIn(SignIn::failed(api::Scrub::text(api::description(*api))));
     return;
   }
-  setSignIn(SignIn::failed(api::Scrub::text(std::get<KeychainError>(failure).description())));
+  setSignIn(SignIn::failed(api::Scrub::text(unkeptSignInText(std::get<KeychainError>(failure)))));
 }
 
 QCoro::Task<> WorkspaceModel::signInFlow(QUrl server, async::CancelToken cancel) {
   const async::Alive alive = lifetime_.alive();
+  if (!cannedMode()) {
+    // The keyring first: without one, the code the user would confirm could not be kept.
+    auto checking = worker_.withDirectory(server, [](WorkspaceDirectory& d) { return d.tokenItem(std::nullopt)->read(); });
+    const TokenResult<std::optional<QString>> checked = co_await std::move(checking);
+    if (!alive) co_return;
+    if (!checked && checked.error().kind == KeychainError::Kind::Unavailable) {
+      co_return signInEnded(checked.error(), cancel);
+    }
+  }
   // The server as it is, never with a token (in canned mode the canned answers).
   const api::APIClient device(server, std::nullopt, options_.network);
   auto authorizing = device.deviceAuthorize(cancel);

@@ -218,7 +218,7 @@ TEST(WorkspaceSignIn, FailuresEndTheRunWithTheirMessage) {
       {"declined", Reply::json(200, deviceAnswer({})), pollError("access_denied"), false,
        QStringLiteral("Sign-in was declined.")},
       {"the keyring refuses the token", Reply::json(200, deviceAnswer({})), Reply::json(200, R"({"access_token":"t"})"),
-       true, QStringLiteral("Keyring: refused")},
+       true, QStringLiteral("The keyring would not keep your sign-in (refused). Sign in again.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +234,22 @@ TEST(WorkspaceSignIn, FailuresEndTheRunWithTheirMessage) {
     EXPECT_FALSE(b.model().signedIn());
     EXPECT_EQ(b.rig.announcements(), 0);
   }
+}
+
+// Without a keyring service the issued sign-in could not be kept: that is said in the app's
+// words before the service is asked for a code, and nothing is opened in the browser.
+TEST(WorkspaceSignIn, NoKeyringServiceIsSaidBeforeTheServiceIsAsked) {
+  SignInBench b;
+  b.service.on("POST", kCodePath, Reply::json(200, deviceAnswer({})));
+  b.rig.stores.failingReads.insert(b.rig.account());
+  b.rig.stores.readFailureKinds[b.rig.account()] = KeychainError::Kind::Unavailable;
+  b.model().startSignIn();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return b.model().signIn().kind == WorkspaceModel::SignInKind::Failed; }, 20000));
+  EXPECT_EQ(b.model().signIn().message,
+            u"No keyring service is running, so Velmora cannot keep your sign-in. Start your desktop's keyring, then "
+            u"sign in again.");
+  EXPECT_TRUE(b.service.requests().empty());
+  EXPECT_TRUE(b.rig.opener.opened.isEmpty());
 }
 
 // A server reached in the clear never gets a sign-in request: the token would travel readable.

@@ -16,12 +16,23 @@ namespace names = velmora_token_vars;
 
 QString name(const char* text) { return QString::fromLatin1(text); }
 
-CLITokenHandoff handoffOf(const accounts::WorkspaceDirectory& directory, bool withWorkspaces) {
+CLITokenHandoff switchesOf(const accounts::WorkspaceDirectory& directory) {
   CLITokenHandoff handoff;
-  handoff.defaultToken = directory.defaultToken();
   handoff.defaultWorkspaceId = directory.defaultId();
-  if (withWorkspaces) handoff.workspaces = directory.signedInTokens();
   handoff.apiURL = accounts::KeychainTokenStore::account(directory.baseURL());
+  return handoff;
+}
+
+accounts::TokenResult<CLITokenHandoff> handoffOf(const accounts::WorkspaceDirectory& directory, bool withWorkspaces) {
+  CLITokenHandoff handoff = switchesOf(directory);
+  auto defaultToken = directory.defaultToken();
+  if (!defaultToken) return std::unexpected(defaultToken.error());
+  handoff.defaultToken = std::move(*defaultToken);
+  if (withWorkspaces) {
+    auto tokens = directory.signedInTokens();
+    if (!tokens) return std::unexpected(tokens.error());
+    handoff.workspaces = std::move(*tokens);
+  }
   return handoff;
 }
 
@@ -35,12 +46,18 @@ QStringList standardFolders(const Environment& base) {
 
 }  // namespace
 
-CLITokenHandoff CLITokenHandoff::fromDirectory(const accounts::WorkspaceDirectory& directory) {
+accounts::TokenResult<CLITokenHandoff> CLITokenHandoff::fromDirectory(const accounts::WorkspaceDirectory& directory) {
   return handoffOf(directory, true);
 }
 
-CLITokenHandoff CLITokenHandoff::defaultOnly(const accounts::WorkspaceDirectory& directory) {
+accounts::TokenResult<CLITokenHandoff> CLITokenHandoff::defaultOnly(const accounts::WorkspaceDirectory& directory) {
   return handoffOf(directory, false);
+}
+
+CLITokenHandoff CLITokenHandoff::withoutTokens(const accounts::WorkspaceDirectory& directory) {
+  CLITokenHandoff handoff = switchesOf(directory);
+  for (const accounts::SavedWorkspace& w : directory.workspaces()) handoff.workspaces.push_back({w.id, QString()});
+  return handoff;
 }
 
 Environment CLITokenHandoff::variables() const {

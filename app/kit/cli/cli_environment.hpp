@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/accounts/token_store.hpp"
 #include "kit/accounts/workspace_token.hpp"
 
 // The environment a velmora child gets: the server address, the tokens of the workspaces
@@ -24,10 +25,14 @@ struct CLITokenHandoff {
   std::vector<accounts::WorkspaceToken> workspaces;
   std::optional<QString> apiURL;
 
-  // Every signed-in workspace of the directory's server (one-shot commands).
-  static CLITokenHandoff fromDirectory(const accounts::WorkspaceDirectory& directory);
-  // The default workspace only (the long-running `jobs run`).
-  static CLITokenHandoff defaultOnly(const accounts::WorkspaceDirectory& directory);
+  // Every signed-in workspace of the directory's server (one-shot commands). Fails when the
+  // keyring will not give a saved token: the run would go without it.
+  static accounts::TokenResult<CLITokenHandoff> fromDirectory(const accounts::WorkspaceDirectory& directory);
+  // The default workspace only (the long-running `jobs run`); fails the same way.
+  static accounts::TokenResult<CLITokenHandoff> defaultOnly(const accounts::WorkspaceDirectory& directory);
+  // The switches and address alone, every saved workspace listed without its token, for a
+  // command that is handed no token: the keyring is not asked.
+  static CLITokenHandoff withoutTokens(const accounts::WorkspaceDirectory& directory);
 
   // Variable name to value; workspaces whose names clash, or with empty tokens, give none.
   Environment variables() const;

@@ -112,13 +112,13 @@ TEST(CLITokenHandoffFromDirectory, TakesTheDirectorysSignIns) {
   ASSERT_TRUE(directory.save(QStringLiteral("tb"), {QStringLiteral("b"), QStringLiteral("B")}, false));
   directory.setDefaultId(QStringLiteral("b"));
 
-  const CLITokenHandoff all = CLITokenHandoff::fromDirectory(directory);
+  const CLITokenHandoff all = CLITokenHandoff::fromDirectory(directory).value();
   EXPECT_EQ(all.defaultToken, QStringLiteral("tb"));
   EXPECT_EQ(all.defaultWorkspaceId, QStringLiteral("b"));
   EXPECT_EQ(all.workspaces, (std::vector<accounts::WorkspaceToken>{{"a", "ta"}, {"b", "tb"}}));
   EXPECT_EQ(all.apiURL, QStringLiteral("https://api.test"));
 
-  const CLITokenHandoff one = CLITokenHandoff::defaultOnly(directory);
+  const CLITokenHandoff one = CLITokenHandoff::defaultOnly(directory).value();
   EXPECT_TRUE(one.workspaces.empty());
   EXPECT_EQ(one.defaultToken, QStringLiteral("tb"));
   const Environment made = CLIEnvironment::make({{"VELMORA_TOKEN_X", "x"}}, kApi, one);

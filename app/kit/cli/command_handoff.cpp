@@ -2,7 +2,9 @@
 
 #include <velmora_token_vars/token_vars.hpp>
 
+#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/cli/log.hpp"
 
 #include <array>
 
@@ -70,17 +72,23 @@ bool onlyReads(const QStringList& arguments) {
   return rule->onlyReads || dryRun;
 }
 
-std::optional<CLITokenHandoff> read(const accounts::WorkspaceDirectory& directory, CLIHandoffKind kind) {
+accounts::TokenResult<std::optional<CLITokenHandoff>> read(const accounts::WorkspaceDirectory& directory,
+                                                          CLIHandoffKind kind) {
+  accounts::TokenResult<CLITokenHandoff> handoff;
   switch (kind) {
     case CLIHandoffKind::Login:
-      return std::nullopt;
+      return std::optional<CLITokenHandoff>();
+    case CLIHandoffKind::NoTokens:  // its switches depend on the saved workspaces alone
+      return std::optional<CLITokenHandoff>(CLITokenHandoff::withoutTokens(directory));
     case CLIHandoffKind::DefaultOnly:
-      return CLITokenHandoff::defaultOnly(directory);
+      handoff = CLITokenHandoff::defaultOnly(directory);
+      break;
     case CLIHandoffKind::AllWorkspaces:
-    case CLIHandoffKind::NoTokens:  // its switches depend on who is signed in
+      handoff = CLITokenHandoff::fromDirectory(directory);
       break;
   }
-  return CLITokenHandoff::fromDirectory(directory);
+  if (!handoff) return std::unexpected(handoff.error());
+  return std::optional<CLITokenHandoff>(std::move(*handoff));
 }
 
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff,
@@ -95,14 +103,20 @@ Environment make(const Environment& base, const QString& apiURL, const std::opti
   return environment;
 }
 
-QCoro::Task<Environment> environment(accounts::KeyringWorker& worker, QUrl server, Environment base, QString apiURL,
-                                     QStringList arguments) {
+QCoro::Task<std::expected<Environment, QString>> environment(accounts::KeyringWorker& worker, QUrl server,
+                                                             Environment base, QString apiURL, QStringList arguments) {
   const CLIHandoffKind kind = kindOf(arguments);
   std::optional<CLITokenHandoff> handoff;
   if (kind != CLIHandoffKind::Login) {
     auto reading = worker.withDirectory(std::move(server),
                                         [kind](const accounts::WorkspaceDirectory& directory) { return read(directory, kind); });
-    handoff = co_await std::move(reading);
+    auto handedOver = co_await std::move(reading);
+    if (!handedOver) {
+      qCWarning(lcCli, "a saved sign-in could not be read from the keyring for velmora (%s)",
+                qUtf8Printable(handedOver.error().message));
+      co_return std::unexpected(accounts::unreadableSignInText(handedOver.error().kind));
+    }
+    handoff = std::move(*handedOver);
   }
   co_return make(base, apiURL, handoff, kind);
 }

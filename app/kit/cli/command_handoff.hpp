@@ -6,8 +6,10 @@
 
 #include <QCoro/QCoroTask>
 
+#include <expected>
 #include <optional>
 
+#include "kit/accounts/token_store.hpp"
 #include "kit/cli/cli_environment.hpp"
 
 namespace velmora::kit::accounts {
@@ -32,15 +34,19 @@ CLIHandoffKind kindOf(const QStringList& arguments);
 // Whether the command only reads this computer: it reaches no network, starts no other
 // program that might, and writes no file (`logs status`, `logs show`, `logs sync --dry-run`).
 bool onlyReads(const QStringList& arguments);
-// What a command of `kind` is handed, read from the directory (blocks on the keyring); none for `login`.
-std::optional<CLITokenHandoff> read(const accounts::WorkspaceDirectory& directory, CLIHandoffKind kind);
+// What a command of `kind` is handed, read from the directory (blocks on the keyring); none for
+// `login`. Fails when the keyring will not give a token the command is to be handed.
+accounts::TokenResult<std::optional<CLITokenHandoff>> read(const accounts::WorkspaceDirectory& directory,
+                                                          CLIHandoffKind kind);
 // The child's whole environment from what `read` gave for `kind`.
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff,
                  CLIHandoffKind kind);
 // The child's whole environment for `arguments`, its tokens read afresh (on the keyring worker,
-// from the sign-ins on `server`) unless the command needs none of the keyring.
-QCoro::Task<Environment> environment(accounts::KeyringWorker& worker, QUrl server, Environment base, QString apiURL,
-                                     QStringList arguments);
+// from the sign-ins on `server`) unless the command needs none of the keyring; or, when the
+// keyring will not give a token the command needs, why, in words fit to show: the command
+// must not run as if nobody were signed in.
+QCoro::Task<std::expected<Environment, QString>> environment(accounts::KeyringWorker& worker, QUrl server,
+                                                             Environment base, QString apiURL, QStringList arguments);
 }  // namespace CommandHandoff
 
 }  // namespace velmora::kit::cli

@@ -76,6 +76,9 @@ class CommandHandoffEnvironment : public ::testing::Test {
   }
   // Through the road the app takes: the tokens read on the keyring worker.
   Environment made(const char* arguments) {
+    return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kHandoffApi, split(arguments))).value();
+  }
+  std::expected<Environment, QString> tried(const char* arguments) {
     return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kHandoffApi, split(arguments)));
   }
 
@@ -112,6 +115,41 @@ TEST_F(CommandHandoffEnvironment, SyncGetsEveryTokenAndJobsRunTheDefaultOnly) {
   const Environment login = made("login");
   EXPECT_EQ(login.at("VELMORA_TOKEN"), u"own");
   EXPECT_FALSE(login.contains("VELMORA_NO_KEYCHAIN"));
+}
+
+// A token the keyring will not give stops the commands it is handed to, in the app's words for
+// the keyring's trouble: they would otherwise run as if nobody were signed in. The commands
+// that are handed no token never ask the keyring.
+TEST_F(CommandHandoffEnvironment, AKeyringThatWillNotGiveATokenStopsTheCommandsThatNeedIt) {
+  using Kind = accounts::KeychainError::Kind;
+  const struct {
+    const char* item;
+    Kind kind;
+    QString said;
+  } cases[] = {
+      {"https://api.test#b", Kind::Locked,
+       QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.")},
+      {"https://api.test#a", Kind::Unavailable,
+       QStringLiteral("No keyring service is running, so Velmora could not read your saved sign-in. Start your "
+                      "desktop's keyring, then try again.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    stores.failingReads = {QString::fromLatin1(c.item)};
+    stores.readFailureKinds[QString::fromLatin1(c.item)] = c.kind;
+    EXPECT_EQ(tried("logs sync --json"), std::unexpected(c.said));
+    // The job runner is handed the default workspace's token (b's) alone.
+    const auto run = tried("jobs run --json");
+    if (c.kind == Kind::Locked) {
+      EXPECT_EQ(run, std::unexpected(c.said));
+    } else {
+      EXPECT_EQ(run.value().at("VELMORA_TOKEN"), u"tb");
+    }
+  }
+  stores.failingReads = {QStringLiteral("https://api.test#a"), QStringLiteral("https://api.test#b")};
+  const Environment local = made("logs status --json");
+  EXPECT_EQ(local.at("VELMORA_MULTI_WORKSPACE"), u"1");
+  EXPECT_FALSE(local.contains("VELMORA_TOKEN"));
 }
 
 TEST_F(CommandHandoffEnvironment, EveryCommandReadsTheTokensAfresh) {

@@ -68,8 +68,10 @@ QCoro::Task<RunOutcome> Program::run(QStringList arguments, cli::StderrLineCallb
       co_return std::unexpected(QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage));
     }
     auto reading = cli::CommandHandoff::environment(keyring_, server, options_.environment, apiURL, arguments);
-    environment = co_await std::move(reading);
+    auto handedOff = co_await std::move(reading);
     if (!alive || runsStopped_) co_return std::unexpected(kClosing);
+    if (!handedOff) co_return std::unexpected(handedOff.error());
+    environment = std::move(*handedOff);
   } else {
     environment = cli::CLIEnvironment::make(options_.environment, apiURL, std::nullopt);
   }

@@ -65,8 +65,8 @@ class Program : public QObject {
   // Why the program may not run `arguments` in this app, when it may not (a run on canned
   // answers runs only what reads this computer): a message fit to show.
   std::optional<QString> refusal(const QStringList& arguments) const;
-  // Runs the program once: none found, a refusal above, or tokens for a server that is
-  // neither https nor loopback, fail before anything starts. With `handoff`, the command gets
+  // Runs the program once: none found, a refusal above, tokens for a server that is neither
+  // https nor loopback, or tokens the keyring will not give, fail before anything starts. With `handoff`, the command gets
   // what it needs of the saved sign-ins (tokens only for commands that reach the server);
   // without, the program uses its own sign-in. Commands that rewrite the opt-in file run one
   // at a time.

@@ -1,5 +1,6 @@
 #include "kit/runner/model_runner_workspaces.hpp"
 
+#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/cli/command_handoff.hpp"
@@ -21,17 +22,26 @@ QCoro::Task<std::optional<QString>> ModelRunnerWorkspaces::defaultToken() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<std::optional<api::APIClient>> ModelRunnerWorkspaces::defaultClient() {
+namespace {
+
+RunnerWorkspaces::SavedClient savedClient(accounts::TokenResult<std::optional<api::APIClient>> taken) {
+  if (!taken) return std::unexpected(accounts::unreadableSignInText(taken.error().kind));
+  return std::move(*taken);
+}
+
+}  // namespace
+
+QCoro::Task<RunnerWorkspaces::SavedClient> ModelRunnerWorkspaces::defaultClient() {
   auto taking = model_.defaultClient();
-  co_return co_await std::move(taking);
+  co_return savedClient(co_await std::move(taking));
 }
 
-QCoro::Task<std::optional<api::APIClient>> ModelRunnerWorkspaces::client(QString workspaceId) {
+QCoro::Task<RunnerWorkspaces::SavedClient> ModelRunnerWorkspaces::client(QString workspaceId) {
   auto taking = model_.client(std::move(workspaceId));
-  co_return co_await std::move(taking);
+  co_return savedClient(co_await std::move(taking));
 }
 
-QCoro::Task<cli::Environment> ModelRunnerWorkspaces::environment(QStringList arguments) {
+QCoro::Task<std::expected<cli::Environment, QString>> ModelRunnerWorkspaces::environment(QStringList arguments) {
   const QUrl server = model_.serverURL();
   auto reading = cli::CommandHandoff::environment(model_.keyring(), server, base_(), server.toString(QUrl::FullyEncoded),
                                                   std::move(arguments));

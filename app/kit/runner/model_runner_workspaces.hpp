@@ -21,9 +21,9 @@ class ModelRunnerWorkspaces final : public RunnerWorkspaces {
 
   QCoro::Task<std::optional<QString>> defaultId() override;
   QCoro::Task<std::optional<QString>> defaultToken() override;
-  QCoro::Task<std::optional<api::APIClient>> defaultClient() override;
-  QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) override;
-  QCoro::Task<cli::Environment> environment(QStringList arguments) override;
+  QCoro::Task<SavedClient> defaultClient() override;
+  QCoro::Task<SavedClient> client(QString workspaceId) override;
+  QCoro::Task<std::expected<cli::Environment, QString>> environment(QStringList arguments) override;
 
  private:
   accounts::WorkspaceModel& model_;

@@ -48,28 +48,28 @@ TEST(ModelRunnerWorkspaces, TheDefaultWorkspaceAndItsClientComeFromTheSavedSignI
   RunnerWorkspacesBench bench;
   EXPECT_EQ(QCoro::waitFor(bench.accounts->defaultId()), u"w1");
   EXPECT_EQ(QCoro::waitFor(bench.accounts->defaultToken()), u"t1");
-  const auto client = QCoro::waitFor(bench.accounts->defaultClient());
+  const auto client = QCoro::waitFor(bench.accounts->defaultClient()).value();
   EXPECT_EQ(bench.authorization(client), "Bearer t1");
   EXPECT_EQ(client->baseURL(), bench.server);
-  EXPECT_EQ(bench.authorization(QCoro::waitFor(bench.accounts->client(QStringLiteral("w2")))), "Bearer t2");
-  EXPECT_EQ(QCoro::waitFor(bench.accounts->client(QStringLiteral("w3"))), std::nullopt);
+  EXPECT_EQ(bench.authorization(QCoro::waitFor(bench.accounts->client(QStringLiteral("w2"))).value()), "Bearer t2");
+  EXPECT_EQ(QCoro::waitFor(bench.accounts->client(QStringLiteral("w3"))).value(), std::nullopt);
 }
 
 // Nothing is kept between calls: a new server or a lost token counts at once.
 TEST(ModelRunnerWorkspaces, EveryCallReadsAfresh) {
   RunnerWorkspacesBench bench;
   bench.stores.tokens.erase(QStringLiteral("https://api.test#w1"));
-  EXPECT_EQ(QCoro::waitFor(bench.accounts->defaultClient()), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(bench.accounts->defaultClient()).value(), std::nullopt);
   EXPECT_EQ(QCoro::waitFor(bench.accounts->defaultId()), u"w1");
   bench.server = QUrl(QStringLiteral("https://other.test"));
   EXPECT_EQ(QCoro::waitFor(bench.accounts->defaultId()), std::nullopt);
-  EXPECT_EQ(QCoro::waitFor(bench.accounts->client(QStringLiteral("w2"))), std::nullopt);
+  EXPECT_EQ(QCoro::waitFor(bench.accounts->client(QStringLiteral("w2"))).value(), std::nullopt);
 }
 
 TEST(ModelRunnerWorkspaces, TheJobRunnersEnvironmentCarriesTheDefaultWorkspaceOnly) {
   RunnerWorkspacesBench bench;
   const cli::Environment environment =
-      QCoro::waitFor(bench.accounts->environment(JobsCommand::run(RunnerAgent::Claude, false)));
+      QCoro::waitFor(bench.accounts->environment(JobsCommand::run(RunnerAgent::Claude, false))).value();
   EXPECT_EQ(environment.at(QStringLiteral("VELMORA_TOKEN")), u"t1");
   EXPECT_EQ(environment.at(QStringLiteral("VELMORA_DEFAULT_WORKSPACE")), u"w1");
   EXPECT_EQ(environment.at(QStringLiteral("VELMORA_API_URL")), u"https://api.test");
@@ -110,8 +110,8 @@ TEST(ModelRunnerWorkspaces, FixtureModeHandsOutTheFixtureSignIn) {
   ModelRunnerWorkspaces accounts(workspace.make(options));
   EXPECT_EQ(QCoro::waitFor(accounts.defaultToken()), u"fixture");
   const auto client = QCoro::waitFor(accounts.client(QStringLiteral("any")));
-  ASSERT_TRUE(client);
-  (void)QCoro::waitFor(myRunners(*client));
+  ASSERT_TRUE(client && *client);
+  (void)QCoro::waitFor(myRunners(**client));
   EXPECT_TRUE(workspace.network->requests().empty());
 }
 

@@ -108,9 +108,16 @@ QCoro::Task<> RunnerKeeper::start() {
   std::optional<QString> token = co_await std::move(readingToken);
   if (!alive || ticket != startTicket_) co_return;
   auto readingEnvironment = workspaces_.environment(arguments);
-  const cli::Environment environment = co_await std::move(readingEnvironment);
+  const auto environment = co_await std::move(readingEnvironment);
   if (!alive || ticket != startTicket_) co_return;
   starting_ = false;
+  if (!environment) {
+    // Without the token it would only report "not signed in": the keyring's trouble is said instead.
+    showExit(environment.error());
+    qCCritical(lcKeeper, "runner not started: its sign-in could not be read from the keyring");
+    schedule(backoffDelay());
+    co_return;
+  }
 
   launch_ = Launch{std::move(workspace), std::move(token), server.toString(QUrl::FullyEncoded)};
   auto* process = new RunnerProcess(config_.stopGrace, this);
@@ -127,7 +134,7 @@ QCoro::Task<> RunnerKeeper::start() {
     exited(process, {status, {}, {}, signalled}, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
   });
   process_ = process;
-  const auto started = process->start(*path, arguments, environment);
+  const auto started = process->start(*path, arguments, *environment);
   if (!started) {
     process_ = nullptr;
     delete process;

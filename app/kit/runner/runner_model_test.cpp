@@ -226,8 +226,10 @@ TEST(RunnerKeeperStart, WhatKeepsTheRunnerFromStartingShowsAsItsError) {
     std::optional<QString> lastError;
     std::optional<int> wait;  // seconds until the next try; none: no try of its own
     std::optional<QString> refusal = std::nullopt;
+    std::optional<QString> keyring = std::nullopt;  // why the keyring would not give the token
   };
   const QString canned = QStringLiteral("Not while Velmora runs on canned answers.");
+  const QString locked = QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in.");
   const Case cases[] = {
       {"plain http", QUrl(QStringLiteral("http://api.example.com")), QStringLiteral("/bin/true"),
        QString::fromUtf8(api::APIClient::tokenNeedsHTTPSMessage), std::nullopt},
@@ -237,6 +239,9 @@ TEST(RunnerKeeperStart, WhatKeepsTheRunnerFromStartingShowsAsItsError) {
        std::nullopt, 5},
       {"the app refuses", QUrl(QStringLiteral("https://api.test")), QStringLiteral("/bin/true"), canned, std::nullopt,
        canned},
+      // Not "not signed in": the child is not started without its token, and is tried again.
+      {"the keyring is locked", QUrl(QStringLiteral("https://api.test")), QStringLiteral("/bin/true"), locked, 5,
+       std::nullopt, locked},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -244,6 +249,7 @@ TEST(RunnerKeeperStart, WhatKeepsTheRunnerFromStartingShowsAsItsError) {
     bench.host.server = c.server;
     bench.host.path = c.path;
     bench.host.refusal = c.refusal;
+    bench.workspaces.keyringProblem = c.keyring;
     RunnerModel& model = bench.make();
     ASSERT_TRUE(testing::waitUntil([&] { return model.activity().lastError.has_value(); }));
     if (c.lastError) {

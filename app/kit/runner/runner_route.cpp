@@ -123,13 +123,14 @@ QCoro::Task<> RunnerRoute::syncRegistration() {
     const std::optional<QString> workspace = co_await std::move(readingNewId);
     if (!alive) co_return;
     auto taking = workspaces_.defaultClient();
-    const std::optional<api::APIClient> client = co_await std::move(taking);
+    const RunnerWorkspaces::SavedClient client = co_await std::move(taking);
     if (!alive) co_return;
-    if (!client) {
-      setError(QString::fromUtf8(signInMessage));
+    if (!client || !*client) {
+      // A sign-in the keyring keeps from us is said as such, not as none.
+      setError(client ? QString::fromUtf8(signInMessage) : client.error());
       co_return;
     }
-    auto setting = setRunner(*client, api::ModelRole::Main, choice_.agent, choice_.model, lifetime_.token());
+    auto setting = setRunner(**client, api::ModelRole::Main, choice_.agent, choice_.model, lifetime_.token());
     api::Result<RunnerConnection> answer = co_await std::move(setting);
     if (!alive) co_return;
     if (!answer) {
@@ -144,14 +145,14 @@ QCoro::Task<> RunnerRoute::syncRegistration() {
   }
 
   auto taking = workspaces_.defaultClient();
-  const std::optional<api::APIClient> client = co_await std::move(taking);
+  const RunnerWorkspaces::SavedClient client = co_await std::move(taking);
   if (!alive) co_return;
-  if (!client) {
+  if (!client || !*client) {
     setOwed(true);
-    setError(QString::fromUtf8(removalOwedMessage));
+    setError(client ? QString::fromUtf8(removalOwedMessage) : client.error());
     co_return;
   }
-  auto removing = removeRunner(*client, api::ModelRole::Main, lifetime_.token());
+  auto removing = removeRunner(**client, api::ModelRole::Main, lifetime_.token());
   const api::Result<void> removed = co_await std::move(removing);
   if (!alive) co_return;
   if (!removed && !isNotFound(removed.error())) {
@@ -166,14 +167,14 @@ QCoro::Task<> RunnerRoute::syncRegistration() {
 QCoro::Task<bool> RunnerRoute::removeRecorded(QString workspace) {
   const async::Alive alive = lifetime_.alive();
   auto taking = workspaces_.client(std::move(workspace));
-  const std::optional<api::APIClient> client = co_await std::move(taking);
+  const RunnerWorkspaces::SavedClient client = co_await std::move(taking);
   if (!alive) co_return false;
-  if (!client) {
+  if (!client || !*client) {
     setOwed(true);
-    setError(QString::fromUtf8(otherWorkspaceMessage));
+    setError(client ? QString::fromUtf8(otherWorkspaceMessage) : client.error());
     co_return false;
   }
-  auto removing = removeRunner(*client, api::ModelRole::Main, lifetime_.token());
+  auto removing = removeRunner(**client, api::ModelRole::Main, lifetime_.token());
   const api::Result<void> removed = co_await std::move(removing);
   if (!alive) co_return false;
   if (!removed && !isNotFound(removed.error())) {
@@ -197,13 +198,13 @@ void RunnerRoute::failed(const api::Failure& failure) {
 QCoro::Task<> RunnerRoute::readServer() {
   const async::Alive alive = lifetime_.alive();
   auto taking = workspaces_.defaultClient();
-  const std::optional<api::APIClient> client = co_await std::move(taking);
+  const RunnerWorkspaces::SavedClient client = co_await std::move(taking);
   if (!alive) co_return;
-  if (!client) {
+  if (!client || !*client) {
     setServer(std::nullopt);
     co_return;
   }
-  auto listing = myRunners(*client, lifetime_.token());
+  auto listing = myRunners(**client, lifetime_.token());
   const api::Result<std::vector<RunnerConnection>> runners = co_await std::move(listing);
   if (!alive) co_return;
   std::optional<RunnerConnection> main;

@@ -227,6 +227,23 @@ TEST(RunnerRoute, RegisteringWithoutASignedInDefaultAsksForOne) {
   EXPECT_EQ(model.routeError(), QString::fromUtf8(RunnerModel::signInForRouteMessage));
 }
 
+// A default workspace's sign-in that the keyring keeps from us (locked, say) is said as such,
+// not as "sign in": registering waits for it, and a removal stays owed.
+TEST(RunnerRoute, ASignInTheKeyringKeepsIsSaidNotAskedFor) {
+  const QString locked = QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in.");
+  RouteBench bench;
+  bench.workspaces.keyringProblem = locked;
+  RunnerModel& model = bench.make();
+  model.setEnabled(true);
+  bench.settle();
+  EXPECT_EQ(model.routeError(), locked);
+  model.setEnabled(false);
+  bench.settle();
+  EXPECT_TRUE(model.routeOwed());
+  EXPECT_EQ(model.routeError(), locked);
+  EXPECT_TRUE(bench.transport->log.empty());
+}
+
 TEST(RunnerRoute, TheServerRecordIsTheConnectionOfRoleMain) {
   struct Case {
     const char* body;

@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <expected>
 #include <optional>
 
 #include "kit/api/api_client.hpp"
@@ -22,12 +23,15 @@ class RunnerWorkspaces {
   virtual QCoro::Task<std::optional<QString>> defaultId() = 0;
   // Never logged or shown.
   virtual QCoro::Task<std::optional<QString>> defaultToken() = 0;
-  // None without a saved token for the default workspace.
-  virtual QCoro::Task<std::optional<api::APIClient>> defaultClient() = 0;
-  // None without a saved token for that workspace.
-  virtual QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) = 0;
-  // The whole environment of a velmora child running `arguments`, its tokens read now.
-  virtual QCoro::Task<cli::Environment> environment(QStringList arguments) = 0;
+  // A workspace's client: none without a saved token, or why the keyring would not give it, in
+  // words fit to show.
+  using SavedClient = std::expected<std::optional<api::APIClient>, QString>;
+  // The default workspace's.
+  virtual QCoro::Task<SavedClient> defaultClient() = 0;
+  virtual QCoro::Task<SavedClient> client(QString workspaceId) = 0;
+  // The whole environment of a velmora child running `arguments`, its tokens read now; or why
+  // the keyring would not give them, in words fit to show.
+  virtual QCoro::Task<std::expected<cli::Environment, QString>> environment(QStringList arguments) = 0;
 };
 
 }  // namespace velmora::kit::runner

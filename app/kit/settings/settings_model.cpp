@@ -66,6 +66,8 @@ void SettingsModel::start() {
   serverDraft_ = access_.serverText();
   key_ = currentKey();
   emit serverChanged();
+  // The account's labels were read as "not signed in" until now.
+  emit identityChanged();
   reload();
 }
 

@@ -198,13 +198,16 @@ class BarModel : public velmora::kit::sync::SyncControl {
   // Starts a sync (files: those transcripts; none: a full sync), or queues it behind the run going on.
   Q_INVOKABLE void syncNow(const QStringList& files = {}, bool userInitiated = false) override;
   // Stops the sync run going on (its child gets SIGTERM) and drops what was queued behind it;
-  // the state goes back to idle without an error.
+  // the state goes back to idle without an error. A reading of the repositories going on is
+  // stopped with it.
   Q_INVOKABLE void cancelSync();
   // The app is quitting: every run of the program is asked to end and no new one starts.
   void stopRuns() { program_.stopRuns(); }
   // A run of the program is still going.
   bool runsLeft() const { return program_.runsLeft(); }
-  // Reads the opted-in repositories again (the program's answer, else the opt-in file).
+  // Reads the opted-in repositories again (the program's answer, else the opt-in file). One
+  // reading runs at a time: asked while one runs, that one reads once more when it ends, and
+  // this ends with it.
   QCoro::Task<> refreshProjects();
   // Tells the program the default workspace (none clears it), then reads the repositories again.
   QCoro::Task<> recordDefaultWorkspace(std::optional<QString> id);
@@ -232,6 +235,8 @@ class BarModel : public velmora::kit::sync::SyncControl {
   Q_INVOKABLE void cancelSignIn();
   Q_INVOKABLE void openSignInPage();
   void syncAfterSignIn();
+  // The app could not take the program's new sign-in over: `why` is shown, and no sync follows.
+  void cliSignInNotTaken(const QString& why);
 
   Q_INVOKABLE void chooseCLI();
   Q_INVOKABLE void resetCLI();
@@ -274,6 +279,7 @@ class BarModel : public velmora::kit::sync::SyncControl {
   void notifyFailure();
   void post(const QString& title, const QString& body);
   void readOptInFile();
+  void readStatus(const RunOutcome& outcome);
   QCoro::Task<> chooseAndAllowTask(QString path);
   QCoro::Task<> addProjectTask();
   QCoro::Task<> runProjectCommand(QStringList arguments, bool optingIn);
@@ -314,6 +320,9 @@ class BarModel : public velmora::kit::sync::SyncControl {
   std::unique_ptr<Ticker> liveTimer_;
   std::shared_ptr<cli::CLIProcess> loginProcess_;
   std::shared_ptr<cli::CLIProcess> syncProcess_;  // the sync run going on
+  std::shared_ptr<cli::CLIProcess> statusProcess_;  // the reading of the repositories going on
+  bool statusWanted_ = false;  // asked for while one ran: it reads once more
+  async::CancelToken statusEnded_;  // fires when the readings going on have ended
   sync::IdleDebouncer debouncer_;
   sync::NotificationThrottle throttle_;
   std::unique_ptr<sync::SessionWatcher> watcher_;

@@ -252,6 +252,29 @@ TEST_F(BarModelSync, CancellingARunStopsItsChildAndDropsWhatWaitedWithoutAnError
   EXPECT_EQ(m.phaseKind(), Phase::Idle);
 }
 
+// A program that never answers: Sync Now then Cancel Sync, again and again, leaves one
+// reading of the repositories at most, as Cancel stops the one going on.
+TEST_F(BarModelSync, CancellingSyncsOfAProgramThatHangsLeavesOneStatusRunAtMost) {
+  sync_control::BarModel& m = make();
+  const qsizetype readings = velmora.calls("status").size();
+  velmora.hold("sync");
+  velmora.hold("status");
+  for (int round = 1; round <= 4; ++round) {
+    SCOPED_TRACE(round);
+    m.syncNow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return velmora.calls("sync").size() == round; }, 20'000));
+    m.cancelSync();
+    // The cancelled run's own reading of the repositories has started.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return velmora.calls("status").size() == readings + round; }, 20'000));
+    EXPECT_EQ(m.phaseKind(), Phase::Idle);
+    EXPECT_EQ(velmora.running("sync"), 0);
+    EXPECT_EQ(velmora.running("status"), 1);
+  }
+  velmora.release("status");
+  velmora.release("sync");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !m.runsLeft(); }, 20'000));
+}
+
 TEST_F(BarModelSync, ARunPastItsDeadlineIsStoppedAndTheNextOneStarts) {
   // Long enough for the second run's fake program to start and answer on a loaded machine.
   config.longRunDeadline = std::chrono::seconds(3);

@@ -16,11 +16,15 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <cstdlib>
 
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/workspace_model.hpp"
+#include "kit/api/network_transport.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/sync_control/bar_model.hpp"
+#include "kit/sync_control/bar_workspace_host.hpp"
 #include "kit/sync_control/testing/manual_timers.hpp"
 #include "kit/tray/tray_menu.hpp"
 #include "support/fake_service.hpp"
@@ -295,6 +299,35 @@ TEST_F(BarWholeSystemSignIn, AnApprovedSignInSyncsOnce) {
   EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle) << m.errorMessage().toStdString();
 }
 
+// The service issues the program a sign-in longer than the app can hand back to any run: the
+// workspace model cannot take it over, and the menu says so instead of a sync that would hold
+// every session as if nobody had signed in and call that a success.
+TEST_F(BarWholeSystemSignIn, ASignInTheAppCannotUseIsSaidAndSyncsNothing) {
+  service.on("POST", "/v1/device-auth/token",
+             Reply::json(200, R"({"access_token":")" + std::string(17 * 1024, 'x') + R"("})"));
+  addTranscript("first");
+  sync_control::BarModel& m = make();
+  sync_control::BarWorkspaceHost host(m);
+  accounts::WorkspaceModelOptions options;
+  options.network = std::make_shared<api::NetworkTransport>();
+  accounts::WorkspaceModel workspace(*keyring, host, events, opener, options);
+  ASSERT_TRUE(signInUntilPrompt(m));
+  ASSERT_TRUE(!signedIn.isEmpty() || signedIn.wait(60'000));
+  ASSERT_TRUE(barSystemWaitUntil([&] { return m.phaseKind() == sync::SyncPhase::Kind::Error; }));
+  EXPECT_EQ(m.errorMessage(),
+            u"The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.");
+  EXPECT_FALSE(workspace.signedIn());
+  timers.fire(10s);  // the wait for the adoption ends: still no sync
+  QTest::qWait(500);
+  EXPECT_EQ(synced.count(), 0);
+  EXPECT_TRUE(tray::trayToolTip([&] {
+                tray::MenuInput input;
+                m.fillMenu(input, QDateTime::currentDateTimeUtc());
+                return input;
+              }()).contains(u"too long for Velmora to use"));
+  (void)velmora_keyring::erase("app.velmora.cli", service.url());
+}
+
 // Actions started in one turn rewrite the one opt-in file in turn: none is lost.
 TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
   saveWorkspace("acme", "tok-acme", true);
@@ -318,6 +351,42 @@ TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
   }
   paths.sort();
   EXPECT_EQ(paths, (QStringList{first, second}));
+}
+
+// Only under kit_keyring_locked, whose keyring is its own: the default workspace's sign-in is
+// kept in a keyring that the login left locked. The sync does not run as if nobody were
+// signed in (every session held, "Sign In…" offered): it stops and says the keyring is locked.
+class KeychainLockedSync : public BarWholeSystem {
+ protected:
+  void SetUp() override {
+    if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only kit_keyring_locked may lock";
+    BarWholeSystem::SetUp();
+    if (!IsSkipped()) ASSERT_TRUE(velmora::testing::unlock_keyring());
+  }
+};
+
+TEST_F(KeychainLockedSync, ALockedKeyringStopsTheSyncAndSaysSo) {
+  const QString locked =
+      QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.");
+  saveWorkspace("acme", "tok-acme", true);
+  addTranscript("first");
+  sync_control::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+  ASSERT_TRUE(velmora::testing::lock_keyring());
+
+  ASSERT_TRUE(sync([&] { m.syncNow(); }));
+  EXPECT_EQ(m.errorMessage(), locked);
+  EXPECT_FALSE(m.needsSignIn());
+  EXPECT_TRUE(m.held().empty());
+  EXPECT_TRUE(service.requests("POST", "/v1/pages/sources").empty());
+  tray::MenuInput input;
+  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  const tray::Menu menu = tray::buildMenu(input);
+  EXPECT_EQ(tray::findItem(menu, QStringLiteral("sign-in")), nullptr);
+  const tray::MenuItem* error = tray::findItem(menu, QStringLiteral("error"));
+  ASSERT_NE(error, nullptr);
+  EXPECT_TRUE(error->toolTip.contains(locked) || error->label.contains(locked)) << error->label.toStdString();
+  EXPECT_TRUE(tray::trayToolTip(input).startsWith(QStringLiteral("Velmora \u2014 sync error\nYour keyring is locked")));
 }
 
 }  // namespace

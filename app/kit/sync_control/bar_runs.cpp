@@ -1,5 +1,6 @@
 // Sync runs with their queue and follow-up, and reading the opted-in repositories.
 #include "kit/api/scrub.hpp"
+#include "kit/async/until_cancelled.hpp"
 #include "kit/cli/cli_output.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/notifier.hpp"
@@ -42,6 +43,8 @@ void BarModel::cancelSync() {
   if (!state_.isSyncing() || !syncProcess_) return;
   qCInfo(lcBarSync, "sync cancelled");
   syncProcess_->terminate();
+  // A program that hangs would otherwise keep one more status run for every sync cancelled.
+  if (statusProcess_) statusProcess_->terminate();
 }
 
 QCoro::Task<> BarModel::runSync(QStringList files) {
@@ -175,15 +178,38 @@ void BarModel::post(const QString& title, const QString& body) {
 
 QCoro::Task<> BarModel::refreshProjects() {
   const async::Alive alive = lifetime_.alive();
-  auto running = runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("status")});
-  const RunOutcome outcome = co_await std::move(running);
-  if (!alive) co_return;
+  if (statusProcess_) {
+    // The run going on may have started before what the caller changed: it reads once more.
+    statusWanted_ = true;
+    // The wait ends with the readings (each stopped at its deadline) or with this model.
+    async::UntilCancelled ended(statusEnded_);
+    co_await std::move(ended);
+    co_return;
+  }
+  statusEnded_ = lifetime_.token();
+  do {
+    statusWanted_ = false;
+    statusProcess_ = std::make_shared<cli::CLIProcess>();
+    auto running = runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("status")}, {},
+                          statusProcess_);
+    const RunOutcome outcome = co_await std::move(running);
+    if (!alive) co_return;
+    // Still running while its answer is read: a reading asked for meanwhile comes after it.
+    readStatus(outcome);
+    statusProcess_.reset();
+  } while (statusWanted_);
+  // A copy: a waiter resumed in there may start the next reading, with a token of its own.
+  const async::CancelToken ended = statusEnded_;
+  ended.cancel();
+}
+
+void BarModel::readStatus(const RunOutcome& outcome) {
   if (outcome && outcome->succeeded()) {
     if (const auto status = cli::AllowStatus::parse(outcome->standardOutput)) {
       projects_ = status->projects();
       projectsError_ = defaultWorkspaceFailure_;
       announce(&BarModel::projectsUpdated);
-      co_return;
+      return;
     }
   }
   // The program could not answer: the opt-in file itself, and no word of the failure.

@@ -1,4 +1,6 @@
 // The program's own device sign-in, and the one full sync once the app has adopted it.
+#include <memory>
+
 #include "kit/api/api_client.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/url_opener.hpp"
@@ -79,6 +81,26 @@ void BarModel::syncAfterSignIn() {
   signInSyncObserver_ = connect(&services_.events, &events::AppEvents::workspacesChanged, this, &BarModel::finishSignInWait);
   // Whichever comes first syncs; the later finds the observer gone.
   signInSyncTimeout_ = options_.startTicker(options_.config.signInSyncWait, Repeat::Once, [this] { finishSignInWait(); });
+}
+
+void BarModel::cliSignInNotTaken(const QString& why) {
+  // A sync now would hold every session as if nobody had signed in, and call that a success.
+  if (signInSyncObserver_) {
+    disconnect(*signInSyncObserver_);
+    signInSyncObserver_.reset();
+  }
+  if (state_.isSyncing()) {
+    // Said once the run going on has ended: its outcome would cover it.
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(&services_.events, &events::AppEvents::synced, this, [this, why, once] {
+      disconnect(*once);
+      cliSignInNotTaken(why);
+    });
+    return;
+  }
+  sync::SyncState next = state_;
+  next.fail(why);
+  setState(next);
 }
 
 void BarModel::finishSignInWait() {

@@ -12,6 +12,8 @@ QCoro::Task<bool> BarWorkspaceHost::confirmDefaultChange(std::optional<QString> 
   co_return co_await std::move(asking);
 }
 
+void BarWorkspaceHost::cliSignInNotTaken(const QString& why) { bar_.cliSignInNotTaken(why); }
+
 QCoro::Task<> BarWorkspaceHost::recordDefaultWorkspace(std::optional<QString> id) {
   auto recording = bar_.recordDefaultWorkspace(std::move(id));
   co_await std::move(recording);

@@ -15,6 +15,7 @@ class BarWorkspaceHost final : public accounts::WorkspaceHost {
   QUrl serverURL() const override;
   QCoro::Task<bool> confirmDefaultChange(std::optional<QString> id) override;
   QCoro::Task<> recordDefaultWorkspace(std::optional<QString> id) override;
+  void cliSignInNotTaken(const QString& why) override;
 
  private:
   BarModel& bar_;

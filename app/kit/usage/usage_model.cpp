@@ -95,7 +95,8 @@ QCoro::Task<> UsageModel::load(async::CancelToken cancel) {
   // A failed budget call is silent: the limits card goes until a later load brings it back.
   limits_ = limits ? std::optional(std::move(*limits)) : std::nullopt;
   error_.reset();
-  workspace_->setWorkspaceId(usage_->workspaceId);
+  // An answer that names no workspace says nothing of it: the id known keeps.
+  if (usage_->workspaceId) workspace_->setWorkspaceId(*usage_->workspaceId);
   loading_ = false;
   present();
 }

@@ -67,11 +67,11 @@ TEST_F(UsageModelTest, LoadsUsageThenLimitsAndNamesTheWorkspace) {
   EXPECT_EQ(model.property("limitRows").toList().size(), 1);
   EXPECT_EQ(model.property("bars").toList().size(), 1);
 
-  // An answer without a workspace clears it.
+  // An answer without a workspace says nothing of it: the id known stays.
   service.on("GET", "/v1/usage/daily", usageReply(nullptr, 3));
   model.reload();
   settle(model);
-  EXPECT_EQ(rig.model->workspaceId(), std::nullopt);
+  EXPECT_EQ(rig.model->workspaceId(), u"w-42");
   EXPECT_EQ(model.subtitle(), QString());
 }
 

@@ -277,6 +277,8 @@ void WikiModel::open(const QString& slug) {
     notice_.reset();
     saveError_.reset();
   }
+  kept_.reset();
+  restored_.reset();
   selectedSlug_ = slug;
   page_ = Load<api::Page>::loading();
   emit editChanged();
@@ -295,8 +297,10 @@ QCoro::Task<> WikiModel::openTask(QString slug, std::uint64_t generation, async:
   auto page = co_await std::move(opening);
   if (!alive || generation != openGeneration_ || selectedSlug_ != slug) co_return;
   page_ = page ? Load<api::Page>::loaded(std::move(*page)) : Load<api::Page>::failed(api::description(page.error()));
+  lookForKeptDraft();
   emit pageChanged();
   emit draftChanged();
+  if (kept_) emit editChanged();
 }
 
 void WikiModel::retryOpen() {
@@ -322,6 +326,7 @@ void WikiModel::discardAndOpenPending() {
   if (!pendingOpen_) return;
   const QString slug = *pendingOpen_;
   pendingOpen_.reset();
+  dropRestoredDraft();
   editing_ = false;
   emit editChanged();
   open(slug);
@@ -334,8 +339,12 @@ void WikiModel::keepEditing() {
 }
 
 void WikiModel::beginEdit() {
-  if (!page_.isLoaded()) return;
-  draft_ = page_.value->markdown;
+  if (page_.isLoaded()) startEditing(page_.value->markdown, std::nullopt);
+}
+
+void WikiModel::startEditing(QString text, std::optional<KeptDraft> restored) {
+  draft_ = std::move(text);
+  restored_ = std::move(restored);
   editing_ = true;
   notice_.reset();
   saveError_.reset();
@@ -343,7 +352,11 @@ void WikiModel::beginEdit() {
   emit editChanged();
 }
 
-void WikiModel::cancelEdit() { setEditing(false); }
+void WikiModel::cancelEdit() {
+  // The page asked first when the draft held changes: a restored one goes with them.
+  if (editing_) dropRestoredDraft();
+  setEditing(false);
+}
 
 void WikiModel::dismissConflict() {
   if (!conflict_) return;
@@ -356,10 +369,14 @@ void WikiModel::save(bool overwrite) {
   saving_ = true;
   saveError_.reset();
   emit editChanged();
-  saveTask(*page_.value, draft_, overwrite);
+  api::Page base = *page_.value;
+  // A restored edit is checked against the version it began from: a page changed since
+  // meets the conflict question instead of being written over.
+  if (restored_) base.version = restored_->baseVersion;
+  saveTask(std::move(base), draft_, overwrite, restored_);
 }
 
-QCoro::Task<> WikiModel::saveTask(api::Page base, QString draft, bool overwrite) {
+QCoro::Task<> WikiModel::saveTask(api::Page base, QString draft, bool overwrite, std::optional<KeptDraft> restored) {
   const async::Alive alive = lifetime_.alive();
   const WikiTaskCount counted(running_);
   const async::CancelToken cancel = lifetime_.token();
@@ -403,6 +420,10 @@ QCoro::Task<> WikiModel::saveTask(api::Page base, QString draft, bool overwrite)
     emit editChanged();
     co_return;
   }
+  if (restored) {
+    forgetKept(*restored);
+    if (restored_ == restored) restored_.reset();
+  }
   // A save that lands after another page was opened leaves that page on screen.
   if (selectedSlug_ == base.slug) {
     const QString number = QString::number(stored->version.value_or(0));
@@ -421,6 +442,7 @@ QCoro::Task<> WikiModel::saveTask(api::Page base, QString draft, bool overwrite)
 }
 
 void WikiModel::loadTheirs() {
+  dropRestoredDraft();
   conflict_.reset();
   editing_ = false;
   emit editChanged();

@@ -21,14 +21,22 @@
 #include "kit/api/records/search.hpp"
 #include "kit/ask/project_list.hpp"
 #include "kit/async/lifetime.hpp"
+#include "kit/wiki/kept_drafts.hpp"
 #include "kit/wiki/wiki_lists.hpp"
 #include "kit/wiki/wiki_load.hpp"
 #include "kit/wiki/wiki_roads.hpp"
 
 namespace velmora::kit::wiki {
 
+// Where the model keeps an edit that could not be saved, and the workspace it keeps it under.
+struct WikiDrafts {
+  KeptDrafts file;
+  QString workspace;
+};
+
 struct WikiOptions {
   std::chrono::milliseconds searchDelay{250};  // quiet time after the last change before a search is sent
+  std::optional<WikiDrafts> drafts;            // none: an edit is never kept
 };
 
 // Everything the Wiki page knows and does: the page list, the debounced search, the open
@@ -67,6 +75,8 @@ class WikiModel : public QObject {
   Q_PROPERTY(QString notice READ noticeText NOTIFY editChanged)
   Q_PROPERTY(QString pendingOpen READ pendingOpenText NOTIFY editChanged)
   Q_PROPERTY(bool hasPendingOpen READ hasPendingOpen NOTIFY editChanged)
+  // The open page has an edit kept from when the app last had to end, not restored yet.
+  Q_PROPERTY(bool hasKeptDraft READ hasKeptDraft NOTIFY editChanged)
 
  public:
   // `server` gives the configured server address, read when a page's web address is made.
@@ -117,6 +127,7 @@ class WikiModel : public QObject {
   QString noticeText() const { return notice_.value_or(QString()); }
   QString pendingOpenText() const { return pendingOpen_.value_or(QString()); }
   bool hasPendingOpen() const { return pendingOpen_.has_value(); }
+  bool hasKeptDraft() const { return kept_.has_value(); }
 
   // The page was shown: the list when never asked for, the project names once.
   Q_INVOKABLE void appear();
@@ -134,6 +145,14 @@ class WikiModel : public QObject {
   Q_INVOKABLE void save(bool overwrite = false);
   Q_INVOKABLE void loadTheirs();
   Q_INVOKABLE void dismissConflict();
+  // The kept edit of the open page becomes the editor's draft, to be saved against the
+  // version it began from; its file entry stays until it is saved or discarded.
+  Q_INVOKABLE void restoreKeptDraft();
+  Q_INVOKABLE void discardKeptDraft();
+  // The app has to end without asking: an edit not saved is kept for the next opening of its
+  // page. False when there was one and it could not be kept.
+  bool keepDraft();
+
   // Stores a note; none when stored, else the text to show.
   QCoro::Task<std::optional<QString>> createNote(QString title, QString project, QString body);
   // For the note sheet: the outcome comes back as noteFinished with the same ticket.
@@ -162,13 +181,22 @@ class WikiModel : public QObject {
   QCoro::Task<> loadPagesTask(std::uint64_t generation, async::CancelToken cancel);
   QCoro::Task<> searchTask(QString text, QString project, async::CancelToken cancel);
   QCoro::Task<> openTask(QString slug, std::uint64_t generation, async::CancelToken cancel);
-  QCoro::Task<> saveTask(api::Page base, QString draft, bool overwrite);
+  // `restored`: the kept edit the draft came from, forgotten once saved.
+  QCoro::Task<> saveTask(api::Page base, QString draft, bool overwrite, std::optional<KeptDraft> restored);
   QCoro::Task<> noteTask(int ticket, QString title, QString project, QString body);
   void setPages(Load<std::vector<api::PageSummary>> pages);
   void setResults(Load<std::vector<api::SearchResult>> results);
   void setEditing(bool editing);
+  // The editor opens on `text`; `restored`: the kept edit it came from.
+  void startEditing(QString text, std::optional<KeptDraft> restored);
   // Cancels the request the slot holds (its answer is no longer wanted) and gives the next one's token.
   async::CancelToken restart(std::optional<async::CancelToken>& slot);
+  // The kept edit of the page just loaded, offered unless the page already says it.
+  void lookForKeptDraft();
+  // The edit restored from a kept one was saved or thrown away: so is the kept one.
+  void dropRestoredDraft();
+  void forgetKept(const KeptDraft& draft);
+  QString serverKey() const;
 
   WikiRoads roads_;
   std::function<QUrl()> server_;
@@ -190,6 +218,8 @@ class WikiModel : public QObject {
   std::optional<QString> saveError_;
   std::optional<QString> notice_;
   std::optional<QString> pendingOpen_;
+  std::optional<KeptDraft> kept_;      // offered for the open page
+  std::optional<KeptDraft> restored_;  // the editor's draft came from this one
   std::optional<async::CancelToken> searchCancel_;
   std::optional<async::CancelToken> pagesCancel_;
   std::optional<async::CancelToken> openCancel_;

@@ -10,6 +10,10 @@
 
 #include "kit/wiki/wiki_model.hpp"
 
+namespace velmora::kit::accounts {
+class WorkspaceModel;
+}
+
 namespace velmora::kit::wiki {
 
 // The Wiki page's model for the active workspace: made when the page first asks for it, kept
@@ -32,6 +36,9 @@ class WikiPages : public QObject {
   WikiModel* model();
   // The editor holds changes that are not saved.
   bool hasUnsavedEdits() const;
+  // The app has to end without asking: the editor's unsaved changes are kept for the next
+  // opening of their page. False when there were some and they could not be kept.
+  bool keepDraft();
 
  public slots:
   // The active workspace may have changed: a model of another workspace goes.
@@ -46,5 +53,10 @@ class WikiPages : public QObject {
   std::unique_ptr<WikiModel> model_;
   std::optional<QString> workspace_;
 };
+
+// The app's Wiki pages over its workspace model: each model reaches the service through the
+// workspace's call road, keeps an edit that could not be saved in `drafts` under the active
+// workspace, and goes when another workspace becomes active. `workspace` outlives them.
+std::unique_ptr<WikiPages> workspaceWikiPages(accounts::WorkspaceModel& workspace, KeptDrafts drafts);
 
 }  // namespace velmora::kit::wiki

@@ -11,8 +11,9 @@ AccountFooterLook accountFooterLook(const AccountState& state) {
   AccountFooterLook look;
   look.signedIn = state.signedIn;
   look.serverLine = serverLine(state.server);
+  // A sign-in the keyring keeps from us is not "not signed in".
   if (!state.signedIn)
-    look.nameLine = QStringLiteral("Not signed in");
+    look.nameLine = state.problemLine.isEmpty() ? QStringLiteral("Not signed in") : state.problemLine;
   else
     look.nameLine = state.activeName.isEmpty() ? QStringLiteral("Signed in") : state.activeName;
   return look;

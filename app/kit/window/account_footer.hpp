@@ -23,6 +23,7 @@ struct AccountState {
   QString activeName;  // empty: not known
   std::vector<WorkspaceEntry> workspaces;  // the saved workspaces of the current server
   QUrl server;
+  QString problemLine;  // why a saved sign-in could not be used ("Keyring locked"); empty: none
 };
 
 // The server's host name; its whole text when it has no host.

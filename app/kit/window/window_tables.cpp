@@ -26,7 +26,7 @@ WorkspaceEntry tableWorkspaceEntry(const QVariant& value) {
 
 AccountState tableAccountState(bool signedIn, const QString& activeId, const QString& activeName,
                                const QVariantList& workspaces) {
-  AccountState state{signedIn, activeId, activeName, {}, {}};
+  AccountState state{signedIn, activeId, activeName, {}, {}, {}};
   for (const QVariant& workspace : workspaces) state.workspaces.push_back(tableWorkspaceEntry(workspace));
   return state;
 }
@@ -113,9 +113,11 @@ QString WindowTables::accountTaskKey(const QString& activeId, bool signedIn) con
 }
 
 QVariantMap WindowTables::accountFooter(bool signedIn, const QString& activeId, const QString& activeName,
-                                        const QVariantList& workspaces, const QUrl& server) const {
+                                        const QVariantList& workspaces, const QUrl& server,
+                                        const QString& problemLine) const {
   AccountState state = tableAccountState(signedIn, activeId, activeName, workspaces);
   state.server = server;
+  state.problemLine = problemLine;
   const AccountFooterLook look = accountFooterLook(state);
   return {{QStringLiteral("signedIn"), look.signedIn},
           {QStringLiteral("nameLine"), look.nameLine},

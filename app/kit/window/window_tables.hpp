@@ -42,9 +42,10 @@ class WindowTables : public QObject {
   // The destination a "page:<name>" command opens; -1 for any other command.
   Q_INVOKABLE int commandPage(const QString& command) const;
 
-  // {signedIn, nameLine, serverLine}
+  // {signedIn, nameLine, serverLine}; `problemLine`: why the saved sign-in could not be used.
   Q_INVOKABLE QVariantMap accountFooter(bool signedIn, const QString& activeId, const QString& activeName,
-                                        const QVariantList& workspaces, const QUrl& server) const;
+                                        const QVariantList& workspaces, const QUrl& server,
+                                        const QString& problemLine = {}) const;
   // [{kind: WorkspaceMenuRow.Kind, title, workspaceId, checked}…]
   Q_INVOKABLE QVariantList workspaceMenu(bool signedIn, const QString& activeId, const QString& activeName,
                                          const QVariantList& workspaces) const;

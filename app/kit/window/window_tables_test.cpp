@@ -119,6 +119,8 @@ TEST(AccountFooter, ServerLineAndNameLine) {
       {{true, "ws_1", "Acme", {}, server}, {true, "Acme", "api.velmora.example"}},
       {{true, "", "", {}, server}, {true, "Signed in", "api.velmora.example"}},
       {{false, "", "Acme", {}, server}, {false, "Not signed in", "api.velmora.example"}},
+      {{false, "", "", {}, server, "Keyring locked"}, {false, "Keyring locked", "api.velmora.example"}},
+      {{true, "ws_1", "Acme", {}, server, "Keyring locked"}, {true, "Acme", "api.velmora.example"}},
       {{true, "ws_1", "<b>R&D</b>", {}, server}, {true, "<b>R&D</b>", "api.velmora.example"}},
   };
   for (const auto& c : cases) EXPECT_EQ(accountFooterLook(c.state), c.look) << c.state.activeName.toStdString();

@@ -1,6 +1,7 @@
 #include "velmora_keyring/keyring.hpp"
 
 #include <memory>
+#include <utility>
 
 #include "failure_kind.hpp"
 #include "secret_library.hpp"
@@ -8,11 +9,14 @@
 namespace velmora_keyring {
 namespace {
 
-// One schema for every item of both programs; items differ only by their attributes.
+// One schema for every item of both programs; items differ only by their attributes. Its
+// name is written into every item we create but never searched for: a keyring locked since
+// login (its items read from disk) does not match an item's schema name, so such a search
+// would take a locked item for a missing one.
 const SecretSchema* schema() {
   static const SecretSchema kSchema = {
       "app.velmora.Secret",
-      SECRET_SCHEMA_NONE,
+      SECRET_SCHEMA_DONT_MATCH_NAME,
       {
           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
@@ -56,6 +60,46 @@ Outcome<Connection> connect() {
   return Connection{lib, ServicePtr(service, ObjectUnref{&lib})};
 }
 
+// The items a search found, released with the list.
+class Items {
+ public:
+  Items(const SecretLibrary& lib, GList* list) : lib_(lib), list_(list) {}
+  Items(Items&& other) noexcept : lib_(other.lib_), list_(std::exchange(other.list_, nullptr)) {}
+  Items& operator=(Items&&) = delete;
+  ~Items() { lib_.list_free_full(list_, lib_.object_unref); }
+
+  SecretItem* first() const { return list_ != nullptr ? static_cast<SecretItem*>(list_->data) : nullptr; }
+  // Whether one of them stayed locked (its unlock prompt refused or impossible).
+  bool anyLocked() const {
+    for (GList* each = list_; each != nullptr; each = each->next) {
+      if (lib_.item_get_locked(static_cast<SecretItem*>(each->data))) return true;
+    }
+    return false;
+  }
+  GList* list() const { return list_; }
+
+ private:
+  const SecretLibrary& lib_;
+  GList* list_;
+};
+
+const Failure kLocked{Failure::Kind::Locked, "the keyring is locked"};
+
+// The items of (service, account), each asked to unlock first (the desktop may prompt).
+// Searched by hand rather than with libsecret's password calls: those skip a locked item,
+// and a locked item must read as a failure, never as "no item".
+Outcome<Items> find_items(const Connection& connection, const std::string& s, const std::string& a,
+                          SecretSearchFlags extra) {
+  const SecretLibrary& lib = connection.lib;
+  GHashTable* attributes = lib.attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
+  GError* error = nullptr;
+  const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | extra);
+  GList* items = lib.service_search_sync(connection.service.get(), schema(), attributes, flags, nullptr, &error);
+  lib.hash_table_unref(attributes);
+  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
+  return Items(lib, items);
+}
+
 }  // namespace
 
 Outcome<void> probe() {
@@ -79,31 +123,17 @@ Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::
   auto connection = connect();
   if (!connection) return std::unexpected(connection.error());
   const SecretLibrary& lib = connection->lib;
-  const std::string s(service), a(account);
-  GHashTable* attributes = lib.attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
-  GError* error = nullptr;
-  // Searched by hand rather than with a plain lookup: an item that stays locked (its
-  // unlock prompt refused or impossible) must read as a failure, not as "no item".
-  const auto flags =
-      static_cast<SecretSearchFlags>(SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
-  GList* items = lib.service_search_sync(connection->service.get(), schema(), attributes, flags, nullptr, &error);
-  lib.hash_table_unref(attributes);
-  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
-  Outcome<std::optional<std::string>> result = std::optional<std::string>();
-  if (items != nullptr) {
-    auto* item = static_cast<SecretItem*>(items->data);
-    SecretValue* value = lib.item_get_locked(item) ? nullptr : lib.item_get_secret(item);
-    if (value == nullptr) {
-      result = std::unexpected(Failure{Failure::Kind::Locked, "the keyring is locked"});
-    } else {
-      gsize length = 0;
-      const gchar* bytes = lib.value_get(value, &length);
-      result = std::optional<std::string>(std::string(bytes, length));
-      lib.value_unref(value);
-    }
-  }
-  lib.list_free_full(items, lib.object_unref);
-  return result;
+  auto items = find_items(*connection, std::string(service), std::string(account), SECRET_SEARCH_LOAD_SECRETS);
+  if (!items) return std::unexpected(items.error());
+  SecretItem* item = items->first();
+  if (item == nullptr) return std::optional<std::string>();
+  SecretValue* value = lib.item_get_locked(item) ? nullptr : lib.item_get_secret(item);
+  if (value == nullptr) return std::unexpected(kLocked);
+  gsize length = 0;
+  const gchar* bytes = lib.value_get(value, &length);
+  std::string secret(bytes, length);
+  lib.value_unref(value);
+  return std::optional<std::string>(std::move(secret));
 }
 
 namespace {
@@ -112,17 +142,13 @@ namespace {
 Outcome<bool> replace_secret(const Connection& connection, const std::string& s, const std::string& a,
                              const std::string& password) {
   const SecretLibrary& lib = connection.lib;
-  GHashTable* attributes = lib.attributes_build(schema(), "service", s.c_str(), "account", a.c_str(), nullptr);
-  GError* error = nullptr;
-  GList* items =
-      lib.service_search_sync(connection.service.get(), schema(), attributes, SECRET_SEARCH_UNLOCK, nullptr, &error);
-  lib.hash_table_unref(attributes);
-  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
-  if (items == nullptr) return false;
+  auto items = find_items(connection, s, a, SECRET_SEARCH_NONE);
+  if (!items) return std::unexpected(items.error());
+  if (items->first() == nullptr) return false;
   SecretValue* value = lib.value_new(password.data(), static_cast<gssize>(password.size()), "text/plain");
-  const gboolean replaced = lib.item_set_secret_sync(static_cast<SecretItem*>(items->data), value, nullptr, &error);
+  GError* error = nullptr;
+  const gboolean replaced = lib.item_set_secret_sync(items->first(), value, nullptr, &error);
   lib.value_unref(value);
-  lib.list_free_full(items, lib.object_unref);
   if (!replaced) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
   return true;
 }
@@ -152,12 +178,18 @@ Outcome<bool> erase(std::string_view service, std::string_view account) {
   auto connection = connect();
   if (!connection) return std::unexpected(connection.error());
   const SecretLibrary& lib = connection->lib;
-  const std::string s(service), a(account);
-  GError* error = nullptr;
-  const gboolean removed =
-      lib.password_clear_sync(schema(), nullptr, &error, "service", s.c_str(), "account", a.c_str(), nullptr);
-  if (error != nullptr) return std::unexpected(failure(lib, Failure::Kind::Failed, error));
-  return removed != FALSE;
+  auto items = find_items(*connection, std::string(service), std::string(account), SECRET_SEARCH_ALL);
+  if (!items) return std::unexpected(items.error());
+  if (items->first() == nullptr) return false;
+  // Nothing is deleted while any of them stays locked: the sign-out would be half done.
+  if (items->anyLocked()) return std::unexpected(kLocked);
+  for (GList* each = items->list(); each != nullptr; each = each->next) {
+    GError* error = nullptr;
+    if (!lib.item_delete_sync(static_cast<SecretItem*>(each->data), nullptr, &error)) {
+      return std::unexpected(failure(lib, Failure::Kind::Failed, error));
+    }
+  }
+  return true;
 }
 
 }  // namespace velmora_keyring

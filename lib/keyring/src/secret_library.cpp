@@ -16,7 +16,7 @@ void bind_all(SecretLibrary& secret, velmora_dynlib::Library::Binder& binder) {
   binder.bind(secret.value_get, "secret_value_get");
   binder.bind(secret.value_unref, "secret_value_unref");
   binder.bind(secret.password_store_sync, "secret_password_store_sync");
-  binder.bind(secret.password_clear_sync, "secret_password_clear_sync");
+  binder.bind(secret.item_delete_sync, "secret_item_delete_sync");
   // GLib's own functions, found through libsecret's dependencies.
   binder.bind(secret.error_free, "g_error_free");
   binder.bind(secret.object_unref, "g_object_unref");

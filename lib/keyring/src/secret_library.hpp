@@ -21,7 +21,7 @@ struct SecretLibrary {
   decltype(&::secret_value_get) value_get;
   decltype(&::secret_value_unref) value_unref;
   decltype(&::secret_password_store_sync) password_store_sync;
-  decltype(&::secret_password_clear_sync) password_clear_sync;
+  decltype(&::secret_item_delete_sync) item_delete_sync;
   decltype(&::g_error_free) error_free;
   decltype(&::g_object_unref) object_unref;
   decltype(&::g_hash_table_unref) hash_table_unref;

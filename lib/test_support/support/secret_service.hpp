@@ -34,21 +34,52 @@ inline std::map<std::string, std::string> bus_env() {
   return env;
 }
 
-// Locks every collection of the keyring. Only the keyring_locked test may do this (it sets
-// VELMORA_KEYRING_MAY_LOCK): its keyring is thrown away, as nothing unlocks it without a prompt.
-inline bool lock_keyring() {
+// Whether the login keyring of the running daemon answers as `locked`. The shared service
+// is dropped first, so that the question reaches whichever daemon owns the bus name now.
+inline bool login_keyring_is(bool locked) {
+  secret_service_disconnect();
   GError* error = nullptr;
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, nullptr, &error);
   if (service == nullptr) {
     g_clear_error(&error);
     return false;
   }
+  bool found = false;
   GList* collections = secret_service_get_collections(service);
-  const bool locked = secret_service_lock_sync(service, collections, nullptr, nullptr, &error) != FALSE;
+  for (GList* each = collections; each != nullptr; each = each->next) {
+    auto* collection = static_cast<SecretCollection*>(each->data);
+    const std::string path = g_dbus_proxy_get_object_path(G_DBUS_PROXY(collection));
+    if (path.ends_with("/login")) found = (secret_collection_get_locked(collection) != FALSE) == locked;
+  }
   g_list_free_full(collections, g_object_unref);
   g_object_unref(service);
-  g_clear_error(&error);
-  return locked;
+  secret_service_disconnect();
+  return found;
 }
+
+// Starts the keyring daemon afresh over the same keyring files, as a new login finds them:
+// unlocked with the password with_keyring.sh set, or locked, which nothing here can undo
+// without another restart (an unlock prompt has no display to show on). Only a keyring read
+// locked from disk hides what a locked login keyring hides in a session: locking it in the
+// running daemon keeps every item's schema known.
+inline bool restart_keyring(bool unlocked) {
+  const char* command =
+      unlocked ? "printf '%s' \"$VELMORA_TEST_KEYRING_PASSWORD\" | "
+                 "gnome-keyring-daemon --replace --unlock --components=secrets >/dev/null 2>&1"
+               : "gnome-keyring-daemon --replace --components=secrets </dev/null >/dev/null 2>&1";
+  if (std::system(command) != 0) return false;
+  // The new daemon takes the bus name over a moment after it has started.
+  for (int tries = 0; tries < 300; ++tries) {
+    if (login_keyring_is(!unlocked)) return true;
+    g_usleep(100'000);
+  }
+  return false;
+}
+
+// Locks the keyring as a login without its password leaves it. Only the keyring_locked tests
+// may do this (they set VELMORA_KEYRING_MAY_LOCK): their keyrings are their own.
+inline bool lock_keyring() { return login_keyring_is(true) || restart_keyring(false); }
+// The keyring unlocked again, for a test that stores before it locks.
+inline bool unlock_keyring() { return login_keyring_is(false) || restart_keyring(true); }
 
 }  // namespace velmora::testing

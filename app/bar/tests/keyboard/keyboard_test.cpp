@@ -198,9 +198,10 @@ TEST_P(KeyboardWalk, TabStopsShowTheirRingInTheOrderTheyRead) {
     }
     // A field's placeholder reads in either look.
     const QVariant placeholder = stops.last()->property("placeholderTextColor");
-    if (placeholder.isValid())
+    if (placeholder.isValid()) {
       EXPECT_EQ(placeholder.value<QColor>().name().toStdString(), ink3(page.dark).name().toStdString())
           << nameOf(stops.last());
+    }
     QTest::keyClick(window, Qt::Key_Tab);
     QQuickItem* stop = stopOf(window->activeFocusItem());
     ASSERT_NE(stop, nullptr);

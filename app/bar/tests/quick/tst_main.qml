@@ -16,8 +16,9 @@ VlTestCase {
     property Router router
     property WorkspaceModel workspace
 
-    // `workspace`: a model from the fixture, or null for none.
-    function make(destination, workspace, windowProperties) {
+    // `workspace`: a model from the fixture, or null for none; `wikiPages`: the Wiki page's
+    // models over it, when the test shows that page's content.
+    function make(destination, workspace, windowProperties, wikiPages) {
         // Models that outlive their window, as the app's do: owned by the test case.
         router = routerMaker.createObject(testCase)
         if (destination !== undefined)
@@ -25,7 +26,8 @@ VlTestCase {
         testCase.workspace = workspace
         // The window asks for the account; the answer never comes, so the names stay the saved ones.
         service.hold("GET", "/v1/me")
-        const models = modelsMaker.createObject(testCase, { router: router, workspace: workspace })
+        const models = modelsMaker.createObject(testCase, { router: router, workspace: workspace,
+                                                           wikiPages: wikiPages || null })
         const component = Qt.createComponent("qrc:/Velmora/Bar/Main.qml")
         compare(component.status, Component.Ready, component.errorString())
         const properties = Object.assign({ models: models, requests: requestsMaker.createObject(testCase) },
@@ -176,6 +178,38 @@ VlTestCase {
         verify(first !== null)
     }
 
+    // The Wiki page shown while another workspace becomes active, or while a sign-in gets the
+    // name of its workspace: the page's new model loads its list at once.
+    function test_theWikiListLoadsWhenTheWorkspaceChanges_data() {
+        return [
+            { tag: "another workspace", saved: [{ id: "ws_1", name: "One" }, { id: "ws_2", name: "Two" }],
+              active: "ws_1", change: (workspace) => workspace.switchTo("ws_2"), activeId: "ws_2" },
+            { tag: "labelled", saved: [{ id: "", name: "" }], active: "",
+              change: (workspace) => {
+                  service.answer("GET", "/v1/me", 200, JSON.stringify({
+                      workspace: { id: "ws_9", name: "Nine" }, principal: { kind: "user", id: "u1", name: "Ada" },
+                      credential: { kind: "token" } }))
+                  service.release("GET", "/v1/me")
+                  // The window asks again once the sign-in is labelled: that answer stays away too,
+                  // as in the other row (a scripted answer would land within the asking itself).
+                  service.hold("GET", "/v1/me")
+              }, activeId: "ws_9" }
+        ]
+    }
+
+    function test_theWikiListLoadsWhenTheWorkspaceChanges(row) {
+        const account = signedIn(row.saved, row.active)
+        service.answer("GET", "/v1/pages", 200, JSON.stringify({ pages: [{ slug: "plan" }] }))
+        const window = make(Destination.Wiki, account, undefined, service.wikiPages())
+        tryVerify(() => page(window).model && page(window).model.pagesState === 2, 5000, "the first list came")
+        const asked = service.sent("GET", "/v1/pages")
+        row.change(account)
+        tryCompare(account, "activeId", row.activeId)
+        tryCompare(page(window).model, "pagesState", 2, 5000, "the new workspace's list came")
+        compare(service.sent("GET", "/v1/pages"), asked + 1)
+        verify(!findChild(page(window), "listPlaceholder").visible)
+    }
+
     function test_sidebarRowsClickAndArrowKeys() {
         const window = make(Destination.Wiki, null)
         for (const name of ["wiki", "ask", "timeline", "usage", "brain", "sessions", "projects", "settings"])
@@ -212,6 +246,25 @@ VlTestCase {
         mouseClick(signIn)
         compare(router.destination, Destination.Settings)
         tryVerify(() => signIns() === 1)
+    }
+
+    // A saved sign-in the keyring keeps from us is said in the footer, each trouble in its own
+    // words, not as "Not signed in"; signing in stays on offer.
+    function test_accountFooterSaysWhyTheKeyringKeptTheSignIn_data() {
+        return [
+            { tag: "locked", line: "Keyring locked" },
+            { tag: "unavailable", line: "No keyring service" },
+            { tag: "failed", line: "Keyring unreadable" }
+        ]
+    }
+
+    function test_accountFooterSaysWhyTheKeyringKeptTheSignIn(row) {
+        ignoreWarning("the saved sign-in for https://api.test could not be read from the keyring (refused)")
+        const window = make(Destination.Wiki, service.unreadable(row.tag))
+        const footer = findChild(window.contentItem, "accountFooter")
+        compare(findChild(footer, "accountName").text, row.line)
+        verify(findChild(footer, "signIn").visible)
+        compare(page(window).objectName, "signInPage")
     }
 
     function test_accountFooterAndMenuSignedIn() {

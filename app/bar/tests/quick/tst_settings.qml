@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
+import Velmora.Kit
 import Velmora.Bar
+import Velmora.Testing
 
 VlTestCase {
     id: testCase
@@ -119,6 +121,12 @@ VlTestCase {
         bar: bar
     }
 
+    // The page's own state over the real models: the window's workspace model on a scripted
+    // service and the sync controller over a fake program.
+    WorkspaceFixture { id: service }
+    Component { id: realSettings; SettingsView {} }
+    Component { id: realUsage; UsageView {} }
+
     function part(name, within) { return findChild(within || view, name) }
 
     function row(card, name) {
@@ -187,6 +195,32 @@ VlTestCase {
             if (part(name, part("accountCard")).visible)
                 rows.push(name)
         compare(rows, row.rows)
+    }
+
+    // Opened after the service named the account, and after a usage answer that names no
+    // workspace: every opening names the workspace and who is signed in, as it comes up.
+    function test_eachOpeningNamesTheAccount() {
+        const account = service.fresh()
+        tryCompare(account, "loaded", true)
+        account.refreshIdentity()
+        tryCompare(account, "workspaceId", "w1")
+        service.answer("GET", "/v1/usage/daily", 200, JSON.stringify({ days: [] }))
+        service.answer("GET", "/v1/settings/budgets", 200, JSON.stringify({ settings: {} }))
+        service.answer("GET", "/v1/models", 200, "[]")
+        service.answer("GET", "/v1/tokens", 200, JSON.stringify({ tokens: [] }))
+        const usage = createTemporaryObject(realUsage, testCase, { workspace: account })
+        tryVerify(() => !usage.model.loading, 5000, "the usage answer came")
+        usage.destroy()
+        compare(account.workspaceId, "w1")
+        sessionsRig.make()
+        for (let opening = 1; opening <= 2; ++opening) {
+            const settings = createTemporaryObject(realSettings, testCase,
+                                                   { workspace: account, bar: sessionsRig.bar(), width: 900, height: 1400 })
+            const card = findChild(settings, "workspaceCard")
+            compare(findChild(card, "current").text, "One (w1)", "opening " + opening)
+            compare(findChild(card, "connectedAs").text, "Ada", "opening " + opening)
+            settings.destroy()
+        }
     }
 
     // The page's scroll bar stands along its right edge, the full height under its head:

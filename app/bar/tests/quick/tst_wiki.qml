@@ -137,6 +137,44 @@ VlTestCase {
         }
     }
 
+    // Changes kept when the app last had to end, offered over the page they belong to:
+    // restored into the editor and gone once saved, or discarded after asking.
+    function test_keptChangesAreOfferedOverTheirPage_data() {
+        return [{ tag: "restored", restore: true }, { tag: "discarded", restore: false }]
+    }
+
+    function test_keptChangesAreOfferedOverTheirPage(row) {
+        fixture.keep("plan", "mine", 2)
+        const view = showPage("plan")
+        const offer = findChild(view, "keptDraft")
+        tryVerify(() => offer.visible)
+        compare(findChild(offer, "keptDraftNotice").text,
+                "Your unsaved changes to this page were kept when Velmora closed.")
+        compare(view.model.editing, false)
+        shoot(view, "wiki-kept-changes")
+        if (row.restore) {
+            mouseClick(findChild(offer, "restoreKeptDraft"))
+            compare(view.model.editing, true)
+            compare(findChild(view, "editor").text, "mine")
+            verify(!offer.visible)
+            verify(fixture.kept("plan"), "kept until saved")
+            bringTo(view, "reading")
+            mouseClick(findChild(view, "saveButton"))
+            tryVerify(() => fixture.quiet() && !view.model.editing)
+            compare(JSON.parse(fixture.lastBody("PUT", "/v1/pages/plan")), { markdown: "mine", base_version: 2 })
+        } else {
+            mouseClick(findChild(offer, "discardKeptDraft"))
+            const question = findChild(view, "discardKeptQuestion")
+            tryVerify(() => question.opened)
+            compare(question.title, "Discard the changes kept for this page?")
+            verify(fixture.kept("plan"), "kept until the answer")
+            question.accept()
+            tryVerify(() => !offer.visible)
+            compare(fixture.sent("PUT", "/v1/pages/plan"), 0)
+        }
+        verify(!fixture.kept("plan"))
+    }
+
     function test_keysPerState_data() {
         return [
             { tag: "reading Ctrl+E edits", state: "reading", keys: "Ctrl+E", editing: true, puts: 0, question: "" },

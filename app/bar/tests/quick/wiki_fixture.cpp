@@ -18,15 +18,23 @@ kit::wiki::WikiPages* WikiFixture::fresh() {
   auto transport = restart();
   answer(QStringLiteral("GET"), QStringLiteral("/v1/sources/projects"), 200, QStringLiteral(R"({"projects":[]})"));
   pages_ = std::make_unique<kit::wiki::WikiPages>(
-      [transport] {
-        return std::make_unique<kit::wiki::WikiModel>(kit::testing::scriptedWikiRoads(transport),
-                                                      [] { return QUrl(QStringLiteral("https://brain.test")); },
-                                                      kit::wiki::WikiOptions{std::chrono::milliseconds(1)});
+      [transport, drafts = drafts_] {
+        return std::make_unique<kit::wiki::WikiModel>(
+            kit::testing::scriptedWikiRoads(transport), [] { return QUrl(QStringLiteral("https://brain.test")); },
+            kit::wiki::WikiOptions{std::chrono::milliseconds(1), kit::wiki::WikiDrafts{drafts, QStringLiteral("A")}});
       },
       [] { return std::optional<QString>(QStringLiteral("A")); });
   // The fixture owns them: the engine's collector must not delete them under the fixture.
   QQmlEngine::setObjectOwnership(pages_.get(), QQmlEngine::CppOwnership);
   return pages_.get();
+}
+
+void WikiFixture::keep(const QString& slug, const QString& text, int version) {
+  (void)drafts_.keep({QStringLiteral("https://brain.test"), QStringLiteral("A"), slug, text, version});
+}
+
+bool WikiFixture::kept(const QString& slug) const {
+  return drafts_.find(QStringLiteral("https://brain.test"), QStringLiteral("A"), slug).has_value();
 }
 
 bool WikiFixture::quiet() const { return !pages_ || pages_->model()->running() == 0; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QTemporaryDir>
+
 #include <memory>
 
 #include "kit/wiki/wiki_pages.hpp"
@@ -8,7 +10,8 @@
 namespace velmora::bar::testing {
 
 // The Wiki page's real models for the view tests, on a scripted service: each `fresh` call
-// starts a new script and new pages (so a new model) of one workspace.
+// starts a new script and new pages (so a new model) of one workspace, "A" of
+// https://brain.test, whose kept drafts are in a folder of the fixture's.
 class WikiFixture : public ScriptedService {
   Q_OBJECT
 
@@ -19,8 +22,14 @@ class WikiFixture : public ScriptedService {
   Q_INVOKABLE velmora::kit::wiki::WikiPages* fresh();
   // No task of the model is running.
   Q_INVOKABLE bool quiet() const;
+  // A draft of the page kept when the app last had to end, begun from `version`.
+  Q_INVOKABLE void keep(const QString& slug, const QString& text, int version);
+  // Whether the page has a kept draft.
+  Q_INVOKABLE bool kept(const QString& slug) const;
 
  private:
+  QTemporaryDir folder_;
+  kit::wiki::KeptDrafts drafts_{folder_.filePath(QStringLiteral("wiki-drafts.json"))};
   std::unique_ptr<kit::wiki::WikiPages> pages_;
 };
 

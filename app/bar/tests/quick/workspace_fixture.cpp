@@ -26,10 +26,40 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::owned(kit::accounts::WorkspaceM
   // The rig owns the model: a parentless object handed to QML would be the collector's to
   // delete, under the rig's pointer.
   QQmlEngine::setObjectOwnership(&model, QQmlEngine::CppOwnership);
+  // Pages over the model before go with it.
+  if (wikiPages_) wikiPages_.release()->deleteLater();
+  last_ = &model;
   return &model;
 }
 
+kit::wiki::WikiPages* WorkspaceFixture::wikiPages() {
+  if (!last_) return nullptr;
+  if (!wikiPages_) {
+    wikiPages_ = kit::wiki::workspaceWikiPages(*last_, kit::wiki::KeptDrafts(drafts_.filePath(QStringLiteral("wiki-drafts.json"))));
+    QQmlEngine::setObjectOwnership(wikiPages_.get(), QQmlEngine::CppOwnership);
+  }
+  answer(QStringLiteral("GET"), QStringLiteral("/v1/sources/projects"), 200, QStringLiteral(R"({"projects":[]})"));
+  return wikiPages_.get();
+}
+
 kit::accounts::WorkspaceModel* WorkspaceFixture::over(const QVariantList& saved, const QString& activeId) {
+  return makeOver(saved, activeId, [](kit::testing::WorkspaceRig&) {});
+}
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::unreadable(const QString& why) {
+  using Kind = kit::accounts::KeychainError::Kind;
+  const Kind kind = why == u"locked" ? Kind::Locked : why == u"unavailable" ? Kind::Unavailable : Kind::Failed;
+  const QVariantList saved{QVariantMap{{QStringLiteral("id"), QStringLiteral("ws_1")}, {QStringLiteral("name"), QStringLiteral("One")}}};
+  return makeOver(saved, QStringLiteral("ws_1"), [kind](kit::testing::WorkspaceRig& rig) {
+    const QString item = rig.account(QStringLiteral("ws_1"));
+    rig.stores.failingReads.insert(item);
+    rig.stores.readFailureKinds[item] = kind;
+  });
+}
+
+kit::accounts::WorkspaceModel* WorkspaceFixture::makeOver(
+    const QVariantList& saved, const QString& activeId,
+    const std::function<void(kit::testing::WorkspaceRig&)>& beforeReading) {
   if (rig_ && rig_->model) rig_->model.release()->deleteLater();
   retired_ = std::move(rig_);
   rig_ = std::make_unique<kit::testing::WorkspaceRig>();
@@ -49,6 +79,7 @@ kit::accounts::WorkspaceModel* WorkspaceFixture::over(const QVariantList& saved,
     if (id == activeId && !id.isEmpty())
       answer(QStringLiteral("GET"), QStringLiteral("/v1/me"), 200, QString::fromUtf8(kit::testing::meBody(id, name)));
   }
+  beforeReading(rig);
   return owned(rig.make(std::move(options)));
 }
 

@@ -7,8 +7,9 @@ import Velmora.Kit
 import Velmora.Bar
 
 // The open page: a placeholder while none is open, opening or failed; else its header, the
-// confirmation and error lines, and the reader or the editor. A save that met a newer version
-// asks what to do; closing the editor on changes asks first.
+// confirmation and error lines, the changes kept when the app last had to end, and the reader
+// or the editor. A save that met a newer version asks what to do; closing the editor on
+// changes, and throwing kept changes away, ask first.
 Item {
     id: root
 
@@ -17,7 +18,7 @@ Item {
     readonly property bool reading: root.loaded && !root.model.editing
     readonly property bool editingPage: root.loaded && root.model.editing
     readonly property var detailPlaceholder: root.model.detailPlaceholder
-    readonly property bool asking: conflictDialog.visible || cancelQuestion.visible
+    readonly property bool asking: conflictDialog.visible || cancelQuestion.visible || discardKeptQuestion.visible
 
     // Cancel, or Escape: closes the editor; with changes, only after asking.
     function cancelEditing() {
@@ -125,6 +126,34 @@ Item {
             visible: root.model.saveError !== ""
             kind: Notice.Kind.Error
             text: root.model.saveError
+        }
+        RowLayout {
+            objectName: "keptDraft"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 10
+            visible: root.model.hasKeptDraft && !root.model.editing
+            spacing: 10
+
+            Notice {
+                objectName: "keptDraftNotice"
+                Layout.fillWidth: true
+                text: "Your unsaved changes to this page were kept when Velmora closed."
+            }
+            GhostButton {
+                objectName: "restoreKeptDraft"
+                small: true
+                text: "Restore Changes"
+                onClicked: root.model.restoreKeptDraft()
+            }
+            GhostButton {
+                objectName: "discardKeptDraft"
+                small: true
+                destructive: true
+                text: "Discard"
+                onClicked: discardKeptQuestion.open()
+            }
         }
 
         Flickable {
@@ -254,6 +283,15 @@ Item {
                 onClicked: conflictDialog.close()
             }
         }
+    }
+
+    ConfirmDialog {
+        id: discardKeptQuestion
+        objectName: "discardKeptQuestion"
+        title: "Discard the changes kept for this page?"
+        destructive: true
+        confirmText: "Discard Changes"
+        onAccepted: root.model.discardKeptDraft()
     }
 
     ConfirmDialog {

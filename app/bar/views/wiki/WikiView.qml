@@ -14,6 +14,8 @@ Item {
     property Router router
     property WikiPages pages
     readonly property WikiModel model: root.pages ? root.pages.model : null
+    // The page is made: a model that comes after is a replacement.
+    property bool made: false
 
     function consumeRouter() {
         if (!root.router || !root.model)
@@ -34,13 +36,24 @@ Item {
         }
     }
 
-    objectName: "wikiPage"
-
-    Component.onCompleted: {
+    // The page shows its model: it loads what it has not yet, and takes the router's requests.
+    function show() {
         if (!root.model)
             return
         root.model.appear()
         root.consumeRouter()
+    }
+
+    objectName: "wikiPage"
+
+    Component.onCompleted: {
+        root.made = true
+        root.show()
+    }
+    // Another workspace became active while the page shows: its new model loads at once.
+    onModelChanged: {
+        if (root.made)
+            root.show()
     }
 
     Connections {

@@ -25,11 +25,13 @@ class RecordingWorkspaceHost final : public accounts::WorkspaceHost {
   QUrl serverURL() const override { return server; }
   QCoro::Task<bool> confirmDefaultChange(std::optional<QString> id) override;
   QCoro::Task<> recordDefaultWorkspace(std::optional<QString> id) override;
+  void cliSignInNotTaken(const QString& why) override { notTaken.push_back(why); }
 
   QUrl server{QStringLiteral("https://api.test/")};
   std::deque<bool> answers;  // none left: yes
   std::vector<std::optional<QString>> asked;
   std::vector<std::optional<QString>> recorded;
+  std::vector<QString> notTaken;
 };
 
 class WorkspaceRig {

@@ -44,19 +44,20 @@ QCoro::Task<std::optional<QString>> FakeRunnerWorkspaces::defaultToken() {
   co_return it == tokens.end() ? std::nullopt : std::optional<QString>(it->second);
 }
 
-std::optional<api::APIClient> FakeRunnerWorkspaces::clientFor(const std::optional<QString>& id) {
-  if (!id) return std::nullopt;
+runner::RunnerWorkspaces::SavedClient FakeRunnerWorkspaces::clientFor(const std::optional<QString>& id) {
+  if (keyringProblem) return std::unexpected(*keyringProblem);
+  if (!id) return std::optional<api::APIClient>();
   const auto it = tokens.find(*id);
-  if (it == tokens.end()) return std::nullopt;
+  if (it == tokens.end()) return std::optional<api::APIClient>();
   return api::APIClient(server(), it->second, transport_);
 }
 
-QCoro::Task<std::optional<api::APIClient>> FakeRunnerWorkspaces::defaultClient() {
+QCoro::Task<runner::RunnerWorkspaces::SavedClient> FakeRunnerWorkspaces::defaultClient() {
   clientsTaken.push_back(QStringLiteral("default"));
   co_return clientFor(defaultWorkspace);
 }
 
-QCoro::Task<std::optional<api::APIClient>> FakeRunnerWorkspaces::client(QString workspaceId) {
+QCoro::Task<runner::RunnerWorkspaces::SavedClient> FakeRunnerWorkspaces::client(QString workspaceId) {
   clientsTaken.push_back(workspaceId);
   co_return clientFor(workspaceId);
 }
@@ -70,7 +71,10 @@ cli::Environment FakeRunnerWorkspaces::environmentNow() const {
   return environment;
 }
 
-QCoro::Task<cli::Environment> FakeRunnerWorkspaces::environment(QStringList) { co_return environmentNow(); }
+QCoro::Task<std::expected<cli::Environment, QString>> FakeRunnerWorkspaces::environment(QStringList) {
+  if (keyringProblem) co_return std::unexpected(*keyringProblem);
+  co_return environmentNow();
+}
 
 runner::RunnerModelConfig::Sleep ManualSleeps::sleeper() {
   return [this](std::chrono::milliseconds delay, async::CancelToken cancel) { return sleep(delay, std::move(cancel)); };

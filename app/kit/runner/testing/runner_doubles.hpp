@@ -51,20 +51,22 @@ class FakeRunnerWorkspaces final : public runner::RunnerWorkspaces {
 
   QCoro::Task<std::optional<QString>> defaultId() override;
   QCoro::Task<std::optional<QString>> defaultToken() override;
-  QCoro::Task<std::optional<api::APIClient>> defaultClient() override;
-  QCoro::Task<std::optional<api::APIClient>> client(QString workspaceId) override;
+  // `keyringProblem` when set, for the clients and the environment alike.
+  QCoro::Task<SavedClient> defaultClient() override;
+  QCoro::Task<SavedClient> client(QString workspaceId) override;
   // `baseEnvironment`, and VELMORA_TOKEN with the default workspace's token.
-  QCoro::Task<cli::Environment> environment(QStringList arguments) override;
+  QCoro::Task<std::expected<cli::Environment, QString>> environment(QStringList arguments) override;
 
   std::function<QUrl()> server = [] { return QUrl(QStringLiteral("https://api.test")); };
   std::optional<QString> defaultWorkspace;
   std::map<QString, QString> tokens;  // workspace id → token
   cli::Environment baseEnvironment;
+  std::optional<QString> keyringProblem;  // why the keyring would not give the tokens
   std::vector<QString> clientsTaken;  // "default" or the workspace id, in order
 
  private:
   cli::Environment environmentNow() const;
-  std::optional<api::APIClient> clientFor(const std::optional<QString>& id);
+  SavedClient clientFor(const std::optional<QString>& id);
   std::shared_ptr<api::HTTPTransport> transport_;
 };
 

@@ -14,6 +14,7 @@ w=$2
 n=$(cat "$d/count.$w" 2>/dev/null || echo 0); n=$((n+1)); echo "$n" > "$d/count.$w"
 # Each record is one write: calls that run side by side must not splice their lines.
 call=$(printf '%s|' "$@"); printf '%s\n' "$call" >> "$d/calls"
+printf '%s %s\n' "$w" "$$" >> "$d/pids"
 vars=$(env | grep '^VELMORA_' | sort | tr '\n' ' '); printf '%s %s\n' "$w" "$vars" >> "$d/env"
 a="$d/answers/$w.$n"; [ -d "$a" ] || a="$d/answers/$w"
 [ -f "$a/err" ] && cat "$a/err" >&2
@@ -70,6 +71,20 @@ QStringList FakeVelmora::calls(const QString& word) const {
     if (command == word) found << call;
   }
   return found;
+}
+
+int FakeVelmora::running(const QString& word) const {
+  int count = 0;
+  for (const QString& line : lines(QStringLiteral("pids"))) {
+    const QStringList parts = line.split(u' ');
+    if (parts.value(0) != word) continue;
+    // Gone, or ended and waiting to be reaped, is not running.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(parts.value(1)));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    const QByteArray text = stat.readAll();
+    if (text.mid(text.lastIndexOf(')') + 2, 1) != "Z") ++count;
+  }
+  return count;
 }
 
 QStringList FakeVelmora::environments(const QString& word) const {

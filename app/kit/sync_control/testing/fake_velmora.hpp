@@ -32,6 +32,8 @@ class FakeVelmora {
   QStringList calls(const QString& word) const;
   // The words of the calls that ended, in the order they ended.
   QStringList finished() const;
+  // How many calls of the word are still running, ended by themselves or not.
+  int running(const QString& word) const;
   // Each call's VELMORA_* variables, "NAME=value" separated by " ", prefixed by the word.
   QStringList environments(const QString& word) const;
 

@@ -27,9 +27,9 @@ this_computer::SessionsModel* SessionsRig::make(bool cliMissing) {
                          {QStringLiteral("HOME"), home()},
                          {QStringLiteral("XDG_CONFIG_HOME"), folder_.filePath(QStringLiteral("config"))}};
   options.startTicker = timers_.starter();
+  // Both children, so that QML never takes them as its own; both still go before the rig does.
   bar_ = std::make_unique<sync_control::BarModel>(sync_control::BarServices{events_, *keyring_, prompter_, opener_, loginItem_, nullptr},
-                                         std::move(options));
-  // A child, so that QML never takes it as its own.
+                                         std::move(options), this);
   sessions_ = std::make_unique<this_computer::SessionsModel>(*bar_, events_, opener_, this_computer::SessionsOptions{home(), false}, this);
   return sessions_.get();
 }

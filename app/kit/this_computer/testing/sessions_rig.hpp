@@ -41,7 +41,8 @@ class SessionsRig : public QObject {
   Q_INVOKABLE QStringList revealed() const { return opener_.shown; }
   Q_INVOKABLE QStringList opened() const;
 
-  sync_control::BarModel* bar() const { return bar_.get(); }
+  // The controller `make` made last, for pages that take it (it stays the rig's).
+  Q_INVOKABLE velmora::kit::sync_control::BarModel* bar() const { return bar_.get(); }
   this_computer::SessionsModel* sessions() const { return sessions_.get(); }
   RecordingUrlOpener& opener() { return opener_; }
 

@@ -26,8 +26,9 @@ using Outcome = std::expected<T, Failure>;
 // Connects to the Secret Service; succeeds when one is reachable.
 Outcome<void> probe();
 
-// The secret of (service, account), or nullopt when there is no such item.
-// A secret that is not UTF-8 text is a `Failed` failure.
+// The secret of (service, account), or nullopt when there is no such item. An item that
+// stays locked is a `Locked` failure, never nullopt; a secret that is not UTF-8 text is a
+// `Failed` failure.
 Outcome<std::optional<std::string>> lookup(std::string_view service, std::string_view account);
 // The same secret as stored bytes, whatever they hold.
 Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::string_view account);
@@ -38,7 +39,8 @@ Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::
 Outcome<void> store(std::string_view service, std::string_view account, std::string_view secret,
                     std::optional<std::string_view> label_for_new_item = std::nullopt);
 
-// Deletes the item; true when one was deleted, false when there was none.
+// Deletes the item; true when one was deleted, false when there was none. An item that
+// stays locked is a `Locked` failure and is kept.
 Outcome<bool> erase(std::string_view service, std::string_view account);
 
 }  // namespace velmora_keyring
