@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 
 #include <malloc.h>
 
@@ -13,6 +15,43 @@
 #include "shell/web_graphics.hpp"
 
 namespace velmora::bar {
+namespace {
+
+// Every item the window holds: its content and what the content declares, popups' items
+// included, each once.
+QList<QQuickItem*> itemsOf(QQuickWindow& window) {
+  QList<QQuickItem*> items;
+  QSet<QObject*> seen;
+  QList<QObject*> pending{window.contentItem()};
+  pending.append(window.children());
+  while (!pending.isEmpty()) {
+    QObject* object = pending.takeLast();
+    if (!object || seen.contains(object)) continue;
+    seen.insert(object);
+    pending.append(object->children());
+    if (auto* item = qobject_cast<QQuickItem*>(object)) {
+      items.append(item);
+      for (QQuickItem* child : item->childItems()) pending.append(child);
+    }
+  }
+  return items;
+}
+
+// Takes every item of the window off the screen while each is still whole, before the window
+// is destroyed. An item without a parent item counts as shown, so one destroyed under a hidden
+// parent (a split view hides its content before its panes go) shows itself from inside its own
+// destructor; with a screen reader listening, the accessibility bridge then asks it for its
+// role, and a control answers by a virtual call into its part already destroyed, which writes
+// over it. Hidden by itself, an item stays hidden however its parents go.
+void hideItemsOf(QQuickWindow* window) {
+  if (!window || !window->contentItem()) return;
+  // At once, so that each item below is hidden while it is off screen already: the reader
+  // hears each hide once, and no item's handlers see it shown again.
+  window->contentItem()->setVisible(false);
+  for (QQuickItem* item : itemsOf(*window)) item->setVisible(false);
+}
+
+}  // namespace
 
 MainWindow::MainWindow(QQmlEngine& engine, AppModels& models, QObject* parent)
     : QObject(parent), engine_(engine), models_(models) {
@@ -22,8 +61,11 @@ MainWindow::MainWindow(QQmlEngine& engine, AppModels& models, QObject* parent)
 }
 
 MainWindow::~MainWindow() {
-  delete window_.data();
-  delete closing_.data();  // closed, but the event loop ended before it went
+  // The closing one was closed, but the event loop ended before it went.
+  for (QQuickWindow* window : {window_.data(), closing_.data()}) {
+    hideItemsOf(window);
+    delete window;
+  }
 }
 
 void MainWindow::open() {
@@ -67,6 +109,7 @@ void MainWindow::windowClosing() {
   if (!window_) return;
   closing_ = window_;
   window_.clear();
+  hideItemsOf(closing_);
   // Once the window has gone, its memory goes back to the system: the allocator would keep
   // the freed heap (some 15 MiB) for the app's whole life in the tray.
   // Queued: run after the deletion has finished, not as it starts.

@@ -1,42 +1,22 @@
 // The built app on a private session bus and an X server, as the desktop sees it: its tray
 // item, that item's menu, its window, its notifications, its exit.
 #include <QCoreApplication>
-#include <QDBusConnection>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <memory>
 
 #include "fake_desktop.hpp"
 #include "fake_xembed_tray.hpp"
+#include "tray_end_to_end.hpp"
 
 namespace velmora::bar::testing {
 namespace {
-
-constexpr int kPatience = 15000;  // ms: a slow machine starting Qt and a QML engine
-
-// The app's main windows that show on the X server.
-QStringList velmoraWindows() {
-  QProcess search;
-  // Titled "<page> — Velmora".
-  search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", " — Velmora$"});
-  search.waitForFinished(5000);
-  return QString::fromUtf8(search.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-}
-
-// Presses keys in the window through the X server's test extension.
-void pressIn(const QString& window, const QString& keys) {
-  QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", "--sync", window});
-  QProcess::execute(QStringLiteral("xdotool"), {"key", "--clearmodifiers", keys});
-}
 
 // Processes whose parent is `pid`.
 QList<qint64> childrenOf(qint64 pid) {
@@ -75,116 +55,6 @@ bool running(qint64 pid) {
   const QByteArray text = stat.readAll();
   return text.mid(text.lastIndexOf(')') + 2, 1) != "Z";
 }
-
-class TrayEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(bus.isConnected()) << "run under dbus-run-session";
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
-    ASSERT_TRUE(home.isValid());
-    QDir().mkpath(configHome());
-    // No sync may leave the machine: the server is a closed port on this one.
-    QSettings settings(configHome() + "/Velmora/VelmoraBar.conf", QSettings::IniFormat);
-    settings.setValue("serverURL", "http://127.0.0.1:9");
-    settings.setValue("autoSync", false);
-    settings.setValue("liveSync", false);
-  }
-
-  void TearDown() override {
-    for (auto& process : apps)
-      if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(5000);
-      }
-  }
-
-  QString configHome() const { return home.filePath("config"); }
-
-  QProcess& launch(const QStringList& arguments = {}) {
-    auto process = std::make_unique<QProcess>();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", home.path());
-    environment.insert("XDG_CONFIG_HOME", configHome());
-    environment.insert("XDG_DATA_HOME", home.filePath("data"));
-    environment.insert("QT_QPA_PLATFORM", "xcb");
-    // Qt Quick's software renderer: the GL driver under Xvfb leaks from a module it unloads
-    // again, which the leak checker of the sanitizer build can then not even name.
-    environment.insert("QT_QUICK_BACKEND", "software");
-    environment.insert("VELMORA_APPEARANCE", "dark");
-    environment.remove("VELMORA_TOKEN");
-    process->setProcessEnvironment(environment);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->start(QStringLiteral(VELMORA_BAR_EXECUTABLE), arguments);
-    EXPECT_TRUE(process->waitForStarted(kPatience));
-    apps.push_back(std::move(process));
-    return *apps.back();
-  }
-
-  // Waits for the app to end by itself; its exit code, or -1 when it did not end.
-  static int exitOf(QProcess& app) {
-    if (!QTest::qWaitFor([&] { return app.state() == QProcess::NotRunning; }, kPatience)) return -1;
-    return app.exitStatus() == QProcess::NormalExit ? app.exitCode() : -1;
-  }
-
-  std::optional<std::vector<MenuEntry>> menuOf(const QString& item) { return readMenu(bus, item); }
-
-  // The menu once it has stopped changing for a second. Each change of the menu's shape (the
-  // keyring's answer, the agents check, the projects) renumbers its entries, so an id read
-  // during the start-up burst may name nothing by the time it is clicked.
-  std::optional<std::vector<MenuEntry>> settledMenu(const QString& item) {
-    std::optional<std::vector<MenuEntry>> last = menuOf(item);
-    QString lastShape = shapeOf(last);
-    QElapsedTimer unchanged;
-    unchanged.start();
-    QElapsedTimer waited;
-    waited.start();
-    while (unchanged.elapsed() < 1000 && waited.elapsed() < kPatience) {
-      QTest::qWait(100);
-      auto now = menuOf(item);
-      const QString shape = shapeOf(now);
-      if (shape != lastShape) {
-        last = std::move(now);
-        lastShape = shape;
-        unchanged.restart();
-      }
-    }
-    return last;
-  }
-
-  static QString shapeOf(const std::optional<std::vector<MenuEntry>>& menu) {
-    if (!menu) return QStringLiteral("none");
-    QString shape;
-    const auto add = [&](const auto& self, const std::vector<MenuEntry>& entries) -> void {
-      for (const MenuEntry& entry : entries) {
-        shape += QStringLiteral("%1:%2:%3:%4;").arg(entry.id).arg(entry.label).arg(entry.enabled).arg(
-            entry.checked.value_or(false));
-        self(self, entry.children);
-      }
-    };
-    add(add, *menu);
-    return shape;
-  }
-
-  // Clicks the entry labelled `label` of the item's menu; false when it is not there.
-  bool click(const QString& item, const QString& label) {
-    const auto menu = settledMenu(item);
-    if (!menu) return false;
-    const MenuEntry* entry = findEntry(*menu, label);
-    return entry && clickEntry(bus, item, entry->id);
-  }
-
-  QString waitForItem() {
-    // Empty when no item registered in time.
-    if (!QTest::qWaitFor([&] { return !watcher.items().isEmpty(); }, kPatience)) return {};
-    return watcher.items().value(0);
-  }
-
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  QTemporaryDir home;
-  FakeWatcher watcher{bus};
-  FakeNotifications notifications{bus};
-  std::vector<std::unique_ptr<QProcess>> apps;
-};
 
 TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
   ASSERT_TRUE(watcher.start());
