@@ -106,7 +106,8 @@ TEST(WorkspaceCLIAdoption, ATokenTooLongToHandBackIsNotTakenOver) {
   WorkspaceRig rig;
   rig.stores.tokens[rig.cliAccount()] = QString(longestToken + 1, u't');
   WorkspaceModel& model = rig.make();
-  EXPECT_TRUE(rig.cliChecked());
+  // The start's migration marks the check as its last step, which may come after the rig's reload.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.cliChecked(); }));
   rig.resetCounts();
   QCoro::waitFor(model.importCLISignInTask());
   EXPECT_EQ(model.signIn(), SignIn::failed(QStringLiteral(
