@@ -39,7 +39,8 @@ accounts::WorkspaceModel& WorkspaceRig::make(accounts::WorkspaceModelOptions opt
   announced = std::make_unique<QSignalSpy>(&events, &events::AppEvents::workspacesChanged);
   model = std::make_unique<accounts::WorkspaceModel>(*worker, host, events, opener, std::move(options));
   if (!model->cannedMode()) {
-    // The start's reload and migration have run once a later reload came back.
+    // The start's reload has run once a later reload came back, and so has the first step of
+    // its migration; a test that needs the migration's end waits for its mark (`cliChecked`).
     (void)QTest::qWaitFor([this] { return model->loaded(); });
     QCoro::waitFor(model->reloadTask());
     QCoreApplication::processEvents();
