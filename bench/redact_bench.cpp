@@ -1,10 +1,11 @@
-// Throughput of redaction over transcript-like text, and the time of each 1 MiB input
-// built to slow careless detectors down.
+// Throughput of redaction over transcript-like text, the time of each 1 MiB input built to
+// slow careless detectors down, and the cost of moving a clip's cuts out of the secrets they
+// run through beside that of redacting the same text whole.
 #include <benchmark/benchmark.h>
 
 #include <velmora_redact/redact.hpp>
 
-#include "../cli/redact/src/samples.hpp"
+#include <velmora_redact/samples.hpp>
 
 namespace {
 
@@ -23,6 +24,7 @@ void run(benchmark::State& state, const std::string& text) {
 }
 
 constexpr std::size_t kSize = velmora_redact::kMaxInputBytes;
+constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 void BM_Prose(benchmark::State& state) { run(state, samples::prose(kSize)); }
 void BM_CodeAndToolOutput(benchmark::State& state) { run(state, samples::code_and_tool_output(kSize)); }
@@ -43,6 +45,42 @@ const bool kAdversarialRegistered = [] {
   for (auto& [name, text] : samples::adversarial()) {
     benchmark::RegisterBenchmark(("BM_Adversarial/" + name).c_str(),
                                  [text = std::move(text)](benchmark::State& state) { run(state, text); })
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+// 1 MiB texts shaped to make a careless cut slow, each cut twice in the middle, 4 KiB apart
+// (a clip that leaves out the middle), and redacted whole for comparison.
+std::string base64_lines(std::size_t size) {
+  std::string out;
+  out.reserve(size + 65);
+  for (unsigned line = 0; out.size() < size; ++line) out += samples::random_run(kBase64, 64, line) + "\n";
+  return out;
+}
+
+std::string exact(std::string text) {
+  text.resize(kSize, '\n');
+  return text;
+}
+
+const bool kCutsRegistered = [] {
+  const std::pair<std::string, std::string> shapes[] = {
+      {"prose", exact(samples::prose(kSize))},
+      {"chained_jwt_pieces", exact(samples::fill("ey" "JhbGciOiJIUzI1NiJ9.ey" "JzdWIiOiIxMjM0NTY3ODkwIn0.", kSize))},
+      {"one_line_of_A", std::string(kSize, 'A')},
+      {"base64_one_line", samples::random_run(kBase64, kSize, 3)},
+      {"base64_lines", exact(base64_lines(kSize))},
+      {"begin_without_end", exact("-----BEGIN RSA " "PRIVATE KEY-----\n" + base64_lines(kSize))},
+  };
+  for (const auto& [name, text] : shapes) {
+    benchmark::RegisterBenchmark(("BM_Cut/" + name).c_str(), [text = text](benchmark::State& state) {
+      const velmora_redact::Cut middle{text.size() / 2 - 2048, text.size() / 2 + 2048};
+      for (auto _ : state) benchmark::DoNotOptimize(velmora_redact::cut_around_secrets(text, middle));
+      state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_RedactWhole/" + name).c_str(),
+                                 [text = text](benchmark::State& state) { run(state, text); })
         ->Unit(benchmark::kMillisecond);
   }
   return true;

@@ -46,5 +46,26 @@ TEST_F(SyncSecrets, EditedAndToolWrittenSecretsAreRedactedInUploadAndNote) {
   EXPECT_NE(sent.find("DB_PASSWORD=[REDACTED:env_secret]"), std::string::npos);
 }
 
+// A user turn over the 256 KiB clip whose head cut falls 5 bytes past the "@" of a database
+// address with a 10,000-character password: nothing of the password goes out (the head keeps
+// what comes before it).
+TEST_F(SyncSecrets, AClipNeverKeepsPartOfALongPassword) {
+  std::string password;
+  for (int i = 0; i < 10000; ++i) password += "abcdefghijklmnopqrstuvwxyz0123456789"[(i * 7919 + 13) % 36];
+  const std::string line = "postgres://app_user:" + password + "@db.internal.example:5432/app";
+  std::string prompt(131072 - 5 - line.find('@'), 'x');
+  for (std::size_t i = 1; i < prompt.size(); i += 2) prompt[i] = '\n';
+  prompt += "\n" + line + "\n";
+  for (int i = 0; i < 70000; ++i) prompt += "y\n";
+  add_claude("c-long", app, prompt);
+  allow(app);
+
+  const auto report = sync();
+  EXPECT_EQ(report["uploaded"], 1);
+  const std::string sent = everything_sent();
+  EXPECT_EQ(sent.find(password.substr(0, 40)), std::string::npos);
+  EXPECT_EQ(sent.find(password.substr(password.size() - 40)), std::string::npos);
+}
+
 }  // namespace
 }  // namespace velmora::testing

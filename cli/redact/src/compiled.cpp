@@ -45,4 +45,14 @@ const LiteralIndex& witnesses() {
   return index;
 }
 
+std::uint32_t spanning_lines() {
+  static const std::uint32_t rows = [] {
+    std::uint32_t bits = 0;
+    const auto& specs = table();
+    for (unsigned row = 0; row < specs.size(); ++row) bits |= specs[row].spans_lines ? 1u << row : 0u;
+    return bits;
+  }();
+  return rows;
+}
+
 }  // namespace velmora_redact::patterns::detectors

@@ -4,7 +4,6 @@
 #include <optional>
 #include <vector>
 
-#include "ascii.hpp"
 #include "find.hpp"
 #include "utf8_check.hpp"
 #include "velmora_redact/redact.hpp"
@@ -12,181 +11,163 @@
 // A clip keeps a text's head and tail. Cut through a secret, a kept piece can lose what made
 // it one to the detectors (a token its prefix, a JWT its header, a value its variable name) and
 // go out as it is; a private key that loses its end line takes all that follows it when it is
-// redacted. So the cuts move out of every secret they run through, as the detectors find it
-// in the text around each cut.
+// redacted. So the cuts move out of every secret they run through.
+//
+// The detectors must see around a cut exactly what they see in the whole text, or a cut stops
+// inside a secret whose start lies beyond what they looked at. So they read whole units: the
+// two rows whose matches can run over line breaks read the whole text (each needs a rare
+// literal, so most texts are ruled out at once), every other row reads the whole lines the
+// cuts fall in, from the line's start as the whole text's search would. Each line is read once
+// however often a cut moves inside it, so the cost is linear in what is read, and at most that
+// of redacting the text whole.
 namespace velmora_redact {
 namespace {
 
-// How far from a cut the detectors look for a secret through it; a match cut off at the
-// edge of what was looked at is followed further.
-constexpr std::size_t kReach = 8 * 1024;
-// Every detector row but two matches within one line, so the cut's own line holds all their
-// matches through it. The two span lines: a private key (armour lines, maybe headers, Base64
-// body lines), whose body lines around the cut are walked over up to this far,
-constexpr std::size_t kKeyReach = 64 * 1024;
-// and an AWS secret whose value stands a line or two below its name. Where the cut's line
-// may belong to either, the window takes this much more on either side, in whole lines: a
-// key's headers and armour lines, or the name.
-constexpr std::size_t kContext = 256;
+// Rounds of reading a further line or settling a further match; a text that needs more is
+// built against the cut, and nothing of it is kept.
+constexpr std::size_t kMaxRounds = 64;
 
-struct Region {  // [start, end) of the text
+struct Line {  // [start, end), its line break included
   std::size_t start = 0;
   std::size_t end = 0;
-
-  bool holds(const Region& other) const { return start <= other.start && other.end <= end; }
-  bool overlaps(const Region& other) const { return start < other.end && other.start < end; }
 };
 
-// The findings of the detectors over one region of the text, with their matches.
-struct Scan {
-  Region region;
-  std::vector<Found> found;
+// Whether a cut at `at` splits a line: only then can a match within one line run through it.
+bool splits_a_line(std::string_view text, std::size_t at) { return at > 0 && at < text.size() && text[at - 1] != '\n'; }
+
+Line line_around(std::string_view text, std::size_t at) {
+  const void* before = memrchr(text.data(), '\n', at);
+  const void* after = memchr(text.data() + at, '\n', text.size() - at);
+  return {before != nullptr ? static_cast<std::size_t>(static_cast<const char*>(before) - text.data()) + 1 : 0,
+          after != nullptr ? static_cast<std::size_t>(static_cast<const char*>(after) - text.data()) + 1 : text.size()};
+}
+
+// The positions strictly between `after` and `before`, where a cut may not fall.
+struct Block {
+  std::size_t after = 0;
+  std::size_t before = 0;
 };
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// A head cut may not fall inside a match past the start of what it redacts: the kept piece
+// would end in a part of a secret that no longer reads as one. The name before a value may stay.
+Block head_block(const Found& found) { return {found.finding.start, found.match_end}; }
+// A tail cut may not fall inside a match before the end of what it redacts.
+Block tail_block(const Found& found) { return {found.match_start, found.finding.end}; }
 
-std::size_t char_floor(std::string_view text, std::size_t i) {
-  while (i > 0 && i < text.size() && is_continuation(text[i])) --i;
-  return i;
-}
+// Which way a cut moves: a head cut towards the start, a tail cut towards the end.
+enum class Toward { Start, End };
 
-std::size_t char_ceil(std::string_view text, std::size_t i) {
-  while (i < text.size() && is_continuation(text[i])) ++i;
-  return i;
-}
-
-std::size_t minus(std::size_t a, std::size_t b) { return a > b ? a - b : 0; }
-
-// Start of the line that holds `i`, or `floor` when that line begins before it.
-std::size_t line_start(std::string_view text, std::size_t i, std::size_t floor) {
-  const void* lf = memrchr(text.data() + floor, '\n', i - floor);
-  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : char_floor(text, floor);
-}
-
-// End of the line that holds `i`, its line break included, or `ceiling` when it ends after it.
-std::size_t line_end(std::string_view text, std::size_t i, std::size_t ceiling) {
-  const void* lf = memchr(text.data() + i, '\n', ceiling - i);
-  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : char_ceil(text, ceiling);
-}
-
-constexpr bool is_base64(char c) { return ascii::is_alnum(c) || c == '+' || c == '/' || c == '='; }
-constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-constexpr ascii::ByteSet is_base64_char = ascii::byte_set(is_base64);
-// What a line of a key's body or an AWS value below its name is made of.
-constexpr ascii::ByteSet is_value_char =
-    ascii::byte_set([](char c) { return is_base64(c) || is_blank(c) || c == '"' || c == '\''; });
-
-// A line of an armoured key's body: Base64 characters only.
-bool is_body_line(std::string_view line) {
-  const std::size_t end = line.find_last_not_of("\r\n") + 1;
-  return end > 0 && std::all_of(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(end), is_base64_char);
-}
-
-// A line that may be part of a secret spanning lines: a key's body or an AWS value (Base64,
-// white space and quotes only), or a name whose value follows below (ending in ":" or "=").
-bool may_span_lines(std::string_view line) {
-  if (std::all_of(line.begin(), line.end(), is_value_char)) return true;
-  std::size_t end = line.size();
-  while (end > 0 && (is_blank(line[end - 1]) || line[end - 1] == '"' || line[end - 1] == '\'')) --end;
-  return end > 0 && (line[end - 1] == ':' || line[end - 1] == '=');
-}
-
-// The text the detectors must see to find every match through `cut`: the cut's line, with
-// more only where a secret may span lines.
-Region window(std::string_view text, std::size_t cut) {
-  const Region line{line_start(text, cut, minus(cut, kReach)), line_end(text, cut, std::min(text.size(), cut + kReach))};
-  Region r = line;
-  // Whole lines only: a line longer than the reach is no key's.
-  const std::size_t floor = minus(cut, kKeyReach);
-  while (r.start > floor && text[r.start - 1] == '\n') {
-    const std::size_t before = line_start(text, r.start - 1, floor);
-    if (!is_body_line(text.substr(before, r.start - before))) break;
-    r.start = before;
-  }
-  const std::size_t ceiling = std::min(text.size(), cut + kKeyReach);
-  while (r.end < ceiling && text[r.end - 1] == '\n') {
-    const std::size_t after = line_end(text, r.end, ceiling);
-    if (!is_body_line(text.substr(r.end, after - r.end))) break;
-    r.end = after;
-  }
-  const bool walked = r.start != line.start || r.end != line.end;
-  if (!walked && !may_span_lines(text.substr(line.start, line.end - line.start))) return r;
-  const std::size_t end = std::min(text.size(), r.end + kContext);
-  return {line_start(text, minus(r.start, kContext), minus(r.start, 2 * kContext)),
-          line_end(text, end, std::min(text.size(), end + kContext))};
-}
-
-// Runs the detectors over the scan's region; false when they cannot vouch for it.
-bool run_detectors(std::string_view text, Scan& scan) {
-  scan.found.clear();
-  // The character before the region is context to the detectors, so it must be UTF-8 too.
-  std::size_t checked = scan.region.start;
-  if (checked > 0) {
-    --checked;
-    while (checked > 0 && scan.region.start - checked < 4 && is_continuation(text[checked])) --checked;
-  }
-  if (first_invalid_utf8(text.substr(checked, scan.region.end - checked))) return false;
-  auto done = each_finding(text.substr(0, scan.region.end), scan.region.start,
-                           [&](const Found& found) { scan.found.push_back(found); });
-  return done.has_value();
-}
-
-// Scans `region` together with the scanned regions it overlaps, which it replaces.
-bool rescan(std::string_view text, std::vector<Scan>& scans, Region region) {
-  std::erase_if(scans, [&](const Scan& scan) {
-    if (!scan.region.overlaps(region)) return false;
-    region = {std::min(region.start, scan.region.start), std::max(region.end, scan.region.end)};
-    return true;
-  });
-  Scan& scan = scans.emplace_back(Scan{region, {}});
-  return run_detectors(text, scan);
-}
-
-bool crosses(const Found& found, std::size_t cut) { return found.match_start < cut && cut < found.match_end; }
-
-// A region grown past the edge that cuts off a match through one of `cuts`, if any: the
-// secret may go on beyond what was scanned. A match that starts where a line does is no
-// piece of a longer one: the rows that span lines begin with a name or an armour line.
-std::optional<Region> past_cut_off_match(std::string_view text, const std::vector<Scan>& scans,
-                                         const std::vector<std::size_t>& cuts) {
-  for (const Scan& scan : scans) {
-    const Region& r = scan.region;
-    const std::size_t step = std::max(kReach, r.end - r.start);
-    for (const Found& found : scan.found) {
-      if (std::none_of(cuts.begin(), cuts.end(), [&](std::size_t cut) { return crosses(found, cut); })) continue;
-      Region grown = r;
-      if (found.match_start == r.start && r.start > 0 && text[r.start - 1] != '\n') {
-        grown.start = char_floor(text, minus(r.start, step));
-      }
-      if (found.match_end == r.end && r.end < text.size()) grown.end = char_ceil(text, std::min(text.size(), r.end + step));
-      if (grown.start != r.start || grown.end != r.end) return grown;
+// The nearest position from `at`, going `toward`, that no block holds. Most cuts cross no
+// block or one, and a few passes settle them; a long chain of blocks is taken in order of the
+// edge the cut moves to instead, where each block is seen once: a block passed over lies beyond
+// every position the cut can still reach.
+template <Toward toward>
+std::size_t clear_of(std::vector<Block> blocks, std::size_t at) {
+  constexpr bool to_start = toward == Toward::Start;
+  auto edge = [](const Block& block) { return to_start ? block.after : block.before; };
+  auto further = [](std::size_t a, std::size_t b) { return to_start ? std::min(a, b) : std::max(a, b); };
+  auto holds = [](const Block& block, std::size_t position) { return block.after < position && position < block.before; };
+  for (int pass = 0; pass < 4; ++pass) {
+    std::size_t next = at;
+    for (const Block& block : blocks) {
+      if (holds(block, at)) next = further(next, edge(block));
     }
+    if (next == at) return at;
+    at = next;
   }
-  return std::nullopt;
+  std::sort(blocks.begin(), blocks.end(),
+            [&](const Block& a, const Block& b) { return to_start ? edge(a) > edge(b) : edge(a) < edge(b); });
+  for (const Block& block : blocks) {
+    if (holds(block, at)) at = edge(block);
+  }
+  return at;
 }
 
-// Moves each cut out of the secrets it runs through, over and over, since a moved cut may
-// land in another match. A cut through a match's context (the name before a value) moves
-// too, when what it keeps of the finding could no longer be recognised. True when a cut moved.
-bool move_out_of_secrets(Cut& cut, const std::vector<Scan>& scans) {
-  bool moved = false;
-  for (bool again = true; again; moved |= again) {
-    again = false;
-    for (const Scan& scan : scans) {
-      for (const Found& found : scan.found) {
-        if (crosses(found, cut.head_end) && found.finding.start < cut.head_end) {
-          cut.head_end = found.finding.start;
-          again = true;
-        }
-        if (crosses(found, cut.tail_start) && found.finding.end > cut.tail_start) {
-          cut.tail_start = found.finding.end;
-          again = true;
-        }
+bool crosses(const Found& found, std::size_t at) { return found.match_start < at && at < found.match_end; }
+
+// What the detectors found so far, and the lines they read.
+class Reading {
+ public:
+  explicit Reading(std::string_view text) : text_(text), witnessed_(rows_witnessed(text)) {}
+
+  bool read_whole_text_rows() { return read(text_, 0, witnessed_ & rows_spanning_lines()); }
+
+  // Reads the line a cut at `at` splits, unless it was read; false when the detectors fail.
+  bool read_line_of(std::size_t at, bool& read_more) {
+    if (!splits_a_line(text_, at)) return true;
+    const Line line = line_around(text_, at);
+    if (std::find(lines_.begin(), lines_.end(), line.start) != lines_.end()) return true;
+    lines_.push_back(line.start);
+    read_more = true;
+    return read(text_.substr(0, line.end), line.start, witnessed_ & ~rows_spanning_lines());
+  }
+
+  std::vector<Block> blocks(Block (*block_of)(const Found&)) const {
+    std::vector<Block> out;
+    out.reserve(found_.size());
+    for (const Found& found : found_) {
+      if (found.redacts) out.push_back(block_of(found));
+    }
+    return out;
+  }
+
+  // A match that redacts nothing through the tail cut, whose row's search in the kept tail would
+  // start at the cut rather than after the match, and could frame a later secret of that row
+  // otherwise than the whole text's search does (a run of Base64 met in other places, say).
+  // Such a match is a block to the tail cut too.
+  std::optional<Block> tail_misframed_by(std::size_t at) const {
+    for (const Found& found : found_) {
+      if (found.redacts || !crosses(found, at) || (rows_spanning_lines() >> found.row & 1) != 0) continue;
+      if (frames_differently(found, at)) return Block{found.match_start, found.match_end};
+    }
+    return std::nullopt;
+  }
+
+ private:
+  bool read(std::string_view text, std::size_t from, RowSet rows) {
+    if (rows == 0) return true;
+    return each_match(text, from, rows, [&](const Found& found) { found_.push_back(found); }).has_value();
+  }
+
+  // Walks the row's matches after `skipped` in the whole text beside those of a search that
+  // starts at `at`, until both resume at one place; true if a finding comes first.
+  bool frames_differently(const Found& skipped, std::size_t at) const {
+    const std::size_t line_end = line_around(text_, at).end;
+    std::vector<Found> whole;
+    for (const Found& found : found_) {
+      if (found.row == skipped.row && found.match_start >= skipped.match_end && found.match_start < line_end) {
+        whole.push_back(found);
       }
     }
+    std::sort(whole.begin(), whole.end(), [](const Found& a, const Found& b) { return a.match_start < b.match_start; });
+    std::vector<Found> kept;
+    auto searched = each_match(text_.substr(0, line_end), at, RowSet{1} << skipped.row,
+                               [&](const Found& found) { kept.push_back(found); });
+    if (!searched) return true;
+    std::size_t whole_at = skipped.match_end;
+    std::size_t kept_at = at;
+    auto next_whole = whole.begin();
+    auto next_kept = kept.begin();
+    while (whole_at != kept_at) {
+      // Whichever search is behind takes its next match; one that starts past the other's
+      // place is where both searches go next.
+      if (kept_at < whole_at) {
+        if (next_kept == kept.end() || next_kept->match_start >= whole_at) return false;
+        kept_at = (next_kept++)->match_end;
+      } else {
+        if (next_whole == whole.end() || next_whole->match_start >= kept_at) return false;
+        if (next_whole->redacts) return true;
+        whole_at = (next_whole++)->match_end;
+      }
+    }
+    return false;
   }
-  return moved;
-}
+
+  std::string_view text_;
+  RowSet witnessed_;
+  std::vector<Found> found_;
+  std::vector<std::size_t> lines_;  // the starts of the lines read
+};
 
 }  // namespace
 
@@ -194,34 +175,28 @@ Cut cut_around_secrets(std::string_view text, Cut cut) {
   cut.tail_start = std::min(cut.tail_start, text.size());
   cut.head_end = std::min(cut.head_end, cut.tail_start);
   const Cut nothing_kept{0, text.size()};
-  std::vector<Scan> scans;
-  for (;;) {
-    // A cut that keeps nothing on its side (a head ending at 0, a tail starting at the end) splits nothing.
-    std::vector<std::size_t> cuts;
-    if (cut.head_end > 0) cuts.push_back(cut.head_end);
-    if (cut.tail_start < text.size()) cuts.push_back(cut.tail_start);
-
-    // The windows not yet scanned, joined where they overlap so that each text is scanned once.
-    std::vector<Region> wanted;
-    for (std::size_t at : cuts) {
-      Region want = window(text, at);
-      if (std::any_of(scans.begin(), scans.end(), [&](const Scan& scan) { return scan.region.holds(want); })) continue;
-      if (!wanted.empty() && wanted.back().overlaps(want)) {
-        want = {std::min(want.start, wanted.back().start), std::max(want.end, wanted.back().end)};
-        wanted.pop_back();
-      }
-      wanted.push_back(want);
+  if (cut == nothing_kept) return cut;
+  // What the detectors cannot read is not kept.
+  if (first_invalid_utf8(text)) return nothing_kept;
+  Reading reading(text);
+  if (!reading.read_whole_text_rows()) return nothing_kept;
+  std::vector<Block> misframing;
+  for (std::size_t round = 0; round < kMaxRounds; ++round) {
+    // Each cut moves out of what is known; a cut that lands in a line not read yet needs it read.
+    std::vector<Block> tail_blocks = reading.blocks(tail_block);
+    tail_blocks.insert(tail_blocks.end(), misframing.begin(), misframing.end());
+    const Cut moved{clear_of<Toward::Start>(reading.blocks(head_block), cut.head_end),
+                    clear_of<Toward::End>(std::move(tail_blocks), cut.tail_start)};
+    bool read_more = false;
+    if (!reading.read_line_of(moved.head_end, read_more) || !reading.read_line_of(moved.tail_start, read_more)) {
+      return nothing_kept;
     }
-    for (const Region& want : wanted) {
-      if (!rescan(text, scans, want)) return nothing_kept;
-    }
-    if (auto grown = past_cut_off_match(text, scans, cuts)) {
-      if (!rescan(text, scans, *grown)) return nothing_kept;
-      continue;
-    }
-    // Every cut's window is scanned now; a cut that moves needs its new one.
-    if (!move_out_of_secrets(cut, scans)) return cut;
+    if (read_more) continue;
+    auto misframed = reading.tail_misframed_by(moved.tail_start);
+    if (!misframed) return moved;
+    misframing.push_back(*misframed);
   }
+  return nothing_kept;
 }
 
 }  // namespace velmora_redact

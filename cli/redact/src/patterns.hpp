@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,8 @@ struct Spec {
   Scanner scan = nullptr;
   std::vector<std::string_view> witnesses = {};
   bool caseless = false;
+  // Whether a match can run over a line break; every other row matches within one line.
+  bool spans_lines = false;
 };
 
 // The 24 rows in table order; the order decides ties.
@@ -59,6 +62,8 @@ namespace detectors {
 const std::vector<Compiled>& compiled();
 // The witnesses of the rows, indexed by row number.
 const LiteralIndex& witnesses();
+// The rows whose matches can run over a line break, a bit per row number.
+std::uint32_t spanning_lines();
 }  // namespace detectors
 
 }  // namespace velmora_redact::patterns

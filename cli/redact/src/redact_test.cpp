@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "samples.hpp"
+#include <velmora_redact/samples.hpp>
 
 namespace velmora_redact {
 namespace {

@@ -139,7 +139,8 @@ std::vector<Spec> build() {
                   .kind = Kind::aws_secret_key,
                   .group = true,
                   .witnesses = {"aws"},
-                  .caseless = true});
+                  .caseless = true,
+                  .spans_lines = true});
   // 11
   {
     std::vector<std::string_view> witnesses = list(vendor::kStripeKeys);
@@ -167,7 +168,8 @@ std::vector<Spec> build() {
   // 15: to the nearest end line, or to the end of the text.
   rows.push_back({.pattern = cat({armour_label(false), "(?s:.*?)(?:", armour_label(true), "|\\z)"}),
                   .kind = Kind::private_key,
-                  .witnesses = {vendor::kArmourBegin}});
+                  .witnesses = {vendor::kArmourBegin},
+                  .spans_lines = true});
   // 16
   rows.push_back({.pattern = cat({any_of(vendor::kPolarTokens), kAlnum, "{20,}"}),
                   .kind = Kind::polar_token,

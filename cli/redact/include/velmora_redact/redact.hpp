@@ -114,12 +114,12 @@ struct Cut {
 
 // Moves the cuts of a clip outward, into the part left out, so that neither kept part holds
 // a piece of a secret that a cut runs through: a piece that lost the prefix, name or ending
-// that made it recognisable would no longer be redacted. Cuts with no secret through them
-// stay where they are. The detectors look only near each cut: its line, with more where a
-// secret may span lines, within 8 KiB (a private key's body within 64 KiB); a secret that
-// runs on past what they looked at is followed to its end. Should the detectors fail near a
-// cut, nothing is kept: {0, size}. `cut` must satisfy head_end <= tail_start <= text.size(),
-// both on character boundaries.
+// that made it recognisable would no longer be redacted. The secrets are those a redaction of
+// the whole text finds, whatever their length and wherever they start; the cost is linear in
+// the text the detectors read (the whole lines the cuts fall in, and the text at large for
+// the rare secrets that run over line breaks). Cuts with no secret through them stay where
+// they are. Where the detectors cannot vouch for the text, nothing is kept: {0, size}.
+// `cut` must satisfy head_end <= tail_start <= text.size(), both on character boundaries.
 Cut cut_around_secrets(std::string_view text, Cut cut);
 
 }  // namespace velmora_redact

@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 #include <velmora_redact/redact.hpp>
 
-#include "../../../redact/src/samples.hpp"
+#include <velmora_redact/kept_secrets.hpp>
+#include <velmora_redact/samples.hpp>
 #include "logs/cap/reduce.hpp"
 #include "logs/jsonl/collector.hpp"
 #include "logs/tools/describe.hpp"
@@ -189,6 +190,43 @@ TEST(ClipSecrets, LongSecretsAreLeftOutWhole) {
   value += "\n" + samples::prose(size).substr(0, size - value.size() - 1);
   ASSERT_EQ(value.size(), size);
   EXPECT_EQ(clean::clip(value, kBudget), value.substr(0, kHalf) + omitted_line(value_end - kHalf) + value.substr(value_end));
+}
+
+// Secrets longer than any reach around a cut, each cut at its start, inside it, just past its
+// separators ("@", ".", "=", a line break) and near its end, at the head and the tail of each
+// clip: nothing the clip keeps of them goes out unmasked.
+TEST(ClipSecrets, LongSecretsKeepNothingUnmasked) {
+  const std::string filler = samples::prose(kTurnTextClip + 4096);
+  std::string failures;
+  for (const Clipper& clipper : clippers()) {
+    for (const std::size_t length : {9000, 70000}) {
+      for (const samples::Secret& secret : samples::long_secrets(length)) {
+        std::vector<std::size_t> offsets = {0, 1, secret.start + 5, (secret.start + secret.end) / 2, secret.end - 5};
+        for (const char separator : {'@', '.', '=', '\n'}) {
+          if (const std::size_t at = secret.text.find(separator); at != std::string::npos) offsets.push_back(at + 1);
+        }
+        for (const std::size_t offset : offsets) {
+          for (const bool tail : {false, true}) {
+            if (tail && !clipper.keeps_tail) continue;
+            // The secret on a line of its own, with the cut `offset` bytes into it.
+            const std::size_t lead = tail ? clipper.half + 4096 : clipper.half - std::min(clipper.half, offset);
+            const std::string before = filler.substr(0, lead) + "\n";
+            std::string text = before + secret.text + "\n";
+            const std::size_t after = tail ? clipper.half - std::min(clipper.half, secret.text.size() + 1 - offset)
+                                           : clipper.half + 4096;
+            text += filler.substr(0, after);
+            if (tail) text.resize(before.size() + offset + clipper.half, '.');
+            const std::string found = samples::unmasked_secrets(text, clipper.run(text));
+            if (!found.empty()) {
+              failures += fmt::format("\n{} {} {}B, cut {} in the {}:{}", clipper.name, secret.kind.name(), length,
+                                      offset, tail ? "tail" : "head", found);
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(failures, "");
 }
 
 // What the detectors cannot read near a cut is not kept.

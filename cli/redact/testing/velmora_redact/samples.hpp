@@ -141,6 +141,42 @@ inline std::vector<Secret> secrets() {
   };
 }
 
+// Secrets whose variable part is `length` bytes long, of each kind that has no bound on its
+// length (and an AWS secret whose name stands that far above its value): texts a detector
+// can only match when it reads from where they start.
+inline std::vector<Secret> long_secrets(std::size_t length) {
+  constexpr std::string_view kAlnum = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::string_view kLowerAlnum = "abcdefghijklmnopqrstuvwxyz0123456789";
+  constexpr std::string_view kKeyChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-";
+  constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  const unsigned seed = static_cast<unsigned>(length);
+  auto whole = [](Kind kind, std::string text) {
+    const std::size_t size = text.size();
+    return Secret{kind, std::move(text), 0, size};
+  };
+  auto after = [](Kind kind, const std::string& context, const std::string& value, const std::string& rest = "") {
+    return Secret{kind, context + value + rest, context.size(), context.size() + value.size()};
+  };
+  std::string body;
+  for (unsigned line = 0; body.size() < length; ++line) body += random_run(kBase64, 64, seed + line) + "\n";
+  const std::string begin = "-----BEGIN RSA " "PRIVATE KEY-----\n";
+  const std::string end = "-----END RSA " "PRIVATE KEY-----";
+  return {
+      after(Kind::database_url, "postgres://app_user:", random_run(kLowerAlnum, length, seed),
+            "@db.internal.example:5432/app"),
+      whole(Kind::jwt, "ey" "JhbGciOiJIUzI1NiJ9.ey" + random_run(kKeyChars, length / 2, seed) + "." +
+                           random_run(kKeyChars, length / 2, seed + 1)),
+      after(Kind::env_secret, "export DEPLOY_TOKEN=", random_run(kKeyChars, length, seed)),
+      whole(Kind::private_key, begin + body + end),
+      whole(Kind::private_key, begin + random_run(kBase64, length, seed) + "\n" + end),
+      whole(Kind::anthropic_key, "sk-" "ant-api03-" + random_run(kKeyChars, length, seed)),
+      after(Kind::slack_webhook, "https://hooks." "slack.com/services/",
+            "T0" "4F7K2QB/B0" "6HJ3LM9P/" + random_run(kAlnum, length, seed)),
+      whole(Kind::high_entropy, random_run(kBase64, length, seed)),
+      after(Kind::aws_secret_key, "aws_secret_access_key:" + std::string(length, '\n'), random_run(kBase64, 40, seed)),
+  };
+}
+
 // Each sample is exactly 1 MiB, the largest input one call accepts.
 inline std::vector<std::pair<std::string, std::string>> adversarial() {
   constexpr std::size_t kSize = 1 << 20;
