@@ -1,6 +1,7 @@
 #include "velmora_redact/redact.hpp"
 
 #include "find.hpp"
+#include "json_escapes.hpp"
 #include "resolve.hpp"
 #include "utf8_check.hpp"
 
@@ -53,13 +54,16 @@ struct Describe {
   }
 };
 
+enum class Form { Text, Json };
+
 // The disjoint spans to replace, or why the text cannot be redacted.
-std::expected<std::vector<Finding>, RedactError> pieces_to_replace(std::string_view text, bool block) {
+std::expected<std::vector<Finding>, RedactError> pieces_to_replace(std::string_view text, bool block, Form form) {
   if (text.size() > kMaxInputBytes) return std::unexpected(RedactError{TooLarge{text.size(), kMaxInputBytes}});
   if (auto bad = first_invalid_utf8(text)) return std::unexpected(RedactError{NotUtf8{*bad}});
   auto findings = find(text);
   if (!findings) return std::unexpected(RedactError{std::move(findings.error())});
   std::vector<Finding> pieces = resolve_all(*findings);
+  if (form == Form::Json) keep_escapes_whole(text, pieces);
   if (!pieces.empty() && block) return std::unexpected(RedactError{Blocked{std::move(pieces)}});
   return pieces;
 }
@@ -69,17 +73,29 @@ std::expected<std::vector<Finding>, RedactError> pieces_to_replace(std::string_v
 std::string RedactError::message() const { return std::visit(Describe{}, cause); }
 
 std::expected<Redacted, RedactError> redact(std::string_view text, bool block) {
-  auto pieces = pieces_to_replace(text, block);
+  auto pieces = pieces_to_replace(text, block, Form::Text);
   if (!pieces) return std::unexpected(std::move(pieces.error()));
   if (pieces->empty()) return Redacted{std::string(text), {}};
   std::string out = replace(text, *pieces);
   return Redacted{std::move(out), std::move(*pieces)};
 }
 
-std::expected<std::vector<Finding>, RedactError> redact_in_place(std::string& text, bool block) {
-  auto pieces = pieces_to_replace(text, block);
+namespace {
+
+std::expected<std::vector<Finding>, RedactError> replace_in_place(std::string& text, bool block, Form form) {
+  auto pieces = pieces_to_replace(text, block, form);
   if (pieces && !pieces->empty()) text = replace(text, *pieces);
   return pieces;
+}
+
+}  // namespace
+
+std::expected<std::vector<Finding>, RedactError> redact_in_place(std::string& text, bool block) {
+  return replace_in_place(text, block, Form::Text);
+}
+
+std::expected<std::vector<Finding>, RedactError> redact_json_in_place(std::string& json, bool block) {
+  return replace_in_place(json, block, Form::Json);
 }
 
 }  // namespace velmora_redact

@@ -103,6 +103,11 @@ std::expected<Redacted, RedactError> redact(std::string_view text, bool block);
 // nothing is found or on error; returns the findings.
 std::expected<std::vector<Finding>, RedactError> redact_in_place(std::string& text, bool block);
 
+// The same for a JSON text: no replaced piece begins or ends inside an escape sequence of a
+// string (`\n`, `\"`, `\u00e9`), so the text keeps its escapes whole and stays JSON. A piece
+// that begins inside one begins after it; one that ends inside one ends before it.
+std::expected<std::vector<Finding>, RedactError> redact_json_in_place(std::string& json, bool block);
+
 // Where a clip cuts a text: it keeps the head [0, head_end) and the tail [tail_start, size)
 // and leaves out what lies between. A clip that keeps only a head has tail_start == size.
 struct Cut {

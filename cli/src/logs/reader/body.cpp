@@ -82,7 +82,7 @@ std::string repair_escapes(std::string_view text) {
 
 std::expected<Body, std::string> make_body(const SessionRecord& record, std::uint64_t expected_bytes) {
   std::string text = serialise(record, expected_bytes);
-  auto findings = velmora_redact::redact_in_place(text, false);
+  auto findings = velmora_redact::redact_json_in_place(text, false);
   if (!findings) return std::unexpected(findings.error().message());
   Body body{.findings = findings->size()};
   if (findings->empty() || reads_as_json(text)) {

@@ -32,6 +32,17 @@ TEST(MakeBody, RedactsTheWholeTextAndKeepsItJson) {
   EXPECT_EQ(make_body(clean)->text, serialise(clean));
 }
 
+// The "n" of an escaped line break before 31 letters and digits makes a 32-character run for
+// the pass over the body; its redaction begins after the escape.
+TEST(MakeBody, KeepsEveryEscapeWhole) {
+  SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
+  record.turns.push_back(Turn::make(Role::User, "", "len 31 next line:\nq7Vb2Xk9Lm4Rt8Zw1Yc6Hd3Jf5Gs0Np\nend"));
+  auto body = make_body(record);
+  ASSERT_TRUE(body);
+  EXPECT_EQ(body->findings, 1u);
+  EXPECT_NE(body->text.find(R"(next line:\n[REDACTED:high_entropy]\nend)"), std::string::npos) << body->text;
+}
+
 TEST(FitForRedaction, DropsTurnsBehindOneMarkUntilTheBodyFits) {
   SessionRecord record = SessionRecord::make(kClaudeCodeAgent);
   record.turns.push_back(Turn::make(Role::User, "t0", "opening"));
