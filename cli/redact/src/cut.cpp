@@ -26,6 +26,10 @@ namespace {
 // Rounds of reading a further line or settling a further match; a text that needs more is
 // built against the cut, and nothing of it is kept.
 constexpr std::size_t kMaxRounds = 64;
+// Matches a tail cut may move past because the kept tail's search would frame later secrets
+// otherwise; each costs a search of the rest of its line by one row. Ordinary text needs one
+// at most; a text that needs more keeps no tail.
+constexpr std::size_t kMaxReframings = 4;
 
 struct Line {  // [start, end), its line break included
   std::size_t start = 0;
@@ -194,6 +198,7 @@ Cut cut_around_secrets(std::string_view text, Cut cut) {
     if (read_more) continue;
     auto misframed = reading.tail_misframed_by(moved.tail_start);
     if (!misframed) return moved;
+    if (misframing.size() == kMaxReframings) return {moved.head_end, text.size()};
     misframing.push_back(*misframed);
   }
   return nothing_kept;
