@@ -5,6 +5,7 @@
 #include <csignal>
 #include <functional>
 
+#include "kit/files/run_folder.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
 
   velmora::bar::SingleInstance instance(QDBusConnection::sessionBus());
   if (instance.claim() == velmora::bar::SingleInstance::Outcome::OtherActivated) return 0;
+  // What runs killed outright left in the temporary folder (their private settings copies).
+  velmora::kit::files::removeLeftOverRunFolders();
   // Before any view: the theme's families are resolved against the fonts the app ships.
   velmora::bar::registerFontFolder(velmora::bar::bundledFontFolder());
 

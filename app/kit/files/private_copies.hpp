@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <map>
+
+#include "kit/files/run_folder.hpp"
 
 namespace velmora::kit::files {
 
@@ -22,7 +23,7 @@ class PrivateCopies {
   QString copyOf(const QString& original, qint64 maxBytes);
 
  private:
-  QTemporaryDir folder_;
+  RunFolder folder_;
   std::map<QString, QString> copies_;
 };
 

@@ -4,11 +4,12 @@
 #include <QFileSystemWatcher>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <memory>
 #include <optional>
+
+#include "kit/files/run_folder.hpp"
 
 // The app's settings file as the app uses it. Its bytes are read once at the start, from the
 // descriptor that was checked (a regular file, opened without blocking, at most `maxBytes`),
@@ -61,7 +62,7 @@ class SettingsFile : public QObject {
   std::optional<QString> refusalToSave(const QByteArray& changed) const;
 
   QString userPath_;
-  QTemporaryDir folder_;
+  RunFolder folder_;
   QString path_;
   Standing standing_ = Standing::Saved;
   bool saving_ = false;

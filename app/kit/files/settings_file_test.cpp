@@ -71,6 +71,9 @@ TEST(SettingsFileVerdict, AFileThatCanBeReadAndSavedIsUsedAndTakesTheChanges) {
       {"a careful hand edit", [](const QString& path) {
          ASSERT_TRUE(settingsFileWrite(path, "\r\n[General]\r\n  liveSync = false \r\n\r\n"));
        }, false},
+      {"a key the app never writes", [](const QString& path) {
+         ASSERT_TRUE(settingsFileWrite(path, "my key=1\n[General]\nliveSync=false\n"));
+       }, false},
   };
   int row = 0;
   for (const auto& c : cases) {
@@ -107,6 +110,11 @@ TEST(SettingsFileVerdict, AFileThatCannotBeReadIsLeftAsItIsAndSaid) {
   const QString script = folder.filePath(QStringLiteral("tool.sh"));
   const QByteArray scriptText = "#!/bin/sh\nliveSync=false\nexec rm -rf \"$HOME/old\"\n";
   ASSERT_TRUE(settingsFileWrite(script, scriptText));
+  // A shell's start-up file with no comment in it, which the settings reader would take for
+  // two settings.
+  const QString exports = folder.filePath(QStringLiteral("profile.sh"));
+  const QByteArray exportsText = "export PATH=\"$HOME/bin:$PATH\"\nexport EDITOR=vi\n";
+  ASSERT_TRUE(settingsFileWrite(exports, exportsText));
   const auto said = [](const char* what) { return QString::fromUtf8(what); };
   const struct {
     const char* name;
@@ -125,6 +133,9 @@ TEST(SettingsFileVerdict, AFileThatCannotBeReadIsLeftAsItIsAndSaid) {
       {"a link to a shell script",
        [&](const QString& path) { ASSERT_TRUE(QFile::link(script, path)); },
        said("could not be understood (line 3 is neither a section nor a setting)."), false},
+      {"a link to a shell's start-up file",
+       [&](const QString& path) { ASSERT_TRUE(QFile::link(exports, path)); },
+       said("could not be understood (line 1 is a shell command)."), false},
       {"too large", [&](const QString& path) { ASSERT_TRUE(settingsFileWrite(path, tooLarge)); },
        QStringLiteral("is %1 bytes, over the %2-byte limit (1 MiB).")
            .arg(QLocale().toString(qint64(tooLarge.size())), QLocale().toString(SettingsFile::maxBytes)),
@@ -183,6 +194,7 @@ TEST(SettingsFileVerdict, AFileThatCannotBeReadIsLeftAsItIsAndSaid) {
     }
   }
   EXPECT_EQ(settingsFileBytes(script), scriptText);
+  EXPECT_EQ(settingsFileBytes(exports), exportsText);
 }
 
 // Readable but not to be saved: the user's settings stay in force from the copy, and the

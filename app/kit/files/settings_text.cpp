@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 
 namespace velmora::kit::files {
 namespace {
@@ -35,6 +36,18 @@ ValueShape valueShape(QStringView value) {
   return quoted ? ValueShape::RunsOn : ValueShape::Plain;
 }
 
+// "export PATH=…", "readonly NAME=…", "alias ll=…": a line of a shell script, which the settings
+// reader would take for a setting named "export PATH". The app never writes a key with a blank
+// in it (its writer escapes one as "%20"), so a key that opens with one of the shell's words for
+// setting a name is the shell's, not a setting.
+bool isShellAssignment(QStringView key) {
+  static constexpr std::array<QStringView, 8> words = {u"alias", u"declare", u"export",  u"integer",
+                                                       u"local", u"readonly", u"set",    u"typeset"};
+  const qsizetype blank = std::find_if(key.begin(), key.end(), [](QChar c) { return c.isSpace(); }) - key.begin();
+  if (blank == key.size()) return false;
+  return std::find(words.begin(), words.end(), key.first(blank)) != words.end();
+}
+
 SettingsTextVerdict lineVerdict(QStringView line, qsizetype number) {
   const auto said = [number](TextKind kind, const char* what) {
     return SettingsTextVerdict{kind, QStringLiteral("line %1 %2").arg(number).arg(QLatin1StringView(what))};
@@ -51,6 +64,7 @@ SettingsTextVerdict lineVerdict(QStringView line, qsizetype number) {
   if (equals <= 0 || trimmed.first(equals).trimmed().isEmpty()) {
     return said(TextKind::NotUnderstood, "is neither a section nor a setting");
   }
+  if (isShellAssignment(trimmed.first(equals).trimmed())) return said(TextKind::NotUnderstood, "is a shell command");
   switch (valueShape(trimmed.sliced(equals + 1))) {
     case ValueShape::Plain:
       return {};

@@ -29,6 +29,7 @@ TEST(SettingsText, EverythingTheAppWritesIsPlain) {
     settings.setValue(QStringLiteral("updates.lastChecked"), QDateTime::fromSecsSinceEpoch(1700000000));
     settings.setValue(QStringLiteral("workspaces.https://brain.example"), QStringLiteral("[{\"id\":\"w1\"}]"));
     settings.setValue(QStringLiteral("a key = with; marks#"), 5);
+    settings.setValue(QStringLiteral("export PATH"), QStringLiteral("/usr/bin:$PATH"));
     settings.setValue(QStringLiteral("runner/model"), QStringLiteral("sonnet"));
     settings.setValue(QStringLiteral("nothing"), QVariant());
   }
@@ -69,6 +70,13 @@ TEST(SettingsText, HandEditsAreTakenAndEverythingElseIsNot) {
       {"an overlong encoding", "a=\xc0\xaf\n", {VerdictKind::NotUnderstood, "it is not UTF-8 text"}},
       {"a comment does not excuse junk", "; mine\njunk\n", {VerdictKind::NotUnderstood, "line 2 is neither a section nor a setting"}},
       {"a shell script", "#!/bin/sh\nrm -rf \"$HOME/x\"\n", {VerdictKind::NotUnderstood, "line 2 is neither a section nor a setting"}},
+      {"a shell script of exports", "export PATH=/usr/local/bin:$PATH\nexport EDITOR=vi\n",
+       {VerdictKind::NotUnderstood, "line 1 is a shell command"}},
+      {"an export after settings", "[General]\nliveSync=false\n  export\tPATH=\"$HOME/bin\"\n",
+       {VerdictKind::NotUnderstood, "line 3 is a shell command"}},
+      {"a shell alias", "alias ll='ls -l'\n", {VerdictKind::NotUnderstood, "line 1 is a shell command"}},
+      {"a key with a blank the app never writes", "my key=1\n[General]\nliveSync=false\n", {}},
+      {"keys that only begin like the shell's words", "exported=1\nexport.path=2\nsetting=3\n", {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

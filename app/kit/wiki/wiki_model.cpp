@@ -36,9 +36,9 @@ QVariantMap wikiNoPlaceholder() { return {{QStringLiteral("shown"), false}}; }
 
 bool isHorizontalBlank(QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; }
 
-bool isConflict(const api::Failure& failure) {
+bool isAPIError(const api::Failure& failure, api::APIError::Kind kind) {
   const auto* error = std::get_if<api::APIError>(&failure);
-  return error && error->kind() == api::APIError::Kind::Conflict;
+  return error && error->kind() == kind;
 }
 
 }  // namespace
@@ -177,6 +177,7 @@ void WikiModel::appear() {
     emit selectionChanged();
   }
   projects_.load();
+  readKept();
 }
 
 void WikiModel::setPages(Load<std::vector<api::PageSummary>> pages) {
@@ -278,6 +279,7 @@ void WikiModel::open(const QString& slug) {
     saveError_.reset();
   }
   kept_.reset();
+  keptPageGone_ = false;
   restored_.reset();
   selectedSlug_ = slug;
   page_ = Load<api::Page>::loading();
@@ -296,8 +298,10 @@ QCoro::Task<> WikiModel::openTask(QString slug, std::uint64_t generation, async:
   auto opening = roads_.page(std::move(operation));
   auto page = co_await std::move(opening);
   if (!alive || generation != openGeneration_ || selectedSlug_ != slug) co_return;
+  // Deleted or renamed on the server: an edit kept of it is still offered.
+  const bool gone = !page && isAPIError(page.error(), api::APIError::Kind::NotFound);
   page_ = page ? Load<api::Page>::loaded(std::move(*page)) : Load<api::Page>::failed(api::description(page.error()));
-  lookForKeptDraft();
+  lookForKeptDraft(gone);
   emit pageChanged();
   emit draftChanged();
   if (kept_) emit editChanged();
@@ -411,7 +415,7 @@ QCoro::Task<> WikiModel::saveTask(api::Page base, QString draft, bool overwrite,
     }
   }
   if (failure) {
-    if (isConflict(*failure)) {
+    if (isAPIError(*failure, api::APIError::Kind::Conflict)) {
       conflict_ = api::description(*failure);
     } else {
       saveError_ = api::description(*failure);
@@ -468,17 +472,21 @@ QCoro::Task<std::optional<QString>> WikiModel::createNote(QString title, QString
   co_return std::nullopt;
 }
 
-int WikiModel::submitNote(const QString& title, const QString& project, const QString& body) {
+int WikiModel::submitNote(const QString& title, const QString& project, const QString& body, const QString& keptSlug) {
   const int ticket = ++nextTicket_;
-  noteTask(ticket, title, project, body);
+  noteTask(ticket, title, project, body, keptSlug);
   return ticket;
 }
 
-QCoro::Task<> WikiModel::noteTask(int ticket, QString title, QString project, QString body) {
+QCoro::Task<> WikiModel::noteTask(int ticket, QString title, QString project, QString body, QString keptSlug) {
   const async::Alive alive = lifetime_.alive();
   auto creating = createNote(std::move(title), std::move(project), std::move(body));
   const std::optional<QString> error = co_await std::move(creating);
   if (!alive) co_return;
+  // The kept edit lives on in the note.
+  if (!error && !keptSlug.isEmpty() && options_.drafts) {
+    forgetKept({serverKey(), options_.drafts->workspace, keptSlug, {}, std::nullopt});
+  }
   // From the event loop: a service that answers at once (canned answers) would otherwise
   // announce the outcome before the caller holds its ticket, and the sheet would wait forever.
   QMetaObject::invokeMethod(

@@ -77,6 +77,16 @@ class WikiModel : public QObject {
   Q_PROPERTY(bool hasPendingOpen READ hasPendingOpen NOTIFY editChanged)
   // The open page has an edit kept from when the app last had to end, not restored yet.
   Q_PROPERTY(bool hasKeptDraft READ hasKeptDraft NOTIFY editChanged)
+  // What the offer of that edit says: when it was kept, and whether the page has changed since
+  // or is gone from the server.
+  Q_PROPERTY(QString keptDraftOffer READ keptDraftOffer NOTIFY editChanged)
+  // The page of that edit is no longer on the server: it is offered as a new note instead.
+  Q_PROPERTY(bool keptPageGone READ keptPageGone NOTIFY editChanged)
+  Q_PROPERTY(QString keptDraftText READ keptDraftText NOTIFY editChanged)
+  // The pages of this workspace with kept edits, each opened to offer its own.
+  Q_PROPERTY(QStringList keptSlugs READ keptSlugs NOTIFY keptChanged)
+  // Kept edits that could not be read, and where they are; empty when all could.
+  Q_PROPERTY(QString keptProblem READ keptProblem NOTIFY keptChanged)
 
  public:
   // `server` gives the configured server address, read when a page's web address is made.
@@ -128,8 +138,13 @@ class WikiModel : public QObject {
   QString pendingOpenText() const { return pendingOpen_.value_or(QString()); }
   bool hasPendingOpen() const { return pendingOpen_.has_value(); }
   bool hasKeptDraft() const { return kept_.has_value(); }
+  QString keptDraftOffer() const;
+  bool keptPageGone() const { return kept_ && keptPageGone_; }
+  QString keptDraftText() const { return kept_ ? kept_->text : QString(); }
+  const QStringList& keptSlugs() const { return keptSlugs_; }
+  const QString& keptProblem() const { return keptProblem_; }
 
-  // The page was shown: the list when never asked for, the project names once.
+  // The page was shown: the list when never asked for, the project names once, the kept edits.
   Q_INVOKABLE void appear();
   Q_INVOKABLE void loadPages();
   Q_INVOKABLE void search();
@@ -156,7 +171,9 @@ class WikiModel : public QObject {
   // Stores a note; none when stored, else the text to show.
   QCoro::Task<std::optional<QString>> createNote(QString title, QString project, QString body);
   // For the note sheet: the outcome comes back as noteFinished with the same ticket.
-  Q_INVOKABLE int submitNote(const QString& title, const QString& project, const QString& body);
+  // `keptSlug`: the page whose kept edit the note was made from, forgotten once it is stored.
+  Q_INVOKABLE int submitNote(const QString& title, const QString& project, const QString& body,
+                             const QString& keptSlug = QString());
   // The page on the web: the server address, "wiki.html" and the slug; empty when none can be made.
   Q_INVOKABLE QUrl webURL(const QString& slug) const;
 
@@ -176,6 +193,7 @@ class WikiModel : public QObject {
   void editChanged();
   void draftChanged();
   void noteFinished(int ticket, const QString& error);
+  void keptChanged();
 
  private:
   QCoro::Task<> loadPagesTask(std::uint64_t generation, async::CancelToken cancel);
@@ -183,7 +201,7 @@ class WikiModel : public QObject {
   QCoro::Task<> openTask(QString slug, std::uint64_t generation, async::CancelToken cancel);
   // `restored`: the kept edit the draft came from, forgotten once saved.
   QCoro::Task<> saveTask(api::Page base, QString draft, bool overwrite, std::optional<KeptDraft> restored);
-  QCoro::Task<> noteTask(int ticket, QString title, QString project, QString body);
+  QCoro::Task<> noteTask(int ticket, QString title, QString project, QString body, QString keptSlug);
   void setPages(Load<std::vector<api::PageSummary>> pages);
   void setResults(Load<std::vector<api::SearchResult>> results);
   void setEditing(bool editing);
@@ -191,8 +209,11 @@ class WikiModel : public QObject {
   void startEditing(QString text, std::optional<KeptDraft> restored);
   // Cancels the request the slot holds (its answer is no longer wanted) and gives the next one's token.
   async::CancelToken restart(std::optional<async::CancelToken>& slot);
-  // The kept edit of the page just loaded, offered unless the page already says it.
-  void lookForKeptDraft();
+  // The kept edit of the page just loaded, offered unless the page already says it; of a page
+  // the server no longer has, offered as a new note.
+  void lookForKeptDraft(bool pageGone);
+  // Reads the kept edits afresh: this workspace's pages with one, and what could not be read.
+  KeptDraftsReading readKept();
   // The edit restored from a kept one was saved or thrown away: so is the kept one.
   void dropRestoredDraft();
   void forgetKept(const KeptDraft& draft);
@@ -219,7 +240,10 @@ class WikiModel : public QObject {
   std::optional<QString> notice_;
   std::optional<QString> pendingOpen_;
   std::optional<KeptDraft> kept_;      // offered for the open page
+  bool keptPageGone_ = false;           // `kept_` is of a page the server no longer has
   std::optional<KeptDraft> restored_;  // the editor's draft came from this one
+  QStringList keptSlugs_;
+  QString keptProblem_;
   std::optional<async::CancelToken> searchCancel_;
   std::optional<async::CancelToken> pagesCancel_;
   std::optional<async::CancelToken> openCancel_;

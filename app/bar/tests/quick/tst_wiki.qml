@@ -175,6 +175,73 @@ VlTestCase {
         verify(!fixture.kept("plan"))
     }
 
+    // Changes kept of a page the server no longer has (deleted, or renamed): the sidebar lists
+    // the page, and opening it offers them over its failure, to save as a new note with their
+    // text, or to discard.
+    function test_keptChangesOfAPageGoneFromTheServer_data() {
+        return [{ tag: "as a new note", asNote: true }, { tag: "discarded", asNote: false }]
+    }
+
+    function test_keptChangesOfAPageGoneFromTheServer(row) {
+        fixture.keep("gone", "What I wrote", 4)
+        const view = showPages([{ slug: "plan" }])
+        fixture.answer("GET", "/v1/pages/gone", 404, JSON.stringify({ error: "not found" }))
+        const links = findChild(view, "keptLinks")
+        tryVerify(() => links.visible)
+        const link = itemsUnder(links, (item) => item.objectName === "backlink")
+        compare(link.length, 1)
+        compare(link[0].modelData, "gone")
+        mouseClick(link[0])
+        tryVerify(() => fixture.quiet() && view.model.pageState === 3)
+        const offer = findChild(view, "keptDraftGone")
+        tryVerify(() => offer.visible)
+        compare(findChild(offer, "keptDraftNotice").text,
+                "Your unsaved changes to this page were kept when Velmora closed, but the page is no longer on the "
+                + "server. Save them as a new note, or discard them.")
+        verify(!findChild(offer, "restoreKeptDraft").visible)
+        verify(findChild(view, "detailPlaceholder").visible, "the failure is still said")
+        shoot(view, "wiki-kept-page-gone")
+        if (row.asNote) {
+            fixture.answer("POST", "/v1/notes", 200, JSON.stringify({ id: "notes/gone-again" }))
+            fixture.answer("GET", "/v1/pages/gone-again", 200, JSON.stringify({ slug: "gone-again", markdown: "What I wrote" }))
+            mouseClick(findChild(offer, "keptDraftAsNote"))
+            const sheet = findChild(view, "newNoteSheet")
+            tryVerify(() => sheet.opened)
+            compare(findChild(sheet, "noteBody").text, "What I wrote")
+            verify(fixture.kept("gone"), "kept until the note is stored")
+            mouseClick(findChild(sheet, "saveNote"))
+            tryVerify(() => !sheet.visible && fixture.quiet())
+            compare(JSON.parse(fixture.lastBody("POST", "/v1/notes")), { body: "What I wrote" })
+            compare(view.model.selectedSlug, "gone-again")
+        } else {
+            mouseClick(findChild(offer, "discardKeptDraft"))
+            const question = findChild(view, "discardKeptQuestion")
+            tryVerify(() => question.opened)
+            question.accept()
+            tryVerify(() => !offer.visible)
+            compare(fixture.sent("POST", "/v1/notes"), 0)
+        }
+        verify(!fixture.kept("gone"))
+        tryVerify(() => !findChild(view, "keptChanges").visible)
+    }
+
+    // A file of kept changes that cannot be read is said over the page list, with where it is.
+    function test_keptChangesThatCannotBeReadAreSaid() {
+        const path = fixture.spoilDrafts("{\"drafts\": [")
+        verify(path !== "")
+        const view = showPages([{ slug: "plan" }])
+        const problem = findChild(view, "keptProblem")
+        tryVerify(() => problem.visible)
+        compare(problem.text, "Velmora could not read the unsaved changes it kept in " + path
+                + " (it is not a file of kept changes), so none of them can be offered; Velmora leaves the file as it is.")
+        verify(!findChild(view, "keptLinks").visible)
+        shoot(view, "wiki-kept-unreadable")
+    }
+
+    function cleanup() {
+        fixture.clearDrafts()
+    }
+
     function test_keysPerState_data() {
         return [
             { tag: "reading Ctrl+E edits", state: "reading", keys: "Ctrl+E", editing: true, puts: 0, question: "" },

@@ -1,5 +1,7 @@
 #include "wiki_fixture.hpp"
 
+#include <QDir>
+#include <QFile>
 #include <QQmlEngine>
 
 #include <chrono>
@@ -35,6 +37,21 @@ void WikiFixture::keep(const QString& slug, const QString& text, int version) {
 
 bool WikiFixture::kept(const QString& slug) const {
   return drafts_.find(QStringLiteral("https://brain.test"), QStringLiteral("A"), slug).has_value();
+}
+
+QString WikiFixture::spoilDrafts(const QString& text) {
+  QFile file(drafts_.path());
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+  file.write(text.toUtf8());
+  return drafts_.path();
+}
+
+void WikiFixture::clearDrafts() {
+  QDir folder(folder_.path());
+  for (const QString& name : folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const QString path = folder.filePath(name);
+    if (!QFile::remove(path)) QDir(path).removeRecursively();
+  }
 }
 
 bool WikiFixture::quiet() const { return !pages_ || pages_->model()->running() == 0; }

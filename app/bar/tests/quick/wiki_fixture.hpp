@@ -26,6 +26,10 @@ class WikiFixture : public ScriptedService {
   Q_INVOKABLE void keep(const QString& slug, const QString& text, int version);
   // Whether the page has a kept draft.
   Q_INVOKABLE bool kept(const QString& slug) const;
+  // The file of kept drafts holds `text` in place of drafts; its path.
+  Q_INVOKABLE QString spoilDrafts(const QString& text);
+  // No kept drafts, nor any file set aside.
+  Q_INVOKABLE void clearDrafts();
 
  private:
   QTemporaryDir folder_;

@@ -323,6 +323,38 @@ TEST_F(TrayEndToEnd, AnXEmbedTrayThatComesLaterGetsTheIcon) {
   EXPECT_EQ(app.state(), QProcess::Running);
 }
 
+// A run killed outright cannot remove its private folder (the working copy of the settings);
+// the next start removes it, and keeps its own until it quits.
+TEST_F(TrayEndToEnd, TheNextStartRemovesTheFolderOfARunKilledOutright) {
+  temporaryFolder = home.filePath("tmp");
+  ASSERT_TRUE(QDir().mkpath(temporaryFolder));
+  const auto runFolders = [this] {
+    return QDir(temporaryFolder).entryList({QStringLiteral("Velmora-*")}, QDir::Dirs | QDir::Hidden);
+  };
+  ASSERT_TRUE(watcher.start());
+  QProcess& killed = launch();
+  ASSERT_FALSE(waitForItem().isEmpty());
+  const QStringList left = runFolders();
+  ASSERT_EQ(left.size(), 1) << left.join(u' ').toStdString();
+  ::kill(static_cast<pid_t>(killed.processId()), SIGKILL);
+  EXPECT_EQ(exitOf(killed), -1);
+  ASSERT_EQ(runFolders(), left) << "the killed run's folder is still there";
+
+  QProcess& next = launch();
+  // Its tray item shows once its start is through (the killed run's stays listed).
+  ASSERT_TRUE(QTest::qWaitFor([&] { return watcher.items().size() == 2; }, kPatience));
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        const QStringList now = runFolders();
+        return now.size() == 1 && now != left;
+      },
+      kPatience))
+      << runFolders().join(u' ').toStdString();
+  ::kill(static_cast<pid_t>(next.processId()), SIGTERM);
+  EXPECT_EQ(exitOf(next), 0);
+  EXPECT_EQ(runFolders(), QStringList()) << "a run that ends removes its own";
+}
+
 TEST_F(TrayEndToEnd, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   ASSERT_TRUE(watcher.start());
   QProcess& first = launch();

@@ -70,6 +70,7 @@ QProcess& TrayEndToEnd::launch(const QStringList& arguments) {
   environment.insert("QT_QUICK_BACKEND", "software");
   environment.insert("VELMORA_APPEARANCE", "dark");
   environment.remove("VELMORA_TOKEN");
+  if (!temporaryFolder.isEmpty()) environment.insert("TMPDIR", temporaryFolder);
   process->setProcessEnvironment(environment);
   process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
   process->start(QStringLiteral(VELMORA_BAR_EXECUTABLE), arguments);

@@ -48,6 +48,8 @@ class TrayEndToEnd : public ::testing::Test {
 
   QDBusConnection bus = QDBusConnection::sessionBus();
   QTemporaryDir home;
+  // The apps' temporary folder ($TMPDIR); empty: the one this test inherited.
+  QString temporaryFolder;
   FakeWatcher watcher{bus};
   FakeNotifications notifications{bus};
   std::vector<std::unique_ptr<QProcess>> apps;

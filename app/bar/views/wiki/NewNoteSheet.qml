@@ -10,7 +10,8 @@ import Velmora.Bar
 // body. Each opening starts empty but for the page's project. Save Note hands the three texts
 // to the model as typed; a failure stays in the sheet with everything typed. Closing on a
 // body with text asks first. Return in the title or project field saves; in the body it
-// starts a new line.
+// starts a new line. Opened on changes kept of a page the server no longer has, it starts
+// with their text, and the kept changes go once the note is stored.
 VlSheet {
     id: sheet
 
@@ -21,6 +22,8 @@ VlSheet {
     property bool saving: false
     property string error
     property int ticket: 0
+    // The page whose kept changes this note is made of; empty for a note of the user's own.
+    property string keptSlug
     readonly property bool canSave: !saving && noteBody.text.trim() !== ""
 
     spokenTitle: "New Note"
@@ -33,14 +36,21 @@ VlSheet {
         sheet.saving = false
         sheet.error = ""
         sheet.ticket = 0
+        sheet.keptSlug = ""
         sheet.open()
         noteTitle.forceActiveFocus()
+    }
+    // Opens on the kept changes of the page `slug`.
+    function presentKept(slug, text) {
+        sheet.present()
+        noteBody.text = text
+        sheet.keptSlug = slug
     }
     function submit() {
         if (!sheet.canSave)
             return
         sheet.saving = true
-        sheet.ticket = sheet.model.submitNote(noteTitle.text, noteProject.text, noteBody.text)
+        sheet.ticket = sheet.model.submitNote(noteTitle.text, noteProject.text, noteBody.text, sheet.keptSlug)
     }
     // Cancel, or Escape: a body with text is discarded only once confirmed.
     function cancel() {

@@ -8,12 +8,16 @@ import Velmora.Bar
 
 // The open page: a placeholder while none is open, opening or failed; else its header, the
 // confirmation and error lines, the changes kept when the app last had to end, and the reader
-// or the editor. A save that met a newer version asks what to do; closing the editor on
-// changes, and throwing kept changes away, ask first.
+// or the editor. Changes kept of a page the server no longer has are offered over its
+// failure, to save as a new note. A save that met a newer version asks what to do; closing
+// the editor on changes, and throwing kept changes away, ask first.
 Item {
     id: root
 
     required property WikiModel model
+
+    // The kept changes of a page gone from the server are to become a new note.
+    signal keptDraftAsNote(string slug, string text)
     readonly property bool loaded: root.model.pageState === 2
     readonly property bool reading: root.loaded && !root.model.editing
     readonly property bool editingPage: root.loaded && root.model.editing
@@ -44,9 +48,24 @@ Item {
         onActivated: root.cancelEditing()
     }
 
+    KeptDraftOffer {
+        id: goneOffer
+        objectName: "keptDraftGone"
+        anchors.top: parent.top
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 20
+        width: Math.min(implicitWidth, parent.width - 40)
+        visible: root.model.keptPageGone
+        pageGone: true
+        text: root.model.keptDraftOffer
+        onSaveAsNote: root.keptDraftAsNote(root.model.selectedSlug, root.model.keptDraftText)
+        onDiscard: discardKeptQuestion.open()
+    }
+
     StatePlaceholder {
         objectName: "detailPlaceholder"
         anchors.fill: parent
+        anchors.topMargin: goneOffer.visible ? goneOffer.height + 20 : 0
         visible: root.detailPlaceholder.shown
         kind: root.detailPlaceholder.kind ?? Design.Empty
         title: root.detailPlaceholder.title ?? ""
@@ -127,33 +146,16 @@ Item {
             kind: Notice.Kind.Error
             text: root.model.saveError
         }
-        RowLayout {
+        KeptDraftOffer {
             objectName: "keptDraft"
             Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Layout.topMargin: 10
-            visible: root.model.hasKeptDraft && !root.model.editing
-            spacing: 10
-
-            Notice {
-                objectName: "keptDraftNotice"
-                Layout.fillWidth: true
-                text: "Your unsaved changes to this page were kept when Velmora closed."
-            }
-            GhostButton {
-                objectName: "restoreKeptDraft"
-                small: true
-                text: "Restore Changes"
-                onClicked: root.model.restoreKeptDraft()
-            }
-            GhostButton {
-                objectName: "discardKeptDraft"
-                small: true
-                destructive: true
-                text: "Discard"
-                onClicked: discardKeptQuestion.open()
-            }
+            visible: root.model.hasKeptDraft && !root.model.keptPageGone && !root.model.editing
+            text: root.model.keptDraftOffer
+            onRestore: root.model.restoreKeptDraft()
+            onDiscard: discardKeptQuestion.open()
         }
 
         Flickable {

@@ -6,8 +6,9 @@ import QtQuick.Layouts
 import Velmora.Kit
 import Velmora.Bar
 
-// The Wiki page's sidebar: the search field, then the page list, or the search results
-// once the field holds more than blanks.
+// The Wiki page's sidebar: the search field; the pages with changes kept when Velmora last
+// had to end, and kept changes that could not be read; then the page list, or the search
+// results once the field holds more than blanks.
 ColumnLayout {
     id: root
 
@@ -67,6 +68,37 @@ ColumnLayout {
         }
     }
     Hairline { Layout.fillWidth: true }
+
+    // Each links to its page, which offers the changes.
+    ColumnLayout {
+        id: keptChanges
+        objectName: "keptChanges"
+        Layout.fillWidth: true
+        Layout.margins: 10
+        visible: root.model.keptSlugs.length > 0 || root.model.keptProblem !== ""
+        spacing: 8
+
+        Notice {
+            objectName: "keptProblem"
+            Layout.fillWidth: true
+            visible: root.model.keptProblem !== ""
+            text: root.model.keptProblem
+        }
+        Eyebrow {
+            visible: root.model.keptSlugs.length > 0
+            text: "Unsaved changes kept"
+        }
+        FlowLinks {
+            objectName: "keptLinks"
+            visible: root.model.keptSlugs.length > 0
+            slugs: root.model.keptSlugs
+            onOpen: (slug) => root.model.open(slug)
+        }
+    }
+    Hairline {
+        Layout.fillWidth: true
+        visible: keptChanges.visible
+    }
 
     Item {
         Layout.fillWidth: true

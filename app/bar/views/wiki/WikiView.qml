@@ -115,7 +115,10 @@ Item {
                     id: sidebar
                     model: root.model
                 }
-                detail: WikiPageDetail { model: root.model }
+                detail: WikiPageDetail {
+                    model: root.model
+                    onKeptDraftAsNote: (slug, text) => sheet.presentKept(slug, text)
+                }
             }
             // qmllint enable unqualified
         }
