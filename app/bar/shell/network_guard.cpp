@@ -83,6 +83,9 @@ bool NetworkGuard::allows(const QUrl& url) const { return url.scheme() == u"qrc"
 
 std::optional<QString> NetworkGuard::readableFile(const QUrl& url) const {
   if (!url.isLocalFile() || folders_.isEmpty()) return std::nullopt;
+  // A file is named by its path alone. With a host ("localhost" too) the engine opens
+  // "//host/path", the host taken for a first folder: not the file checked here.
+  if (!url.authority().isEmpty()) return std::nullopt;
   const QString file = QFileInfo(url.toLocalFile()).canonicalFilePath();
   if (file.isEmpty()) return std::nullopt;
   for (const QString& folder : folders_) {

@@ -16,17 +16,20 @@ namespace velmora::bar {
 // Whatever a view is given to show (an image, a font, a script's request), the app reads
 // nothing from outside. Two doors, one rule: the engine's network factory, and its interceptor
 // of the addresses views are given, since a file is read by the engine itself, past the
-// network. An image named inside rich text passes neither door, which is why no outside text
-// is ever rich text (our labels are plain; the Markdown view builds its own from escaped
-// source). Made once; `create` may run on any of the engine's threads.
+// network. An image named inside text read as markup passes neither door: a file anywhere on
+// the disk is read (a remote one still meets the network factory). That is `<img>` in rich
+// text and in styled text alike, and styled text is what a `Text` reads by default
+// (`Text.AutoText`) once its text looks like markup. Which is why no outside text is ever
+// read as markup: our labels are plain (`Text.PlainText`), and the Markdown view builds its
+// rich text from escaped source. Made once; `create` may run on any of the engine's threads.
 class NetworkGuard final : public QQmlNetworkAccessManagerFactory, public QQmlAbstractUrlInterceptor {
  public:
   // `folders`: those whose files may be read, the folder the program runs from first.
   explicit NetworkGuard(const QStringList& folders);
 
   QNetworkAccessManager* create(QObject* parent) override;
-  // A file outside the bundle becomes an address that fails to load; a file inside it, its
-  // real path, links resolved, so what is read is what was checked.
+  // A file outside the bundle, or named with a host, becomes an address that fails to load;
+  // a file inside it, its real path, links resolved, so what is read is what was checked.
   QUrl intercept(const QUrl& url, DataType type) override;
   bool allows(const QUrl& url) const;
 

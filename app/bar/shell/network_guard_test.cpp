@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,39 +15,80 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "shell/engine.hpp"
 
 namespace velmora::bar {
 namespace {
 
-TEST(NetworkGuard, AllowsOnlyTheProgramsResourcesAndTheBundlesFiles) {
-  QTemporaryDir folder;
-  ASSERT_TRUE(folder.isValid());
-  const QDir root(folder.path());
-  ASSERT_TRUE(root.mkpath(QStringLiteral("bundle/share")));
-  QFile inside(root.filePath(QStringLiteral("bundle/share/a.svg")));
-  QFile outside(root.filePath(QStringLiteral("elsewhere.svg")));
-  ASSERT_TRUE(inside.open(QIODevice::WriteOnly) && outside.open(QIODevice::WriteOnly));
-  ASSERT_TRUE(QFile::link(outside.fileName(), root.filePath(QStringLiteral("bundle/share/link.svg"))));
-  const NetworkGuard guard({root.filePath(QStringLiteral("bundle"))});
+// A bundle on the disk with a file of its own, a file beside it and a link to that file
+// inside it, and a guard that lets the bundle's files be read.
+class GuardOverABundle : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(root.mkpath(QStringLiteral("bundle/share")));
+    QFile inside(root.filePath(QStringLiteral("bundle/share/a.svg")));
+    QFile outside(root.filePath(QStringLiteral("elsewhere.svg")));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly) && outside.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(QFile::link(outside.fileName(), root.filePath(QStringLiteral("bundle/share/link.svg"))));
+    insideFile = QFileInfo(inside.fileName()).canonicalFilePath();
+    outsideFile = outside.fileName();
+    guard.emplace(QStringList{root.filePath(QStringLiteral("bundle"))});
+  }
 
+  QTemporaryDir folder;
+  const QDir root{folder.path()};
+  QString insideFile;  // its real path
+  QString outsideFile;
+  std::optional<NetworkGuard> guard;
+};
+
+TEST_F(GuardOverABundle, AllowsOnlyTheProgramsResourcesAndTheBundlesFiles) {
   const struct {
     QString url;
     bool allowed;
   } cases[] = {
       {QStringLiteral("qrc:/Velmora/Bar/theme/icons/mark.svg"), true},
-      {QUrl::fromLocalFile(inside.fileName()).toString(), true},
+      {QUrl::fromLocalFile(root.filePath(QStringLiteral("bundle/share/a.svg"))).toString(), true},
       {QUrl::fromLocalFile(root.filePath(QStringLiteral("bundle/share/../../elsewhere.svg"))).toString(), false},
       {QUrl::fromLocalFile(root.filePath(QStringLiteral("bundle/share/link.svg"))).toString(), false},
-      {QUrl::fromLocalFile(outside.fileName()).toString(), false},
+      {QUrl::fromLocalFile(outsideFile).toString(), false},
       {QUrl::fromLocalFile(root.filePath(QStringLiteral("bundle/share/missing.svg"))).toString(), false},
       {QStringLiteral("http://127.0.0.1:9/x.png"), false},
       {QStringLiteral("https://example.com/font.woff2"), false},
       {QStringLiteral("ftp://example.com/x"), false},
       {QStringLiteral("data:image/png;base64,AAAA"), false},
   };
-  for (const auto& c : cases) EXPECT_EQ(guard.allows(QUrl(c.url)), c.allowed) << c.url.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(guard->allows(QUrl(c.url)), c.allowed) << c.url.toStdString();
+}
+
+// What the engine reads of an address a view is given is the file the guard checked, or
+// nothing. A host in a file address once passed the check as the path after it, and the
+// engine then read "//host/path", a file outside the bundle.
+TEST_F(GuardOverABundle, TheEngineReadsTheFileThatWasCheckedOrNone) {
+  // "/first/rest…" as "file://first/rest…": the host is the first folder of the bundle's path.
+  const QString firstFolderAsHost = QStringLiteral("file:/") + insideFile;
+  const struct {
+    QString url;
+    QString read;  // the file the engine opens; empty when the address is refused
+  } cases[] = {
+      {QUrl::fromLocalFile(insideFile).toString(), insideFile},
+      {QUrl::fromLocalFile(root.filePath(QStringLiteral("bundle/share/../share/a.svg"))).toString(), insideFile},
+      {QStringLiteral("file:///") + insideFile, insideFile},
+      {firstFolderAsHost, {}},
+      {QStringLiteral("file://localhost") + insideFile, {}},
+      {QStringLiteral("file://user@localhost:1") + insideFile, {}},
+      {QUrl::fromLocalFile(outsideFile).toString(), {}},
+  };
+  ASSERT_EQ(QUrl(firstFolderAsHost).host(), insideFile.section(u'/', 1, 1).toLower());
+  for (const auto& c : cases) {
+    const QUrl read = guard->intercept(QUrl(c.url), QQmlAbstractUrlInterceptor::UrlString);
+    EXPECT_EQ((read.isLocalFile() ? read.toLocalFile() : QString()).toStdString(), c.read.toStdString())
+        << c.url.toStdString();
+    EXPECT_EQ(guard->allows(QUrl(c.url)), !c.read.isEmpty()) << c.url.toStdString();
+  }
 }
 
 // An engine set up as the app's: whatever a view asks for over the network, a listener at
@@ -88,6 +130,10 @@ TEST_F(GuardedEngine, ImagesTextsFontsAndRequestsFetchNothing) {
       Text {
         textFormat: Text.RichText
         text: "<img src=\"http://127.0.0.1:%1/in-text.png\">"
+      }
+      Text {
+        textFormat: Text.StyledText
+        text: "<img src=\"http://127.0.0.1:%1/in-styled-text.png\">"
       }
       FontLoader { id: font; source: "http://127.0.0.1:%1/font.woff2" }
       Component.onCompleted: {

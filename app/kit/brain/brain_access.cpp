@@ -57,15 +57,22 @@ BrainAccess::Route BrainAccess::outside(const Navigation& decision, BrowserGate&
   return Route::Drop;
 }
 
-void BrainAccess::openIfActedOn(const QUrl& target, PageOrigin origin, const QString& actedOn) {
+void BrainAccess::openIfActedOn(const QUrl& target, PageOrigin origin, const QString& actedOn,
+                                std::chrono::milliseconds sinceAct, BrowserGate& gate) {
   const Navigation decision = BrainWeb::navigation(target, server(), origin);
   if (decision.kind != Navigation::Kind::Browser) return;
-  if (!actedOn.isEmpty() && QUrl(actedOn) == target) {
+  const bool admittedAct = gate.isAdmittedAct(sinceAct);
+  if (actedOn.isEmpty() || QUrl(actedOn) != target) {
+    qCInfo(lcBrain).noquote() << "brain page: not opened in the browser, the user's click was not on that link:"
+                              << whereTo(decision.url);
+  } else if (!admittedAct) {
+    // A link the page held back from an earlier click, sent on after a later act of the user.
+    qCInfo(lcBrain).noquote()
+        << "brain page: not opened in the browser, the user's click on that link was not the one that led there:"
+        << whereTo(decision.url);
+  } else {
     opener_.openUrl(decision.url);
-    return;
   }
-  qCInfo(lcBrain).noquote() << "brain page: not opened in the browser, the user's click was not on that link:"
-                            << whereTo(decision.url);
 }
 
 }  // namespace velmora::kit::brain

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <QtQmlIntegration/qqmlintegration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -47,9 +48,12 @@ class BrainAccess : public QObject {
   // is checked or dropped as above (`userInitiated`: the engine's word).
   Route requestNewWindow(const QUrl& target, PageOrigin origin, BrowserGate& gate, bool userInitiated);
   // A checked address opens in the browser only when it is `actedOn`: the address of the link
-  // the user's act was on, as a script of ours read it in a world of its own that the page's
-  // scripts cannot reach ("" when the act was on no link). Else it is dropped and logged.
-  void openIfActedOn(const QUrl& target, PageOrigin origin, const QString& actedOn);
+  // the user's last act in the page was on, as a script of ours read it in a world of its own
+  // that the page's scripts cannot reach ("" when that act was on no link or follows none),
+  // and that act, `sinceAct` ago by the page's clock, is the one `gate` admitted the address
+  // on. Else it is dropped and logged.
+  void openIfActedOn(const QUrl& target, PageOrigin origin, const QString& actedOn, std::chrono::milliseconds sinceAct,
+                     BrowserGate& gate);
 
  private:
   QUrl server() const;

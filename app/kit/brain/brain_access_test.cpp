@@ -8,6 +8,8 @@
 namespace velmora::kit::brain {
 namespace {
 
+using namespace std::chrono_literals;
+
 struct BrainNavigationCase {
   const char* target;  // "{origin}" stands for the forwarder's own origin
   bool stays;
@@ -47,7 +49,7 @@ TEST(BrainAccess, NavigationsStayOpenOutsideOrAreDropped) {
       const Route route = newWindow ? access.requestNewWindow(target, origin, gate, true)
                                     : access.followNavigation(target, origin, gate, true);
       EXPECT_EQ(route == Route::Stay, c.stays && !newWindow) << c.target;
-      if (route == Route::CheckLink) access.openIfActedOn(target, origin, target.toString());
+      if (route == Route::CheckLink) access.openIfActedOn(target, origin, target.toString(), 0ms, gate);
       const QList<QUrl> expected = *c.opened ? QList<QUrl>{QUrl(QString::fromUtf8(c.opened))} : QList<QUrl>{};
       EXPECT_EQ(opener.opened, expected) << c.target << (newWindow ? " (new window)" : "");
     }
@@ -80,33 +82,49 @@ TEST(BrainAccess, OnlyAClickOfTheUserLetsAnAddressBeCheckedAndOnlyOnce) {
 }
 
 // The engine calls a page's script going elsewhere a link click: only the link the user's act
-// was on opens.
-TEST(BrainAccess, OnlyTheLinkTheUserActedOnOpens) {
+// was on opens, and only when that act is the one that let the address through. A link the
+// page held back from a click once opened seconds later, after a click on a scroll bar's
+// arrow.
+TEST(BrainAccess, OnlyTheLinkOfTheActThatLedThereOpens) {
   const PageOrigin origin{4242};
   const QString guide = QStringLiteral("https://docs.example.test/guide");
+  const QString notOnIt = QStringLiteral("the user's click was not on that link");
+  const QString notThatAct = QStringLiteral("the user's click on that link was not the one that led there");
   const struct {
     const char* what;
     QString target;
     QString actedOn;
+    std::chrono::milliseconds sinceAct;  // by the page's clock; the admitted act was 100 ms ago
     bool opens;
+    QString logged;  // why an address meant for the browser did not open
   } cases[] = {
-      {"the link clicked", guide, guide, true},
-      {"the page's own address after a click on no link", QStringLiteral("https://elsewhere.test/x"), {}, false},
-      {"the page's own address after a click on a link", QStringLiteral("https://elsewhere.test/x"), guide, false},
+      {"the link clicked", guide, guide, 60ms, true, {}},
+      {"the link clicked 8 s before the click that led there", guide, guide, 8100ms, false, notThatAct},
+      {"the link, with no act seen", guide, guide, -1ms, false, notThatAct},
+      {"the page's own address after a click on no link", QStringLiteral("https://elsewhere.test/x"), {}, 60ms, false,
+       notOnIt},
+      {"the page's own address after a click on a link", QStringLiteral("https://elsewhere.test/x"), guide, 60ms, false,
+       notOnIt},
       {"a page link, clicked", origin.url().toString() + QStringLiteral("/wiki/x"),
-       origin.url().toString() + QStringLiteral("/wiki/x"), true},
-      {"a refused address, clicked", QStringLiteral("javascript:alert(1)"), QStringLiteral("javascript:alert(1)"), false},
+       origin.url().toString() + QStringLiteral("/wiki/x"), 60ms, true, {}},
+      {"a refused address, clicked", QStringLiteral("javascript:alert(1)"), QStringLiteral("javascript:alert(1)"), 60ms,
+       false, {}},
   };
   for (const auto& c : cases) {
     testing::RecordingUrlOpener opener;
     BrainAccess access([] { return BrainTarget{QUrl("https://brain.test/"), QStringLiteral("t")}; }, std::nullopt,
                        opener);
+    auto now = std::chrono::steady_clock::time_point{} + 1h;
+    BrowserGate gate([&now] { return now; });
+    gate.userActed();
+    ASSERT_TRUE(gate.admit(true));
+    now += 100ms;
     const testing::LogCapture log;
-    access.openIfActedOn(QUrl(c.target), origin, c.actedOn);
+    access.openIfActedOn(QUrl(c.target), origin, c.actedOn, c.sinceAct, gate);
     EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0) << c.what;
-    const bool browserBound = !c.target.startsWith(u"javascript");
-    EXPECT_EQ(log.text().contains(u"the user's click was not on that link"), !c.opens && browserBound)
-        << c.what << ": " << log.text().toStdString();
+    for (const QString& reason : {notOnIt, notThatAct}) {
+      EXPECT_EQ(log.text().contains(reason), reason == c.logged) << c.what << ": " << log.text().toStdString();
+    }
   }
 }
 

@@ -59,7 +59,6 @@ class SettingsFile : public QObject {
   SettingsFile(QString userPath, Saving saving);
   void read(Saving saving);
   void tell(Standing standing, QString problem);
-  std::optional<QString> refusalToSave(const QByteArray& changed) const;
 
   QString userPath_;
   RunFolder folder_;

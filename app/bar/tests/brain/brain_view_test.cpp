@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "kit/api/testing/log_capture.hpp"
@@ -134,6 +135,29 @@ class BrainViewFixture : public ::testing::Test {
     )", {{"model", QVariant::fromValue(&model)}});
   }
 
+  // The view turns an address of the page away from the browser, and says so in `log`.
+  static void expectTurnedAway(const kit::testing::LogCapture& log) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return log.text().contains(u"not opened in the browser"); }, 30000))
+        << log.text().toStdString();
+  }
+
+  // Clicks `button` at `point` until `done`: on a busy machine a page just loaded may not take
+  // the first click yet. Only for clicks that may come more than once.
+  bool clickUntil(Qt::MouseButton button, QPoint point, const std::function<bool()>& done) {
+    return QTest::qWaitFor(
+        [&] {
+          QTest::mouseClick(&window, button, {}, point);
+          return QTest::qWaitFor(done, 3000);
+        },
+        60000);
+  }
+
+  // The browser opens `url`, and nothing else.
+  void expectOpensOnly(const char* url) {
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, 30000)) << "nothing opened";
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromUtf8(url))});
+  }
+
   FakeService fake;
   QString token = QStringLiteral("tok-in-view");
   kit::testing::RecordingUrlOpener opener;
@@ -180,11 +204,9 @@ TEST_F(BrainViewFixture, OnlyTheLinkTheUserClickedOpens) {
   const kit::testing::LogCapture log;
 
   QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 150));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return log.text().contains(u"not opened in the browser"); }, 30000))
-      << log.text().toStdString();
+  expectTurnedAway(log);
   QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(300, 150));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, 30000));
-  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.test/guide"))});
+  expectOpensOnly("https://docs.example.test/guide");
 }
 
 // Return on the link the keyboard is on opens that link.
@@ -197,8 +219,63 @@ TEST_F(BrainViewFixture, ReturnOnALinkOpensIt) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   qobject_cast<QQuickItem*>(web)->forceActiveFocus();
   QTest::keyClick(&window, Qt::Key_Return);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !opener.opened.isEmpty(); }, 30000));
-  EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://docs.example.test/guide"))});
+  expectOpensOnly("https://docs.example.test/guide");
+}
+
+// A page that opens a link whatever button lets go of it, its context menu kept shut.
+constexpr const char* kBrainAnyButtonPage = R"(<!doctype html><html><head><title>start</title></head>
+<body style="margin:0"><a id="out" href="https://docs.example.test/guide"
+  style="display:block;width:100vw;height:100vh">guide</a>
+<script>
+const link = document.getElementById("out");
+link.addEventListener("contextmenu", (event) => event.preventDefault());
+link.addEventListener("auxclick", (event) => { event.preventDefault(); location.href = link.href; });
+document.title = "ready";
+</script></body></html>)";
+
+// A right click on a link never opens it, though the engine calls the page's going there a
+// link click; a middle click there does.
+TEST_F(BrainViewFixture, ARightClickOnALinkNeverOpensIt) {
+  ASSERT_NE(showReadyPage(kBrainAnyButtonPage), nullptr);
+  const kit::testing::LogCapture log;
+
+  EXPECT_TRUE(clickUntil(Qt::RightButton, QPoint(200, 150),
+                         [&] { return log.text().contains(u"not opened in the browser"); }))
+      << log.text().toStdString();
+  EXPECT_TRUE(opener.opened.isEmpty());
+  QTest::mouseClick(&window, Qt::MiddleButton, {}, QPoint(200, 150));
+  expectOpensOnly("https://docs.example.test/guide");
+}
+
+// A link the page keeps from opening when it is clicked, and sends the view to when the page
+// scrolls. Its title says when it holds the link and when it scrolled.
+constexpr const char* kBrainHeldLinkPage = R"(<!doctype html><html><head><title>start</title></head>
+<body style="margin:0;height:3000px"><a id="held" href="https://docs.example.test/held"
+  style="display:block;width:200px;height:100px">held</a>
+<script>
+let held = null;
+const link = document.getElementById("held");
+link.addEventListener("click", (event) => { event.preventDefault(); held = link.href; document.title = "held"; });
+addEventListener("scroll", () => {
+  document.title = "scrolled";
+  if (held) location.href = held;
+});
+document.title = "ready";
+</script></body></html>)";
+
+// A link the page held back from a click does not open on a later click elsewhere: here on
+// the arrow of the page's scroll bar, which the page's scripts never see as a click.
+TEST_F(BrainViewFixture, ALinkThePageHeldBackDoesNotOpenOnALaterClick) {
+  QObject* web = showReadyPage(kBrainHeldLinkPage);
+  ASSERT_NE(web, nullptr);
+  const kit::testing::LogCapture log;
+
+  ASSERT_TRUE(clickUntil(Qt::LeftButton, QPoint(100, 50), [&] { return web->property("title").toString() == u"held"; }));
+  ASSERT_TRUE(
+      clickUntil(Qt::LeftButton, QPoint(393, 293), [&] { return web->property("title").toString() == u"scrolled"; }))
+      << "the scroll bar's arrow did not scroll the page";
+  expectTurnedAway(log);
+  EXPECT_TRUE(opener.opened.isEmpty());
 }
 
 QCoro::Task<kit::api::Result<void>> acceptedBrainProbe(kit::api::ApiOperation<void>) { co_return kit::api::Result<void>{}; }

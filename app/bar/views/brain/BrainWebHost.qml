@@ -93,9 +93,11 @@ Item {
         onActivated: root.leave(false)
     }
 
-    // Only a click or key press of the user on the page lets one outside link open.
+    // Only a primary or middle click or Return of the user on the page lets one outside link
+    // open; any other click or key ends what the last one allowed.
     UserInputWatcher {
         target: page
         onActed: gate.userActed()
+        onActedOtherwise: gate.userActedOtherwise()
     }
 }

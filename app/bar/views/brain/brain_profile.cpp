@@ -1,5 +1,7 @@
 #include "views/brain/brain_profile.hpp"
 
+#include <cmath>
+
 namespace velmora::bar {
 
 BrainProfile::BrainProfile(QObject* parent) : QObject(parent) {}
@@ -27,6 +29,8 @@ QByteArray BrainProfile::secret() const { return forwarder_ ? forwarder_->secret
 
 void BrainProfile::userActed() { browser_.userActed(); }
 
+void BrainProfile::userActedOtherwise() { browser_.userActedOtherwise(); }
+
 bool BrainProfile::followNavigation(const QUrl& target, bool linkClicked) {
   if (!access_ || !forwarder_) return false;
   const auto route = access_->followNavigation(target, forwarder_->origin(), browser_, linkClicked);
@@ -40,8 +44,13 @@ void BrainProfile::requestNewWindow(const QUrl& target, bool userInitiated) {
   if (route == kit::brain::BrainAccess::Route::CheckLink) emit linkToCheck(target);
 }
 
-void BrainProfile::linkChecked(const QUrl& target, const QString& actedOn) {
-  if (access_ && forwarder_) access_->openIfActedOn(target, forwarder_->origin(), actedOn);
+void BrainProfile::linkChecked(const QUrl& target, const QString& actedOn, double msSinceAct) {
+  if (!access_ || !forwarder_) return;
+  // No time, or none that makes sense, counts as no act.
+  const auto sinceAct = msSinceAct >= 0 && msSinceAct < 1e9
+                            ? std::chrono::milliseconds(static_cast<qint64>(std::ceil(msSinceAct)))
+                            : std::chrono::milliseconds(-1);
+  access_->openIfActedOn(target, forwarder_->origin(), actedOn, sinceAct, browser_);
 }
 
 }  // namespace velmora::bar

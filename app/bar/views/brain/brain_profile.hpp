@@ -37,18 +37,24 @@ class BrainProfile : public QObject {
   QByteArray secret() const;
   bool ready() const { return forwarder_ != nullptr; }
 
-  // The user clicked, tapped or pressed a key on the view: the next outside address the
-  // engine says the user started may open in the browser, if it is the link acted on.
+  // The user clicked with the primary or middle button, tapped, or pressed Return on the
+  // view: the next outside address the engine says the user started soon after may open in
+  // the browser, if it is the link acted on.
   Q_INVOKABLE void userActed();
+  // Any other click or key of the user on the view: it opens nothing, and ends what the last
+  // act allowed.
+  Q_INVOKABLE void userActedOtherwise();
   // Whether a navigation stays in the view; an outside address soon after the user's act is
   // handed to `linkToCheck` (`linkClicked`: the engine's navigation type).
   Q_INVOKABLE bool followNavigation(const QUrl& target, bool linkClicked);
   // A new-window request: never a new view; an outside address as above (`userInitiated`:
   // the engine's word).
   Q_INVOKABLE void requestNewWindow(const QUrl& target, bool userInitiated);
-  // The view's answer to `linkToCheck`: the address of the link the user's act was on, as
-  // the view's own script read it ("" for none). `target` opens in the browser if it is that.
-  Q_INVOKABLE void linkChecked(const QUrl& target, const QString& actedOn);
+  // The view's answer to `linkToCheck`: the address of the link the user's last act in the
+  // page was on, as the view's own script read it ("" for none), and how many milliseconds
+  // ago that act was by the page's clock. `target` opens in the browser if it is that link
+  // and that act is the one that let `target` through.
+  Q_INVOKABLE void linkChecked(const QUrl& target, const QString& actedOn, double msSinceAct);
 
  signals:
   void readyChanged();

@@ -37,17 +37,29 @@ bool UserInputWatcher::holdsFocus() const {
 bool UserInputWatcher::eventFilter(QObject* watched, QEvent* event) {
   if (watched != window_) return false;
   switch (event->type()) {
-    case QEvent::MouseButtonRelease:
-      if (holds(static_cast<QMouseEvent*>(event)->scenePosition())) emit acted();
+    case QEvent::MouseButtonRelease: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (!holds(mouse->scenePosition())) break;
+      if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::MiddleButton) {
+        emit acted();
+      } else {
+        emit actedOtherwise();
+      }
       break;
+    }
     case QEvent::TouchEnd: {
       const auto& points = static_cast<QTouchEvent*>(event)->points();
       if (!points.isEmpty() && holds(points.first().scenePosition())) emit acted();
       break;
     }
     case QEvent::KeyPress: {
+      if (!holdsFocus()) break;
       const int key = static_cast<QKeyEvent*>(event)->key();
-      if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && holdsFocus()) emit acted();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit acted();
+      } else {
+        emit actedOtherwise();
+      }
       break;
     }
     default:

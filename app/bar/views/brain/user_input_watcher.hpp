@@ -7,9 +7,11 @@
 
 namespace velmora::bar {
 
-// Tells when the user clicks or taps inside `target`, or presses Return, Enter or Space while
-// the focus is in it. It reads the window's input as it arrives, before any item takes it, so
-// it hears clicks on a web view, whose own items take every event; it never takes one itself.
+// Tells when the user clicks or taps inside `target`, or presses a key while the focus is in
+// it: `acted` for a primary or middle click, a tap, Return or Enter (what follows a link),
+// `actedOtherwise` for any other button or key. It reads the window's input as it arrives,
+// before any item takes it, so it hears clicks on a web view, whose own items take every
+// event; it never takes one itself.
 class UserInputWatcher : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -24,6 +26,7 @@ class UserInputWatcher : public QObject {
  signals:
   void targetChanged();
   void acted();
+  void actedOtherwise();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

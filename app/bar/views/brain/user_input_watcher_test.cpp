@@ -45,28 +45,44 @@ class UserInputWatcherTest : public ::testing::Test {
   UserInputWatcher watcher;
 };
 
+// Only a primary or middle click, a tap, Return or Enter may follow a link; a right click
+// once opened the link it was on.
 TEST_F(UserInputWatcherTest, AClickOrAKeyOfTheUserOnTheTargetAndNothingElse) {
   QSignalSpy acted(&watcher, &UserInputWatcher::acted);
+  QSignalSpy otherwise(&watcher, &UserInputWatcher::actedOtherwise);
   QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 20));
+  QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(20, 20));
   QTest::mouseMove(&window, QPoint(100, 100));
   EXPECT_EQ(acted.count(), 0);
+  EXPECT_EQ(otherwise.count(), 0);
   QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 100));
   EXPECT_EQ(acted.count(), 1);
   QTest::mouseClick(&window, Qt::MiddleButton, {}, QPoint(140, 140));
   EXPECT_EQ(acted.count(), 2);
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::BackButton}) {
+    QTest::mouseClick(&window, button, {}, QPoint(100, 100));
+  }
+  EXPECT_EQ(acted.count(), 2);
+  EXPECT_EQ(otherwise.count(), 2);
 
   other.forceActiveFocus();
   QTest::keyClick(&window, Qt::Key_Return);
+  QTest::keyClick(&window, Qt::Key_A);
   EXPECT_EQ(acted.count(), 2);
+  EXPECT_EQ(otherwise.count(), 2);
   inner.forceActiveFocus();
   QTest::keyClick(&window, Qt::Key_A);
   EXPECT_EQ(acted.count(), 2);
+  EXPECT_EQ(otherwise.count(), 3);
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) QTest::keyClick(&window, key);
-  EXPECT_EQ(acted.count(), 5);
+  EXPECT_EQ(acted.count(), 4);
+  EXPECT_EQ(otherwise.count(), 4);
 
   target.setVisible(false);
   QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(100, 100));
-  EXPECT_EQ(acted.count(), 5);
+  QTest::mouseClick(&window, Qt::RightButton, {}, QPoint(100, 100));
+  EXPECT_EQ(acted.count(), 4);
+  EXPECT_EQ(otherwise.count(), 4);
 }
 
 }  // namespace

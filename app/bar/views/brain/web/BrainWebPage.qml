@@ -27,12 +27,15 @@ Item {
     }
 
     // An outside address soon after the user's act opens only if it is the link acted on, as
-    // our own script read it, out of the page's reach.
+    // our own script read it, out of the page's reach, by the act that let the address through.
     Connections {
         target: root.gate
         function onLinkToCheck(target) {
-            view.runJavaScript(web.actedLinkQuery, web.scriptWorld,
-                               (actedOn) => root.gate.linkChecked(target, typeof actedOn === "string" ? actedOn : ""))
+            view.runJavaScript(web.actedLinkQuery, web.scriptWorld, (acted) => {
+                const known = acted !== null && typeof acted === "object"
+                root.gate.linkChecked(target, known && typeof acted.link === "string" ? acted.link : "",
+                                      known && typeof acted.age === "number" ? acted.age : -1)
+            })
         }
     }
 

@@ -10,7 +10,11 @@ namespace velmora::bar {
 namespace {
 
 // Runs before the page's own scripts, in our world. Only events the engine made from the
-// user's input count (a page's own `click()` is not trusted); each replaces the last.
+// user's input count (a page's own `click()` is not trusted); each replaces the last. A
+// primary click, a middle click or Return notes the link it was on and when; any other act
+// (a press, another button, the context menu, another key) notes none, so a link is tied to
+// the one act that was on it. The time is the page's clock when the act arrived: an
+// event's own stamp is the input's, which need not run on the same clock.
 constexpr char kActedLinkWatch[] = R"(
 (() => {
   let acted = null;
@@ -23,15 +27,19 @@ constexpr char kActedLinkWatch[] = R"(
     }
     return "";
   };
+  const followsLinks = (event) =>
+    (event.type === "click" && event.button === 0) || (event.type === "auxclick" && event.button === 1) ||
+    (event.type === "keydown" && event.key === "Enter");
   const note = (event) => {
     if (!event.isTrusted) return;
-    acted = event.type === "keydown" && event.key !== "Enter" ? "" : linkOf(event);
+    acted = followsLinks(event) ? {link: linkOf(event), at: performance.now()} : null;
   };
-  for (const type of ["click", "auxclick", "keydown"]) window.addEventListener(type, note, true);
+  for (const type of ["pointerdown", "click", "auxclick", "contextmenu", "keydown"])
+    window.addEventListener(type, note, true);
   globalThis.velmoraTakeActedLink = () => {
-    const link = acted;
+    const taken = acted;
     acted = null;
-    return link ?? "";
+    return taken ? {link: taken.link, age: performance.now() - taken.at} : {link: "", age: -1};
   };
 })();
 )";
@@ -64,7 +72,7 @@ BrainWebProfile::BrainWebProfile(QObject* parent) : QObject(parent), profile_(ne
 }
 
 QString BrainWebProfile::actedLinkQuery() {
-  return QStringLiteral("typeof velmoraTakeActedLink === \"function\" ? velmoraTakeActedLink() : \"\"");
+  return QStringLiteral("typeof velmoraTakeActedLink === \"function\" ? velmoraTakeActedLink() : null");
 }
 
 int BrainWebProfile::scriptWorld() { return QWebEngineScript::ApplicationWorld; }

@@ -13,9 +13,10 @@ namespace velmora::bar {
 // Until both the port and the secret are given, nothing at all leaves the view.
 //
 // Each page also gets a script of ours, in a world of its own that the page's scripts can
-// neither see nor change, that notes the link each click or Return of the user was on. The
-// engine reports a page's script going elsewhere as a link click; what the user acted on is
-// read there instead (`actedLinkQuery` in `scriptWorld`, which also forgets it).
+// neither see nor change, that notes the link each primary or middle click or Return of the
+// user was on, and when. The engine reports a page's script going elsewhere as a link click;
+// what the user acted on is read there instead (`actedLinkQuery` in `scriptWorld`, which
+// also forgets it).
 class BrainWebProfile : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -36,7 +37,8 @@ class BrainWebProfile : public QObject {
   QQuickWebEngineProfile* profile() const { return profile_; }
   // The gate in place carries this port and secret: the view may load.
   bool armed() const { return armed_; }
-  // Gives the address of the link the user last acted on, "" for none, and forgets it.
+  // Gives the user's last act as {link, age}: the address of the link it was on ("" for
+  // none) and how many milliseconds ago it was (-1 for no act), and forgets it.
   static QString actedLinkQuery();
   static int scriptWorld();
 
