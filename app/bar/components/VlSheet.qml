@@ -5,7 +5,7 @@ import Velmora.Bar
 
 // The frame of every modal sheet and dialog: centred over the window and never taller than it
 // (what it holds scrolls where it must), the shade under it, a rounded panel with a hairline
-// border. `fill`: the panel's colour.
+// border. `fill`: the panel's colour. As it closes, the keyboard goes back where it was.
 Dialog {
     id: root
 
@@ -31,6 +31,8 @@ Dialog {
     // question's message).
     property string spokenTitle: title
     property string spokenDetail
+
+    readonly property FocusReturn focusReturn: FocusReturn { popup: root }
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
