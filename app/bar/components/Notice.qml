@@ -33,6 +33,8 @@ RowLayout {
     }
     VlSelectableText {
         id: message
+        // The notice says these words itself.
+        Accessible.ignored: true
         Layout.fillWidth: true
         Layout.maximumWidth: naturalWidth + 1
         measured: true

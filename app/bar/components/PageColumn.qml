@@ -19,6 +19,7 @@ ScrollView {
     objectName: "pageColumn"
     contentWidth: availableWidth
     ScrollBar.vertical: VlScrollBar { policy: ScrollBar.AlwaysOn }
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
     Item {
         implicitHeight: column.implicitHeight + 48

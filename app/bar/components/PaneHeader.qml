@@ -26,6 +26,7 @@ RowLayout {
             Layout.fillWidth: true
             visible: root.eyebrow !== undefined && root.eyebrow !== null
             text: visible ? root.eyebrow : ""
+            wrapMode: Text.NoWrap
             elide: Text.ElideRight
         }
         VlText {

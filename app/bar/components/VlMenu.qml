@@ -3,9 +3,12 @@ import QtQuick.Controls.Basic
 import Velmora.Bar
 
 // A pop-up menu in the page's colours, as wide as its widest entry, its entries' texts in line
-// whether they carry a mark or not. Its entries are VlMenuItem and VlMenuSeparator.
+// whether they carry a mark or not. Its entries are VlMenuItem and VlMenuSeparator. As it
+// closes, the keyboard goes back where it was.
 Menu {
     id: root
+
+    readonly property FocusReturn focusReturn: FocusReturn { popup: root }
 
     // The entries' widest wish, read again as entries come and go.
     readonly property real widestEntry: {

@@ -13,6 +13,8 @@ ScrollBar {
     policy: ScrollBar.AsNeeded
     padding: 2
     minimumSize: 0.08
+    // A reader says its role, "scroll bar", after this.
+    Accessible.name: vertical ? "Vertical" : "Horizontal"
 
     // A ScrollView places only its style's own bars; this one it leaves where it was made, at
     // its top left corner. Placed here as the style places its own.

@@ -1,10 +1,14 @@
 import QtQuick
 import Velmora.Bar
 
-// Text the user can select and copy (messages, notices), never read as markup. Where a layout
-// sizes it to its text, `measured` makes it tell the width it needs.
+// Text the user can select and copy (messages, notices, a setting's value), never read as
+// markup. Where a layout sizes it to its text, `measured` makes it tell the width it needs. A
+// screen reader meets it as text, and reads what it shows.
 VlPlainTextEdit {
     id: root
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 
     // Measuring lays the whole text out again on one line: a record body of 60,000 characters
     // took the window minutes to draw, so only the short texts that need the width pay for it.

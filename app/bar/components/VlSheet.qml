@@ -3,12 +3,15 @@ import QtQuick.Controls.Basic
 import QtQuick.Templates as T
 import Velmora.Bar
 
-// The frame of every modal sheet and dialog: centred over the window, the shade under it, a
-// rounded panel with a hairline border. `fill`: the panel's colour.
+// The frame of every modal sheet and dialog: centred over the window and never taller than it
+// (what it holds scrolls where it must), the shade under it, a rounded panel with a hairline
+// border. `fill`: the panel's colour. As it closes, the keyboard goes back where it was.
 Dialog {
     id: root
 
     property color fill: Theme.bg
+    // The room kept clear above and below it in a window too low for it.
+    property real inset: 24
     // The control the keyboard starts on, its ring shown, at every opening; none: the sheet
     // places it itself.
     property Item startFocus: null
@@ -29,10 +32,13 @@ Dialog {
     property string spokenTitle: title
     property string spokenDetail
 
+    readonly property FocusReturn focusReturn: FocusReturn { popup: root }
+
     parent: T.Overlay.overlay
     anchors.centerIn: parent
     modal: true
     width: 560
+    height: parent ? Math.min(implicitHeight, parent.height - 2 * inset) : implicitHeight
     padding: 20
 
     T.Overlay.modal: ModalShade {}

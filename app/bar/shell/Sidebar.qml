@@ -64,6 +64,7 @@ VlPage {
             Layout.fillHeight: true
             contentWidth: availableWidth
             ScrollBar.vertical: VlScrollBar {}
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
             ColumnLayout {
                 id: pages

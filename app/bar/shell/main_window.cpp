@@ -11,6 +11,7 @@
 #include <malloc.h>
 
 #include "shell/app_models.hpp"
+#include "shell/first_size.hpp"
 #include "shell/snapshot.hpp"
 #include "shell/web_graphics.hpp"
 
@@ -89,6 +90,7 @@ QQuickWindow* MainWindow::make() {
     return nullptr;
   }
   window_ = window;
+  fitToScreen(*window);
   window->installEventFilter(this);
   if (snapshot_) {
     snapshotWhenShown(window, *snapshot_);

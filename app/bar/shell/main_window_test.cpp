@@ -5,12 +5,15 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/navigation/router.hpp"
@@ -114,6 +117,27 @@ TEST(MainWindow, ShortcutsReachTheRouterAndTheApp) {
   EXPECT_EQ(sync.count(), 1);
   EXPECT_EQ(quit.count(), 1);
   EXPECT_EQ(chosenInTray.count(), 0);
+}
+
+// The window's first frame lies in the room its screen leaves free, at whatever scale the
+// desktop runs; ctest runs this on the small offscreen screen and on laptop screens at 1.5× and
+// 2×. The window keeps its own size where that fits; where it does not, it fills the room in
+// that direction, and its least size gives way where the room is smaller still.
+TEST(MainWindow, FirstSizeFitsTheRoomTheScreenLeaves) {
+  Fixture f;
+  f.window.open();
+  QQuickWindow* window = f.window.window();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const QRect room = window->screen()->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const QSize inside = room.size() - (frame.size() - window->size());
+  SCOPED_TRACE(QStringLiteral("room %1x%2 at %3x, frame %4x%5 at %6,%7")
+                   .arg(room.width()).arg(room.height()).arg(window->devicePixelRatio())
+                   .arg(frame.width()).arg(frame.height()).arg(frame.x()).arg(frame.y()).toStdString());
+  EXPECT_TRUE(room.contains(frame));
+  EXPECT_EQ(window->width(), std::min(1180, inside.width()));
+  EXPECT_EQ(window->height(), std::min(740, inside.height()));
+  EXPECT_EQ(window->minimumSize(), QSize(900, 560).boundedTo(inside));
 }
 
 // Without a tray closing the window quits the app: the guard keeps it open while the user is

@@ -30,7 +30,8 @@ void collect(QObject* object, QList<QObject*>& into, QSet<QObject*>& seen) {
 
 AppProcess::AppProcess(const char* program, const QString& fixtures, const QString& fonts)
     : program_(program), folder_(fixtures.toUtf8()), arguments_{program_.data(), option_.data(), folder_.data(), nullptr} {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A desktop's screen, on which the window opens at its own size.
+  qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" VELMORA_DESKTOP_SCREEN);
   qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
   application_.emplace(count_, arguments_);
   registerFontFolder(fonts);

@@ -17,8 +17,8 @@ namespace velmora::bar::testing {
 
 class HostileHome;
 
-// The test program's application, made as the app's main() makes it: offscreen, on no session
-// bus, with the bundle's fonts, and `fixtures` after --api-fixtures among its own arguments
+// The test program's application, made as the app's main() makes it: offscreen on a desktop's
+// screen, on no session bus, with the bundle's fonts, and `fixtures` after --api-fixtures among its own arguments
 // (where the app reads its canned answers from).
 class AppProcess {
  public:

@@ -1,9 +1,10 @@
 // The whole app as a screen reader meets it, over the canned answers and home folder of the
 // outside-text test: on every page, in the sheets and the question over them, signed in and
 // signed out, Qt's accessibility tree is walked from the window down. Every item a reader can
-// stop at (a control, a row, a field, a list) must be spoken by a name, every stop of the Tab
-// key must be in the tree, and a notice or a failed pane on show must be there as a
-// notification that says its words.
+// stop at (a control, a row, a field, a list, a scroll bar) must be spoken by a name, every
+// stop of the Tab key must be in the tree, a notice or a failed pane on show must be there as
+// a notification that says its words, and the values a page shows (the Settings page's
+// workspace and account) are there, spoken as shown.
 //
 // The offscreen platform has no accessibility bridge, so the test tells Qt's controls that
 // accessibility is on (as a bridge would) each time before it walks. Without a bridge, Qt does
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -164,8 +166,8 @@ std::string nameless(const Walk& found) {
   std::string lines;
   for (QAccessibleInterface* node : found.shown) {
     const QAccessible::Role role = node->role();
-    const bool stop = interactive(role) || (node->state().focusable && role != QAccessible::StaticText &&
-                                            role != QAccessible::ScrollBar && role != QAccessible::Window);
+    const bool stop =
+        interactive(role) || (node->state().focusable && role != QAccessible::StaticText && role != QAccessible::Window);
     if (stop && spokenName(node).trimmed().isEmpty())
       lines += "\n  " + roleName(role) + " with no name: " + describe(node->object());
   }
@@ -217,12 +219,19 @@ std::string unannounced(QQuickWindow* window, const Walk& found, int& count) {
 // What a view opens over its page.
 enum class Over { Nothing, Search, PageEditor, NoteSheet, ModelEditor, SignOutQuestion };
 
+// An item of a view and the name a reader must say for it; none: the text it shows.
+struct Spoken {
+  const char* item;
+  const char* name = nullptr;
+};
+
 struct View {
   const char* name;
   Destination page;
   bool signedIn;
   Over over = Over::Nothing;
   bool showsNotice = false;  // a notice is on show in this view
+  std::initializer_list<Spoken> spoken = {};
 };
 
 std::string viewName(const ::testing::TestParamInfo<View>& info) { return info.param.name; }
@@ -303,6 +312,19 @@ TEST_P(ScreenReader, EveryStopHasANameAndNoticesAreAnnounced) {
   if (view.showsNotice) {
     EXPECT_GT(notices, 0) << "no notice on show";
   }
+  for (const Spoken& spoken : view.spoken) {
+    const auto* item = qobject_cast<const QQuickItem*>(named(window, QString::fromLatin1(spoken.item)));
+    ASSERT_NE(item, nullptr) << spoken.item;
+    const QString expected = spoken.name ? QString::fromUtf8(spoken.name) : item->property("text").toString();
+    EXPECT_FALSE(expected.trimmed().isEmpty()) << spoken.item << " shows nothing";
+    if (!found.reached.contains(item)) {
+      ADD_FAILURE() << spoken.item << " is not in the tree";
+      continue;
+    }
+    EXPECT_EQ(spokenName(QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(item))).toStdString(),
+              expected.toStdString())
+        << spoken.item;
+  }
 
   if (sheet) {
     QMetaObject::invokeMethod(sheet, "close");
@@ -315,7 +337,7 @@ TEST_P(ScreenReader, EveryStopHasANameAndNoticesAreAnnounced) {
 }
 
 const View views[] = {
-    {"wiki", Destination::Wiki, true},
+    {"wiki", Destination::Wiki, true, Over::Nothing, false, {{"searchField", "Search the brain"}}},
     {"wiki_search", Destination::Wiki, true, Over::Search},
     {"page_editor", Destination::Wiki, true, Over::PageEditor},
     {"note_sheet", Destination::Wiki, true, Over::NoteSheet},
@@ -325,7 +347,7 @@ const View views[] = {
     {"brain", Destination::Brain, true},
     {"recent_sessions", Destination::Sessions, true},
     {"projects", Destination::Projects, true},
-    {"settings", Destination::Settings, true, Over::Nothing, true},
+    {"settings", Destination::Settings, true, Over::Nothing, true, {{"current"}, {"connectedAs"}}},
     {"model_editor", Destination::Settings, true, Over::ModelEditor},
     {"sign_out_question", Destination::Settings, true, Over::SignOutQuestion},
     {"signed_out_sign_in", Destination::Wiki, false},

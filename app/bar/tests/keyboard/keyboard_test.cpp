@@ -3,7 +3,8 @@
 // order the eye reads it (the window's menu, the pages, the account, syncing, then the page's
 // toolbar and content), every stop draws its focus ring, every button answers Return as it
 // answers Space, and the arrow keys walk the pages without the page taking the keyboard. The
-// window's menu shows the window's keys, and a confirmation opens on Cancel.
+// window's menu shows the window's keys, a confirmation opens on Cancel, and the keyboard comes
+// back where it was when a menu or a confirmation closes.
 #include <QApplication>
 #include <QColor>
 #include <QImage>
@@ -485,6 +486,78 @@ TEST_F(Sheets, SignOutAsksWithTheKeyboardOnCancel) {
     QTest::keyClick(window, Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !question->property("visible").toBool(); }));
     EXPECT_TRUE(app->state.workspace().signedIn());
+  }
+}
+
+class FocusComesBack : public Sheets {
+ protected:
+  // Whether `item` holds the keyboard, its ring shown: a control's own, or a list's.
+  static bool holdsWithRing(QQuickItem* item) {
+    if (!item->hasActiveFocus()) return false;
+    const QVariant visual = item->property("visualFocus");
+    if (visual.isValid()) return visual.toBool();
+    const QQuickItem* ring = testing::itemNamed(item, QStringLiteral("focusRing"));
+    return ring && ring->isVisible();
+  }
+};
+
+// A row's menu in Recent Sessions, opened by the Menu key or Shift+F10 and closed with Escape,
+// leaves the keyboard with the rows, their ring shown: the keys open it again.
+TEST_F(FocusComesBack, ToTheRowsAfterTheirMenuClosesWithEscape) {
+  QQuickWindow* window = show(Destination::Sessions, true);
+  QQuickItem* rows = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    rows = item("sessionRows");
+    return rows && rows->isVisible() && rows->property("count").toInt() > 0;
+  }, 30000));
+  QObject* menu = named(window, QStringLiteral("rowMenu"));
+  ASSERT_NE(menu, nullptr);
+  rows->forceActiveFocus(Qt::TabFocusReason);
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } menuKeys[] = {{Qt::Key_Menu, Qt::NoModifier}, {Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}};
+  for (const auto& press : menuKeys) {
+    QTest::keyClick(window, press.key, press.modifiers);
+    ASSERT_TRUE(opened(menu)) << "key " << press.key;
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }));
+    EXPECT_TRUE(holdsWithRing(rows)) << nameOf(window->activeFocusItem());
+  }
+  QTest::keyClick(window, Qt::Key_Down);
+  EXPECT_TRUE(keyboardIn("sessionRows")) << nameOf(window->activeFocusItem());
+}
+
+// A confirmation, or the model editor, gives the keyboard back to the button that opened it,
+// its ring shown, whether Escape or Cancel ended it.
+TEST_F(FocusComesBack, ToTheButtonThatOpenedAConfirmationOrASheet) {
+  const struct {
+    const char* holder;  // where the button is
+    const char* button;
+    const char* popup;
+    Qt::Key closing;  // Escape, or Return on Cancel
+  } cases[] = {
+      {"accountCard", "signOutButton", "confirmDialog", Qt::Key_Escape},
+      {"accountCard", "signOutButton", "confirmDialog", Qt::Key_Return},
+      {"role-Main", "disconnectButton", "confirmDialog", Qt::Key_Escape},
+      {"role-Main", "disconnectButton", "confirmDialog", Qt::Key_Return},
+      {"role-Main", "changeButton", "editorSheet", Qt::Key_Escape},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.holder) + ' ' + c.button + " closed by key " + std::to_string(c.closing));
+    QQuickWindow* window = show(Destination::Settings, true);
+    QQuickItem* holder = item(c.holder);
+    ASSERT_NE(holder, nullptr);
+    QQuickItem* button = testing::itemNamed(holder, QString::fromLatin1(c.button));
+    ASSERT_NE(button, nullptr);
+    button->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Return);
+    QObject* popup = named(window, QString::fromLatin1(c.popup));
+    ASSERT_TRUE(popup && opened(popup));
+    QTest::keyClick(window, c.closing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !popup->property("visible").toBool(); }));
+    EXPECT_TRUE(app->state.workspace().signedIn());
+    EXPECT_TRUE(holdsWithRing(button)) << nameOf(window->activeFocusItem());
   }
 }
 

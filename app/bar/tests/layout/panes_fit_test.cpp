@@ -1,8 +1,9 @@
 // The whole app over the outside-text answers and home, with long values added: a repository
 // path of 300 characters, a model name and a workspace id with nowhere to break, a long
-// provider name and a long question. At the window's least size, its default size and a wide
-// one, every item drawn in each pane (the sidebar, the page, a split page's list and detail)
-// and in each sheet lies inside it, and no two cells of a grid of facts are drawn over each other.
+// provider name with a long label of its variable, and a long question. At the window's least
+// size, its default size and a wide one, every item drawn in each pane (the sidebar, the page,
+// a split page's list and detail) and in each sheet lies inside it, a sheet's buttons are in
+// view whole, and no two cells of a grid of facts are drawn over each other.
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +21,7 @@
 #include <tuple>
 #include <utility>
 
+#include "item_named.hpp"
 #include "kit/navigation/destination.hpp"
 #include "kit/navigation/router.hpp"
 #include "outside/hostile_home.hpp"
@@ -48,16 +50,24 @@ const QString kModel = QStringLiteral("claudeopus5experimentalpreview").repeated
 const QString kWorkspaceId = QStringLiteral("northwindlabsplatformengineering").repeated(3);
 const QString kProvider = QStringLiteral(
     "Anthropic through the Northwind Labs Enterprise Gateway for Regulated Industries (EU Sovereign Cloud)");
+const QString kVariableLabel = QStringLiteral(
+    "Resource name for Northwind Regional Inference Gateway Consortium for Extremely Long Provider Names International");
 const QString kQuestion = QStringLiteral("How does the launch plan change for our partners in the north ").repeated(16);
 
 // The service's answers that carry long values, by file: @REPO@ stands for the long checkout,
-// @PROVIDER@ for the provider's name, @MODEL@ for the model's.
+// @PROVIDER@ for the provider's name, @LABEL@ for its variable's label, @MODEL@ for the model's.
+// The main model goes through that provider, the research model through a custom endpoint.
 constexpr std::pair<const char*, const char*> kLongAnswers[] = {
     {"GET_assets_providers.json.json",
-     R"({"builtin":[{"id":"anthropic","name":"@PROVIDER@","auth":"x-api-key","wire":"anthropic",)"
-     R"("site":"https://console.anthropic.test"}],"providers":[]})"},
+     R"({"builtin":[{"id":"anthropic","name":"Anthropic","auth":"x-api-key","wire":"anthropic",)"
+     R"("site":"https://console.anthropic.test"}],)"
+     R"("providers":[{"id":"northwind","name":"@PROVIDER@","auth":"bearer","wire":"anthropic",)"
+     R"("site":"https://console.northwind.test","variables":[{"name":"resource","label":"@LABEL@",)"
+     R"("placeholder":"@LABEL@"}]}]})"},
     {"GET_v1_models.json",
-     R"([{"role":"main","provider":"anthropic","model":"@MODEL@","key":"sk-ant-…7f3a","status":"works","missing":[]}])"},
+     R"([{"role":"main","provider":"northwind","model":"@MODEL@","key":"sk-ant-…7f3a","status":"works","missing":[]},)"
+     R"({"role":"research","provider":"custom","model":"@MODEL@","base_url":"https://llm.internal.test/v1",)"
+     R"("wire":"openai","auth":"bearer","key":"…91c2","status":"works","missing":[]}])"},
     {"GET_v1_sources.json",
      R"({"sources":[{"id":"src_h1","kind":"agent_log","project":"@REPO@","path":"@REPO@/s-1.jsonl",)"
      R"("created_at":"2026-12-16T09:12:00Z"}]})"},
@@ -98,6 +108,7 @@ bool addLongValues(const QString& fixtures, const QString& homeFolder) {
   for (const auto& [name, answer] : kLongAnswers) {
     QString text = QString::fromUtf8(answer);
     text.replace(QStringLiteral("@REPO@"), repo).replace(QStringLiteral("@PROVIDER@"), kProvider);
+    text.replace(QStringLiteral("@LABEL@"), kVariableLabel);
     if (!testing::writeFile(answers.filePath(name), text.replace(QStringLiteral("@MODEL@"), kModel).toUtf8()))
       return false;
   }
@@ -297,7 +308,34 @@ struct Size {
 };
 const Size sizes[] = {{900, 560, "least"}, {1180, 740, "default"}, {1600, 1000, "wide"}};
 
-enum class Sheet { None, ModelEditor, NewNote };
+// The model editor opens on the main model (a provider with a variable) or on the research
+// model (a custom endpoint, the tallest form), there with its notice after a Connect without a
+// key: taller than the least window has room for.
+enum class Sheet { None, ModelEditor, CustomModelEditor, NewNote };
+
+// The buttons that end a sheet, which stay in view whatever the window's size.
+QStringList endingButtons(Sheet sheet) {
+  switch (sheet) {
+    case Sheet::ModelEditor:
+    case Sheet::CustomModelEditor:
+      return {QStringLiteral("cancelButton"), QStringLiteral("connectButton")};
+    case Sheet::NewNote:
+      return {QStringLiteral("cancelNote"), QStringLiteral("saveNote")};
+    case Sheet::None:
+      break;
+  }
+  return {};
+}
+
+// Whether the whole of `item` shows: inside the window, and cut by none of the clipping or
+// scrolling items it lies in.
+bool wholeInView(const QQuickItem* item, const QQuickWindow* window) {
+  const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+  QRectF seen = box & QRectF(0, 0, window->width(), window->height());
+  for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem())
+    if (up->clip() || up->inherits("QQuickFlickable")) seen &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+  return !box.isEmpty() && seen.adjusted(-kSlack, -kSlack, kSlack, kSlack).contains(box);
+}
 
 struct Pane {
   const char* name;
@@ -322,7 +360,8 @@ const Pane panes[] = {
      "claude_code/s-wrap"},
     {"projects", Destination::Projects, "workspacePicker"},
     {"settings", Destination::Settings, "changeButton"},
-    {"model_editor", Destination::Settings, "changeButton", Sheet::ModelEditor, "keyLinkButton"},
+    {"model_editor", Destination::Settings, "changeButton", Sheet::ModelEditor, "variable-resource"},
+    {"custom_model_editor", Destination::Settings, "changeButton", Sheet::CustomModelEditor, "sheetError"},
     {"new_note", Destination::Wiki, "loadedPage", Sheet::NewNote, "noteTitle"},
 };
 
@@ -349,9 +388,16 @@ class PanesFit : public ::testing::TestWithParam<std::tuple<Pane, Size>> {
   // The sheet of the case, open; none for a page.
   QObject* openSheet(Sheet sheet) {
     QQuickWindow* window = app->window;
-    if (sheet == Sheet::ModelEditor) {
-      QMetaObject::invokeMethod(shownNamed(window, QStringLiteral("changeButton")).value(0), "clicked");
-      return testing::named(window, QStringLiteral("editorSheet"));
+    if (sheet == Sheet::ModelEditor || sheet == Sheet::CustomModelEditor) {
+      const QString role = sheet == Sheet::ModelEditor ? QStringLiteral("role-Main") : QStringLiteral("role-Research");
+      auto* row = qobject_cast<QQuickItem*>(testing::named(window, role));
+      QMetaObject::invokeMethod(row ? testing::itemNamed(row, QStringLiteral("changeButton")) : nullptr, "clicked");
+      QObject* editor = testing::named(window, QStringLiteral("editorSheet"));
+      if (sheet == Sheet::CustomModelEditor && QTest::qWaitFor([&] { return editor->property("opened").toBool(); }))
+        QMetaObject::invokeMethod(testing::itemNamed(editor->property("contentItem").value<QQuickItem*>(),
+                                                     QStringLiteral("connectButton")),
+                                  "clicked");
+      return editor;
     }
     if (sheet == Sheet::NewNote) {
       QObject* note = testing::named(window, QStringLiteral("newNoteSheet"));
@@ -361,7 +407,7 @@ class PanesFit : public ::testing::TestWithParam<std::tuple<Pane, Size>> {
     return nullptr;
   }
   void closeSheet(Sheet sheet, QObject* open) {
-    if (sheet == Sheet::ModelEditor) QTest::keyClick(app->window, Qt::Key_Escape);
+    if (sheet == Sheet::ModelEditor || sheet == Sheet::CustomModelEditor) QTest::keyClick(app->window, Qt::Key_Escape);
     if (sheet == Sheet::NewNote) QMetaObject::invokeMethod(open, "close");
     EXPECT_TRUE(QTest::qWaitFor([&] { return !open->property("visible").toBool(); }));
   }
@@ -412,6 +458,11 @@ TEST_P(PanesFit, EveryDrawnItemLiesInsideItsPane) {
     if (!inWindow.contains(walk->mapRectToScene(QRectF(0, 0, walk->width(), walk->height()))))
       faults << nameOf(walk) + QStringLiteral(" lies outside the window");
     faults << PaneWalk(walk, walked).faults();
+  }
+  for (const QString& name : endingButtons(pane.sheet)) {
+    const QQuickItem* button = testing::itemNamed(walked.value(0), name);
+    if (!button || !shown(button) || !wholeInView(button, window))
+      faults << name + QStringLiteral(" is not in view whole");
   }
   if (sheet) closeSheet(pane.sheet, sheet);
   EXPECT_EQ(faults.join(u'\n').toStdString(), "");

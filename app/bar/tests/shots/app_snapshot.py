@@ -5,11 +5,15 @@ import subprocess
 import time
 
 
+# A desktop's screen, on which the window opens at its own size.
+SCREEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "screens", "1920x1200.json")
+
+
 def app_environment(home, appearance):
     """An environment that reads nothing of the user's: a fresh home, no session bus, offscreen."""
     return dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
                 XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=home, VELMORA_APPEARANCE=appearance,
-                QT_QPA_PLATFORM="offscreen", DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus",
+                QT_QPA_PLATFORM="offscreen:configfile=" + SCREEN, DBUS_SESSION_BUS_ADDRESS="unix:path=/nonexistent/bus",
                 QTWEBENGINE_DISABLE_SANDBOX="1")
 
 

@@ -67,6 +67,7 @@ Item {
                     contentWidth: availableWidth  // lines wrap, never scroll sideways
                     implicitHeight: Math.min(contentHeight, 4 * questionMetrics.lineSpacing)
                     ScrollBar.vertical: VlScrollBar {}
+                    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
                     VlTextArea {
                         objectName: "question"

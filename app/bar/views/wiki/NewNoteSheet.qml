@@ -170,6 +170,9 @@ VlSheet {
             ScrollView {
                 anchors.fill: parent
                 anchors.margins: 8
+                // Its lines wrap: it scrolls up and down only.
+                ScrollBar.vertical: VlScrollBar {}
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 VlTextArea {
                     id: noteBody
                     objectName: "noteBody"

@@ -213,6 +213,9 @@ Item {
             ScrollView {
                 anchors.fill: parent
                 anchors.margins: 10
+                // Its lines wrap: it scrolls up and down only.
+                ScrollBar.vertical: VlScrollBar {}
+                ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
                 VlTextArea {
                     id: editor
                     objectName: "editor"

@@ -39,7 +39,12 @@ ColumnLayout {
                 id: search
                 objectName: "searchField"
                 Layout.fillWidth: true
-                placeholderText: "Search the brain  Ctrl+K"
+                // The key that comes here is shown after the prompt and said after the name.
+                readonly property string prompt: "Search the brain"
+                readonly property string key: "Ctrl+K"
+                placeholderText: prompt + "  " + key
+                Accessible.name: prompt
+                Accessible.description: key
                 font: Theme.textFont(14)
                 text: root.model.query
                 onTextEdited: root.model.query = text
