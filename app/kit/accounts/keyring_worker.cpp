@@ -86,8 +86,8 @@ WorkspaceDirectory KeyringWorker::Place::directory(const QUrl& server) {
 
 // Without stores of its own, the worker reads the user's keyring.
 KeyringWorker::KeyringWorker(QString settingsPath, Stores stores, std::shared_ptr<std::atomic<bool>> keyringStopped)
-    : queue_(std::make_unique<Queue>(std::move(settingsPath), stores ? std::move(stores) : keyringStores(keyringStopped),
-                                     keyringStopped)),
+    : queue_(std::make_unique<Queue>(std::move(settingsPath),
+                                     stores ? std::move(stores) : keyringStores(keyringStopped), keyringStopped)),
       thread_([queue = queue_.get()] { queue->serve(); }) {}
 
 KeyringWorker::KeyringWorker(QString settingsPath, Stores stores)

@@ -187,7 +187,8 @@ Outcome<T> within(const Bounds& bounds, Op op) {
     case Ending::Answered:
       return std::move(**answer);
     case Ending::Stopped:
-      return std::unexpected(Failure{Failure::Kind::Stopped, "the keyring call was stopped before the keyring answered"});
+      return std::unexpected(
+          Failure{Failure::Kind::Stopped, "the keyring call was stopped before the keyring answered"});
     case Ending::OutOfTime:
       return std::unexpected(Failure{Failure::Kind::Unavailable, "the keyring did not answer in time"});
     case Ending::NotStarted:
@@ -220,8 +221,8 @@ Outcome<std::optional<std::string>> lookup(std::string_view service, std::string
 Outcome<std::optional<std::string>> lookup_bytes(std::string_view service, std::string_view account,
                                                  const Bounds& bounds) {
   return within<std::optional<std::string>>(
-      bounds, [s = std::string(service), a = std::string(account)](const SecretLibrary& lib, GCancellable* cancellable) {
-        return read_secret(lib, cancellable, s, a);
+      bounds, [s = std::string(service), a = std::string(account)](const SecretLibrary& lib, GCancellable* cancel) {
+        return read_secret(lib, cancel, s, a);
       });
 }
 
@@ -237,8 +238,8 @@ Outcome<void> store(std::string_view service, std::string_view account, std::str
 
 Outcome<bool> erase(std::string_view service, std::string_view account, const Bounds& bounds) {
   return within<bool>(
-      bounds, [s = std::string(service), a = std::string(account)](const SecretLibrary& lib, GCancellable* cancellable) {
-        return erase_items(lib, cancellable, s, a);
+      bounds, [s = std::string(service), a = std::string(account)](const SecretLibrary& lib, GCancellable* cancel) {
+        return erase_items(lib, cancel, s, a);
       });
 }
 
