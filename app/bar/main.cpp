@@ -3,8 +3,10 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
+#include "platform/desktop_notifier.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
@@ -26,7 +28,21 @@ int main(int argc, char** argv) {
   const auto options = velmora::bar::LaunchOptions::parse(QCoreApplication::arguments());
 
   velmora::bar::SingleInstance instance(QDBusConnection::sessionBus());
-  if (instance.claim() == velmora::bar::SingleInstance::Outcome::OtherActivated) return 0;
+  switch (instance.claim()) {
+    case velmora::bar::SingleInstance::Outcome::OtherActivated:
+      return 0;
+    case velmora::bar::SingleInstance::Outcome::OtherNotAnswering: {
+      // Never ended in silence: on the terminal, and where a launch from the desktop shows.
+      const QString text = velmora::bar::SingleInstance::notAnsweringText(instance.holder());
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+      velmora::bar::DesktopNotifier(QDBusConnection::sessionBus(), nullptr)
+          .notifyAndWait(QStringLiteral("Velmora is not answering"), text);
+      return 1;
+    }
+    case velmora::bar::SingleInstance::Outcome::First:
+    case velmora::bar::SingleInstance::Outcome::NoBus:
+      break;
+  }
   // Before any view: the theme's families are resolved against the fonts the app ships.
   velmora::bar::registerFontFolder(velmora::bar::bundledFontFolder());
 
@@ -39,6 +55,8 @@ int main(int argc, char** argv) {
   balloon = [&shell](const QString& title, const QString& body) { shell.tray().showMessage(title, body); };
   QObject::connect(&instance, &velmora::bar::SingleInstance::activationRequested, &shell,
                    &velmora::bar::AppShell::openWindow);
+  QObject::connect(&shell, &velmora::bar::AppShell::leaving, &instance,
+                   &velmora::bar::SingleInstance::refuseActivation);
   const int status = QApplication::exec();
   balloon = nullptr;
   return status;
