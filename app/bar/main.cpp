@@ -3,9 +3,11 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 
 #include "kit/files/run_folder.hpp"
+#include "platform/desktop_notifier.hpp"
 #include "shell/app_shell.hpp"
 #include "shell/app_state.hpp"
 #include "shell/launch_options.hpp"
@@ -27,7 +29,21 @@ int main(int argc, char** argv) {
   const auto options = velmora::bar::LaunchOptions::parse(QCoreApplication::arguments());
 
   velmora::bar::SingleInstance instance(QDBusConnection::sessionBus());
-  if (instance.claim() == velmora::bar::SingleInstance::Outcome::OtherActivated) return 0;
+  switch (instance.claim()) {
+    case velmora::bar::SingleInstance::Outcome::OtherActivated:
+      return 0;
+    case velmora::bar::SingleInstance::Outcome::OtherNotAnswering: {
+      // Never ended in silence: on the terminal, and where a launch from the desktop shows.
+      const QString text = velmora::bar::SingleInstance::notAnsweringText(instance.holder());
+      std::fprintf(stderr, "%s\n", qPrintable(text));
+      velmora::bar::DesktopNotifier(QDBusConnection::sessionBus(), nullptr)
+          .notifyAndWait(QStringLiteral("Velmora is not answering"), text);
+      return 1;
+    }
+    case velmora::bar::SingleInstance::Outcome::First:
+    case velmora::bar::SingleInstance::Outcome::NoBus:
+      break;
+  }
   // What runs killed outright left in the temporary folder (their private settings copies).
   velmora::kit::files::removeLeftOverRunFolders();
   // Before any view: the theme's families are resolved against the fonts the app ships.
@@ -42,6 +58,8 @@ int main(int argc, char** argv) {
   balloon = [&shell](const QString& title, const QString& body) { shell.tray().showMessage(title, body); };
   QObject::connect(&instance, &velmora::bar::SingleInstance::activationRequested, &shell,
                    &velmora::bar::AppShell::openWindow);
+  QObject::connect(&shell, &velmora::bar::AppShell::leaving, &instance,
+                   &velmora::bar::SingleInstance::refuseActivation);
   const int status = QApplication::exec();
   balloon = nullptr;
   return status;

@@ -28,4 +28,12 @@ until [ -s "$XDG_DATA_HOME/keyrings/login.keyring" ]; do
 done
 # Tests that would skip without a keyring must fail here instead.
 export VELMORA_REQUIRE_KEYRING=1
-"$@"
+status=0
+"$@" || status=$?
+# A test that held the daemon still (SIGSTOP) and died before letting it go must not leave
+# it stopped for good: stopped, it would outlive this bus.
+daemon=$(dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.GetConnectionUnixProcessID string:org.freedesktop.secrets 2>/dev/null |
+  awk '/uint32/ { print $2 }')
+[ -z "$daemon" ] || kill -CONT "$daemon" 2>/dev/null || true
+exit "$status"

@@ -18,6 +18,9 @@ class DesktopNotifier final : public kit::platform::Notifier {
   DesktopNotifier(QDBusConnection bus, Fallback fallback);
 
   void notify(const QString& title, const QString& body) override;
+  // The same, waiting (a few seconds at most) for the server to take it, for a process about
+  // to end; false when no server took it (the fallback is not used).
+  bool notifyAndWait(const QString& title, const QString& body);
 
  private:
   QDBusConnection bus_;

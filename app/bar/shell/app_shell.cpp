@@ -96,6 +96,7 @@ QCoro::Task<> AppShell::quitUnlessKept() {
 
 void AppShell::leave() {
   if (std::exchange(leaving_, true)) return;
+  emit leaving();
   state_.runner().quit();
   state_.bar().stopRuns();
   connect(&state_.bar(), &kit::sync_control::BarModel::runEnded, this, &AppShell::leaveOnceChildrenEnded);

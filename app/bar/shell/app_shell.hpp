@@ -44,6 +44,10 @@ class AppShell : public QObject {
   TrayPresence& tray() { return *tray_; }
   MenuRenderer& menu() { return *renderer_; }
 
+ signals:
+  // The app has taken a road out: it shows no window again.
+  void leaving();
+
  private:
   void perform(const kit::tray::MenuCommand& command);
   void windowClosed();

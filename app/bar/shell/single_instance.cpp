@@ -3,6 +3,10 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <algorithm>
 
 namespace velmora::bar {
 
@@ -15,8 +19,7 @@ SingleInstance::~SingleInstance() {
   }
 }
 
-SingleInstance::Outcome SingleInstance::claim() {
-  if (!bus_.isConnected() || !bus_.interface()) return Outcome::NoBus;
+SingleInstance::Taken SingleInstance::take() {
   const QString name = QString::fromLatin1(kBusName);
   const QString path = QString::fromLatin1(kObjectPath);
   // The object goes up before the name: a launch that finds the name can call it at once.
@@ -26,17 +29,55 @@ SingleInstance::Outcome SingleInstance::claim() {
                                         QDBusConnectionInterface::DontAllowReplacement);
   if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
     owned_ = true;
-    return Outcome::First;
+    return Taken::Owned;
   }
   bus_.unregisterObject(path);
-  if (!reply.isValid()) return Outcome::NoBus;
-  QDBusMessage call = QDBusMessage::createMethodCall(name, path, QStringLiteral("org.freedesktop.Application"),
-                                                     QStringLiteral("Activate"));
-  call << QVariantMap();
-  bus_.call(call, QDBus::Block, 5000);
-  return Outcome::OtherActivated;
+  return reply.isValid() ? Taken::Held : Taken::NoBus;
 }
 
-void SingleInstance::Activate(const QVariantMap&) { emit activationRequested(); }
+SingleInstance::Outcome SingleInstance::claim(std::chrono::milliseconds patience) {
+  if (!bus_.isConnected() || !bus_.interface()) return Outcome::NoBus;
+  const QString name = QString::fromLatin1(kBusName);
+  const QDeadlineTimer deadline(patience);
+  for (;;) {
+    switch (take()) {
+      case Taken::Owned:
+        return Outcome::First;
+      case Taken::NoBus:
+        return Outcome::NoBus;
+      case Taken::Held:
+        break;
+    }
+    if (deadline.hasExpired()) break;
+    QDBusMessage call = QDBusMessage::createMethodCall(name, QString::fromLatin1(kObjectPath),
+                                                       QStringLiteral("org.freedesktop.Application"),
+                                                       QStringLiteral("Activate"));
+    call << QVariantMap();
+    const int wait = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+    if (bus_.call(call, QDBus::Block, wait).type() == QDBusMessage::ReplyMessage) return Outcome::OtherActivated;
+    // Refused (it is quitting), gone meanwhile, or silent: once it lets the name go, take it.
+    if (!deadline.hasExpired()) QThread::msleep(100);
+  }
+  const QDBusReply<uint> pid = bus_.interface()->servicePid(name);
+  holder_ = pid.isValid() ? pid.value() : 0;
+  return Outcome::OtherNotAnswering;
+}
+
+QString SingleInstance::notAnsweringText(qint64 holder, std::chrono::milliseconds patience) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience).count();
+  const QString which = holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString();
+  return QStringLiteral("Velmora is already running%1 but has not answered for %2 seconds. Wait for it, or "
+                        "end that process, then open Velmora again.")
+      .arg(which)
+      .arg(seconds);
+}
+
+void SingleInstance::Activate(const QVariantMap&) {
+  if (refusing_) {
+    if (calledFromDBus()) sendErrorReply(QDBusError::Failed, QStringLiteral("Velmora is quitting"));
+    return;
+  }
+  emit activationRequested();
+}
 
 }  // namespace velmora::bar

@@ -28,7 +28,7 @@ QString KeychainTokenStore::account(const QUrl& serverURL) {
 
 TokenResult<std::optional<QString>> KeychainTokenStore::read() {
   // Bytes, so that a secret another program stored as non-text still reads (with U+FFFD).
-  auto found = velmora_keyring::lookup_bytes(service_.toStdString(), account_.toStdString());
+  auto found = velmora_keyring::lookup_bytes(service_.toStdString(), account_.toStdString(), bounds_);
   if (!found) return std::unexpected(errorOf(found.error()));
   if (!*found || (*found)->empty()) return std::optional<QString>();
   return std::optional<QString>(QString::fromUtf8((*found)->data(), static_cast<qsizetype>((*found)->size())));
@@ -36,13 +36,14 @@ TokenResult<std::optional<QString>> KeychainTokenStore::read() {
 
 TokenResult<void> KeychainTokenStore::write(const QString& token) {
   const std::string label = "Velmora (" + account_.toStdString() + ")";
-  auto stored = velmora_keyring::store(service_.toStdString(), account_.toStdString(), token.toStdString(), label);
+  auto stored =
+      velmora_keyring::store(service_.toStdString(), account_.toStdString(), token.toStdString(), label, bounds_);
   if (!stored) return std::unexpected(errorOf(stored.error()));
   return {};
 }
 
 TokenResult<void> KeychainTokenStore::remove() {
-  auto erased = velmora_keyring::erase(service_.toStdString(), account_.toStdString());
+  auto erased = velmora_keyring::erase(service_.toStdString(), account_.toStdString(), bounds_);
   if (!erased) return std::unexpected(errorOf(erased.error()));
   return {};
 }

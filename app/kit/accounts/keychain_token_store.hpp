@@ -3,6 +3,8 @@
 #include <QString>
 #include <QUrl>
 
+#include <velmora_keyring/keyring.hpp>
+
 #include "kit/accounts/token_store.hpp"
 
 namespace velmora::kit::accounts {
@@ -14,7 +16,9 @@ class KeychainTokenStore final : public TokenStore {
   static constexpr const char* appService = "app.velmora.mac";  // the app's items
   static constexpr const char* cliService = "app.velmora.cli";  // the program's own sign-in
 
-  KeychainTokenStore(QString service, QString account) : service_(std::move(service)), account_(std::move(account)) {}
+  // Every keyring call waits within `bounds`.
+  KeychainTokenStore(QString service, QString account, velmora_keyring::Bounds bounds = {})
+      : service_(std::move(service)), account_(std::move(account)), bounds_(std::move(bounds)) {}
 
   // The address's text without any user-info and with every trailing "/" removed.
   static QString account(const QUrl& serverURL);
@@ -30,6 +34,7 @@ class KeychainTokenStore final : public TokenStore {
  private:
   QString service_;
   QString account_;
+  velmora_keyring::Bounds bounds_;
 };
 
 }  // namespace velmora::kit::accounts

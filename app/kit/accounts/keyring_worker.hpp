@@ -7,6 +7,7 @@
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -32,14 +33,20 @@ class QSettings;
 // A job that reads after an earlier job's write sees it: they run in order. The worker
 // outlives every caller (the app makes it before its models); a caller touches it only
 // until its first suspension.
+//
+// Its end never waits long on the keyring, which may never answer (a hung daemon, an unlock
+// prompt whose prompter went away). The destructor gives the jobs posted so far a moment to
+// run as usual; past that it stops the keyring: the call running is given up within a
+// fraction of a second and every later one fails at once as stopped (a failure, never "no
+// token"), so the remaining jobs run through quickly and the thread is joined. What a
+// given-up call leaves running holds nothing of the worker's, the app's or the GUI thread's
+// (the keyring library's bounds), so nothing outlives what it uses.
 namespace velmora::kit::accounts {
 
 class KeyringWorker {
  public:
   // A token store of (service, account).
   using Stores = std::function<std::unique_ptr<TokenStore>(const QString& service, const QString& account)>;
-  // Keyring items: what the app runs with.
-  static Stores keyringStores();
 
   // What a job finds on the worker, made there for it alone.
   class Place {
@@ -56,8 +63,12 @@ class KeyringWorker {
     const Stores& stores_;
   };
 
-  explicit KeyringWorker(QString settingsPath, Stores stores = keyringStores());
-  // Runs every job posted so far (a save is never lost), then ends the thread.
+  // Over the user's keyring, its calls stopped when the worker ends.
+  explicit KeyringWorker(QString settingsPath);
+  // Over the given stores (tests, a run on canned answers).
+  KeyringWorker(QString settingsPath, Stores stores);
+  // Runs every job posted so far (a save is never lost), then ends the thread; a keyring that
+  // has not let the jobs through within a moment is stopped (above).
   ~KeyringWorker();
   KeyringWorker(const KeyringWorker&) = delete;
   KeyringWorker& operator=(const KeyringWorker&) = delete;
@@ -72,6 +83,8 @@ class KeyringWorker {
   QCoro::Task<R> withDirectory(QUrl server, Job job);
 
  private:
+  // `keyringStopped` is set when the end stops the keyring; `stores` ask it.
+  KeyringWorker(QString settingsPath, Stores stores, std::shared_ptr<std::atomic<bool>> keyringStopped);
   // Ends when the job has run and its QSettings has been written out.
   QFuture<void> post(std::function<void(Place&)> job);
 

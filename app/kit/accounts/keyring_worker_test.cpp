@@ -14,6 +14,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -119,6 +121,39 @@ TEST(KeychainRealWorker, AdoptsAndWritesWhileThisThreadReadsTheSameSettings) {
   EXPECT_EQ(QCoro::waitFor(std::move(read)), QStringLiteral("token-%1").arg(kRounds - 1));
   auto cleaning = worker.withDirectory(server, [](WorkspaceDirectory& directory) { directory.remove(QStringLiteral("acme")); });
   QCoro::waitFor(std::move(cleaning));
+}
+
+// Quitting while a read waits on a keyring that never answers (its daemon held still, as a
+// hung one is): the worker's end gives the read up within its bound instead of joining a
+// thread that never returns, and the read's caller gets a failure, never "no token".
+TEST(KeychainStalledWorker, EndsWithinItsBoundWhileAReadNeverGetsAnAnswer) {
+  VELMORA_NEED_KEYRING_TO_STALL();
+  using namespace std::chrono_literals;
+  QTemporaryDir folder;
+  auto worker = std::make_unique<KeyringWorker>(folder.filePath(QStringLiteral("VelmoraBar.conf")));
+  ::velmora::testing::StalledKeyring stalled;
+  ASSERT_TRUE(stalled.stalled());
+  auto reading = std::make_shared<std::atomic<bool>>(false);
+  auto read = worker->run([reading](KeyringWorker::Place& place) {
+    reading->store(true);
+    return place.store(QString::fromLatin1(KeychainTokenStore::appService), QStringLiteral("https://stalled.test#acme"))
+        ->read();
+  });
+  const auto patience = std::chrono::steady_clock::now() + 30s;
+  while (!reading->load() && std::chrono::steady_clock::now() < patience) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(reading->load());
+
+  const auto ending = std::chrono::steady_clock::now();
+  worker.reset();
+  const auto took = std::chrono::steady_clock::now() - ending;
+  stalled.resume();
+  // About a second on an idle machine; the bound leaves a loaded one room and still lies far
+  // below the 25 s the keyring's own calls wait before they time out.
+  EXPECT_LT(took, 10s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+  const auto result = QCoro::waitFor(std::move(read));
+  ASSERT_FALSE(result) << "a read given up is not a missing token";
+  EXPECT_EQ(result.error().kind, KeychainError::Kind::Failed);
+  EXPECT_EQ(result.error().message, u"the keyring call was stopped before the keyring answered");
 }
 
 }  // namespace

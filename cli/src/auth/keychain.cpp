@@ -7,22 +7,6 @@ namespace {
 
 using velmora_keyring::Failure;
 
-class SecretServiceKeychain final : public Keychain {
- public:
-  velmora_keyring::Outcome<void> probe() override { return velmora_keyring::probe(); }
-  velmora_keyring::Outcome<std::optional<std::string>> get(std::string_view service,
-                                                          std::string_view account) override {
-    return velmora_keyring::lookup(service, account);
-  }
-  velmora_keyring::Outcome<void> set(std::string_view service, std::string_view account,
-                                    std::string_view secret) override {
-    return velmora_keyring::store(service, account, secret);
-  }
-  velmora_keyring::Outcome<bool> remove(std::string_view service, std::string_view account) override {
-    return velmora_keyring::erase(service, account);
-  }
-};
-
 CliError unavailable(const Failure& f) {
   return CliError::other(fmt::format("the OS keychain is unavailable: {}", f.message));
 }
@@ -45,8 +29,24 @@ CliError keychain_error(const Failure& f, std::string_view operation_failed) {
 
 }  // namespace
 
+velmora_keyring::Outcome<void> SecretServiceKeychain::probe() { return velmora_keyring::probe(bounds_); }
+
+velmora_keyring::Outcome<std::optional<std::string>> SecretServiceKeychain::get(std::string_view service,
+                                                                               std::string_view account) {
+  return velmora_keyring::lookup(service, account, bounds_);
+}
+
+velmora_keyring::Outcome<void> SecretServiceKeychain::set(std::string_view service, std::string_view account,
+                                                         std::string_view secret) {
+  return velmora_keyring::store(service, account, secret, std::nullopt, bounds_);
+}
+
+velmora_keyring::Outcome<bool> SecretServiceKeychain::remove(std::string_view service, std::string_view account) {
+  return velmora_keyring::erase(service, account, bounds_);
+}
+
 Keychain& system_keychain() {
-  static SecretServiceKeychain keychain;  // stateless: libsecret keeps the connection
+  static SecretServiceKeychain keychain;  // no state of its own: libsecret keeps the connection
   return keychain;
 }
 

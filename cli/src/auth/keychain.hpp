@@ -31,7 +31,22 @@ class Keychain {
   virtual velmora_keyring::Outcome<bool> remove(std::string_view service, std::string_view account) = 0;
 };
 
-// The user's keyring through the Secret Service.
+// The user's keyring through the Secret Service, every call within `bounds`: a run that must
+// stop when asked gives a read up that the keyring never answers.
+class SecretServiceKeychain final : public Keychain {
+ public:
+  explicit SecretServiceKeychain(velmora_keyring::Bounds bounds = {}) : bounds_(std::move(bounds)) {}
+  velmora_keyring::Outcome<void> probe() override;
+  velmora_keyring::Outcome<std::optional<std::string>> get(std::string_view service, std::string_view account) override;
+  velmora_keyring::Outcome<void> set(std::string_view service, std::string_view account,
+                                    std::string_view secret) override;
+  velmora_keyring::Outcome<bool> remove(std::string_view service, std::string_view account) override;
+
+ private:
+  velmora_keyring::Bounds bounds_;
+};
+
+// The user's keyring through the Secret Service, with the keyring's own bounds.
 Keychain& system_keychain();
 
 // A keychain held in memory, for tests; `fail` makes every operation fail that way.

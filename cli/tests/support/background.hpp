@@ -32,6 +32,8 @@ class Background {
   void close_output();
   // Waits for the program to end and reaps it; its wait status.
   int wait();
+  // The same, waiting at most `limit`; nothing when it still runs by then.
+  std::optional<int> wait_for(std::chrono::milliseconds limit);
 
  private:
   pid_t pid_ = -1;

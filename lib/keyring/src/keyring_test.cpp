@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 
 #include "support/secret_service.hpp"
@@ -76,6 +77,44 @@ TEST(KeyringFailureKind, TellsNoServiceAndLockedFromAFailure) {
   // Where nothing tells, the caller's own reading stands (a connection that failed at all).
   EXPECT_EQ(failure_kind("some-other-quark", 1, Kind::Unavailable), Kind::Unavailable);
   EXPECT_EQ(failure_kind("secret-error", SECRET_ERROR_IS_LOCKED, Kind::Unavailable), Kind::Locked);
+}
+
+// A daemon that never answers (held still, as a hung one is): a call ends as soon as its
+// caller stops it, or when its limit passes, as a failure that says which, never as "no
+// item"; once the daemon goes on, the keyring answers as before.
+TEST(KeyringStalled, ACallWithoutAnswerEndsWhenStoppedOrOutOfTime) {
+  VELMORA_NEED_KEYRING_TO_STALL();
+  using namespace std::chrono_literals;
+  const std::string a = account("https://stalled.example");
+  ASSERT_TRUE(store(kService, a, "kept"));
+  {
+    velmora::testing::StalledKeyring stalled;
+    ASSERT_TRUE(stalled.stalled());
+    int asked = 0;
+    auto started = std::chrono::steady_clock::now();
+    // Stopped on the fifth question: by then the call has waited a while for its answer.
+    auto stopped = lookup(kService, a, Bounds{.stop = [&asked] { return ++asked == 5; }});
+    auto took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().kind, Failure::Kind::Stopped);
+    EXPECT_EQ(asked, 5);
+    EXPECT_LT(took, 10s);  // the daemon's own time-out is 25 s
+
+    started = std::chrono::steady_clock::now();
+    auto late = lookup(kService, a, Bounds{.limit = 300ms});
+    took = std::chrono::steady_clock::now() - started;
+    ASSERT_FALSE(late);
+    EXPECT_EQ(late.error().kind, Failure::Kind::Unavailable);
+    EXPECT_EQ(late.error().message, "the keyring did not answer in time");
+    EXPECT_LT(took, 10s);
+
+    // A caller already stopping does not wait at all.
+    auto refused = erase(kService, a, Bounds{.stop = [] { return true; }});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind, Failure::Kind::Stopped);
+  }
+  EXPECT_EQ(lookup(kService, a).value(), "kept");
+  EXPECT_EQ(erase(kService, a).value(), true);
 }
 
 TEST(KeyringUnavailable, NoBusIsUnavailableNotMissing) {

@@ -24,6 +24,12 @@ void bind_all(SecretLibrary& secret, velmora_dynlib::Library::Binder& binder) {
   binder.bind(secret.list_free_full, "g_list_free_full");
   binder.bind(secret.utf8_validate, "g_utf8_validate");
   binder.bind(secret.quark_to_string, "g_quark_to_string");
+  binder.bind(secret.cancellable_new, "g_cancellable_new");
+  binder.bind(secret.cancellable_cancel, "g_cancellable_cancel");
+  binder.bind(secret.main_context_new, "g_main_context_new");
+  binder.bind(secret.main_context_push_thread_default, "g_main_context_push_thread_default");
+  binder.bind(secret.main_context_pop_thread_default, "g_main_context_pop_thread_default");
+  binder.bind(secret.main_context_unref, "g_main_context_unref");
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ struct SecretLibrary {
   decltype(&::g_list_free_full) list_free_full;
   decltype(&::g_utf8_validate) utf8_validate;
   decltype(&::g_quark_to_string) quark_to_string;
+  decltype(&::g_cancellable_new) cancellable_new;
+  decltype(&::g_cancellable_cancel) cancellable_cancel;
+  decltype(&::g_main_context_new) main_context_new;
+  decltype(&::g_main_context_push_thread_default) main_context_push_thread_default;
+  decltype(&::g_main_context_pop_thread_default) main_context_pop_thread_default;
+  decltype(&::g_main_context_unref) main_context_unref;
 };
 
 // libsecret, loaded on the first call; what went wrong when it cannot be.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -81,5 +84,61 @@ inline bool restart_keyring(bool unlocked) {
 inline bool lock_keyring() { return login_keyring_is(true) || restart_keyring(false); }
 // The keyring unlocked again, for a test that stores before it locks.
 inline bool unlock_keyring() { return login_keyring_is(false) || restart_keyring(true); }
+
+// The process that owns the Secret Service's name on the session bus; 0 when none does.
+inline pid_t keyring_daemon() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (bus == nullptr) {
+    g_clear_error(&error);
+    return 0;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+      g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+      &error);
+  g_object_unref(bus);
+  if (reply == nullptr) {
+    g_clear_error(&error);
+    return 0;
+  }
+  guint32 pid = 0;
+  g_variant_get(reply, "(u)", &pid);
+  g_variant_unref(reply);
+  return static_cast<pid_t>(pid);
+}
+
+// The keyring daemon held still (SIGSTOP) while this lives, as a hung daemon is: every call
+// to it waits for an answer that does not come. Only tests whose keyring is their own may
+// do this (the keyring_stalled tests set VELMORA_KEYRING_MAY_STOP); with_keyring.sh lets a
+// daemon go on that a test left stopped.
+class StalledKeyring {
+ public:
+  StalledKeyring() : pid_(keyring_daemon()) {
+    if (pid_ > 0 && ::kill(pid_, SIGSTOP) != 0) pid_ = 0;
+  }
+  ~StalledKeyring() { resume(); }
+  StalledKeyring(const StalledKeyring&) = delete;
+  StalledKeyring& operator=(const StalledKeyring&) = delete;
+
+  bool stalled() const { return pid_ > 0; }
+  // Lets the daemon go on before this goes.
+  void resume() {
+    if (pid_ > 0) ::kill(pid_, SIGCONT);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// Skips a test that would stop the keyring daemon unless its keyring is its own.
+#define VELMORA_NEED_KEYRING_TO_STALL()                                                         \
+  do {                                                                                          \
+    VELMORA_NEED_SECRET_SERVICE();                                                              \
+    if (std::getenv("VELMORA_KEYRING_MAY_STOP") == nullptr) {                                   \
+      GTEST_SKIP() << "only the keyring_stalled tests may stop the keyring daemon";             \
+    }                                                                                           \
+  } while (false)
 
 }  // namespace velmora::testing

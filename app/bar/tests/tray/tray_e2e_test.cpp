@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "fake_desktop.hpp"
@@ -369,6 +370,33 @@ TEST_F(TrayEndToEnd, ASecondLaunchOpensTheFirstOnesWindowAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 
   ASSERT_TRUE(click(item, "Quit Velmora"));
+  EXPECT_EQ(exitOf(first), 0);
+}
+
+// A first launch that does not answer (held still, as a hung one is): the second does not
+// hand over to it and end in silence, but says so, on the desktop's notifications too, and
+// ends with a failure.
+TEST_F(TrayEndToEnd, ASecondLaunchSaysSoWhenTheFirstDoesNotAnswer) {
+  ASSERT_TRUE(watcher.start());
+  ASSERT_TRUE(notifications.start());
+  QProcess& first = launch();
+  ASSERT_FALSE(waitForItem().isEmpty());
+  const auto held = static_cast<pid_t>(first.processId());
+  ::kill(held, SIGSTOP);
+  QProcess& second = launch();
+  const int status = exitOf(second, kPatience + 10000);  // the second waits its patience first
+  ::kill(held, SIGCONT);
+  EXPECT_EQ(status, 1);
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        return std::ranges::any_of(notifications.sent, [&](const FakeNotifications::Sent& sent) {
+          return sent.summary == u"Velmora is not answering" && sent.body.contains(QString::number(held));
+        });
+      },
+      kPatience))
+      << "the second launch said nothing the desktop shows";
+  EXPECT_EQ(first.state(), QProcess::Running);
+  ::kill(held, SIGTERM);
   EXPECT_EQ(exitOf(first), 0);
 }
 

@@ -12,6 +12,8 @@
 #include <nlohmann/json.hpp>
 #include <velmora_token_vars/token_vars.hpp>
 
+#include "auth/environment.hpp"
+#include "auth/keychain.hpp"
 #include "concurrency/cores.hpp"
 #include "fs/path_text.hpp"
 #include "json/member.hpp"
@@ -93,7 +95,9 @@ class SyncRun {
         reader_(reader),
         named_(std::move(named)),
         termination_(termination),
-        clients_(api_url_, std::move(expected), auth::system_sources(), stopped_by(termination)),
+        keychain_(velmora_keyring::Bounds{.stop = [&termination] { return termination.requested(); }}),
+        clients_(api_url_, std::move(expected), auth::Sources{auth::process_env(), &keychain_},
+                 stopped_by(termination)),
         unchanged_(allowlist, routing_),
         reads_([this](const ListedFile& file) { return read(file); }, workers) {}
 
@@ -124,6 +128,9 @@ class SyncRun {
   const std::optional<std::set<stdfs::path>> named_;
   signals::TerminationGuard& termination_;
   bool stopped_ = false;
+  // A token read mid-run (a workspace's first session) that the keyring never answers is
+  // given up as soon as a termination signal arrives, like a call to the service.
+  auth::SecretServiceKeychain keychain_;
   Clients clients_;
   UnchangedTest unchanged_;
   Run run_;
@@ -235,7 +242,7 @@ Result<> SyncRun::handle(ReadAhead::Pending pending) {
   row.turn_count = prepared.turns;
   row.tool_call_count = prepared.tool_calls;
   if (uploads(prepared)) {
-    if (auto uploaded = upload(prepared, row, file, stamp); !uploaded) return uploaded;
+    if (auto uploaded = upload(prepared, row, file, stamp); !uploaded || stopped_) return uploaded;
   }
   // The report needs neither the body nor the turns; rows stay small however many sessions there are.
   drop_upload_parts(prepared);
@@ -248,6 +255,11 @@ Result<> SyncRun::handle(ReadAhead::Pending pending) {
 Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& file,
                          const std::optional<FileStamp>& stamp) {
   auto entry = clients_.entry_for(prepared.destination);
+  // A signal during the token read gave the read up; whatever it came to, nothing is sent.
+  if (termination_.requested()) {
+    stopped_ = true;
+    return {};
+  }
   if (!entry) return std::unexpected(entry.error());
   if (const auto* failed = std::get_if<Clients::Failed>(*entry)) {
     row.failure = failed->reason;
