@@ -10,13 +10,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <csignal>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/upload_gate.hpp"
 #include "sync_home.hpp"
 
 namespace velmora::testing {
@@ -49,29 +48,8 @@ inline pid_t spawn_velmora(const std::vector<std::string>& args, const std::map<
   return pid;
 }
 
-// Holds uploads back until released. A base made before the service and gone after it, so
-// no handler of the service waits on it once it is gone.
-class UploadGate {
- public:
-  // Holds the upload whose handler calls it until `release` (at most 30 s).
-  void hold() {
-    std::unique_lock lock(mutex_);
-    released_.wait_for(lock, std::chrono::seconds(30), [&] { return release_; });
-  }
-  void release() {
-    {
-      std::lock_guard lock(mutex_);
-      release_ = true;
-    }
-    released_.notify_all();
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
-};
-
+// The gate is a base made before the service and gone after it, so no handler of the
+// service waits on it once it is gone.
 class HeldUploads : public UploadGate, public SyncHome {
  protected:
   std::atomic<int> seen{0};  // uploads that reached the service
