@@ -392,7 +392,8 @@ TEST_F(BarWholeSystem, ACancelledSyncSaysWhatItSentAndKeepsIt) {
   EXPECT_EQ(m.errorMessage(), QString());
   tray::MenuInput input;
   m.fillMenu(input, QDateTime::currentDateTimeUtc());
-  const tray::MenuItem* line = tray::findItem(tray::buildMenu(input), QStringLiteral("last-sync"));
+  const tray::Menu menu = tray::buildMenu(input);
+  const tray::MenuItem* line = tray::findItem(menu, QStringLiteral("last-sync"));
   ASSERT_NE(line, nullptr);
   EXPECT_EQ(line->label, u"Sync cancelled just now: 2 sessions sent");
   EXPECT_EQ(m.ledger().entries().size(), 2U);
