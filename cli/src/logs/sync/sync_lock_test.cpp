@@ -4,8 +4,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -45,11 +47,18 @@ TEST_F(SyncLockTest, AProgramStartedMeanwhileDoesNotKeepIt) {
   auto held = SyncLock::take(folder);
   ASSERT_TRUE(held);
   pid_t sleeper = -1;
-  const char* argv[] = {"/bin/sleep", "60", nullptr};
+  const char* argv[] = {"/bin/sleep", "300", nullptr};
   // No file actions: whatever is not closed on exec is inherited.
   ASSERT_EQ(::posix_spawn(&sleeper, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
   held = std::unexpected(CliError::other("dropped"));
-  const auto again = SyncLock::take(folder);
+  // The system lets the spawn return a moment before the new program has closed what it
+  // must not keep: the lock comes free then, well before the program ends.
+  auto again = SyncLock::take(folder);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!again && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    again = SyncLock::take(folder);
+  }
   ::kill(sleeper, SIGKILL);
   ::waitpid(sleeper, nullptr, 0);
   EXPECT_TRUE(again) << again.error().debug();
