@@ -166,6 +166,24 @@ TEST_F(BarModelSync, AnotherSyncRunningIsNoFailureAndItsRequestIsTriedAgain) {
   EXPECT_EQ(timers.running(std::chrono::seconds(45)), 0);
 }
 
+// A full sync the user starts while a refused one waits does what that one was for: no
+// second run follows it, and the retry finds nothing left to do.
+TEST_F(BarModelSync, AFullSyncCoversTheOneWaitingBehindAnotherSync) {
+  config.anotherSyncRetry = std::chrono::seconds(45);
+  velmora.answer("sync", {"", "error: another sync is running\n", 75}, 1);
+  velmora.answer("sync", {syncReportLine(1)});
+  sync_control::BarModel& m = make();
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(m.state().notice(), u"Another sync is running");
+  m.syncNow({}, true);
+  ASSERT_TRUE(waitForSync());
+  EXPECT_FALSE(m.state().isSyncing());  // a run that followed would have started at once
+  EXPECT_EQ(timers.fire(std::chrono::seconds(45)), 1);
+  EXPECT_FALSE(m.state().isSyncing());
+  EXPECT_EQ(velmora.calls("sync"), (QStringList{kFull, kFull}));
+}
+
 TEST_F(BarModelSync, RequestsDuringARunBecomeOneFullSyncWhenAnyAskedForOne) {
   velmora.answer("sync", {syncReportLine(0)});
   sync_control::BarModel& m = make();

@@ -27,6 +27,8 @@ void BarModel::syncNow(const QStringList& files, bool userInitiated) {
     }
     return;
   }
+  // A full run does what a full run still waiting behind another sync was for.
+  if (files.isEmpty()) fullSyncWanted_ = false;
   sync::SyncState next = state_;
   next.begin();
   lastSyncAttemptAt_ = options_.clock();
