@@ -6,9 +6,12 @@
 #include <string>
 #include <vector>
 
+#include <velmora_token_vars/token_vars.hpp>
+
 #include "cli.hpp"
 #include "dispatch.hpp"
 #include "memory/heaps.hpp"
+#include "signals/parent_watch.hpp"
 
 namespace velmora {
 namespace {
@@ -20,13 +23,30 @@ bool flush_streams() {
   return out_ok && err_ok;
 }
 
-int exit_status(const CliError& error) { return error.kind() == CliError::Kind::NotLoggedIn ? 2 : 1; }
+// The program's exit statuses: 0 success; 1 a failure; 2 not signed in (and, from the
+// parser, a usage error); 75 a `logs sync` that found another sync of its ledger running
+// and sent nothing (try again once that one has ended). `status` chooses its own 2 and 0;
+// a run stopped by a termination signal ends by that signal.
+int exit_status(const CliError& error) {
+  switch (error.kind()) {
+    case CliError::Kind::NotLoggedIn:
+      return 2;
+    case CliError::Kind::Busy:
+      return velmora_token_vars::kAnotherSyncStatus;
+    case CliError::Kind::Api:
+    case CliError::Kind::Other:
+      break;
+  }
+  return 1;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // A write to a closed pipe must come back as an error value, not kill the process.
   std::signal(SIGPIPE, SIG_IGN);
+  // Before any thread starts: it reads and clears a variable of the environment.
+  signals::end_with_parent();
   // How the allocator keeps memory is the process's to choose, once, before any thread starts.
   memory::tune_heaps();
 

@@ -9,11 +9,13 @@ namespace velmora {
 // The error of every command. Only the entry prints it and picks the exit status.
 class CliError {
  public:
-  enum class Kind { NotLoggedIn, Api, Other };
+  // Busy: the work is already being done by another run, and this one did nothing.
+  enum class Kind { NotLoggedIn, Api, Other, Busy };
 
   static CliError not_logged_in(std::string message) { return {Kind::NotLoggedIn, std::move(message)}; }
   static CliError api(std::string message) { return {Kind::Api, std::move(message)}; }
   static CliError other(std::string message) { return {Kind::Other, std::move(message)}; }
+  static CliError busy(std::string message) { return {Kind::Busy, std::move(message)}; }
 
   Kind kind() const { return kind_; }
   // The display text is the message alone, whatever the kind.

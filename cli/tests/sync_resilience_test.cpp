@@ -13,71 +13,12 @@
 #include <thread>
 
 #include "logs/sync/ledger.hpp"
-#include "sync_home.hpp"
+#include "held_uploads.hpp"
 
 namespace velmora::testing {
 namespace {
 
-// Starts velmora without waiting for it, so the test can kill it mid-run.
-pid_t spawn(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
-  std::vector<std::string> strings = {VELMORA_BIN};
-  strings.insert(strings.end(), args.begin(), args.end());
-  std::vector<std::string> pairs;
-  for (const auto& [k, v] : env) pairs.push_back(k + "=" + v);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // The run meets signals as a fresh process does, whatever the test process holds or ignores.
-    for (const int signal : {SIGTERM, SIGINT}) std::signal(signal, SIG_DFL);
-    sigset_t none;
-    sigemptyset(&none);
-    ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    std::vector<char*> argv, envp;
-    for (auto& s : strings) argv.push_back(s.data());
-    for (auto& s : pairs) envp.push_back(s.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  return pid;
-}
-
-class SyncResilience : public SyncHome {
- protected:
-  std::atomic<int> seen{0};  // uploads that reached the service
-
-  // Holds the upload whose handler calls it until the run has ended (at most 30 s).
-  void hold() {
-    std::unique_lock lock(mutex_);
-    released_.wait_for(lock, std::chrono::seconds(30), [&] { return release_; });
-  }
-  // Starts `--json logs sync`, sends it `signal` once `held` uploads have reached the service,
-  // waits for its end and lets the held upload go; the run's wait status.
-  int signal_at_upload(int held, int signal) {
-    const pid_t pid = spawn({"--api-url", service.url(), "--json", "logs", "sync"}, env());
-    EXPECT_GT(pid, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (seen < held && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ::kill(pid, signal);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    {
-      std::lock_guard lock(mutex_);
-      release_ = true;
-    }
-    released_.notify_all();
-    return status;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
-};
+class SyncResilience : public HeldUploads {};
 
 TEST_F(SyncResilience, BusyServiceIsRetriedWithinTheRun) {
   add_claude("c-app", app);
@@ -166,7 +107,7 @@ TEST_F(SyncResilience, KillInTheMiddleLosesNothing) {
 
 // Cancel Sync (SIGTERM) or Ctrl-C (SIGINT) while an upload waits for its answer: the run
 // starts no further upload, keeps in the ledger exactly the sessions the service confirmed,
-// and ends by that signal, as its parent expects; the next run sends only the rest.
+// reports them, and ends by that signal, as its parent expects; the next run sends only the rest.
 class SyncStopped : public SyncResilience, public ::testing::WithParamInterface<int> {};
 
 TEST_P(SyncStopped, KeepsWhatTheServiceConfirmedAndEndsByTheSignal) {
@@ -188,7 +129,8 @@ TEST_P(SyncStopped, KeepsWhatTheServiceConfirmedAndEndsByTheSignal) {
     return Reply::json(200, fmt::format(R"({{"id":"src_{}","created":true}})", seen.load()));
   });
 
-  const int status = signal_at_upload(kHeld, GetParam());
+  const auto output = home / "stopped-run.out";
+  const int status = signal_at_upload(kHeld, GetParam(), output.string());
   ASSERT_EQ(seen.load(), kHeld) << "the run started another upload after the signal";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam()) << "wait status " << status;
 
@@ -203,6 +145,17 @@ TEST_P(SyncStopped, KeepsWhatTheServiceConfirmedAndEndsByTheSignal) {
   std::set<std::string> kept;
   for (const auto& entry : *entries) kept.insert(entry.path);
   EXPECT_EQ(kept, expected);
+
+  // What the stopped run did, as its report says: the confirmed sessions went up.
+  const std::string printed = read_text(output).value_or("");
+  const auto stopped = nlohmann::json::parse(printed.substr(0, printed.find('\n')), nullptr, false);
+  ASSERT_TRUE(stopped.is_object()) << printed;
+  EXPECT_EQ(stopped["uploaded"], kHeld - 1);
+  std::set<std::string> reported;
+  for (const auto& row : stopped["sessions"]) {
+    if (row["status"] == "uploaded") reported.insert(row["file"].get<std::string>());
+  }
+  EXPECT_EQ(reported, expected);
 
   const std::size_t before = uploads().size();
   const auto rest = sync();

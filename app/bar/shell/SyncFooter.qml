@@ -33,8 +33,10 @@ ColumnLayout {
             text: footer.status
             font: Theme.monoFont(10.5)
             color: Theme.ink3
+            // A cancelled run's line also says what it sent: room for it in a narrow sidebar.
+            wrapMode: Text.Wrap
             elide: Text.ElideRight
-            maximumLineCount: 1
+            maximumLineCount: 2
         }
     }
     VlSelectableText {

@@ -67,5 +67,25 @@ TEST_F(SyncFooterInTheWindow, ShowsARunThenItsFailureWithTheWayToCopyIt) {
   picture(QStringLiteral("footer-failed"));
 }
 
+// Cancel Sync after the program sent two sessions: the footer says so, in full.
+TEST_F(SyncFooterInTheWindow, ACancelledRunSaysWhatItSentInFull) {
+  now = QDateTime::currentDateTimeUtc();  // the footer words the time since by the wall clock
+  window.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.window()));
+  velmora.answer("sync", {.outOnTerm = kit::testing::syncReportLine(2)});
+  velmora.hold("sync");
+  model->syncNow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return velmora.calls("sync").size() == 1; }, 20'000));
+  model->cancelSync();
+  ASSERT_TRUE(waitForSync());
+  const QString line = QStringLiteral("Sync cancelled just now: 2 sessions sent");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return text(QStringLiteral("syncStatus")) == line; }))
+      << text(QStringLiteral("syncStatus")).toStdString();
+  EXPECT_FALSE(item(QStringLiteral("syncStatus"))->property("truncated").toBool());
+  EXPECT_FALSE(item(QStringLiteral("syncError"))->isVisible());
+  picture(QStringLiteral("footer-cancelled"));
+  velmora.release("sync");
+}
+
 }  // namespace
 }  // namespace velmora::bar

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QUrl>
 
+#include <unistd.h>
+
 #include <velmora_token_vars/token_vars.hpp>
 
 #include "kit/accounts/keychain_token_store.hpp"
@@ -95,6 +97,8 @@ QString workspaceVariable(const QString& workspaceId) {
 
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff) {
   Environment environment = base;
+  // Inherited, it would name the app's own parent: only `endWithThisProcess` names one.
+  environment.erase(name(names::kParentPidVar));
   const QString apiVariable = name(names::kApiUrlVar);
   if (handoff) {
     std::erase_if(environment, [](const auto& entry) { return names::is_token_variable(entry.first.toStdString()); });
@@ -124,6 +128,11 @@ Environment current() {
   Environment environment;
   for (const QString& key : system.keys()) environment[key] = system.value(key);
   return environment;
+}
+
+void endWithThisProcess(Environment& environment) {
+  if (::gettid() != ::getpid()) return;
+  environment[name(names::kParentPidVar)] = QString::number(::getpid());
 }
 
 std::optional<QString> tokenProblem(const Environment& environment) {

@@ -48,6 +48,11 @@ QString workspaceVariable(const QString& workspaceId);
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff);
 // The app's own process environment.
 Environment current();
+// `environment` naming this process as the parent the child ends with (VELMORA_PARENT_PID),
+// when called on the process's first thread, whose end is the process's: the system signals
+// a child when the thread that started it ends, so a child started on any other thread is
+// not named one (a finished helper would stop it). The child must be started on this thread.
+void endWithThisProcess(Environment& environment);
 // Why a child cannot be given `environment`: a token variable longer than `accounts::longestToken`.
 std::optional<QString> tokenProblem(const Environment& environment);
 }  // namespace CLIEnvironment

@@ -1,10 +1,13 @@
 #include "kit/cli/cli_environment.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "kit/accounts/workspace_directory.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
@@ -91,6 +94,26 @@ TEST(CLIEnvironmentMake, WithoutAHandoffKeepsWhatItInherits) {
   EXPECT_FALSE(login.contains("VELMORA_NO_KEYCHAIN"));
   EXPECT_EQ(CLIEnvironment::make({{"VELMORA_API_URL", "https://set"}}, kApi, std::nullopt).at("VELMORA_API_URL"),
             u"https://set");
+}
+
+// The system signals a child when the thread that started it ends: only the process's first
+// thread, whose end is the process's, names the app as the parent to end with.
+TEST(CLIEnvironmentEndWithThisProcess, OnlyFromTheProcesssFirstThreadAndNeverInherited) {
+  const QString variable = QStringLiteral("VELMORA_PARENT_PID");
+  for (const auto& handed : {std::optional<CLITokenHandoff>(handoff(QStringLiteral("t"), std::nullopt)),
+                             std::optional<CLITokenHandoff>()}) {
+    const Environment made = CLIEnvironment::make({{variable, QStringLiteral("4242")}}, kApi, handed);
+    EXPECT_FALSE(made.contains(variable)) << "an inherited parent stays";
+  }
+
+  Environment onFirstThread;
+  CLIEnvironment::endWithThisProcess(onFirstThread);
+  EXPECT_EQ(onFirstThread, (Environment{{variable, QString::number(QCoreApplication::applicationPid())}}));
+
+  Environment onHelper{{QStringLiteral("HOME"), QStringLiteral("/h")}};
+  std::thread helper([&onHelper] { CLIEnvironment::endWithThisProcess(onHelper); });
+  helper.join();
+  EXPECT_EQ(onHelper, (Environment{{QStringLiteral("HOME"), QStringLiteral("/h")}}));
 }
 
 TEST(CLIEnvironmentMake, AppendsTheStandardFoldersToPath) {

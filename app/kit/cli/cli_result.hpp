@@ -15,6 +15,8 @@ struct CLIResult {
   bool signalled = false;   // a signal ended the child: `status` is its number
 
   bool succeeded() const { return status == 0 && !signalled; }
+  // A `logs sync` that found another sync of its ledger running and sent nothing.
+  bool foundAnotherSync() const;
   // "<program> exited with status N", or "<program> was ended by signal N".
   QString endText(const QString& program = QStringLiteral("velmora")) const;
   // The program's first error line, else `endText()`.

@@ -75,6 +75,9 @@ QCoro::Task<RunOutcome> Program::run(QStringList arguments, cli::StderrLineCallb
   } else {
     environment = cli::CLIEnvironment::make(options_.environment, apiURL, std::nullopt);
   }
+  // A run outlives no app, even one killed hard: the same run started by the next app would
+  // go side by side with it. Every run starts on this thread (the program is main-thread only).
+  cli::CLIEnvironment::endWithThisProcess(environment);
   keepHandle(handle);
   const cli::RunLimits limits = limitsFor(arguments, options_);
   std::expected<cli::CLIResult, cli::CLIRunError> result;

@@ -25,7 +25,7 @@ class KeyringWorker;
 // The velmora program as the app runs it: where it is, the server it is pointed at, and
 // one-shot runs handed what they need of the saved sign-ins. Every page runs the program
 // through the app's one instance, so that opt-in commands queue together and every run ends
-// when the app quits. Main thread only.
+// when the app quits, or is killed (each run is told to end with it). Main thread only.
 namespace velmora::kit::program {
 
 // The outcome of one program run: its result, or why it did not run.

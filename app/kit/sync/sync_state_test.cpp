@@ -98,6 +98,65 @@ TEST(SyncStateValues, LastSyncLineInTheLocalesWords) {
   }
 }
 
+// A report of `statuses`, one session a status.
+cli::SyncReport reportOf(std::initializer_list<const char*> statuses) {
+  cli::SyncReport report;
+  for (const char* status : statuses) {
+    cli::SyncedSession session;
+    session.sessionId = QString::number(report.sessions.size());
+    session.status = QString::fromLatin1(status);
+    report.sessions.push_back(session);
+  }
+  return report;
+}
+
+// A cancelled run that sent sessions says so until a run succeeds; one that sent none, or
+// said nothing, leaves the line as it was.
+TEST(SyncStateValues, ACancelledRunSaysWhatItSent) {
+  const struct {
+    std::optional<cli::SyncReport> report;
+    bool syncedBefore;
+    qint64 seconds;  // after the cancel
+    const char* line;
+  } cases[] = {
+      {reportOf({"uploaded", "unchanged", "failed", "skipped"}), false, 10, "Sync cancelled just now: 2 sessions sent"},
+      {reportOf({"uploaded"}), true, 300, "Sync cancelled 5 minutes ago: 1 session sent"},
+      {reportOf({"failed", "would_upload"}), false, 10, "Not synced yet"},
+      {reportOf({}), true, 10, "Last sync 1 minute ago"},
+      {std::nullopt, false, 10, "Not synced yet"},
+      {std::nullopt, true, 10, "Last sync 1 minute ago"},
+  };
+  for (const auto& c : cases) {
+    SyncState s;
+    if (c.syncedBefore) s.succeed(reportOf({"uploaded"}), kStateStart.addSecs(-50));
+    ASSERT_TRUE(s.begin());
+    s.cancel(c.report, kStateStart);
+    EXPECT_EQ(s.phase, SyncPhase::idle());
+    EXPECT_EQ(s.errorMessage(), std::nullopt);
+    EXPECT_EQ(s.lastSyncLine(kStateStart.addSecs(c.seconds), kEnglish), QString::fromUtf8(c.line)) << c.line;
+  }
+
+  SyncState s;
+  s.cancel(reportOf({"uploaded", "uploaded"}), kStateStart);
+  EXPECT_EQ(s.lastReport, reportOf({"uploaded", "uploaded"}));  // its summary is of what it did
+  ASSERT_TRUE(s.begin());
+  s.succeed(reportOf({}), kStateStart.addSecs(120));
+  EXPECT_EQ(s.lastSyncLine(kStateStart.addSecs(130), kEnglish), u"Last sync just now");
+}
+
+TEST(SyncStateValues, AnotherSyncRunningIsNoFailureAndLastsUntilTheNextRun) {
+  SyncState s;
+  s.succeed(reportOf({"uploaded"}), kStateStart);
+  ASSERT_TRUE(s.begin());
+  s.deferToAnotherSync();
+  EXPECT_EQ(s.phase, SyncPhase::idle());
+  EXPECT_EQ(s.errorMessage(), std::nullopt);
+  EXPECT_EQ(s.notice(), u"Another sync is running");
+  EXPECT_EQ(s.lastSyncLine(kStateStart.addSecs(10), kEnglish), u"Last sync just now");
+  ASSERT_TRUE(s.begin());
+  EXPECT_EQ(s.notice(), std::nullopt);
+}
+
 TEST(AutoSyncIsDue, FromFiveSecondsBeforeTheInterval) {
   EXPECT_TRUE(AutoSync::isDue(std::nullopt, kStateStart));
   EXPECT_FALSE(AutoSync::isDue(kStateStart, kStateStart.addSecs(894)));

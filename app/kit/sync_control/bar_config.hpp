@@ -19,6 +19,8 @@ struct BarConfig {
   double uploadNoticeInterval = 600;                 // seconds between upload notifications
   double errorNoticeInterval = 1800;                 // seconds between the same failure's notifications
   std::chrono::milliseconds signInSyncWait{10'000};  // longest wait for the sign-in's adoption
+  // A sync that found another one running (a terminal's) is asked for again after this.
+  std::chrono::milliseconds anotherSyncRetry{60'000};
   // How long one run of the program may take before it is stopped: a sync may upload for a
   // long while and `login` waits for the user in the browser; the other commands answer at once.
   std::chrono::milliseconds longRunDeadline{std::chrono::hours(1)};

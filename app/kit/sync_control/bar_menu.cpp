@@ -12,6 +12,7 @@ void BarModel::fillMenu(tray::MenuInput& input, const QDateTime& now, const QLoc
   input.lastSyncLine = state_.lastSyncLine(now, locale);
   input.lastSummary = state_.lastReport ? std::optional<QString>(state_.lastReport->summary()) : std::nullopt;
   input.errorHint = state_.errorHint();
+  input.syncNotice = state_.notice();
   input.paused = paused_;
   input.pendingFiles = pendingFiles_;
   input.held.clear();

@@ -275,6 +275,15 @@ class BarModel : public velmora::kit::sync::SyncControl {
   // The state, held sessions, ledger, failed files and notices after a run that was not cancelled.
   void recordSync(const RunOutcome& outcome, const QStringList& files);
   void recordReport(const cli::SyncReport& report);
+  // The state and ledger after a run the user stopped: what it sent before it stopped stands.
+  void recordCancelled(const RunOutcome& outcome);
+  // The run found another sync going on and sent nothing: what it was for waits, and is
+  // asked for again a while later.
+  void deferToAnotherSync(const QStringList& files);
+  void retryAfterAnotherSync();
+  // What was asked for during a run: a full sync, else (unless paused) the queued files.
+  void startWhatWaits();
+  void recordInLedger(const cli::SyncReport& report);
   void notifyUploads(const cli::SyncReport& report);
   void notifyFailure();
   void post(const QString& title, const QString& body);
@@ -334,6 +343,7 @@ class BarModel : public velmora::kit::sync::SyncControl {
   std::optional<QString> defaultWorkspaceFailure_;
   std::optional<QMetaObject::Connection> signInSyncObserver_;
   std::unique_ptr<Ticker> signInSyncTimeout_;
+  std::unique_ptr<Ticker> anotherSyncRetry_;
   async::Lifetime lifetime_;
 };
 

@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -113,6 +114,74 @@ TEST_F(BarModelSync, EachCommandIsHandedOnlyTheTokensItNeeds) {
   EXPECT_FALSE(status.contains(u"tok-acme")) << status.toStdString();
   EXPECT_FALSE(status.contains(u"inherited"));
   EXPECT_TRUE(status.contains(u"VELMORA_API_URL="));
+}
+
+// The app names itself as the parent its runs end with, so no run outlives it.
+TEST_F(BarModelSync, EveryRunIsToldToEndWithTheApp) {
+  velmora.answer("sync", {syncReportLine(0)});
+  sync_control::BarModel& m = make();
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  const QString parent = QStringLiteral("VELMORA_PARENT_PID=%1").arg(QCoreApplication::applicationPid());
+  for (const char* word : {"sync", "status"}) {
+    const QStringList runs = velmora.environments(QString::fromLatin1(word));
+    ASSERT_FALSE(runs.isEmpty()) << word;
+    for (const QString& run : runs) EXPECT_TRUE(run.split(u' ').contains(parent)) << word << ": " << run.toStdString();
+  }
+}
+
+// The program found another sync of its ledger running (a terminal's) and sent nothing:
+// no failure, one message wherever the tray shows one, and what the run was for is asked
+// for again a while later.
+TEST_F(BarModelSync, AnotherSyncRunningIsNoFailureAndItsRequestIsTriedAgain) {
+  config.anotherSyncRetry = std::chrono::seconds(45);
+  velmora.answer("sync",
+                 {"", "{\"error\":\"another sync is running \u2014 let it finish, then run `velmora logs sync` again\"}\n", 75},
+                 1);
+  velmora.answer("sync", {syncReportLine(1)});
+  sync_control::BarModel& m = make();
+  const QStringList files = {QStringLiteral("/t/a.jsonl")};
+  m.syncNow(files);
+  ASSERT_TRUE(waitForSync());
+
+  EXPECT_EQ(m.phaseKind(), Phase::Idle);
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_TRUE(notifier.sent.isEmpty());
+  EXPECT_TRUE(m.failedFiles().empty());
+  tray::MenuInput input;
+  m.fillMenu(input, now);
+  const QString notice = QStringLiteral("Another sync is running");
+  EXPECT_EQ(tray::stateLines(input), (std::vector<tray::StateLine>{{QStringLiteral("sync-notice"), notice}}));
+  EXPECT_EQ(tray::trayToolTip(input), QStringLiteral("Velmora\n") + notice);
+  EXPECT_EQ(m.state().notice(), notice);  // the window's footer says it from here
+
+  // Nothing starts at once; the retry asks for the same files again.
+  EXPECT_EQ(velmora.calls("sync").size(), 1);
+  EXPECT_EQ(timers.fire(std::chrono::seconds(45)), 1);
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(velmora.calls("sync"), (QStringList{sessionCall(files), sessionCall(files)}));
+  EXPECT_EQ(m.state().notice(), std::nullopt);
+  ASSERT_TRUE(m.state().lastReport);
+  EXPECT_EQ(m.state().lastReport->uploaded, 1);
+  EXPECT_EQ(timers.running(std::chrono::seconds(45)), 0);
+}
+
+// A full sync the user starts while a refused one waits does what that one was for: no
+// second run follows it, and the retry finds nothing left to do.
+TEST_F(BarModelSync, AFullSyncCoversTheOneWaitingBehindAnotherSync) {
+  config.anotherSyncRetry = std::chrono::seconds(45);
+  velmora.answer("sync", {"", "error: another sync is running\n", 75}, 1);
+  velmora.answer("sync", {syncReportLine(1)});
+  sync_control::BarModel& m = make();
+  m.syncNow();
+  ASSERT_TRUE(waitForSync());
+  EXPECT_EQ(m.state().notice(), u"Another sync is running");
+  m.syncNow({}, true);
+  ASSERT_TRUE(waitForSync());
+  EXPECT_FALSE(m.state().isSyncing());  // a run that followed would have started at once
+  EXPECT_EQ(timers.fire(std::chrono::seconds(45)), 1);
+  EXPECT_FALSE(m.state().isSyncing());
+  EXPECT_EQ(velmora.calls("sync"), (QStringList{kFull, kFull}));
 }
 
 TEST_F(BarModelSync, RequestsDuringARunBecomeOneFullSyncWhenAnyAskedForOne) {

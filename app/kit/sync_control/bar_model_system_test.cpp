@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,6 +18,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <set>
 
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/workspace_model.hpp"
@@ -28,6 +30,7 @@
 #include "kit/sync_control/testing/manual_timers.hpp"
 #include "kit/tray/tray_menu.hpp"
 #include "support/fake_service.hpp"
+#include "support/upload_gate.hpp"
 
 namespace velmora::kit::testing {
 namespace {
@@ -36,6 +39,7 @@ using namespace std::chrono_literals;
 using velmora::testing::FakeService;
 using velmora::testing::Recorded;
 using velmora::testing::Reply;
+using velmora::testing::UploadGate;
 
 std::string claudeTranscript(const std::string& id, const std::string& cwd) {
   const auto line = [](const nlohmann::json& j) { return j.dump() + "\n"; };
@@ -356,6 +360,108 @@ TEST_F(BarWholeSystem, ConcurrentAllowAndDenyBothLand) {
   }
   paths.sort();
   EXPECT_EQ(paths, (QStringList{first, second}));
+}
+
+// Every upload numbered from 1; the `held`th waits at the gate before its answer.
+void holdUpload(FakeService& service, int held, std::shared_ptr<UploadGate> gate, std::shared_ptr<std::atomic<int>> seen) {
+  service.on("POST", "/v1/pages/sources", [held, gate, seen](const Recorded&) {
+    const int n = ++*seen;
+    if (n == held) gate->hold();
+    return Reply::json(200, R"({"id":"src_)" + std::to_string(n) + R"(","created":true})");
+  });
+}
+
+// Cancel Sync after two sessions went up: the tray says what the run did rather than "Not
+// synced yet", the app's ledger holds them as the program's does, and the next run sends
+// only the rest.
+TEST_F(BarWholeSystem, ACancelledSyncSaysWhatItSentAndKeepsIt) {
+  saveWorkspace("acme", "tok-acme", true);
+  for (const char* id : {"s1", "s2", "s3", "s4"}) addTranscript(QString::fromLatin1(id));
+  const auto gate = std::make_shared<UploadGate>();
+  const auto seen = std::make_shared<std::atomic<int>>(0);
+  holdUpload(service, 3, gate, seen);
+  sync_control::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+
+  m.syncNow();
+  ASSERT_TRUE(barSystemWaitUntil([&] { return *seen >= 3; }));
+  const bool ended = sync([&] { m.cancelSync(); });
+  gate->release();
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle);
+  EXPECT_EQ(m.errorMessage(), QString());
+  tray::MenuInput input;
+  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  const tray::Menu menu = tray::buildMenu(input);
+  const tray::MenuItem* line = tray::findItem(menu, QStringLiteral("last-sync"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->label, u"Sync cancelled just now: 2 sessions sent");
+  EXPECT_EQ(m.ledger().entries().size(), 2U);
+  EXPECT_TRUE(notifier.sent.isEmpty());
+
+  service.on("POST", "/v1/pages/sources", Reply::json(200, R"({"id":"src_9","created":true})"));
+  ASSERT_TRUE(sync([&] { m.syncNow(); }));
+  EXPECT_EQ(m.errorMessage(), QString());
+  ASSERT_TRUE(m.state().lastReport);
+  EXPECT_EQ(m.state().lastReport->uploaded, 2);
+  EXPECT_EQ(m.state().lastSyncLine(QDateTime::currentDateTimeUtc()), u"Last sync just now");
+  EXPECT_EQ(m.ledger().entries().size(), 4U);
+}
+
+// A sync from a terminal holds the program's ledger: the app's run sends nothing and says so
+// without a failure, then goes ahead once that one has ended, and no session goes up twice.
+TEST_F(BarWholeSystem, ASyncBesideATerminalsWaitsForItAndSendsNothingTwice) {
+  saveWorkspace("acme", "tok-acme", true);
+  for (const char* id : {"s1", "s2", "s3"}) addTranscript(QString::fromLatin1(id));
+  sync_control::BarModel& m = make();
+  ASSERT_TRUE(optIn());
+  const auto gate = std::make_shared<UploadGate>();
+  const auto seen = std::make_shared<std::atomic<int>>(0);
+  holdUpload(service, 1, gate, seen);
+
+  // The terminal's run sees the sign-ins as the app hands them over, so it routes alike.
+  QProcess terminal;
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("HOME"), home());
+  environment.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin:/bin"));
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+  environment.insert(QStringLiteral("VELMORA_NO_KEYCHAIN"), QStringLiteral("1"));
+  environment.insert(QStringLiteral("VELMORA_MULTI_WORKSPACE"), QStringLiteral("1"));
+  environment.insert(QStringLiteral("VELMORA_DEFAULT_WORKSPACE"), QStringLiteral("acme"));
+  environment.insert(QStringLiteral("VELMORA_TOKEN"), QStringLiteral("tok-acme"));
+  environment.insert(QStringLiteral("VELMORA_TOKEN_ACME"), QStringLiteral("tok-acme"));
+  terminal.setProcessEnvironment(environment);
+  terminal.start(QStringLiteral(VELMORA_BIN), {QStringLiteral("--api-url"), server.toString(), QStringLiteral("logs"),
+                                               QStringLiteral("sync")});
+  ASSERT_TRUE(terminal.waitForStarted());
+  ASSERT_TRUE(barSystemWaitUntil([&] { return *seen >= 1; }));
+
+  const bool refused = sync([&] { m.syncNow(); });
+  const int seenMeanwhile = *seen;
+  gate->release();
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle);
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_EQ(m.state().notice(), u"Another sync is running");
+  EXPECT_TRUE(notifier.sent.isEmpty());
+  EXPECT_EQ(seenMeanwhile, 1);
+
+  ASSERT_TRUE(terminal.waitForFinished(60'000));
+  EXPECT_EQ(terminal.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(terminal.exitCode(), 0) << terminal.readAllStandardError().toStdString();
+  int retried = 0;
+  ASSERT_TRUE(sync([&] { retried = timers.fire(60s); }));
+  EXPECT_EQ(retried, 1);
+  EXPECT_EQ(m.errorMessage(), QString());
+  EXPECT_EQ(m.state().notice(), std::nullopt);
+  ASSERT_TRUE(m.state().lastReport);
+  EXPECT_EQ(m.state().lastReport->unchanged, 3);
+  std::multiset<std::string> sent;
+  for (const Recorded& upload : service.requests("POST", "/v1/pages/sources")) {
+    sent.insert(nlohmann::json::parse(upload.body, nullptr, false).value("path", ""));
+  }
+  EXPECT_EQ(sent, (std::multiset<std::string>{"claude_code session s1", "claude_code session s2",
+                                              "claude_code session s3"}));
 }
 
 // Only under kit_keyring_locked, whose keyring is its own: the default workspace's sign-in is

@@ -27,6 +27,8 @@ void BarModel::syncNow(const QStringList& files, bool userInitiated) {
     }
     return;
   }
+  // A full run does what a full run still waiting behind another sync was for.
+  if (files.isEmpty()) fullSyncWanted_ = false;
   sync::SyncState next = state_;
   next.begin();
   lastSyncAttemptAt_ = options_.clock();
@@ -74,13 +76,14 @@ QCoro::Task<> BarModel::runSync(QStringList files) {
 
 QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files, bool cancelled) {
   const async::Alive alive = lifetime_.alive();
+  const bool deferred = !cancelled && outcome && outcome->foundAnotherSync();
   if (cancelled) {
     // The user stopped it: no error, and nothing queued behind it starts.
-    sync::SyncState next = state_;
-    next.cancel();
-    setState(next);
+    recordCancelled(outcome);
     fullSyncWanted_ = false;
     queuedFiles_.clear();
+  } else if (deferred) {
+    deferToAnotherSync(files);
   } else {
     recordSync(outcome, files);
   }
@@ -88,7 +91,11 @@ QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files, bool c
   co_await std::move(refreshing);
   if (!alive) co_return;
   emit services_.events.synced();
+  // Behind a sync of someone else's, what waits starts with the retry, not at once.
+  if (!deferred) startWhatWaits();
+}
 
+void BarModel::startWhatWaits() {
   if (fullSyncWanted_) {
     fullSyncWanted_ = false;
     queuedFiles_.clear();
@@ -98,6 +105,37 @@ QCoro::Task<> BarModel::finishSync(RunOutcome outcome, QStringList files, bool c
     queuedFiles_.clear();
     syncNow(queued);
   }
+}
+
+void BarModel::recordCancelled(const RunOutcome& outcome) {
+  std::optional<cli::SyncReport> report;
+  if (outcome) {
+    if (auto decoded = cli::CLIOutput::decodeResult<cli::SyncReport>(outcome->standardOutput)) report = std::move(*decoded);
+  }
+  sync::SyncState next = state_;
+  next.cancel(report, options_.clock());
+  // What the program sent before it stopped is in its ledger, and so synced: the app's says so too.
+  if (report && next.lastCancelled) recordInLedger(*report);
+  setState(next);
+}
+
+void BarModel::deferToAnotherSync(const QStringList& files) {
+  qCInfo(lcBarSync, "another sync is running; this one sent nothing and is asked for again later");
+  if (files.isEmpty()) {
+    fullSyncWanted_ = true;
+  } else {
+    queuedFiles_.insert(files.begin(), files.end());
+  }
+  sync::SyncState next = state_;
+  next.deferToAnotherSync();
+  setState(next);
+  anotherSyncRetry_ =
+      options_.startTicker(options_.config.anotherSyncRetry, Repeat::Once, [this] { retryAfterAnotherSync(); });
+}
+
+void BarModel::retryAfterAnotherSync() {
+  // A run going on starts what waits when it ends.
+  if (!state_.isSyncing()) startWhatWaits();
 }
 
 void BarModel::recordSync(const RunOutcome& outcome, const QStringList& files) {
@@ -148,12 +186,15 @@ void BarModel::recordSync(const RunOutcome& outcome, const QStringList& files) {
 
 void BarModel::recordReport(const cli::SyncReport& report) {
   held_ = report.held();
-  const QDateTime now = options_.clock();
-  ledger_.record(report, now);
+  recordInLedger(report);
+  notifyUploads(report);
+}
+
+void BarModel::recordInLedger(const cli::SyncReport& report) {
+  ledger_.record(report, options_.clock());
   if (const auto saved = ledger_.save(options_.ledgerPath); !saved) {
     qCWarning(lcBarSync, "the sessions ledger was not saved: %s", qUtf8Printable(api::Scrub::text(saved.error())));
   }
-  notifyUploads(report);
 }
 
 void BarModel::notifyUploads(const cli::SyncReport& report) {

@@ -190,6 +190,7 @@ std::vector<StateLine> stateLines(const MenuInput& in) {
     lines.push_back({QStringLiteral("error"), in.phase.message, true});
     if (in.errorHint) lines.push_back({QStringLiteral("error-hint"), *in.errorHint});
   }
+  if (in.syncNotice) lines.push_back({QStringLiteral("sync-notice"), *in.syncNotice});
   if (in.settingsProblem) lines.push_back({QStringLiteral("settings-problem"), *in.settingsProblem, true});
   if (in.paused) {
     lines.push_back({QStringLiteral("watching"), QStringLiteral("Sync is paused")});

@@ -98,6 +98,8 @@ struct MenuInput {
   QString lastSyncLine;
   std::optional<QString> lastSummary;
   std::optional<QString> errorHint;
+  // What holds syncing up that is no failure ("Another sync is running").
+  std::optional<QString> syncNotice;
   bool paused = false;
   int pendingFiles = 0;
   // What the last sync held back and why, one line per workspace ("Sign in to Acme to sync
@@ -140,8 +142,8 @@ struct StateLine {
   bool operator==(const StateLine&) const = default;
 };
 
-// In this order: the sync error and what to do about it, the settings file's problem, "Sync is
-// paused" or the sessions being watched, the sessions the last sync held, and "Not signed in"
+// In this order: the sync error and what to do about it, or what else holds syncing up, the
+// settings file's problem, "Sync is paused" or the sessions being watched, the sessions the last sync held, and "Not signed in"
 // when a sign-in is wanted and nothing before says so.
 std::vector<StateLine> stateLines(const MenuInput& input);
 

@@ -14,7 +14,7 @@ namespace velmora::kit::window {
 struct SyncFooterLook {
   enum class Dot { Accent, Warn, Danger };
   Dot dot = Dot::Accent;
-  QString status;                      // "Sync paused", "Not synced yet", "Last sync …"
+  QString status;                      // "Sync paused", "Another sync is running", "Not synced yet", "Last sync …"
   std::optional<QString> error;        // the failure, exactly as held
   std::optional<QString> hint;         // what to do about an unreadable opt-in file
   QString buttonLabel;                 // "Sync Now" or "Syncing…"

@@ -176,6 +176,8 @@ TEST(SyncFooter, LookPerState) {
     if (synced) s.lastSyncAt = now.addSecs(-5);
     return s;
   };
+  sync::SyncState anotherSync = state(sync::SyncPhase::syncing(), true);
+  anotherSync.deferToAnotherSync();
   const struct {
     const char* name;
     sync::SyncState state;
@@ -204,6 +206,9 @@ TEST(SyncFooter, LookPerState) {
        true, "Sync Now", true},
       {"opt-in file otherwise", state(sync::SyncPhase::error("opt-in file missing"), false), false, Dot::Danger,
        "Not synced yet", "opt-in file missing", false, "Sync Now", true},
+      // In the tray's and the tooltip's words.
+      {"another sync running", anotherSync, false, Dot::Accent, "Another sync is running", {}, false, "Sync Now", true},
+      {"another sync running, paused", anotherSync, true, Dot::Warn, "Sync paused", {}, false, "Sync Now", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

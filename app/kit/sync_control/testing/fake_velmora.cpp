@@ -12,11 +12,13 @@ w=$2
 [ "$w" = logs ] && w=$3
 # Numbered before the call is written down: a test that saw the call may start the next one.
 n=$(cat "$d/count.$w" 2>/dev/null || echo 0); n=$((n+1)); echo "$n" > "$d/count.$w"
+a="$d/answers/$w.$n"; [ -d "$a" ] || a="$d/answers/$w"
+# Ready for SIGTERM before a test can see the call.
+[ -s "$a/term_out" ] && trap 'cat "$a/term_out"; trap - TERM; kill -TERM $$' TERM
 # Each record is one write: calls that run side by side must not splice their lines.
 call=$(printf '%s|' "$@"); printf '%s\n' "$call" >> "$d/calls"
 printf '%s %s\n' "$w" "$$" >> "$d/pids"
 vars=$(env | grep '^VELMORA_' | sort | tr '\n' ' '); printf '%s %s\n' "$w" "$vars" >> "$d/env"
-a="$d/answers/$w.$n"; [ -d "$a" ] || a="$d/answers/$w"
 [ -f "$a/err" ] && cat "$a/err" >&2
 while [ -f "$d/hold.$w" ]; do sleep 0.02; done
 [ -f "$a/out" ] && cat "$a/out"
@@ -47,6 +49,7 @@ void FakeVelmora::answer(const QString& word, const Answer& answer, int call) co
   writeBytes(dir + QStringLiteral("/err"), answer.err);
   writeBytes(dir + QStringLiteral("/status"), QByteArray::number(answer.status));
   writeBytes(dir + QStringLiteral("/signal"), answer.signal ? QByteArray::number(answer.signal) : QByteArray());
+  writeBytes(dir + QStringLiteral("/term_out"), answer.outOnTerm);
 }
 
 void FakeVelmora::hold(const QString& word) const { writeBytes(folder_ + QStringLiteral("/hold.") + word, {}); }

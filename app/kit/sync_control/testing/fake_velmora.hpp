@@ -8,7 +8,7 @@
 // `status`, `allow`, `login`, …) answers from what the test set: the nth call's own answer
 // when there is one, else the word's answer, else nothing with status 0. Every call's
 // arguments and VELMORA_* variables are written down; a held word writes its error lines,
-// then waits until released (or until SIGTERM ends it).
+// then waits until released (or until SIGTERM ends it, after writing what it writes then).
 namespace velmora::kit::testing {
 
 class FakeVelmora {
@@ -18,6 +18,7 @@ class FakeVelmora {
     QByteArray err;
     int status = 0;
     int signal = 0;  // ends itself with this signal instead of exiting
+    QByteArray outOnTerm;  // written to standard output when SIGTERM ends it
   };
 
   explicit FakeVelmora(QString folder);

@@ -1,5 +1,6 @@
 #include "logs/sync/sync.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <future>
@@ -33,6 +34,7 @@
 #include "logs/sync/routing.hpp"
 #include "logs/sync/run.hpp"
 #include "logs/sync/stamp.hpp"
+#include "logs/sync/sync_lock.hpp"
 #include "logs/sync/unchanged.hpp"
 #include "logs/sync/workers.hpp"
 #include "signals/termination.hpp"
@@ -307,10 +309,22 @@ Result<> SyncRun::upload(Prepared& prepared, SessionRow& row, const ListedFile& 
 }  // namespace
 
 Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
-  // SIGTERM (the app's Cancel Sync) and SIGINT stop the run at the next session instead of
-  // ending it where it stands, so the ledger keeps every upload the service confirmed; the
-  // process then ends by that signal. Held from before the first helper thread starts.
+  // SIGTERM (the app's Cancel Sync, or the end of the app that started the run) and SIGINT
+  // stop the run at the next session instead of ending it where it stands, so the ledger
+  // keeps every upload the service confirmed; the process then ends by that signal. Held
+  // from before the first helper thread starts.
   signals::TerminationGuard termination;
+  const auto config = config_dir();
+  // Before anything is read: a second run beside this one would send every session again.
+  // A dry run sends nothing and writes no ledger, so it neither waits for nor is refused by
+  // a run going on. Without a configuration folder there is no opt-in file, and the run
+  // fails at reading it.
+  std::optional<SyncLock> lock;
+  if (!options.dry_run && config) {
+    auto taken = SyncLock::take(*config);
+    if (!taken) return std::unexpected(taken.error());
+    lock.emplace(std::move(*taken));
+  }
   auto dirs = session_dirs(options.claude_dir, options.codex_dir, options.hivemoor_dir);
   if (!dirs) return std::unexpected(dirs.error());
   // The spawn index reads the first line of every Codex rollout; it runs beside the listing
@@ -333,18 +347,12 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   const auto app_default = app_default_workspace();
   std::string routing = routing_text(app_default, *allowlist);
   ExpectedDefault expected = expected_default(app_default, allowlist->default_workspace);
-  const auto config = config_dir();
   Ledger ledger = Ledger::load(config ? std::optional(*config / "logs-synced.json") : std::nullopt);
 
   // The ledger keys entries by the address: "…/" and "…" are one service.
   SyncRun pass(options, velmora_token_vars::server_key(api_url), *allowlist, std::move(routing), std::move(expected), ledger, reader,
                std::move(named), workers(), termination);
   auto handled = pass.handle_all(*files);
-  if (pass.stopped()) {
-    // No report: the run did not finish, and it ends by the signal, not by a status.
-    if (auto flushed = ledger.flush(options.dry_run); !flushed) out.error(flushed.error().message());
-    termination.finish();
-  }
   if (!handled) {
     // Keep what was uploaded so far; the error that stopped the run is the one to report.
     (void)ledger.flush(options.dry_run);
@@ -353,7 +361,15 @@ Result<> sync(const Sync& options, std::string_view api_url, const Out& out) {
   const auto flushed = ledger.flush(options.dry_run);
   const Run& run = pass.run();
   const auto held = run.held_list();
+  // A run stopped by a signal reports the sessions it handled before it (what was sent is
+  // in the ledger), then ends by that signal, not by a status, as its parent expects.
   report(ReportInput{run.sessions, run.counters, options.dry_run, dirs->claude, dirs->codex, held}, out);
+  if (pass.stopped()) {
+    if (!flushed) out.error(flushed.error().message());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    termination.finish();
+  }
   if (!flushed) return flushed;
   if (const auto failed = run.failures(); failed != 0) {
     return err(fmt::format(
