@@ -63,9 +63,10 @@ std::unique_ptr<TokenStore> KeyringWorker::Place::store(const QString& service, 
 }
 
 WorkspaceDirectory KeyringWorker::Place::directory(const QUrl& server) {
-  return WorkspaceDirectory(server, settings_, [stores = &stores_](const QString& account) {
-    return (*stores)(QString::fromLatin1(KeychainTokenStore::appService), account);
-  });
+  const auto of = [stores = &stores_](const char* service) {
+    return [stores, service](const QString& account) { return (*stores)(QString::fromLatin1(service), account); };
+  };
+  return WorkspaceDirectory(server, settings_, of(KeychainTokenStore::appService), of(KeychainTokenStore::cliService));
 }
 
 KeyringWorker::KeyringWorker(QString settingsPath, Stores stores)

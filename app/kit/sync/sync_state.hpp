@@ -46,6 +46,10 @@ struct SyncState {
   // A run the user stopped: idle again, without an error; the last report stays.
   void cancel() { phase = SyncPhase::idle(); }
   void signedIn();
+  // What the last run failed on holds no more: idle again, with its report and sign-in flag kept.
+  void clearError() {
+    if (phase.kind == SyncPhase::Kind::Error) phase = SyncPhase::idle();
+  }
   void requireSignIn() { needsSignIn = true; }
 
   bool isSyncing() const { return phase.kind == SyncPhase::Kind::Syncing; }

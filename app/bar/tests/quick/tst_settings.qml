@@ -30,7 +30,7 @@ VlTestCase {
 
         function signOut() { calls = calls.concat(["signOut"]) }
         function dismissNotice() { calls = calls.concat(["dismissNotice"]); notice = "" }
-        function reload() { calls = calls.concat(["reload"]) }
+        function retryKeyring() { calls = calls.concat(["retryKeyring"]) }
         function switchTo(id) { calls = calls.concat(["switchTo " + id]) }
         function remove(id) { calls = calls.concat(["remove " + id]) }
         function setDefault(id) { calls = calls.concat(["setDefault " + id]) }
@@ -331,7 +331,7 @@ VlTestCase {
         verify(part("keyring", card).visible)
         compare(part("keyringProblem", card).text, workspace.keyringProblem)
         click(part("tryKeyringAgain", card))
-        compare(workspace.calls, ["reload"])
+        compare(workspace.calls, ["retryKeyring"])
     }
 
     function test_aLongWorkspaceNameIsElidedInTheSignOutButton() {
