@@ -10,8 +10,8 @@ namespace velmora::kit::sync_control {
 void BarModel::followSignIn() {
   // A run on canned answers syncs nothing: it has no sign-in to speak of.
   if (options_.cannedAnswers) return;
-  // The account model reads the sign-ins again when the keyring may have opened, then says so
-  // here: one reading at a time asks the desktop to unlock it.
+  // Read again after each reading of the account model's: after a change of the sign-ins, and
+  // after the keyring's news, which the account model follows.
   connect(&services_.events, &events::AppEvents::workspacesChanged, this, [this] { startTask(readSignInTask()); });
   // Every sync reads the sign-ins for its hand-off: what it found is the tray's news too.
   connect(&program_, &program::Program::signInRead, this, [this](const std::optional<accounts::SignInBlock>& block) {
