@@ -5,8 +5,8 @@ import Velmora.Kit
 import Velmora.Bar
 
 // The account block of the sidebar. Signed in: the workspace's name and the server, opening
-// the workspace menu; signed out: "Not signed in" (or why the keyring kept the saved sign-in
-// from us), the server and a Sign In button.
+// the workspace menu; signed out: "Not signed in", the server and a Sign In button, or why the
+// keyring kept the saved sign-in from us ("Keyring locked") and Try Again.
 Item {
     id: root
 
@@ -87,10 +87,17 @@ Item {
         }
         PrimaryButton {
             objectName: "signIn"
-            visible: !root.look.signedIn
+            visible: !root.look.signedIn && !root.look.tryAgain
             small: true
             text: "Sign In"
             onClicked: root.signIn()
+        }
+        PrimaryButton {
+            objectName: "tryKeyringAgain"
+            visible: !root.look.signedIn && root.look.tryAgain
+            small: true
+            text: "Try Again"
+            onClicked: if (root.workspace) root.workspace.retryKeyring()
         }
     }
 

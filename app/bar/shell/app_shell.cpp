@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "kit/accounts/workspace_model.hpp"
+#include "kit/events/app_events.hpp"
 #include "kit/navigation/router.hpp"
 #include "kit/runner/runner_model.hpp"
 #include "kit/sync_control/bar_model.hpp"
@@ -19,6 +20,7 @@
 #include "kit/wiki/discard_question.hpp"
 #include "kit/wiki/wiki_pages.hpp"
 #include "kit/window/ask_brain_pages.hpp"
+#include "platform/keyring_watch.hpp"
 #include "shell/app_models.hpp"
 #include "shell/app_state.hpp"
 #include "shell/engine.hpp"
@@ -69,6 +71,12 @@ AppShell::AppShell(AppState& state, const LaunchOptions& options, QObject* paren
   connect(window_.get(), &MainWindow::syncRequested, this, [this] {
     perform({kit::tray::MenuCommand::Kind::SyncNow});
   });
+  // What the keyring kept from the app is read again when the desktop says it may have opened.
+  // (Not as the menu or the window merely shows: reading a locked keyring asks the desktop to
+  // prompt for it, which would come up again each time the prompt handed the focus back.)
+  keyringWatch_ = std::make_unique<KeyringWatch>(QDBusConnection::sessionBus());
+  connect(keyringWatch_.get(), &KeyringWatch::mayHaveChanged, &state_.events(),
+          &kit::events::AppEvents::keyringMayHaveChanged);
 
   // Without a tray the window is the app: it opens at start. A snapshot needs it too.
   if (!tray_->shown() || options.showWindow || options.snapshot) openWindow();

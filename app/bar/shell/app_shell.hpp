@@ -19,6 +19,7 @@ namespace velmora::bar {
 
 class AppModels;
 class AppState;
+class KeyringWatch;
 class MainWindow;
 class MenuRenderer;
 class QuitSignals;
@@ -66,6 +67,7 @@ class AppShell : public QObject {
   std::unique_ptr<MainWindow> window_;
   std::unique_ptr<TrayPresence> tray_;
   std::unique_ptr<QuitSignals> quitSignals_;
+  std::unique_ptr<KeyringWatch> keyringWatch_;
   kit::async::Lifetime lifetime_;  // last: ended first
 };
 

@@ -32,8 +32,12 @@ using AdoptionResult = std::expected<std::optional<Adoption>, AdoptionFailure>;
 // The workspace a token belongs to, or none; asked of the server.
 using WhoAmI = std::function<QCoro::Task<api::Result<std::optional<SavedWorkspace>>>(QString token)>;
 
+// The program's own sign-in on `server` (its keyring item), read on the keyring worker.
+QCoro::Task<TokenResult<std::optional<QString>>> read(KeyringWorker& worker, QUrl server);
+
 // Nothing is stored before the server confirmed the token. The sign-in is saved and the
-// default decided in one job on the keyring worker, for the directory of `server`. A
+// default decided in one job on the keyring worker, for the directory of `server`; it is made
+// active when `activate` asks, or when the app has no active sign-in at all. A
 // caller that may go first passes a `whoAmI` its lifetime cancels.
 QCoro::Task<AdoptionResult> adopt(KeyringWorker& worker, QUrl server, QString token, bool activate, WhoAmI whoAmI);
 

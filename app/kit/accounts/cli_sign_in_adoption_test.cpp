@@ -85,6 +85,34 @@ TEST_F(AdoptionTest, BecomesTheDefaultUnlessTheUserChoseOne) {
   }
 }
 
+// Taken over by itself (after the menu's sign-in, or at a start), the sign-in moves no window
+// away from the sign-in it shows; an app with none shows the new one.
+TEST_F(AdoptionTest, UnaskedItBecomesActiveOnlyInAnAppSignedOutAltogether) {
+  enum class Active { None, WithToken, Locked };
+  const struct {
+    const char* name;
+    Active active;
+    std::optional<QString> activeAfter;
+  } cases[] = {{"signed out", Active::None, kAcme.id},
+               {"signed in elsewhere", Active::WithToken, QStringLiteral("old")},
+               {"a sign-in the keyring keeps from us", Active::Locked, QStringLiteral("old")}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::MemoryStores fresh;
+    stores = fresh;
+    here([](auto& d) { d.setActiveId(std::nullopt); });
+    if (c.active != Active::None) {
+      here([](auto& d) { ASSERT_TRUE(d.save(QStringLiteral("t-old"), {QStringLiteral("old"), QStringLiteral("Old")}, true)); });
+      if (c.active == Active::Locked) {
+        stores.failingReads.insert(QStringLiteral("https://api.test#old"));
+        stores.readFailureKinds[QStringLiteral("https://api.test#old")] = KeychainError::Kind::Locked;
+      }
+    }
+    ASSERT_TRUE(adopt(answering(std::optional<SavedWorkspace>(kAcme)), false));
+    EXPECT_EQ(here([](auto& d) { return d.activeId(); }), c.activeAfter);
+  }
+}
+
 TEST_F(AdoptionTest, AFailedSaveIsTheFailure) {
   stores.failingWrites.insert(QStringLiteral("https://api.test#acme"));
   const auto result = adopt(answering(std::optional<SavedWorkspace>(kAcme)), false);

@@ -79,9 +79,10 @@ std::unique_ptr<TokenStore> KeyringWorker::Place::store(const QString& service, 
 }
 
 WorkspaceDirectory KeyringWorker::Place::directory(const QUrl& server) {
-  return WorkspaceDirectory(server, settings_, [stores = &stores_](const QString& account) {
-    return (*stores)(QString::fromLatin1(KeychainTokenStore::appService), account);
-  });
+  const auto of = [stores = &stores_](const char* service) {
+    return [stores, service](const QString& account) { return (*stores)(QString::fromLatin1(service), account); };
+  };
+  return WorkspaceDirectory(server, settings_, of(KeychainTokenStore::appService), of(KeychainTokenStore::cliService));
 }
 
 // Without stores of its own, the worker reads the user's keyring.

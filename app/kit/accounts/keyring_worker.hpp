@@ -53,7 +53,7 @@ class KeyringWorker {
    public:
     QSettings& settings() { return settings_; }
     std::unique_ptr<TokenStore> store(const QString& service, const QString& account) const;
-    // The app's sign-ins on `server`, over the app's keyring service.
+    // The app's sign-ins on `server`, over the app's keyring service (and the program's own item).
     WorkspaceDirectory directory(const QUrl& server);
 
    private:

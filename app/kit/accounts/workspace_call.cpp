@@ -48,7 +48,7 @@ QCoro::Task<> WorkspaceModel::forgetRefused(std::optional<QString> workspaceId, 
   applyChange(*forgotten);
 }
 
-QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::savedClient(std::optional<QString> workspaceId) {
+QCoro::Task<SignInResult<std::optional<api::APIClient>>> WorkspaceModel::savedClient(std::optional<QString> workspaceId) {
   if (cannedMode()) {
     std::optional<api::APIClient> active = activeClient();
     co_return active;
@@ -59,8 +59,9 @@ QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::savedCli
     return workspaceId ? d.tokenItem(*workspaceId)->read() : d.defaultToken();
   });
   TokenResult<std::optional<QString>> token = co_await std::move(reading);
-  if (!token) co_return std::unexpected(token.error());
+  if (!token) co_return std::unexpected(SignInBlock::of(token.error()));
   if (!*token || (*token)->isEmpty()) co_return std::optional<api::APIClient>();
+  if (const auto tooLong = SignInBlock::ofLength(**token)) co_return std::unexpected(*tooLong);
   co_return api::APIClient(server, std::move(*token), std::move(transport));
 }
 
@@ -75,12 +76,12 @@ QCoro::Task<std::optional<QString>> WorkspaceModel::defaultToken() {
   co_return co_await std::move(reading);
 }
 
-QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::defaultClient() {
+QCoro::Task<SignInResult<std::optional<api::APIClient>>> WorkspaceModel::defaultClient() {
   auto taking = savedClient(std::nullopt);
   co_return co_await std::move(taking);
 }
 
-QCoro::Task<TokenResult<std::optional<api::APIClient>>> WorkspaceModel::client(QString workspaceId) {
+QCoro::Task<SignInResult<std::optional<api::APIClient>>> WorkspaceModel::client(QString workspaceId) {
   auto taking = savedClient(std::move(workspaceId));
   co_return co_await std::move(taking);
 }

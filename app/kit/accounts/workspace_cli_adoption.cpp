@@ -2,26 +2,29 @@
 // after the program signed in from the menu, once per server, and when the user asks.
 #include "kit/accounts/cli_sign_in_adoption.hpp"
 #include "kit/accounts/keychain_token_store.hpp"
-#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/log.hpp"
+#include "kit/accounts/sign_in_block.hpp"
 #include "kit/accounts/workspace_host.hpp"
 #include "kit/accounts/workspace_model.hpp"
-#include "kit/accounts/workspace_token.hpp"
 #include "kit/api/records/me.hpp"
 
 namespace velmora::kit::accounts {
 namespace {
 
-// The program's item, or our copy of it, stayed out of reach: a refusal, or the keyring's own trouble.
+// The program's item, or our copy of it, stayed out of reach: locked, no keyring, or a failure.
 WorkspaceModel::CLIAdoption keyringOutcome(const KeychainError& error) {
   qCWarning(lcAccounts, "the keyring failed while taking over the CLI's sign-in (%s)", qPrintable(error.message));
-  if (error.isRefusal()) return WorkspaceModel::CLIAdoption::NotAllowed;
-  return error.kind == KeychainError::Kind::Unavailable ? WorkspaceModel::CLIAdoption::KeyringUnavailable
-                                                        : WorkspaceModel::CLIAdoption::KeyringFailed;
+  switch (error.kind) {
+    case KeychainError::Kind::Locked:
+      return WorkspaceModel::CLIAdoption::KeyringLocked;
+    case KeychainError::Kind::Unavailable:
+      return WorkspaceModel::CLIAdoption::KeyringUnavailable;
+    case KeychainError::Kind::Failed:
+      break;
+  }
+  return WorkspaceModel::CLIAdoption::KeyringFailed;
 }
-
-const QString kCLISignIn = QStringLiteral("the CLI's sign-in");
 
 }  // namespace
 
@@ -29,14 +32,12 @@ QCoro::Task<WorkspaceModel::CLIAdoption> WorkspaceModel::adoptCLISignIn(bool act
   if (cannedMode()) co_return CLIAdoption::NoCLISignIn;
   const async::Alive alive = lifetime_.alive();
   const QUrl server = host_.serverURL();
-  auto reading = worker_.run([server](KeyringWorker::Place& place) {
-    return place.store(QString::fromLatin1(KeychainTokenStore::cliService), KeychainTokenStore::account(server))->read();
-  });
+  auto reading = CLISignInAdoption::read(worker_, server);
   const TokenResult<std::optional<QString>> read = co_await std::move(reading);
   if (!alive) co_return CLIAdoption::NotConfirmed;
   if (!read) co_return keyringOutcome(read.error());
   if (!*read) co_return CLIAdoption::NoCLISignIn;
-  if ((*read)->size() > longestToken) co_return CLIAdoption::TooLong;
+  if (SignInBlock::ofLength(**read)) co_return CLIAdoption::TooLong;
 
   const auto transport = options_.network;
   const async::CancelToken cancel = lifetime_.token();
@@ -81,12 +82,10 @@ QCoro::Task<> WorkspaceModel::migrateCLISignInIfNeeded() {
   if (!alive || settled) co_return;
   auto adopting = adoptCLISignIn(false);
   const CLIAdoption adoption = co_await std::move(adopting);
-  // Tried again at the next start, unless the user kept the keyring locked or the token can
-  // never be used.
-  if (!alive || (adoption != CLIAdoption::Adopted && adoption != CLIAdoption::NoCLISignIn &&
-                 adoption != CLIAdoption::NotAllowed && adoption != CLIAdoption::TooLong)) {
-    co_return;
-  }
+  // Settled only by what was found: a sign-in taken over, or none. A keyring kept locked (at a
+  // login without its password, say) or out of reach, the server's silence and a token too
+  // long to use leave it to the next start, or to the keyring's unlock.
+  if (!alive || (adoption != CLIAdoption::Adopted && adoption != CLIAdoption::NoCLISignIn)) co_return;
   // The server of the start, even when the address changed during the wait.
   auto marking = worker_.withDirectory(server, [](WorkspaceDirectory& d) { d.setCliSignInChecked(true); });
   co_await std::move(marking);
@@ -97,22 +96,23 @@ namespace {
 // What to tell the user of an adoption that did not take the program's sign-in over.
 std::optional<QString> adoptionProblem(WorkspaceModel::CLIAdoption adoption, const QUrl& server) {
   using CLIAdoption = WorkspaceModel::CLIAdoption;
+  const auto keyring = [](KeychainError::Kind kind) { return SignInBlock::of({kind, {}}, true).text(); };
   switch (adoption) {
     case CLIAdoption::Adopted:
       break;
     case CLIAdoption::NoCLISignIn:
       return QStringLiteral("The CLI has no sign-in saved for ") + KeychainTokenStore::account(server) +
              QStringLiteral(". Run `velmora login`, or sign in here.");
-    case CLIAdoption::NotAllowed:
-      return QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.");
+    case CLIAdoption::KeyringLocked:
+      return keyring(KeychainError::Kind::Locked);
     case CLIAdoption::KeyringUnavailable:
-      return unreadableItemText(KeychainError::Kind::Unavailable, kCLISignIn);
+      return keyring(KeychainError::Kind::Unavailable);
     case CLIAdoption::KeyringFailed:
-      return unreadableItemText(KeychainError::Kind::Failed, kCLISignIn);
+      return keyring(KeychainError::Kind::Failed);
     case CLIAdoption::NotConfirmed:
       return QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.");
     case CLIAdoption::TooLong:
-      return QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.");
+      return SignInBlock::tooLong(true).text();
   }
   return std::nullopt;
 }

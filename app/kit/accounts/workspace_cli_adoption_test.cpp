@@ -20,7 +20,10 @@ using SignIn = WorkspaceModel::SignIn;
 using Kind = KeychainError::Kind;
 
 const QString kNotConfirmed = QStringLiteral("Could not confirm the CLI's sign-in with the server. Try again.");
-const QString kNotAllowed = QStringLiteral("Velmora was not allowed to read the CLI's sign-in. Sign in here instead.");
+const QString kLocked = QStringLiteral(
+    "Your keyring is locked, so Velmora could not read the CLI's sign-in. Unlock it, then try again.");
+const QString kTooLong =
+    QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.");
 const QString kNoKeyring = QStringLiteral(
     "No keyring service is running, so Velmora could not read the CLI's sign-in. Start your desktop's keyring, then "
     "try again.");
@@ -40,7 +43,8 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
        SignIn::failed(
            QStringLiteral("The CLI has no sign-in saved for https://api.test. Run `velmora login`, or sign in here.")),
        0},
-      {"keyring locked", Item::Locked, Scripted::json(200, "{}"), false, SignIn::failed(kNotAllowed), 0},
+      // Locked is said as locked: no refusal of the user's, and nothing that signing in here mends.
+      {"keyring locked", Item::Locked, Scripted::json(200, "{}"), false, SignIn::failed(kLocked), 0},
       // No keyring service is no refusal, and a keyring failure no fault of the server's.
       {"no keyring", Item::Unavailable, Scripted::json(200, "{}"), false, SignIn::failed(kNoKeyring), 0},
       {"keyring failed", Item::Failed, Scripted::json(200, "{}"), false, SignIn::failed(kKeyringFailed), 0},
@@ -101,17 +105,18 @@ TEST(WorkspaceCLIAdoption, TheImportSaysWhatBecameOfTheProgramsSignIn) {
 }
 
 // The program's token is handed back to it in the environment of every run: one too long
-// for that is not taken over, and the migration does not try it again.
+// for that is not taken over, and the window says so from the start, in the import's words.
 TEST(WorkspaceCLIAdoption, ATokenTooLongToHandBackIsNotTakenOver) {
   WorkspaceRig rig;
   rig.stores.tokens[rig.cliAccount()] = QString(longestToken + 1, u't');
   WorkspaceModel& model = rig.make();
-  // The start's migration marks the check as its last step, which may come after the rig's reload.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return rig.cliChecked(); }));
+  EXPECT_EQ(model.authProblem(), kTooLong);
+  EXPECT_EQ(model.keyringProblem(), QString());  // nothing the keyring can mend
+  QCoro::waitFor(model.migrateCLISignInIfNeeded());  // in order behind the start's
+  EXPECT_FALSE(rig.cliChecked());  // the program may sign in again with a shorter one
   rig.resetCounts();
   QCoro::waitFor(model.importCLISignInTask());
-  EXPECT_EQ(model.signIn(), SignIn::failed(QStringLiteral(
-                                "The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead.")));
+  EXPECT_EQ(model.signIn(), SignIn::failed(kTooLong));
   EXPECT_FALSE(model.signedIn());
   EXPECT_EQ(rig.stores.tokens.size(), 1u);  // the program's own item alone
   EXPECT_TRUE(rig.network->requests().empty());
@@ -142,7 +147,7 @@ TEST(WorkspaceCLIAdoption, AChosenDefaultSurvivesAndAnAdoptedOneIsReplaced) {
 
 // Once per server, while it has no default: what the start-up migration settles.
 TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
-  enum class Item { None, Token, Locked, Unavailable };
+  enum class Item { None, Token, Locked, Unavailable, TooLong };
   const struct {
     const char* name;
     bool hasDefault;
@@ -153,8 +158,10 @@ TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
   } cases[] = {
       {"a default already", true, Item::Token, Scripted::json(200, "{}"), true, false},
       {"nothing to adopt", false, Item::None, Scripted::json(200, "{}"), true, false},
-      {"the keyring refused", false, Item::Locked, Scripted::json(200, "{}"), true, false},
+      // A login that left the keyring locked is no answer: the next start, or the unlock, tries again.
+      {"the keyring locked", false, Item::Locked, Scripted::json(200, "{}"), false, false},
       {"no keyring service", false, Item::Unavailable, Scripted::json(200, "{}"), false, false},
+      {"a token too long to use", false, Item::TooLong, Scripted::json(200, "{}"), false, false},
       {"the service unreachable", false, Item::Token, Scripted::noConnection(), false, true},
       {"adopted", false, Item::Token, Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide"))), true, true},
   };
@@ -165,6 +172,7 @@ TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
     if (c.hasDefault) rig.setDefault(QStringLiteral("A"), false);
     const QString item = rig.cliAccount();
     if (c.item == Item::Token) rig.stores.tokens[item] = QStringLiteral("cli-token");
+    if (c.item == Item::TooLong) rig.stores.tokens[item] = QString(longestToken + 1, u't');
     if (c.item == Item::Locked || c.item == Item::Unavailable) {
       rig.stores.failingReads.insert(item);
       rig.stores.readFailureKinds[item] = c.item == Item::Locked ? Kind::Locked : Kind::Unavailable;
@@ -186,6 +194,39 @@ TEST(WorkspaceCLIAdoption, TheMigrationRunsOncePerServerUntilItSettled) {
       EXPECT_EQ(rig.directory().defaultId, u"W");
     }
   }
+}
+
+// The first start with the keyring locked: the program's sign-in is there, behind the lock. The
+// window says the keyring is locked, the take-over stays owed, and once the keyring opens (as
+// the desktop, the menu or the window may say) the sign-in is taken over and shown, no restart.
+TEST(WorkspaceCLIAdoption, AnUnlockTakesTheWaitingSignInOverWithoutARestart) {
+  WorkspaceRig rig;
+  const QString item = rig.cliAccount();
+  rig.stores.tokens[item] = QStringLiteral("cli-token");
+  rig.stores.failingReads.insert(item);
+  rig.stores.readFailureKinds[item] = Kind::Locked;
+  rig.network->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, meBody(QStringLiteral("W"), QStringLiteral("Wide")))});
+  WorkspaceModel& model = rig.make();
+  QCoro::waitFor(model.migrateCLISignInIfNeeded());
+  EXPECT_FALSE(model.signedIn());
+  EXPECT_EQ(model.keyringProblem(), kLocked);
+  EXPECT_EQ(model.keyringProblemLine(), u"Keyring locked");
+  EXPECT_FALSE(rig.cliChecked());
+
+  emit rig.events.keyringMayHaveChanged();  // still locked: read again, and no more
+  QCoro::waitFor(model.reloadTask());
+  EXPECT_EQ(model.keyringProblem(), kLocked);
+  EXPECT_TRUE(rig.network->requests().empty());
+
+  rig.stores.failingReads.clear();
+  emit rig.events.keyringMayHaveChanged();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rig.cliChecked() && model.signedIn(); }, 20000));
+  EXPECT_EQ(model.keyringProblem(), QString());
+  EXPECT_EQ(model.keyringProblemLine(), QString());
+  EXPECT_EQ(model.activeId(), u"W");
+  EXPECT_EQ(model.defaultId(), u"W");
+  EXPECT_EQ(rig.stores.tokens.at(rig.account(QStringLiteral("W"))), u"cli-token");
+  EXPECT_EQ(rig.network->requests().size(), 1u);
 }
 
 TEST(WorkspaceCLIAdoption, AMenuSignInIsAdoptedWithoutMovingTheWindow) {

@@ -15,11 +15,13 @@ std::optional<QString> tokenOrNone(TokenStore& store) {
   return read ? *read : std::nullopt;
 }
 
-WorkspaceDirectory::WorkspaceDirectory(QUrl baseURL, QSettings& settings, TokenStoreFactory tokenStore)
+WorkspaceDirectory::WorkspaceDirectory(QUrl baseURL, QSettings& settings, TokenStoreFactory tokenStore,
+                                       TokenStoreFactory cliStore)
     : baseURL_(std::move(baseURL)),
       server_(KeychainTokenStore::account(baseURL_)),
       settings_(settings),
-      tokenStore_(std::move(tokenStore)) {}
+      tokenStore_(std::move(tokenStore)),
+      cliStore_(std::move(cliStore)) {}
 
 WorkspaceDirectory::TokenStoreFactory WorkspaceDirectory::keychainStores() {
   return [](const QString& account) -> std::unique_ptr<TokenStore> {
@@ -44,6 +46,11 @@ std::unique_ptr<TokenStore> WorkspaceDirectory::unlabelledStore() const { return
 
 std::unique_ptr<TokenStore> WorkspaceDirectory::tokenItem(const std::optional<QString>& workspaceId) const {
   return workspaceId ? workspaceStore(*workspaceId) : unlabelledStore();
+}
+
+std::optional<TokenResult<std::optional<QString>>> WorkspaceDirectory::pendingCLISignIn() const {
+  if (!cliStore_ || cliSignInChecked() || defaultId()) return std::nullopt;
+  return cliStore_(server_)->read();
 }
 
 std::vector<SavedWorkspace> WorkspaceDirectory::workspaces() const {

@@ -41,7 +41,8 @@ class WorkspaceDirectory {
  public:
   using TokenStoreFactory = std::function<std::unique_ptr<TokenStore>(const QString& account)>;
 
-  WorkspaceDirectory(QUrl baseURL, QSettings& settings, TokenStoreFactory tokenStore);
+  // `cliStore` gives the program's own item of an account; none: the program's sign-in is out of sight.
+  WorkspaceDirectory(QUrl baseURL, QSettings& settings, TokenStoreFactory tokenStore, TokenStoreFactory cliStore = {});
   // The factory the app uses: a keyring item of the app's service per account.
   static TokenStoreFactory keychainStores();
   // The account of one saved workspace's token: "<server>#<id>".
@@ -82,6 +83,10 @@ class WorkspaceDirectory {
   // The token item of a saved workspace, or the unlabelled one for none: read, written or
   // removed as it is, with nothing else of the directory changed.
   std::unique_ptr<TokenStore> tokenItem(const std::optional<QString>& workspaceId) const;
+  // The program's own sign-in on this server while the app has yet to take it over (no default
+  // workspace, the take-over not settled): its item read now. None once that is settled, or
+  // when the directory was made without the program's items.
+  std::optional<TokenResult<std::optional<QString>>> pendingCLISignIn() const;
 
  private:
   QString key(const char* prefix) const;
@@ -98,6 +103,7 @@ class WorkspaceDirectory {
   QString server_;
   QSettings& settings_;
   TokenStoreFactory tokenStore_;
+  TokenStoreFactory cliStore_;
 };
 
 // A read that fails counts as no token.

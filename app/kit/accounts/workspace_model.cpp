@@ -3,7 +3,6 @@
 #include <QVariantMap>
 
 #include "kit/accounts/keychain_token_store.hpp"
-#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/log.hpp"
 #include "kit/accounts/workspace_host.hpp"
@@ -45,6 +44,7 @@ WorkspaceModel::WorkspaceModel(KeyringWorker& worker, WorkspaceHost& host, event
   }
   reload();
   connect(&events_, &events::AppEvents::cliSignedIn, this, [this] { adoptMenuSignIn(); });
+  connect(&events_, &events::AppEvents::keyringMayHaveChanged, this, &WorkspaceModel::retryKeyring);
   migrateCLISignInIfNeeded();
 }
 
@@ -74,23 +74,33 @@ QVariantList WorkspaceModel::workspaceList() const {
 
 void WorkspaceModel::apply(const WorkspaceSnapshot& snapshot) {
   const auto nameBefore = activeName();
+  const auto authProblemBefore = authProblem();
   snapshot_ = snapshot;
   token_ = snapshot.token;
   loaded_ = true;
-  const QString problem =
-      snapshot.unreadable ? unreadableSignInText(snapshot.unreadable->kind) : QString();
-  if (problem != keyringProblem_ && snapshot.unreadable) {
-    qCWarning(lcAccounts, "the saved sign-in for %s could not be read from the keyring (%s)",
-              qPrintable(KeychainTokenStore::account(snapshot.server)), qPrintable(snapshot.unreadable->message));
+  const QString problem = keyringBlock() ? keyringBlock()->text() : QString();
+  if (problem != keyringProblem_ && !problem.isEmpty()) {
+    qCWarning(lcAccounts, "a sign-in for %s could not be read from the keyring: %s",
+              qPrintable(KeychainTokenStore::account(snapshot.server)), qPrintable(keyringBlock()->line()));
   }
   keyringProblem_ = problem;
   emit workspacesChanged();
   if (activeName() != nameBefore) emit activeNameChanged();
+  if (authProblem() != authProblemBefore) emit authProblemChanged();
   emit events_.workspacesChanged();
 }
 
-QString WorkspaceModel::keyringProblemLine() const {
-  return snapshot_.unreadable ? unreadableSignInLine(snapshot_.unreadable->kind) : QString();
+std::optional<SignInBlock> WorkspaceModel::keyringBlock() const {
+  if (snapshot_.block && snapshot_.block->byKeyring()) return snapshot_.block;
+  return std::nullopt;
+}
+
+QString WorkspaceModel::keyringProblemLine() const { return keyringBlock() ? keyringBlock()->line() : QString(); }
+
+std::optional<QString> WorkspaceModel::authProblem() const {
+  if (authProblem_) return authProblem_;
+  if (snapshot_.block && !snapshot_.block->byKeyring()) return snapshot_.block->text();
+  return std::nullopt;
 }
 
 void WorkspaceModel::applyChange(const WorkspaceChange& change) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kit/accounts/saved_workspace.hpp"
+#include "kit/accounts/sign_in_block.hpp"
 #include "kit/accounts/workspace_snapshot.hpp"
 #include "kit/api/api_client.hpp"
 #include "kit/api/records/me.hpp"
@@ -95,10 +96,10 @@ class WorkspaceModel : public QObject {
     bool operator==(const SignIn&) const = default;
   };
 
-  // The outcome of adopting the command-line program's sign-in. A locked keyring is the
-  // user's refusal; a missing keyring service and other keyring failures are not. TooLong: its
-  // token is longer than the app can hand back to the program.
-  enum class CLIAdoption { Adopted, NoCLISignIn, NotAllowed, KeyringUnavailable, KeyringFailed, NotConfirmed, TooLong };
+  // The outcome of adopting the command-line program's sign-in: the keyring kept it locked, had
+  // no service running or failed; the server did not confirm it; TooLong: its token is longer
+  // than the app can hand back to the program.
+  enum class CLIAdoption { Adopted, NoCLISignIn, KeyringLocked, KeyringUnavailable, KeyringFailed, NotConfirmed, TooLong };
 
   template <class T>
   using Operation = std::function<QCoro::Task<api::Result<T>>(api::APIClient)>;
@@ -128,7 +129,8 @@ class WorkspaceModel : public QObject {
   // The workspace a usage answer names.
   void setWorkspaceId(QString id);
   const std::optional<api::Me>& me() const { return me_; }
-  const std::optional<QString>& authProblem() const { return authProblem_; }
+  // Why the saved sign-in is not used: the service refused it, or it is too long to use.
+  std::optional<QString> authProblem() const;
   const SignIn& signIn() const { return signIn_; }
   const QString& notice() const { return notice_; }
   const QString& keyringProblem() const { return keyringProblem_; }
@@ -143,10 +145,11 @@ class WorkspaceModel : public QObject {
 
   // For the job runner: read afresh on the keyring worker (canned mode: the active sign-in). A
   // keyring that will not give the token reads as none here (the runner's hand-off says why);
-  // the clients fail with it. A client is none when no token is saved.
+  // the clients fail with it, or with a token too long to use. A client is none when no token
+  // is saved.
   QCoro::Task<std::optional<QString>> defaultToken();
-  QCoro::Task<TokenResult<std::optional<api::APIClient>>> defaultClient();
-  QCoro::Task<TokenResult<std::optional<api::APIClient>>> client(QString workspaceId);
+  QCoro::Task<SignInResult<std::optional<api::APIClient>>> defaultClient();
+  QCoro::Task<SignInResult<std::optional<api::APIClient>>> client(QString workspaceId);
 
   // The road of every request for the active workspace: a fresh client, the operation's
   // value or error handed back unchanged; a refusal of the saved sign-in forgets it and
@@ -163,6 +166,11 @@ class WorkspaceModel : public QObject {
   // the model shows the outcome.
   Q_INVOKABLE void reload() { reloadTask(); }
   QCoro::Task<> reloadTask();
+  // The keyring may have been unlocked or started: while it keeps a sign-in from us, the saved
+  // sign-ins are read again, and the program's is taken over once it can be read. Nothing is
+  // read while nothing waits on the keyring.
+  Q_INVOKABLE void retryKeyring() { retryKeyringTask(); }
+  QCoro::Task<> retryKeyringTask();
   Q_INVOKABLE void switchTo(const QString& id) { switchToTask(id); }
   QCoro::Task<> switchToTask(QString id);
   Q_INVOKABLE void signOut() { signOutTask(); }
@@ -210,7 +218,7 @@ class WorkspaceModel : public QObject {
   QString defaultIdText() const { return snapshot_.defaultId.value_or(QString()); }
   QString activeNameText() const { return activeName().value_or(QString()); }
   QString workspaceIdText() const { return workspaceId_.value_or(QString()); }
-  QString authProblemText() const { return authProblem_.value_or(QString()); }
+  QString authProblemText() const { return authProblem().value_or(QString()); }
   SignInKind signInKind() const { return signIn_.kind; }
   bool signInWaiting() const { return signIn_.kind == SignInKind::Waiting; }
   bool signInFailed() const { return signIn_.kind == SignInKind::Failed; }
@@ -221,6 +229,8 @@ class WorkspaceModel : public QObject {
   // The published state from a snapshot, in one step, then the app-wide announcement.
   void apply(const WorkspaceSnapshot& snapshot);
   void applyChange(const WorkspaceChange& change);
+  // What keeps a sign-in from us that the keyring, unlocked or started, may give up.
+  std::optional<SignInBlock> keyringBlock() const;
   void setIdentity(std::optional<api::Me> me);
   void setAuthProblem(std::optional<QString> problem);
   void setSignIn(SignIn signIn);
@@ -235,7 +245,7 @@ class WorkspaceModel : public QObject {
   QCoro::Task<> adoptMenuSignIn();
   QCoro::Task<> signInFlow(QUrl server, async::CancelToken cancel);
   void signInEnded(const SignInFailure& failure, const async::CancelToken& cancel);
-  QCoro::Task<TokenResult<std::optional<api::APIClient>>> savedClient(std::optional<QString> workspaceId);
+  QCoro::Task<SignInResult<std::optional<api::APIClient>>> savedClient(std::optional<QString> workspaceId);
 
   KeyringWorker& worker_;
   WorkspaceHost& host_;
@@ -254,6 +264,7 @@ class WorkspaceModel : public QObject {
   QString notice_;
   QString keyringProblem_;
   std::optional<async::CancelToken> signInRun_;
+  bool retryingKeyring_ = false;
   SwitchGuard switchGuard_;
   async::Lifetime lifetime_;  // last: ended first
 };

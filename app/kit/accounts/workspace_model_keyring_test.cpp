@@ -205,7 +205,8 @@ TEST(KeychainLockedWorkspaceModel, ALockedKeyringIsNeverNoSignIn) {
   EXPECT_EQ(model.keyringProblemLine(), u"Keyring locked");
   QCoro::waitFor(model.importCLISignInTask());
   EXPECT_EQ(model.signIn(), WorkspaceModel::SignIn::failed(QStringLiteral(
-                                "Velmora was not allowed to read the CLI's sign-in. Sign in here instead.")));
+                                "Your keyring is locked, so Velmora could not read the CLI's sign-in. Unlock it, then "
+                                "try again.")));
 }
 
 }  // namespace

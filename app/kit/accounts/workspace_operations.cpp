@@ -17,6 +17,22 @@ QCoro::Task<> WorkspaceModel::reloadTask() {
   apply(snapshot);
 }
 
+QCoro::Task<> WorkspaceModel::retryKeyringTask() {
+  if (cannedMode() || !keyringBlock() || retryingKeyring_) co_return;
+  const async::Alive alive = lifetime_.alive();
+  retryingKeyring_ = true;
+  auto reloading = reloadTask();
+  co_await std::move(reloading);
+  if (!alive) co_return;
+  // Opened now: the program's sign-in that waited behind the lock is taken over as at a start.
+  if (!keyringBlock()) {
+    auto migrating = migrateCLISignInIfNeeded();
+    co_await std::move(migrating);
+    if (!alive) co_return;
+  }
+  retryingKeyring_ = false;
+}
+
 QCoro::Task<> WorkspaceModel::switchToTask(QString id) {
   if (snapshot_.activeId == id) co_return;
   const async::Alive alive = lifetime_.alive();

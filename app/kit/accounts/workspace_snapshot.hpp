@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kit/accounts/saved_workspace.hpp"
+#include "kit/accounts/sign_in_block.hpp"
 #include "kit/accounts/workspace_directory.hpp"
 
 namespace velmora::kit::accounts {
@@ -19,9 +20,12 @@ struct WorkspaceSnapshot {
   std::optional<QString> activeId;  // none while the active sign-in is unlabelled
   std::optional<QString> token;     // the active sign-in's; never shown or logged
   QUrl server;                      // the server the token was saved for
-  // The active sign-in's keyring item could not be read (locked, no keyring): signed out
-  // for now, though a sign-in is saved.
-  std::optional<KeychainError> unreadable;
+  // Why the active sign-in, or the program's that the app has yet to take over, cannot be used
+  // (its keyring item locked, no keyring, a token too long): signed out for now, though a
+  // sign-in is there.
+  std::optional<SignInBlock> block;
+  // No sign-in of the app's, but the program's own is there to take over.
+  bool cliSignInWaiting = false;
 
   static WorkspaceSnapshot of(const WorkspaceDirectory& directory);
   bool operator==(const WorkspaceSnapshot&) const = default;

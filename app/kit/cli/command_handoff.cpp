@@ -2,10 +2,11 @@
 
 #include <velmora_token_vars/token_vars.hpp>
 
-#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/workspace_snapshot.hpp"
 #include "kit/cli/log.hpp"
 
+#include <algorithm>
 #include <array>
 
 namespace velmora::kit::cli {
@@ -42,6 +43,39 @@ const Rule* ruleFor(const QStringList& arguments) {
   return nullptr;
 }
 
+bool handsAToken(const CLITokenHandoff& handoff) {
+  return (handoff.defaultToken && !handoff.defaultToken->isEmpty()) ||
+         std::any_of(handoff.workspaces.begin(), handoff.workspaces.end(),
+                     [](const accounts::WorkspaceToken& w) { return !w.token.isEmpty(); });
+}
+
+std::optional<accounts::SignInBlock> tooLongToHand(const CLITokenHandoff& handoff) {
+  if (handoff.defaultToken) {
+    if (auto block = accounts::SignInBlock::ofLength(*handoff.defaultToken)) return block;
+  }
+  for (const accounts::WorkspaceToken& w : handoff.workspaces) {
+    if (auto block = accounts::SignInBlock::ofLength(w.token)) return block;
+  }
+  return std::nullopt;
+}
+
+// A command that is handed tokens: what it gets, and whether it goes as someone.
+struct Handed {
+  CLITokenHandoff handoff;
+  bool signedIn = true;
+};
+
+accounts::SignInResult<Handed> readTokens(const accounts::WorkspaceDirectory& directory, bool allWorkspaces) {
+  auto handoff = allWorkspaces ? CLITokenHandoff::fromDirectory(directory) : CLITokenHandoff::defaultOnly(directory);
+  if (!handoff) return std::unexpected(accounts::SignInBlock::of(handoff.error()));
+  if (auto tooLong = tooLongToHand(*handoff)) return std::unexpected(*tooLong);
+  if (handsAToken(*handoff)) return Handed{std::move(*handoff), true};
+  // Nothing to hand: the first start, a sign-in not yet labelled, or the program's own.
+  const accounts::WorkspaceSnapshot shown = accounts::WorkspaceSnapshot::of(directory);
+  if (shown.block) return std::unexpected(*shown.block);
+  return Handed{std::move(*handoff), shown.token.has_value() || shown.cliSignInWaiting};
+}
+
 }  // namespace
 
 namespace CommandHandoff {
@@ -72,23 +106,26 @@ bool onlyReads(const QStringList& arguments) {
   return rule->onlyReads || dryRun;
 }
 
-accounts::TokenResult<std::optional<CLITokenHandoff>> read(const accounts::WorkspaceDirectory& directory,
-                                                          CLIHandoffKind kind) {
-  accounts::TokenResult<CLITokenHandoff> handoff;
+accounts::SignInResult<std::optional<CLITokenHandoff>> read(const accounts::WorkspaceDirectory& directory,
+                                                           CLIHandoffKind kind) {
   switch (kind) {
     case CLIHandoffKind::Login:
       return std::optional<CLITokenHandoff>();
     case CLIHandoffKind::NoTokens:  // its switches depend on the saved workspaces alone
       return std::optional<CLITokenHandoff>(CLITokenHandoff::withoutTokens(directory));
     case CLIHandoffKind::DefaultOnly:
-      handoff = CLITokenHandoff::defaultOnly(directory);
-      break;
     case CLIHandoffKind::AllWorkspaces:
-      handoff = CLITokenHandoff::fromDirectory(directory);
       break;
   }
-  if (!handoff) return std::unexpected(handoff.error());
-  return std::optional<CLITokenHandoff>(std::move(*handoff));
+  auto handed = readTokens(directory, kind == CLIHandoffKind::AllWorkspaces);
+  if (!handed) return std::unexpected(handed.error());
+  return std::optional<CLITokenHandoff>(std::move(handed->handoff));
+}
+
+accounts::SignInResult<bool> syncSignedIn(const accounts::WorkspaceDirectory& directory) {
+  auto handed = readTokens(directory, true);
+  if (!handed) return std::unexpected(handed.error());
+  return handed->signedIn;
 }
 
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff,
@@ -103,8 +140,8 @@ Environment make(const Environment& base, const QString& apiURL, const std::opti
   return environment;
 }
 
-QCoro::Task<std::expected<Environment, QString>> environment(accounts::KeyringWorker& worker, QUrl server,
-                                                             Environment base, QString apiURL, QStringList arguments) {
+QCoro::Task<accounts::SignInResult<Environment>> environment(accounts::KeyringWorker& worker, QUrl server,
+                                                            Environment base, QString apiURL, QStringList arguments) {
   const CLIHandoffKind kind = kindOf(arguments);
   std::optional<CLITokenHandoff> handoff;
   if (kind != CLIHandoffKind::Login) {
@@ -112,9 +149,8 @@ QCoro::Task<std::expected<Environment, QString>> environment(accounts::KeyringWo
                                         [kind](const accounts::WorkspaceDirectory& directory) { return read(directory, kind); });
     auto handedOver = co_await std::move(reading);
     if (!handedOver) {
-      qCWarning(lcCli, "a saved sign-in could not be read from the keyring for velmora (%s)",
-                qUtf8Printable(handedOver.error().message));
-      co_return std::unexpected(accounts::unreadableSignInText(handedOver.error().kind));
+      qCWarning(lcCli, "velmora not run: %s", qUtf8Printable(handedOver.error().line()));
+      co_return std::unexpected(handedOver.error());
     }
     handoff = std::move(*handedOver);
   }

@@ -9,7 +9,7 @@
 #include <expected>
 #include <optional>
 
-#include "kit/accounts/token_store.hpp"
+#include "kit/accounts/sign_in_block.hpp"
 #include "kit/cli/cli_environment.hpp"
 
 namespace velmora::kit::accounts {
@@ -35,18 +35,24 @@ CLIHandoffKind kindOf(const QStringList& arguments);
 // program that might, and writes no file (`logs status`, `logs show`, `logs sync --dry-run`).
 bool onlyReads(const QStringList& arguments);
 // What a command of `kind` is handed, read from the directory (blocks on the keyring); none for
-// `login`. Fails when the keyring will not give a token the command is to be handed.
-accounts::TokenResult<std::optional<CLITokenHandoff>> read(const accounts::WorkspaceDirectory& directory,
-                                                          CLIHandoffKind kind);
+// `login`. Fails when the keyring will not give a token the command is to be handed, or one is
+// too long to hand; and, when no token would be handed at all, when the sign-in the window
+// shows, or the program's that the app has yet to take over, is blocked so (the first start):
+// the command must not run as if nobody were signed in.
+accounts::SignInResult<std::optional<CLITokenHandoff>> read(const accounts::WorkspaceDirectory& directory,
+                                                           CLIHandoffKind kind);
+// Whether a sync would go as someone: a token to hand over, or a sign-in of the app's or the
+// program's that is there without one yet. Fails as `read` does for a sync.
+accounts::SignInResult<bool> syncSignedIn(const accounts::WorkspaceDirectory& directory);
 // The child's whole environment from what `read` gave for `kind`.
 Environment make(const Environment& base, const QString& apiURL, const std::optional<CLITokenHandoff>& handoff,
                  CLIHandoffKind kind);
 // The child's whole environment for `arguments`, its tokens read afresh (on the keyring worker,
-// from the sign-ins on `server`) unless the command needs none of the keyring; or, when the
-// keyring will not give a token the command needs, why, in words fit to show: the command
-// must not run as if nobody were signed in.
-QCoro::Task<std::expected<Environment, QString>> environment(accounts::KeyringWorker& worker, QUrl server,
-                                                             Environment base, QString apiURL, QStringList arguments);
+// from the sign-ins on `server`) unless the command needs none of the keyring; or, as `read`
+// fails, why the sign-in cannot be used (its `text()` is fit to show): the command must not
+// run as if nobody were signed in.
+QCoro::Task<accounts::SignInResult<Environment>> environment(accounts::KeyringWorker& worker, QUrl server,
+                                                            Environment base, QString apiURL, QStringList arguments);
 }  // namespace CommandHandoff
 
 }  // namespace velmora::kit::cli

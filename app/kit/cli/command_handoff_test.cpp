@@ -10,6 +10,7 @@
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/testing/memory_stores.hpp"
 #include "kit/accounts/workspace_directory.hpp"
+#include "kit/accounts/workspace_token.hpp"
 
 namespace velmora::kit::cli {
 namespace {
@@ -17,6 +18,15 @@ namespace {
 const QString kHandoffApi = QStringLiteral("https://api.test");
 
 QStringList split(const char* text) { return QString::fromUtf8(text).split(u' ', Qt::SkipEmptyParts); }
+
+// Through the road the app takes (the tokens read on the keyring worker): the environment a
+// command is handed, or what the user is told of why it may not run.
+std::expected<Environment, QString> handed(accounts::KeyringWorker& worker, const QUrl& server, const Environment& base,
+                                           const char* arguments) {
+  auto made = QCoro::waitFor(CommandHandoff::environment(worker, server, base, kHandoffApi, split(arguments)));
+  if (!made) return std::unexpected(made.error().text());
+  return std::move(*made);
+}
 
 TEST(CommandHandoffKind, OnlyTheCommandsThatReachTheServerGetTokens) {
   const struct {
@@ -74,13 +84,8 @@ class CommandHandoffEnvironment : public ::testing::Test {
     directory.setDefaultId(QStringLiteral("b"));
     settings.sync();  // for the worker's own settings object
   }
-  // Through the road the app takes: the tokens read on the keyring worker.
-  Environment made(const char* arguments) {
-    return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kHandoffApi, split(arguments))).value();
-  }
-  std::expected<Environment, QString> tried(const char* arguments) {
-    return QCoro::waitFor(CommandHandoff::environment(worker, kServer, base, kHandoffApi, split(arguments)));
-  }
+  Environment made(const char* arguments) { return handed(worker, kServer, base, arguments).value(); }
+  std::expected<Environment, QString> tried(const char* arguments) { return handed(worker, kServer, base, arguments); }
 
   const QUrl kServer{QStringLiteral("https://api.test/")};
   QTemporaryDir dir;
@@ -152,10 +157,87 @@ TEST_F(CommandHandoffEnvironment, AKeyringThatWillNotGiveATokenStopsTheCommandsT
   EXPECT_FALSE(local.contains("VELMORA_TOKEN"));
 }
 
+// A token too long for any environment stops the commands it would be handed to, in the words
+// the window uses for it.
+TEST_F(CommandHandoffEnvironment, ATokenTooLongToHandStopsTheCommandsThatNeedIt) {
+  stores.tokens[QStringLiteral("https://api.test#a")] = QString(accounts::longestToken + 1, u't');
+  const QString said =
+      QStringLiteral("Your saved sign-in is longer than 16 KiB, too long for Velmora to use. Sign in again.");
+  EXPECT_EQ(tried("logs sync --json"), std::unexpected(said));
+  EXPECT_EQ(made("jobs run --json").at("VELMORA_TOKEN"), u"tb");  // the default's own is fine
+  EXPECT_FALSE(made("logs status --json").contains("VELMORA_TOKEN_A"));
+}
+
 TEST_F(CommandHandoffEnvironment, EveryCommandReadsTheTokensAfresh) {
   EXPECT_EQ(made("logs sync --json").at("VELMORA_TOKEN_A"), u"ta");
   stores.tokens[QStringLiteral("https://api.test#a")] = QStringLiteral("renewed");
   EXPECT_EQ(made("logs sync --json").at("VELMORA_TOKEN_A"), u"renewed");
+}
+
+// The first start: no workspace on record, so no token to hand. A sign-in saved before its
+// workspace was known, or the program's own still to take over, that the keyring keeps locked
+// (or that is too long to use) stops a sync: it would run as if nobody were signed in. A
+// keyring out of reach with nothing on record is no sign-in, and the sync runs without one.
+TEST(CommandHandoffFirstStart, ABlockedSignInStopsTheCommandsThatNeedOne) {
+  using Kind = accounts::KeychainError::Kind;
+  enum class Item { None, Token, TooLong, Locked, Unavailable };
+  const QString lockedApp =
+      QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.");
+  const QString lockedProgram =
+      QStringLiteral("Your keyring is locked, so Velmora could not read the CLI's sign-in. Unlock it, then try again.");
+  const struct {
+    const char* name;
+    Item unlabelled;
+    Item program;
+    std::optional<QString> said;  // none: the sync runs
+    bool signedIn;                // a sync would go as someone
+  } cases[] = {
+      {"nothing anywhere", Item::None, Item::None, std::nullopt, false},
+      {"the app's sign-in, not yet labelled", Item::Token, Item::None, std::nullopt, true},
+      {"the program's sign-in, still to take over", Item::None, Item::Token, std::nullopt, true},
+      {"the app's sign-in locked", Item::Locked, Item::Token, lockedApp, false},
+      {"the program's sign-in locked", Item::None, Item::Locked, lockedProgram, false},
+      {"the app's sign-in too long", Item::TooLong, Item::None,
+       QStringLiteral("Your saved sign-in is longer than 16 KiB, too long for Velmora to use. Sign in again."), false},
+      {"the program's sign-in too long", Item::None, Item::TooLong,
+       QStringLiteral("The CLI's sign-in is longer than 16 KiB, too long for Velmora to use. Sign in here instead."),
+       false},
+      {"no keyring service", Item::Unavailable, Item::Unavailable, std::nullopt, false},
+  };
+  const QUrl server(QStringLiteral("https://api.test/"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    testing::MemoryStores stores;
+    accounts::KeyringWorker worker(dir.filePath(QStringLiteral("s.conf")), stores.keyring());
+    for (const auto& [account, item] : {std::pair{QStringLiteral("https://api.test"), c.unlabelled},
+                                        std::pair{QStringLiteral("app.velmora.cli https://api.test"), c.program}}) {
+      if (item == Item::Token) stores.tokens[account] = QStringLiteral("token");
+      if (item == Item::TooLong) stores.tokens[account] = QString(accounts::longestToken + 1, u't');
+      if (item == Item::Locked || item == Item::Unavailable) {
+        stores.failingReads.insert(account);
+        stores.readFailureKinds[account] = item == Item::Locked ? Kind::Locked : Kind::Unavailable;
+      }
+    }
+    const auto run = [&](const char* arguments) { return handed(worker, server, {}, arguments); };
+    for (const char* command : {"logs sync --json", "jobs run --json"}) {
+      const auto environment = run(command);
+      if (c.said) {
+        EXPECT_EQ(environment, std::unexpected(*c.said)) << command;
+      } else {
+        ASSERT_TRUE(environment) << command;
+        EXPECT_FALSE(environment->contains("VELMORA_TOKEN")) << command;
+      }
+    }
+    EXPECT_TRUE(run("logs status --json"));  // handed no token, it asks nothing of the keyring
+    const auto signedIn = QCoro::waitFor(worker.withDirectory(
+        server, [](const accounts::WorkspaceDirectory& d) { return CommandHandoff::syncSignedIn(d); }));
+    if (c.said) {
+      EXPECT_EQ(signedIn.error().text(), *c.said);
+    } else {
+      EXPECT_EQ(signedIn.value(), c.signedIn);
+    }
+  }
 }
 
 }  // namespace

@@ -84,6 +84,17 @@ TEST(SyncReportHeld, ListsNoTokenGroupsBeforeDeniedOnesAndMarksDenied) {
   EXPECT_EQ(held[2].message(), u"Velmora could not read the sign-in for team-a from the keyring; 2 sessions held.");
 }
 
+// "default" is the program's name for the default workspace, none the user knows: never shown.
+TEST(SyncReportHeld, TheDefaultWorkspaceIsNeverNamed) {
+  const SyncReport r = report(
+      "{\"skipped_no_token\":[{\"workspace\":\"default\",\"sessions\":300}],"
+      "\"skipped_keychain_denied\":[{\"workspace\":\"default\",\"sessions\":1}]}");
+  const auto held = r.held();
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].message(), u"Sign in to sync 300 sessions");
+  EXPECT_EQ(held[1].message(), u"Velmora could not read your saved sign-in from the keyring; 1 session held.");
+}
+
 TEST(SyncedSessionValues, ProjectNameOptInAndTokens) {
   const SyncReport r = report(
       "{\"sessions\":[{\"repo\":\"~/code/app\",\"agent\":\"codex\",\"session_id\":\"s1\",\"totals\":{"

@@ -23,10 +23,13 @@ std::optional<QDateTime> date(const std::optional<QString>& text) {
 
 QString HeldSessions::message() const {
   const QString sessionsText = count(sessions, " session", " sessions");
+  const bool toDefault = workspace == QLatin1String(defaultWorkspace);
   if (denied) {
-    return QStringLiteral("Velmora could not read the sign-in for ") + workspace +
-           QStringLiteral(" from the keyring; ") + sessionsText + QStringLiteral(" held.");
+    const QString whose = toDefault ? QStringLiteral("your saved sign-in") : QStringLiteral("the sign-in for ") + workspace;
+    return QStringLiteral("Velmora could not read ") + whose + QStringLiteral(" from the keyring; ") + sessionsText +
+           QStringLiteral(" held.");
   }
+  if (toDefault) return QStringLiteral("Sign in to sync ") + sessionsText;
   return QStringLiteral("Sign in to ") + workspace + QStringLiteral(" to sync ") + sessionsText;
 }
 

@@ -16,11 +16,14 @@ namespace velmora::kit::cli {
 
 struct HeldSessions {
   static constexpr const char* wireName = "HeldSessions";
+  // The program's name for the default workspace's sessions: no workspace the user knows.
+  static constexpr const char* defaultWorkspace = "default";
 
   QString workspace;
   std::int64_t sessions = 0;
   bool denied = false;
 
+  // "Sign in to Acme to sync 5 sessions", or "Sign in to sync 5 sessions" for the default workspace.
   QString message() const;
   static json::Decoded<HeldSessions> fromJson(const nlohmann::json& value);
   bool operator==(const HeldSessions&) const = default;

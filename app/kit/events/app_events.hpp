@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QtQmlIntegration/qqmlintegration.h>
 
-// The app's four in-process announcements, on one object the app state owns and hands to
-// every model that posts or follows them.
+// The app's in-process announcements, on one object the app state owns and hands to every
+// model that posts or follows them.
 namespace velmora::kit::events {
 
 class AppEvents : public QObject {
@@ -24,6 +24,9 @@ class AppEvents : public QObject {
   void cliSignedIn();
   // The saved sign-ins of the current server were read again.
   void workspacesChanged();
+  // The keyring may have been unlocked or started (the desktop said so, the user opened the menu
+  // or the window, or a sync read what it had kept from the app): whatever it kept is read again.
+  void keyringMayHaveChanged();
 };
 
 }  // namespace velmora::kit::events

@@ -70,7 +70,10 @@ QCoro::Task<RunOutcome> Program::run(QStringList arguments, cli::StderrLineCallb
     auto reading = cli::CommandHandoff::environment(keyring_, server, options_.environment, apiURL, arguments);
     auto handedOff = co_await std::move(reading);
     if (!alive || runsStopped_) co_return std::unexpected(kClosing);
-    if (!handedOff) co_return std::unexpected(handedOff.error());
+    if (handsTokens(cli::CommandHandoff::kindOf(arguments))) {
+      emit signInRead(handedOff ? std::nullopt : std::optional<accounts::SignInBlock>(handedOff.error()));
+    }
+    if (!handedOff) co_return std::unexpected(handedOff.error().text());
     environment = std::move(*handedOff);
   } else {
     environment = cli::CLIEnvironment::make(options_.environment, apiURL, std::nullopt);

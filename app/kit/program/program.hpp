@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "kit/accounts/sign_in_block.hpp"
 #include "kit/async/lifetime.hpp"
 #include "kit/cli/cli_environment.hpp"
 #include "kit/cli/cli_runner.hpp"
@@ -81,6 +82,9 @@ class Program : public QObject {
  signals:
   // A run has ended.
   void runEnded();
+  // A command that is handed tokens read the sign-ins: none, they could be used; else why
+  // not, and the command did not run.
+  void signInRead(const std::optional<velmora::kit::accounts::SignInBlock>& block);
 
  private:
   void keepHandle(const std::shared_ptr<cli::CLIProcess>& handle);

@@ -1,6 +1,5 @@
 #include "kit/runner/model_runner_workspaces.hpp"
 
-#include "kit/accounts/keyring_problem.hpp"
 #include "kit/accounts/keyring_worker.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/cli/command_handoff.hpp"
@@ -24,8 +23,8 @@ QCoro::Task<std::optional<QString>> ModelRunnerWorkspaces::defaultToken() {
 
 namespace {
 
-RunnerWorkspaces::SavedClient savedClient(accounts::TokenResult<std::optional<api::APIClient>> taken) {
-  if (!taken) return std::unexpected(accounts::unreadableSignInText(taken.error().kind));
+RunnerWorkspaces::SavedClient savedClient(accounts::SignInResult<std::optional<api::APIClient>> taken) {
+  if (!taken) return std::unexpected(taken.error().text());
   return std::move(*taken);
 }
 
@@ -45,7 +44,9 @@ QCoro::Task<std::expected<cli::Environment, QString>> ModelRunnerWorkspaces::env
   const QUrl server = model_.serverURL();
   auto reading = cli::CommandHandoff::environment(model_.keyring(), server, base_(), server.toString(QUrl::FullyEncoded),
                                                   std::move(arguments));
-  co_return co_await std::move(reading);
+  accounts::SignInResult<cli::Environment> environment = co_await std::move(reading);
+  if (!environment) co_return std::unexpected(environment.error().text());
+  co_return std::move(*environment);
 }
 
 }  // namespace velmora::kit::runner

@@ -8,7 +8,7 @@ namespace velmora::kit::runner {
 void fillRunnerMenu(tray::MenuInput& input, const RunnerModel& runner) {
   input.runnerEnabled = runner.enabled();
   input.runnerLines = runner.statusLines();
-  input.routeError = runner.routeError();
+  input.routeError = runner.routeErrorLine();
   input.agents.clear();
   for (const RunnerAgent agent : allRunnerAgents) {
     input.agents.push_back({runnerAgentId(agent), runnerAgentTitle(agent), runnerAgentSubscription(agent),

@@ -108,6 +108,29 @@ TEST(RunnerMenu, RowsFollowTheSwitchAgentModelAndAgentState) {
   }
 }
 
+// One cause that stops both the runner and its registration (a locked keyring) is one line of
+// the menu, not the same line twice in a row.
+TEST(RunnerMenu, OneCauseStoppingRunnerAndRouteIsOneLine) {
+  const QString locked =
+      QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.");
+  MenuBench bench;
+  bench.host.path = QStringLiteral("/bin/true");
+  bench.workspaces.keyringProblem = locked;
+  RunnerModel& model = bench.make(true, "claude", "sonnet", std::nullopt);
+  emit bench.events.workspacesChanged();  // as at the start: the registration follows the sign-ins
+  ASSERT_TRUE(testing::waitUntil([&] { return model.activity().lastError && model.routeError(); }));
+  EXPECT_EQ(model.activity().lastError, locked);
+  EXPECT_EQ(model.routeError(), locked);
+  tray::MenuInput input;
+  fillRunnerMenu(input, model);
+  int said = 0;
+  for (const tray::MenuItem& item : tray::buildMenu(input)) said += item.label.contains(locked) ? 1 : 0;
+  EXPECT_EQ(said, 1);
+  // Switched off, the runner's lines go: the registration's word is the one left.
+  model.setEnabled(false);
+  EXPECT_EQ(model.routeErrorLine(), model.routeError());
+}
+
 TEST(RunnerMenu, ChoosingARowActsOnTheModel) {
   MenuBench bench;
   RunnerModel& model = bench.make(false, "claude", QStringLiteral("sonnet"), kSignedIn);

@@ -42,7 +42,12 @@ RunnerModel::RunnerModel(RunnerHost& host, RunnerWorkspaces& workspaces, events:
   connect(&keeper_, &RunnerKeeper::lastChildEnded, this, &RunnerModel::lastChildEnded);
   // A server that may not carry a token stops the keeper; the route's error says why.
   connect(&keeper_, &RunnerKeeper::serverRefused, this, [this](const QString& message) { route_.setError(message); });
-  connect(&route_, &RunnerRoute::changed, this, &RunnerModel::routeChanged);
+  connect(&route_, &RunnerRoute::changed, this, [this] {
+    routeLineShown_ = routeErrorLine();
+    emit routeChanged();
+  });
+  connect(&keeper_, &RunnerKeeper::activityChanged, this, &RunnerModel::followRouteLine);
+  connect(this, &RunnerModel::enabledChanged, this, &RunnerModel::followRouteLine);
   connect(&route_, &RunnerRoute::settled, this, &RunnerModel::routeSettled);
 
   refreshAgents();
@@ -82,6 +87,18 @@ void RunnerModel::setModel(const QString& model) {
 }
 
 QStringList RunnerModel::statusLines() const { return activity().lines(choice_.agent, now()); }
+
+std::optional<QString> RunnerModel::routeErrorLine() const {
+  if (choice_.enabled && route_.error() && route_.error() == activity().lastError) return std::nullopt;
+  return route_.error();
+}
+
+void RunnerModel::followRouteLine() {
+  const std::optional<QString> shown = routeErrorLine();
+  if (shown == routeLineShown_) return;
+  routeLineShown_ = shown;
+  emit routeChanged();
+}
 
 std::optional<AgentStatus> RunnerModel::agentStatus() const {
   if (!agents_) return std::nullopt;

@@ -86,6 +86,9 @@ class RunnerModel : public QObject {
   // The current agent's entry of the last good agent list.
   std::optional<AgentStatus> agentStatus() const;
   const std::optional<QString>& routeError() const { return route_.error(); }
+  // The route's error as the status lines' neighbour shows it: none while the runner is on and
+  // the lines' last error already says the same (one cause stopping both halves, said once).
+  std::optional<QString> routeErrorLine() const;
   const std::optional<RunnerConnection>& server() const { return route_.server(); }
   bool routeOwed() const { return route_.owed(); }
   std::optional<RecordedRoute> recordedRoute() const { return route_.recorded(); }
@@ -121,7 +124,9 @@ class RunnerModel : public QObject {
 
  private:
   QDateTime now() const { return config_.now(); }
-  QString routeErrorText() const { return route_.error().value_or(QString()); }
+  QString routeErrorText() const { return routeErrorLine().value_or(QString()); }
+  // `routeChanged` when the activity or the switch changed what `routeErrorLine` shows.
+  void followRouteLine();
   QString agentsErrorText() const { return agentsError_.value_or(QString()); }
   QString agentSummaryText() const;
   QString serverAgent() const { return route_.server() ? route_.server()->agent : QString(); }
@@ -138,6 +143,7 @@ class RunnerModel : public QObject {
   std::optional<QString> agentsError_;
   RunnerKeeper keeper_;
   RunnerRoute route_;
+  std::optional<QString> routeLineShown_;
 
   async::Lifetime lifetime_;  // last: ended first
 };

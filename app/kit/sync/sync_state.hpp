@@ -60,6 +60,10 @@ struct SyncState {
   // The program found another sync running and did nothing: idle again, without an error.
   void deferToAnotherSync();
   void signedIn();
+  // What the last run failed on holds no more: idle again, with its report and sign-in flag kept.
+  void clearError() {
+    if (phase.kind == SyncPhase::Kind::Error) phase = SyncPhase::idle();
+  }
   void requireSignIn() { needsSignIn = true; }
 
   bool isSyncing() const { return phase.kind == SyncPhase::Kind::Syncing; }

@@ -17,7 +17,10 @@ void BarModel::fillMenu(tray::MenuInput& input, const QDateTime& now, const QLoc
   input.pendingFiles = pendingFiles_;
   input.held.clear();
   for (const cli::HeldSessions& group : held_) input.held << group.message();
-  input.needsSignIn = state_.needsSignIn;
+  // A sign-in the keyring keeps from us, or one too long to use, is no missing sign-in.
+  input.needsSignIn = !signInBlock_ && (state_.needsSignIn || signedOut_);
+  input.signInProblem = signInBlock_ ? std::optional<QString>(signInBlock_->text()) : std::nullopt;
+  input.signInProblemLine = signInBlock_ ? std::optional<QString>(signInBlock_->line()) : std::nullopt;
   input.signingIn = signingIn_;
   input.loginCode = loginPrompt_ ? std::optional<QString>(loginPrompt_->userCode) : std::nullopt;
   input.canReopenSignInPage = loginPrompt_ && loginPrompt_->openURL().has_value();

@@ -66,6 +66,7 @@ BarModel::BarModel(BarServices services, BarOptions options, QObject* parent)
   connect(&program_, &program::Program::runEnded, this, &BarModel::runEnded);
   scheduleTimer();
   configureWatcher();
+  followSignIn();
   // From the event loop, so that whoever made the model has connected to it by then.
   QMetaObject::invokeMethod(this, [this] { startTask(refreshProjects()); }, Qt::QueuedConnection);
 }

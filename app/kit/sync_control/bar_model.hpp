@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+#include "kit/accounts/sign_in_block.hpp"
 #include "kit/async/lifetime.hpp"
 #include "kit/cli/allow_status.hpp"
 #include "kit/cli/cli_environment.hpp"
@@ -237,6 +238,12 @@ class BarModel : public velmora::kit::sync::SyncControl {
   void syncAfterSignIn();
   // The app could not take the program's new sign-in over: `why` is shown, and no sync follows.
   void cliSignInNotTaken(const QString& why);
+  // What the tray says of the sign-in between syncs, read afresh from the saved sign-ins and the
+  // program's: why the one there cannot be used, or that none is on record. Both none while a
+  // sync would go as someone.
+  const std::optional<accounts::SignInBlock>& signInBlock() const { return signInBlock_; }
+  bool signedOut() const { return signedOut_; }
+  QCoro::Task<> readSignInTask();
 
   Q_INVOKABLE void chooseCLI();
   Q_INVOKABLE void resetCLI();
@@ -293,6 +300,9 @@ class BarModel : public velmora::kit::sync::SyncControl {
   QCoro::Task<> addProjectTask();
   QCoro::Task<> runProjectCommand(QStringList arguments, bool optingIn);
   QCoro::Task<> signInTask(std::shared_ptr<cli::CLIProcess> handle);
+  void endSignIn(const std::shared_ptr<cli::CLIProcess>& handle, const RunOutcome& outcome);
+  void followSignIn();
+  void setSignInBlock(const std::optional<accounts::SignInBlock>& block);
   void promptArrived(const std::shared_ptr<cli::CLIProcess>& handle, const cli::LoginPrompt& prompt);
   void finishSignInWait();
   QCoro::Task<> chooseCLITask();
@@ -342,6 +352,8 @@ class BarModel : public velmora::kit::sync::SyncControl {
   std::optional<QDateTime> lastSyncAttemptAt_;
   std::optional<QString> defaultWorkspaceFailure_;
   std::optional<QMetaObject::Connection> signInSyncObserver_;
+  std::optional<accounts::SignInBlock> signInBlock_;
+  bool signedOut_ = false;
   std::unique_ptr<Ticker> signInSyncTimeout_;
   std::unique_ptr<Ticker> anotherSyncRetry_;
   async::Lifetime lifetime_;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/accounts/keychain_token_store.hpp"
 #include "kit/cli/cli_environment.hpp"
 #include "kit/files/settings_file.hpp"
 #include "kit/sync_control/testing/bar_fixture.hpp"
@@ -245,6 +246,34 @@ TEST_F(BarModelSignIn, NoSignInStartsForAServerThatWouldCarryItInTheClear) {
   EXPECT_FALSE(m.signingIn());
   EXPECT_EQ(m.errorMessage(), u"Velmora only sends your sign-in over https. Change the server address in Settings.");
   EXPECT_TRUE(velmora.calls("login").isEmpty());
+}
+
+// The program would ask the browser first and fail to keep the sign-in only at the end, in words
+// of its own: a keyring it cannot reach is said first, in the app's words, and nothing starts.
+TEST_F(BarModelSignIn, AKeyringThatCannotKeepTheSignInIsSaidBeforeAnythingStarts) {
+  using Kind = accounts::KeychainError::Kind;
+  const struct {
+    Kind kind;
+    QString said;
+  } cases[] = {
+      {Kind::Unavailable, QStringLiteral("No keyring service is running, so Velmora cannot keep your sign-in. Start "
+                                         "your desktop's keyring, then sign in again.")},
+      {Kind::Locked,
+       QStringLiteral("Your keyring is locked, so Velmora cannot keep your sign-in. Unlock it, then sign in again.")},
+  };
+  sync_control::BarModel& m = make();
+  const QString item = QStringLiteral("app.velmora.cli ") + accounts::KeychainTokenStore::account(m.serverURL());
+  QSignalSpy signIn(&m, &sync_control::BarModel::signInChanged);
+  for (const auto& c : cases) {
+    stores.failingReads = {item};
+    stores.readFailureKinds[item] = c.kind;
+    m.signIn();
+    while (m.signingIn()) ASSERT_TRUE(waitFor(signIn, static_cast<int>(signIn.count()) + 1));
+    EXPECT_EQ(m.errorMessage(), c.said);
+    EXPECT_FALSE(m.needsSignIn());
+  }
+  EXPECT_TRUE(velmora.calls("login").isEmpty());
+  EXPECT_TRUE(opener.opened.isEmpty());
 }
 
 class BarModelSettings : public BarFixture {

@@ -20,9 +20,12 @@
 #include <cstdlib>
 #include <set>
 
+#include "kit/accounts/keychain_token_store.hpp"
 #include "kit/accounts/keyring_worker.hpp"
+#include "kit/accounts/testing/workspace_rig.hpp"
 #include "kit/accounts/workspace_model.hpp"
 #include "kit/api/network_transport.hpp"
+#include "kit/api/testing/scripted_transport.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/testing/platform_doubles.hpp"
 #include "kit/sync_control/bar_model.hpp"
@@ -216,7 +219,7 @@ TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   ASSERT_TRUE(sync([&] { m.syncNow(); }));
   EXPECT_TRUE(m.needsSignIn()) << m.errorMessage().toStdString();
   ASSERT_EQ(m.held().size(), 1U);
-  EXPECT_EQ(m.held()[0].message(), u"Sign in to default to sync 1 session");
+  EXPECT_EQ(m.held()[0].message(), u"Sign in to sync 1 session");
   tray::MenuInput input;
   m.fillMenu(input, QDateTime::currentDateTimeUtc());
   const tray::Menu menu = tray::buildMenu(input);
@@ -225,8 +228,8 @@ TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   EXPECT_EQ(signIn->label, u"Sign In\u2026");
   const tray::MenuItem* held = tray::findItem(menu, QStringLiteral("held:0"));
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(held->label, u"\u26A0\uFE0E Sign in to default to sync 1 session");
-  EXPECT_EQ(tray::trayToolTip(input), u"Velmora\nSign in to default to sync 1 session");
+  EXPECT_EQ(held->label, u"\u26A0\uFE0E Sign in to sync 1 session");
+  EXPECT_EQ(tray::trayToolTip(input), u"Velmora — not signed in\nSign in to sync 1 session\nLast sync just now");
 }
 
 TEST_F(BarWholeSystem, OptingInAsksOnlyAmongSeveralWorkspaces) {
@@ -497,7 +500,133 @@ TEST_F(KeychainLockedSync, ALockedKeyringStopsTheSyncAndSaysSo) {
   const tray::MenuItem* error = tray::findItem(menu, QStringLiteral("error"));
   ASSERT_NE(error, nullptr);
   EXPECT_TRUE(error->toolTip.contains(locked) || error->label.contains(locked)) << error->label.toStdString();
-  EXPECT_TRUE(tray::trayToolTip(input).startsWith(QStringLiteral("Velmora \u2014 sync error\nYour keyring is locked")));
+  // The sync's own reading of the keyring told the tray: its first line says why.
+  EXPECT_TRUE(tray::trayToolTip(input).startsWith(QStringLiteral("Velmora \u2014 keyring locked\nYour keyring is locked")))
+      << tray::trayToolTip(input).toStdString();
+}
+
+// The first start, the keyring locked as a login without its password leaves it: the program
+// signed in on its own, the app has no workspace on record. Nothing says "Sign in to …" or runs
+// a sync without a token; the window, the tray and the sync say the keyring is locked; the
+// take-over of the program's sign-in stays owed, and happens once the keyring opens.
+class KeychainLockedFirstStart : public KeychainLockedSync {
+ protected:
+  void SetUp() override {
+    KeychainLockedSync::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const QByteArray me = meBody(QStringLiteral("wcli"), QStringLiteral("From CLI"));
+    identity->on("GET", QStringLiteral("/v1/me"), {Scripted::json(200, me)});
+    service.on("GET", "/v1/me", Reply::json(200, me.toStdString()));  // the program confirms its default too
+    addTranscript("first");
+    ASSERT_TRUE(velmora_keyring::store("app.velmora.cli", accounts::KeychainTokenStore::account(server).toStdString(),
+                                       "cli-token"));
+    saved << QStringLiteral("wcli");
+  }
+  void TearDown() override {
+    workspace.reset();
+    host.reset();
+    if (keyring) quiet();
+    if (velmora::testing::unlock_keyring()) {
+      (void)velmora_keyring::erase("app.velmora.cli", accounts::KeychainTokenStore::account(server).toStdString());
+    }
+    KeychainLockedSync::TearDown();
+  }
+  // The app as it starts: the sync controller (which opts the folder in on first use), then the
+  // window's account model, whose start reads the saved sign-ins and tries the take-over.
+  void start() {
+    sync_control::BarModel& m = make();
+    if (!optedIn) {
+      auto allowing = m.runCLI({QStringLiteral("--json"), QStringLiteral("logs"), QStringLiteral("allow"), app()});
+      const sync_control::RunOutcome allowed = QCoro::waitFor(std::move(allowing));
+      ASSERT_TRUE(allowed && allowed->succeeded());
+      optedIn = true;
+    }
+    host = std::make_unique<sync_control::BarWorkspaceHost>(m);
+    accounts::WorkspaceModelOptions options;
+    options.network = identity;
+    workspace = std::make_unique<accounts::WorkspaceModel>(*keyring, *host, events, opener, options);
+    ASSERT_TRUE(barSystemWaitUntil([&] { return workspace->loaded(); }));
+    QCoro::waitFor(workspace->migrateCLISignInIfNeeded());  // in order behind the start's own
+    QCoro::waitFor(m.readSignInTask());
+  }
+  void stop() {
+    workspace.reset();
+    host.reset();
+    model.reset();
+  }
+  // Before the keyring daemon is replaced: no keyring call under way (an unlock prompt that loses
+  // its daemon leaves the call hanging), and none that the last one's answer starts.
+  void quiet() {
+    for (int turn = 0; turn < 3; ++turn) {
+      QTest::qWait(100);
+      QCoro::waitFor(keyring->run([](accounts::KeyringWorker::Place&) {}));
+    }
+  }
+  bool cliChecked() {
+    return QCoro::waitFor(keyring->withDirectory(server, [](accounts::WorkspaceDirectory& d) { return d.cliSignInChecked(); }));
+  }
+  QString toolTip() const {
+    tray::MenuInput input;
+    model->fillMenu(input, QDateTime::currentDateTimeUtc());
+    return tray::trayToolTip(input);
+  }
+  // While locked: what every place says, and that nothing synced or was taken over.
+  void expectLockedEverywhere() {
+    sync_control::BarModel& m = *model;
+    EXPECT_FALSE(workspace->signedIn());
+    EXPECT_EQ(workspace->keyringProblem(), kLocked);
+    EXPECT_EQ(workspace->keyringProblemLine(), u"Keyring locked");
+    EXPECT_EQ(toolTip(), QStringLiteral("Velmora \u2014 keyring locked\n") + kLocked + QStringLiteral("\nNot synced yet"));
+    ASSERT_TRUE(sync([&] { m.syncNow(); }));
+    EXPECT_EQ(m.errorMessage(), kLocked);
+    EXPECT_FALSE(m.needsSignIn());
+    EXPECT_TRUE(m.held().empty());
+    EXPECT_FALSE(toolTip().contains(u"default")) << toolTip().toStdString();
+    EXPECT_TRUE(service.requests("POST", "/v1/pages/sources").empty());
+    EXPECT_TRUE(identity->requests().empty());
+    EXPECT_FALSE(cliChecked());
+  }
+  // Opened: the program's sign-in taken over as the app's, and the sync goes as it.
+  void expectTakenOverAndSyncing() {
+    sync_control::BarModel& m = *model;
+    // The take-over ends by handing the new default to the program, then marking itself done.
+    ASSERT_TRUE(barSystemWaitUntil([&] { return workspace->signedIn() && !m.signInBlock() && cliChecked(); }));
+    EXPECT_EQ(workspace->keyringProblem(), QString());
+    EXPECT_EQ(workspace->activeId(), u"wcli");
+    EXPECT_EQ(workspace->defaultId(), u"wcli");
+    EXPECT_EQ(m.errorMessage(), QString());
+    ASSERT_TRUE(sync([&] { m.syncNow(); }));
+    EXPECT_EQ(m.errorMessage(), QString());
+    EXPECT_EQ(authorizations(), std::vector<std::string>{"Bearer cli-token"});
+  }
+
+  const QString kLocked =
+      QStringLiteral("Your keyring is locked, so Velmora could not read the CLI's sign-in. Unlock it, then try again.");
+  std::shared_ptr<ScriptedTransport> identity = std::make_shared<ScriptedTransport>();
+  std::unique_ptr<sync_control::BarWorkspaceHost> host;
+  std::unique_ptr<accounts::WorkspaceModel> workspace;
+  bool optedIn = false;
+};
+
+TEST_F(KeychainLockedFirstStart, AnUnlockWhileTheAppRunsRecoversWithoutARestart) {
+  ASSERT_TRUE(velmora::testing::lock_keyring());
+  start();
+  expectLockedEverywhere();
+  quiet();
+  ASSERT_TRUE(velmora::testing::unlock_keyring());
+  emit events.keyringMayHaveChanged();  // as the desktop's word of it, the menu or the window would
+  expectTakenOverAndSyncing();
+}
+
+TEST_F(KeychainLockedFirstStart, AnUnlockBeforeTheNextStartRecoversThen) {
+  ASSERT_TRUE(velmora::testing::lock_keyring());
+  start();
+  expectLockedEverywhere();
+  stop();
+  quiet();
+  ASSERT_TRUE(velmora::testing::unlock_keyring());
+  start();
+  expectTakenOverAndSyncing();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The program's own device sign-in, and the one full sync once the app has adopted it.
 #include <memory>
 
+#include "kit/accounts/cli_sign_in_adoption.hpp"
+#include "kit/accounts/keyring_problem.hpp"
 #include "kit/api/api_client.hpp"
 #include "kit/events/app_events.hpp"
 #include "kit/platform/url_opener.hpp"
@@ -26,6 +28,15 @@ void BarModel::signIn() {
 
 QCoro::Task<> BarModel::signInTask(std::shared_ptr<cli::CLIProcess> handle) {
   const async::Alive alive = lifetime_.alive();
+  // The program keeps its sign-in in the keyring: one it cannot reach would lose the sign-in
+  // after the browser's approval, and say so in its own words.
+  auto probing = accounts::CLISignInAdoption::read(services_.keyring, serverURL());
+  const accounts::TokenResult<std::optional<QString>> probed = co_await std::move(probing);
+  if (!alive) co_return;
+  if (!probed && probed.error().kind != accounts::KeychainError::Kind::Failed) {
+    endSignIn(handle, std::unexpected(accounts::unkeptSignInText(probed.error())));
+    co_return;
+  }
   // Error lines arrive on this thread while the run goes on, and none after a cancel.
   cli::StderrLineCallback onLine = [alive, this, handle](const QString& line) {
     if (!alive) return;
@@ -34,6 +45,10 @@ QCoro::Task<> BarModel::signInTask(std::shared_ptr<cli::CLIProcess> handle) {
   auto running = runCLI({QStringLiteral("--json"), QStringLiteral("login")}, std::move(onLine), handle, false);
   const RunOutcome outcome = co_await std::move(running);
   if (!alive) co_return;
+  endSignIn(handle, outcome);
+}
+
+void BarModel::endSignIn(const std::shared_ptr<cli::CLIProcess>& handle, const RunOutcome& outcome) {
   const bool cancelled = loginProcess_ != handle;
   signingIn_ = false;
   loginPrompt_.reset();

@@ -1,5 +1,7 @@
 #include "kit/tray/tray_menu.hpp"
 
+#include <algorithm>
+
 #include "kit/navigation/shortcuts.hpp"
 #include "kit/tray/menu_text.hpp"
 
@@ -191,6 +193,9 @@ std::vector<StateLine> stateLines(const MenuInput& in) {
     if (in.errorHint) lines.push_back({QStringLiteral("error-hint"), *in.errorHint});
   }
   if (in.syncNotice) lines.push_back({QStringLiteral("sync-notice"), *in.syncNotice});
+  if (in.signInProblem && !(failed && in.phase.message == *in.signInProblem)) {
+    lines.push_back({QStringLiteral("sign-in-problem"), *in.signInProblem, true});
+  }
   if (in.settingsProblem) lines.push_back({QStringLiteral("settings-problem"), *in.settingsProblem, true});
   if (in.paused) {
     lines.push_back({QStringLiteral("watching"), QStringLiteral("Sync is paused")});
@@ -209,20 +214,31 @@ std::vector<StateLine> stateLines(const MenuInput& in) {
   return lines;
 }
 
+namespace {
+
+// The state in a few words, for the tooltip's first line.
+QString headline(const MenuInput& in, const std::vector<StateLine>& lines) {
+  if (in.phase.kind == sync::SyncPhase::Kind::Syncing) return QStringLiteral("syncing");
+  // What stops every sync comes before the failure it caused.
+  if (in.signInProblemLine) return in.signInProblemLine->toLower();
+  if (in.phase.kind == sync::SyncPhase::Kind::Error) return QStringLiteral("sync error");
+  // Another program's sync of the same sessions: this one waits for it, which is no fault.
+  if (in.syncNotice) return QStringLiteral("another sync is running");
+  if (in.signingIn) return QStringLiteral("signing in");
+  if (in.needsSignIn) return QStringLiteral("not signed in");
+  if (std::ranges::any_of(lines, &StateLine::warning)) return QStringLiteral("needs attention");
+  if (in.paused) return QStringLiteral("paused");
+  return QStringLiteral("ready");
+}
+
+}  // namespace
+
 QString trayToolTip(const MenuInput& in) {
-  QStringList lines;
-  switch (in.phase.kind) {
-    case sync::SyncPhase::Kind::Idle:
-      lines << QStringLiteral("Velmora");
-      break;
-    case sync::SyncPhase::Kind::Syncing:
-      lines << QStringLiteral("Velmora \u2014 syncing");
-      break;
-    case sync::SyncPhase::Kind::Error:
-      lines << QStringLiteral("Velmora \u2014 sync error");
-      break;
-  }
-  for (const StateLine& state : stateLines(in)) lines << oneLine(state.text, toolTipLineLimit);
+  const std::vector<StateLine> states = stateLines(in);
+  QStringList lines{QStringLiteral("Velmora \u2014 ") + headline(in, states)};
+  if (in.phase.kind == sync::SyncPhase::Kind::Syncing) lines << QStringLiteral("Syncing\u2026");
+  for (const StateLine& state : states) lines << oneLine(state.text, toolTipLineLimit);
+  if (!in.lastSyncLine.isEmpty()) lines << in.lastSyncLine;
   return lines.join(u'\n');
 }
 

@@ -105,7 +105,12 @@ struct MenuInput {
   // What the last sync held back and why, one line per workspace ("Sign in to Acme to sync
   // 5 sessions").
   QStringList held;
+  // No sign-in on record, or the last sync held sessions for want of one: "Sign In…" is offered.
   bool needsSignIn = false;
+  // Why the sign-in there cannot be used ("Your keyring is locked, …"), and a few words of it
+  // ("Keyring locked").
+  std::optional<QString> signInProblem;
+  std::optional<QString> signInProblemLine;
   bool signingIn = false;
   std::optional<QString> loginCode;  // the prompt's user code once it has arrived
   bool canReopenSignInPage = false;
@@ -142,14 +147,17 @@ struct StateLine {
   bool operator==(const StateLine&) const = default;
 };
 
-// In this order: the sync error and what to do about it, or what else holds syncing up, the
-// settings file's problem, "Sync is paused" or the sessions being watched, the sessions the last sync held, and "Not signed in"
+// In this order: the sync error and what to do about it, or what else holds syncing up, why the
+// sign-in cannot be used (unless the error says it), the settings file's problem, "Sync is
+// paused" or the sessions being watched, the sessions the last sync held, and "Not signed in"
 // when a sign-in is wanted and nothing before says so.
 std::vector<StateLine> stateLines(const MenuInput& input);
 
-// The icon's tooltip: "Velmora", "Velmora — syncing" or "Velmora — sync error" on its first
-// line (ours alone, so a tray that guesses at markup from it reads the rest as plain text),
-// then each state line as one plain line.
+// The icon's tooltip, one shape in every state: "Velmora — " and the state in a few words
+// ("syncing", "keyring locked", "sync error", "not signed in", "paused", "ready") on its first
+// line, ours alone (so a tray that shows one line, or guesses at markup from it, still reads the
+// state); then, one plain line each, "Syncing…" while a run goes on, the state lines, and the
+// last sync (so a tray that shows only what follows the first line reads them too).
 QString trayToolTip(const MenuInput& input);
 
 Menu buildMenu(const MenuInput& input);

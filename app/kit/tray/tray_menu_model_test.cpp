@@ -29,7 +29,7 @@ TEST(TrayMenuModel, RebuildsOncePerTurnAndActsOnlyThroughEnabledEntries) {
   EXPECT_EQ(builds, 2);
   ASSERT_EQ(changed.size(), 1);
   EXPECT_FALSE(changed[0]);  // only texts changed
-  EXPECT_EQ(model.toolTip(), "Velmora — syncing");
+  EXPECT_EQ(model.toolTip(), "Velmora — syncing\nSyncing…");
 
   EXPECT_FALSE(model.trigger("sync-now"));  // disabled while syncing
   EXPECT_FALSE(model.trigger("last-sync"));
@@ -43,7 +43,7 @@ TEST(TrayMenuModel, RebuildsOncePerTurnAndActsOnlyThroughEnabledEntries) {
   QCoreApplication::processEvents();
   ASSERT_EQ(changed.size(), 2);
   EXPECT_TRUE(changed[1]);  // "Sync is paused" came
-  EXPECT_EQ(model.toolTip(), "Velmora — syncing\nSync is paused");
+  EXPECT_EQ(model.toolTip(), "Velmora — syncing\nSyncing…\nSync is paused");
 
   model.invalidate();
   QCoreApplication::processEvents();

@@ -40,11 +40,10 @@ QStringList ids(const Menu& menu) {
   return out;
 }
 
-// The whole text of each line of the menu (not cut, "&" as written), submenus left out.
-QStringList lineTexts(const Menu& menu) {
+// The whole text of every entry of the menu's first level (not cut, "&" as written).
+QStringList entryTexts(const Menu& menu) {
   QStringList texts;
   for (const MenuItem& item : menu) {
-    if (item.kind != MenuKind::Line) continue;
     texts << (item.toolTip.isEmpty() ? QString(item.label).replace(QStringLiteral("&&"), QStringLiteral("&")) : item.toolTip);
   }
   return texts;
@@ -131,6 +130,20 @@ TEST(TrayMenu, TheHeadFollowsTheSyncState) {
        {"sync-now=Sync Now", last,
         "settings-problem=\u26A0\uFE0E Settings file not read: Velmora is using its defaults (off)",
         "watching=Sync is paused (off)", "signed-out=Not signed in (off)", "sign-in=Sign In…"}},
+      // Why the sign-in there cannot be used, never "Sign In…"; said once when a sync stopped on it.
+      {"the keyring keeps the sign-in",
+       [](MenuInput& in) {
+         in.signInProblem = QStringLiteral("Your keyring is locked.");
+         in.signInProblemLine = QStringLiteral("Keyring locked");
+       },
+       {"sync-now=Sync Now", last, "sign-in-problem=\u26A0\uFE0E Your keyring is locked. (off)"}},
+      {"a sync stopped on the locked keyring",
+       [](MenuInput& in) {
+         in.phase = sync::SyncPhase::error(QStringLiteral("Your keyring is locked."));
+         in.signInProblem = QStringLiteral("Your keyring is locked.");
+         in.signInProblemLine = QStringLiteral("Keyring locked");
+       },
+       {"sync-now=Sync Now", last, "error=\u26A0\uFE0E Your keyring is locked. (off)"}},
       {"signing in, no prompt yet",
        [](MenuInput& in) {
          in.needsSignIn = true;
@@ -277,77 +290,106 @@ TEST(TrayMenu, ShapeIgnoresTextsAndMarks) {
 }
 
 // The tooltip says what the menu's state lines say, whatever holds syncing up.
+// One shape in every state: the state in a few words on the first line, then what the menu
+// says of it, one line each, and the last sync.
 TEST(TrayMenu, ToolTipCarriesTheMenusStateLines) {
   const QString longError = QString(250, u'e');
   const QString notRead = QStringLiteral("Settings file not read: Velmora is using its defaults");
   const QString held = QStringLiteral("Sign in to Acme to sync 5 sessions");
+  const QString locked =
+      QStringLiteral("Your keyring is locked, so Velmora could not read your saved sign-in. Unlock it, then try again.");
+  const QString tooLong =
+      QStringLiteral("Your saved sign-in is longer than 16 KiB, too long for Velmora to use. Sign in again.");
+  const QString last = QStringLiteral("\nLast sync 5 minutes ago");
   struct Case {
     const char* name;
     std::function<void(MenuInput&)> set;
     QString toolTip;
   };
   const Case cases[] = {
-      {"idle", [](MenuInput&) {}, "Velmora"},
-      {"syncing", [](MenuInput& in) { in.phase = sync::SyncPhase::syncing(); }, "Velmora — syncing"},
+      {"idle", [](MenuInput&) {}, "Velmora — ready" + last},
+      {"syncing", [](MenuInput& in) { in.phase = sync::SyncPhase::syncing(); }, "Velmora — syncing\nSyncing…" + last},
       {"failing, with what to do",
        [](MenuInput& in) {
          in.phase = sync::SyncPhase::error("velmora exited with status 2");
          in.errorHint = QStringLiteral("Update Velmora, then Sync Now.");
        },
-       "Velmora — sync error\nvelmora exited with status 2\nUpdate Velmora, then Sync Now."},
-      {"paused", [](MenuInput& in) { in.paused = true; }, "Velmora\nSync is paused"},
+       "Velmora — sync error\nvelmora exited with status 2\nUpdate Velmora, then Sync Now." + last},
+      {"paused", [](MenuInput& in) { in.paused = true; }, "Velmora — paused\nSync is paused" + last},
       {"paused while syncing",
        [](MenuInput& in) {
          in.phase = sync::SyncPhase::syncing();
          in.paused = true;
        },
-       "Velmora — syncing\nSync is paused"},
-      {"watching", [](MenuInput& in) { in.pendingFiles = 2; }, "Velmora\nWatching 2 active sessions"},
+       "Velmora — syncing\nSyncing…\nSync is paused" + last},
+      {"watching", [](MenuInput& in) { in.pendingFiles = 2; }, "Velmora — ready\nWatching 2 active sessions" + last},
       {"failing while paused",
        [](MenuInput& in) {
          in.phase = sync::SyncPhase::error("boom");
          in.paused = true;
        },
-       "Velmora — sync error\nboom\nSync is paused"},
-      {"signed out", [](MenuInput& in) { in.needsSignIn = true; }, "Velmora\nNot signed in"},
+       "Velmora — sync error\nboom\nSync is paused" + last},
+      {"signed out", [](MenuInput& in) { in.needsSignIn = true; }, "Velmora — not signed in\nNot signed in" + last},
+      {"another sync running", [](MenuInput& in) { in.syncNotice = QStringLiteral("Another sync is running"); },
+       "Velmora — another sync is running\nAnother sync is running" + last},
       {"signed out, sessions held",
        [&](MenuInput& in) {
          in.needsSignIn = true;
          in.held = {held};
        },
-       "Velmora\n" + held},
+       "Velmora — not signed in\n" + held + last},
       {"signing in",
        [](MenuInput& in) {
          in.needsSignIn = true;
          in.signingIn = true;
        },
-       "Velmora"},
+       "Velmora — signing in" + last},
+      {"the keyring keeps the sign-in",
+       [&](MenuInput& in) {
+         in.signInProblem = locked;
+         in.signInProblemLine = QStringLiteral("Keyring locked");
+       },
+       "Velmora — keyring locked\n" + locked + last},
+      // The sync that stopped on it says it once.
+      {"a sync stopped on the locked keyring",
+       [&](MenuInput& in) {
+         in.phase = sync::SyncPhase::error(locked);
+         in.signInProblem = locked;
+         in.signInProblemLine = QStringLiteral("Keyring locked");
+       },
+       "Velmora — keyring locked\n" + locked + last},
+      {"a sign-in too long to use",
+       [&](MenuInput& in) {
+         in.signInProblem = tooLong;
+         in.signInProblemLine = QStringLiteral("Sign-in too long");
+       },
+       "Velmora — sign-in too long\n" + tooLong + last},
       {"the settings file's problem",
        [&](MenuInput& in) {
          in.settingsProblem = notRead;
          in.paused = true;
        },
-       "Velmora\n" + notRead + "\nSync is paused"},
+       "Velmora — needs attention\n" + notRead + "\nSync is paused" + last},
       {"the settings file's problem after an error",
        [&](MenuInput& in) {
          in.phase = sync::SyncPhase::error("boom");
          in.settingsProblem = notRead;
        },
-       "Velmora — sync error\nboom\n" + notRead},
+       "Velmora — sync error\nboom\n" + notRead + last},
       // Outside text stays one plain line: its breaks cannot fake a line of ours, "&" stays one.
       {"the error's breaks and marks",
        [](MenuInput& in) { in.phase = sync::SyncPhase::error("R&D <b>x</b>\nSync is fine"); },
-       "Velmora — sync error\nR&D <b>x</b> Sync is fine"},
+       "Velmora — sync error\nR&D <b>x</b> Sync is fine" + last},
       {"a long error is cut", [&](MenuInput& in) { in.phase = sync::SyncPhase::error(longError); },
-       "Velmora — sync error\n" + QString(199, u'e') + u'\u2026'},
+       "Velmora — sync error\n" + QString(199, u'e') + u'\u2026' + last},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MenuInput in = idle();
     c.set(in);
     EXPECT_EQ(trayToolTip(in), c.toolTip);
-    // Each line after the first says what a line of the menu says, in its words.
-    const QStringList menuSays = lineTexts(buildMenu(in));
+    // Each line after the first says what an entry of the menu says, in its words.
+    const QStringList menuSays = entryTexts(buildMenu(in));
     for (const QString& said : c.toolTip.split(u'\n').mid(1)) {
       const QString words = said.endsWith(u'\u2026') ? said.chopped(1) : said;
       EXPECT_TRUE(std::ranges::any_of(menuSays, [&](const QString& text) { return text.contains(words); }))

@@ -11,10 +11,11 @@ AccountFooterLook accountFooterLook(const AccountState& state) {
   AccountFooterLook look;
   look.signedIn = state.signedIn;
   look.serverLine = serverLine(state.server);
-  // A sign-in the keyring keeps from us is not "not signed in".
-  if (!state.signedIn)
+  // A sign-in the keyring keeps from us is not "not signed in", and no new sign-in mends it.
+  if (!state.signedIn) {
     look.nameLine = state.problemLine.isEmpty() ? QStringLiteral("Not signed in") : state.problemLine;
-  else
+    look.tryAgain = !state.problemLine.isEmpty();
+  } else
     look.nameLine = state.activeName.isEmpty() ? QStringLiteral("Signed in") : state.activeName;
   return look;
 }

@@ -33,6 +33,9 @@ struct AccountFooterLook {
   bool signedIn = false;  // signed in: a menu; signed out: a Sign In button
   QString nameLine;
   QString serverLine;
+  // Signed out because the keyring keeps the saved sign-in from us: Try Again (read it again
+  // once the keyring is unlocked) in place of a new sign-in.
+  bool tryAgain = false;
   bool operator==(const AccountFooterLook&) const = default;
 };
 AccountFooterLook accountFooterLook(const AccountState& state);

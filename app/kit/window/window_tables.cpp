@@ -121,7 +121,8 @@ QVariantMap WindowTables::accountFooter(bool signedIn, const QString& activeId, 
   const AccountFooterLook look = accountFooterLook(state);
   return {{QStringLiteral("signedIn"), look.signedIn},
           {QStringLiteral("nameLine"), look.nameLine},
-          {QStringLiteral("serverLine"), look.serverLine}};
+          {QStringLiteral("serverLine"), look.serverLine},
+          {QStringLiteral("tryAgain"), look.tryAgain}};
 }
 
 QVariantList WindowTables::workspaceMenu(bool signedIn, const QString& activeId, const QString& activeName,

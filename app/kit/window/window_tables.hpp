@@ -42,7 +42,7 @@ class WindowTables : public QObject {
   // The destination a "page:<name>" command opens; -1 for any other command.
   Q_INVOKABLE int commandPage(const QString& command) const;
 
-  // {signedIn, nameLine, serverLine}; `problemLine`: why the saved sign-in could not be used.
+  // {signedIn, nameLine, serverLine, tryAgain}; `problemLine`: why the keyring kept the saved sign-in from us.
   Q_INVOKABLE QVariantMap accountFooter(bool signedIn, const QString& activeId, const QString& activeName,
                                         const QVariantList& workspaces, const QUrl& server,
                                         const QString& problemLine = {}) const;

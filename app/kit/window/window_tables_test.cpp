@@ -119,7 +119,8 @@ TEST(AccountFooter, ServerLineAndNameLine) {
       {{true, "ws_1", "Acme", {}, server}, {true, "Acme", "api.velmora.example"}},
       {{true, "", "", {}, server}, {true, "Signed in", "api.velmora.example"}},
       {{false, "", "Acme", {}, server}, {false, "Not signed in", "api.velmora.example"}},
-      {{false, "", "", {}, server, "Keyring locked"}, {false, "Keyring locked", "api.velmora.example"}},
+      // The keyring keeps the saved sign-in: Try Again, not a new sign-in.
+      {{false, "", "", {}, server, "Keyring locked"}, {false, "Keyring locked", "api.velmora.example", true}},
       {{true, "ws_1", "Acme", {}, server, "Keyring locked"}, {true, "Acme", "api.velmora.example"}},
       {{true, "ws_1", "<b>R&D</b>", {}, server}, {true, "<b>R&D</b>", "api.velmora.example"}},
   };

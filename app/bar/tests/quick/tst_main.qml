@@ -249,7 +249,8 @@ VlTestCase {
     }
 
     // A saved sign-in the keyring keeps from us is said in the footer, each trouble in its own
-    // words, not as "Not signed in"; signing in stays on offer.
+    // words, not as "Not signed in", with Try Again beside it: a new sign-in mends none of them
+    // (the page still offers one).
     function test_accountFooterSaysWhyTheKeyringKeptTheSignIn_data() {
         return [
             { tag: "locked", line: "Keyring locked" },
@@ -259,11 +260,12 @@ VlTestCase {
     }
 
     function test_accountFooterSaysWhyTheKeyringKeptTheSignIn(row) {
-        ignoreWarning("the saved sign-in for https://api.test could not be read from the keyring (refused)")
+        ignoreWarning("a sign-in for https://api.test could not be read from the keyring: " + row.line)
         const window = make(Destination.Wiki, service.unreadable(row.tag))
         const footer = findChild(window.contentItem, "accountFooter")
         compare(findChild(footer, "accountName").text, row.line)
-        verify(findChild(footer, "signIn").visible)
+        verify(findChild(footer, "tryKeyringAgain").visible)
+        verify(!findChild(footer, "signIn").visible)
         compare(page(window).objectName, "signInPage")
     }
 

@@ -26,11 +26,12 @@ VlTestCase {
         property string signInError
         property string notice
         property string keyringProblem
+        property string authProblem
         property var calls: []
 
         function signOut() { calls = calls.concat(["signOut"]) }
         function dismissNotice() { calls = calls.concat(["dismissNotice"]); notice = "" }
-        function reload() { calls = calls.concat(["reload"]) }
+        function retryKeyring() { calls = calls.concat(["retryKeyring"]) }
         function switchTo(id) { calls = calls.concat(["switchTo " + id]) }
         function remove(id) { calls = calls.concat(["remove " + id]) }
         function setDefault(id) { calls = calls.concat(["setDefault " + id]) }
@@ -149,6 +150,7 @@ VlTestCase {
         workspace.workspaces = [{ id: "A", name: "Acme" }]
         workspace.notice = ""
         workspace.keyringProblem = ""
+        workspace.authProblem = ""
         workspace.calls = []
         page.serverDraft = "https://brain.test"
         page.serverError = ""
@@ -331,7 +333,20 @@ VlTestCase {
         verify(part("keyring", card).visible)
         compare(part("keyringProblem", card).text, workspace.keyringProblem)
         click(part("tryKeyringAgain", card))
-        compare(workspace.calls, ["reload"])
+        compare(workspace.calls, ["retryKeyring"])
+    }
+
+    // A saved sign-in too long to use is said here as on every signed-out page.
+    function test_whyTheSavedSignInIsNotUsedShowsWhileSignedOut() {
+        const card = part("accountCard")
+        const said = "Your saved sign-in is longer than 16 KiB, too long for Velmora to use. Sign in again."
+        workspace.signedIn = false
+        verify(!part("authProblemRow", card).visible)
+        workspace.authProblem = said
+        verify(part("authProblemRow", card).visible)
+        compare(part("authProblem", card).text, said)
+        workspace.signedIn = true
+        verify(!part("authProblemRow", card).visible)
     }
 
     function test_aLongWorkspaceNameIsElidedInTheSignOutButton() {

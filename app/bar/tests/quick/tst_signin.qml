@@ -25,7 +25,7 @@ VlTestCase {
         function cancelSignIn() { calls = calls.concat(["cancel"]) }
         function importCLISignIn() { calls = calls.concat(["import"]) }
         function openSignInPage() { calls = calls.concat(["open"]) }
-        function reload() { calls = calls.concat(["reload"]) }
+        function retryKeyring() { calls = calls.concat(["retryKeyring"]) }
     }
 
     // The page's own background, for the pictures.
@@ -103,7 +103,7 @@ VlTestCase {
             { tag: "browser", waiting: false, button: "browser", call: "start" },
             { tag: "the CLI's sign-in", waiting: false, button: "cli", call: "import" },
             { tag: "open the page again", waiting: true, button: "openAgain", call: "open" },
-            { tag: "read the keyring again", waiting: false, button: "tryKeyringAgain", call: "reload" },
+            { tag: "read the keyring again", waiting: false, button: "tryKeyringAgain", call: "retryKeyring" },
             { tag: "cancel", waiting: true, button: "cancel", call: "cancel" }
         ]
     }

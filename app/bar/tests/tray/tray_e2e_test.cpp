@@ -65,9 +65,12 @@ TEST_F(TrayEndToEnd, TheTrayMenuDrivesTheApp) {
   ASSERT_FALSE(item.isEmpty()) << "the app registered no tray item";
   EXPECT_TRUE(velmoraWindows().isEmpty()) << "with a tray, no window opens at start";
 
-  // The desktop names the item after the app, and its tooltip after the sync state.
+  // The desktop names the item after the app, and its tooltip after the state: from the start,
+  // a fresh home has no sign-in on record, and the tooltip says so before any sync.
   EXPECT_EQ(itemProperty(bus, item, "Title").value_or(QVariant()).toString(), "Velmora");
-  EXPECT_EQ(itemToolTip(bus, item).value_or(QString()), "Velmora");
+  const QString signedOut = QStringLiteral("Velmora \u2014 not signed in\nNot signed in\nNot synced yet");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return itemToolTip(bus, item) == signedOut; }, kPatience))
+      << itemToolTip(bus, item).value_or(QString()).toStdString();
 
   const auto menu = settledMenu(item);
   ASSERT_TRUE(menu);
@@ -256,7 +259,8 @@ esac
   ASSERT_FALSE(item.isEmpty());
   ASSERT_TRUE(click(item, "Sync Now"));
   const QString held = QStringLiteral("Sign in to acme to sync 5 sessions");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return itemToolTip(bus, item) == "Velmora\n" + held; }, kPatience))
+  const QString toolTip = QStringLiteral("Velmora \u2014 not signed in\n") + held + QStringLiteral("\nLast sync just now");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return itemToolTip(bus, item) == toolTip; }, kPatience))
       << itemToolTip(bus, item).value_or(QString()).toStdString();
   const auto menu = menuOf(item);
   ASSERT_TRUE(menu);

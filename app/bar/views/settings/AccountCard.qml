@@ -12,6 +12,7 @@ SettingsCard {
 
     readonly property bool signedIn: !!workspace && workspace.signedIn === true
     readonly property string activeName: !!workspace && workspace.activeName ? workspace.activeName : ""
+    readonly property string authProblem: !!workspace && workspace.authProblem ? workspace.authProblem : ""
 
     signal destructive(string title, string detail, string button, var action)
 
@@ -91,6 +92,18 @@ SettingsCard {
             text: "Not signed in"
             font: Theme.textFont(13)
             color: Theme.ink3
+        }
+    }
+
+    // Why the saved sign-in is not used (the server refused it, or it is too long to use).
+    VlRow {
+        objectName: "authProblemRow"
+        visible: !root.signedIn && root.authProblem !== ""
+        Notice {
+            objectName: "authProblem"
+            width: parent.width
+            kind: Notice.Kind.Warn
+            text: root.authProblem
         }
     }
 

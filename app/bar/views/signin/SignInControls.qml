@@ -111,7 +111,7 @@ ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             small: true
             text: "Try Again"
-            onClicked: root.workspace.reload()
+            onClicked: root.workspace.retryKeyring()
         }
     }
 
