@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "kit/api/api_client.hpp"
+#include "kit/cli/cli_environment.hpp"
 #include "kit/cli/cli_runner.hpp"
 #include "kit/runner/jobs_command.hpp"
 #include "kit/runner/log.hpp"
@@ -134,7 +135,10 @@ QCoro::Task<> RunnerKeeper::start() {
     exited(process, {status, {}, {}, signalled}, message.isEmpty() ? std::nullopt : std::optional<QString>(message));
   });
   process_ = process;
-  const auto started = process->start(*path, arguments, *environment);
+  // A runner outlives no app, even one killed hard: the next app's runner would go beside it.
+  cli::Environment handed = *environment;
+  cli::CLIEnvironment::endWithThisProcess(handed);
+  const auto started = process->start(*path, arguments, handed);
   if (!started) {
     process_ = nullptr;
     delete process;

@@ -1,5 +1,6 @@
 // The process-keeping half of the runner model, with a stand-in `velmora` script whose
 // every run the test ends, an injected clock and sleeps that end when the test says.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
@@ -29,6 +30,7 @@ n=$(( $(cat "$dir/runs" 2>/dev/null || echo 0) + 1 ))
 echo $n > "$dir/runs"
 echo "$$" > "$dir/pid.$n"
 echo "$* $VELMORA_TOKEN" > "$dir/args.$n"
+echo "$VELMORA_PARENT_PID" > "$dir/parent.$n"
 trap 'echo "{\"event\":\"claimed\",\"job\":\"late\",\"kind\":\"answer\"}"; exit 0' TERM
 echo '{"event":"started","agents":["claude"]}'
 while [ ! -e "$dir/exit.$n" ]; do sleep 0.02; done
@@ -89,8 +91,11 @@ struct KeeperBench {
   bool started(int n) {
     return testing::waitUntil([&] { return runs() >= n && model->running() && model->keeper() == RunnerModel::Keeper::Running; });
   }
-  QString args(int n) const {
-    QFile file(bin + QStringLiteral("/args.%1").arg(n));
+  QString args(int n) const { return read(QStringLiteral("args.%1").arg(n)); }
+  // The process the run was told to end with.
+  QString parent(int n) const { return read(QStringLiteral("parent.%1").arg(n)); }
+  QString read(const QString& name) const {
+    QFile file(bin + u'/' + name);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll().trimmed()) : QString();
   }
   void release(int n, int status, const QByteArray& standardError = {}) {
@@ -146,6 +151,8 @@ TEST(RunnerKeeperSettings, ASwitchLeftOnStartsTheRunnerAtLaunchWithTheDefaultWor
   bench.make();
   ASSERT_TRUE(bench.started(1));
   EXPECT_EQ(bench.args(1), u"--json jobs run --agent claude t1");
+  // A runner outlives no app, even one killed hard: the next app's would run beside it.
+  EXPECT_EQ(bench.parent(1), QString::number(QCoreApplication::applicationPid()));
 }
 
 // Each row: how long the run lasted before it ended, and the wait before the next start.

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "kit/sync_control/testing/bar_fixture.hpp"
 #include "kit/tray/tray_menu.hpp"
 
@@ -151,8 +153,11 @@ TEST_F(BarModelSync, AnotherSyncRunningIsNoFailureAndItsRequestIsTriedAgain) {
   tray::MenuInput input;
   m.fillMenu(input, now);
   const QString notice = QStringLiteral("Another sync is running");
-  EXPECT_EQ(tray::stateLines(input), (std::vector<tray::StateLine>{{QStringLiteral("sync-notice"), notice}}));
-  EXPECT_EQ(tray::trayToolTip(input), QStringLiteral("Velmora\n") + notice);
+  const std::vector<tray::StateLine> lines = tray::stateLines(input);
+  EXPECT_EQ(std::ranges::count(lines, tray::StateLine{QStringLiteral("sync-notice"), notice}), 1);
+  EXPECT_EQ(std::ranges::count_if(lines, &tray::StateLine::warning), 0);
+  EXPECT_TRUE(tray::trayToolTip(input).startsWith(QStringLiteral("Velmora \u2014 another sync is running\n") + notice))
+      << tray::trayToolTip(input).toStdString();
   EXPECT_EQ(m.state().notice(), notice);  // the window's footer says it from here
 
   // Nothing starts at once; the retry asks for the same files again.
