@@ -33,7 +33,8 @@ VlPicker {
     // In a crowded toolbar it gives way down to its least.
     Layout.fillWidth: true
     Layout.minimumWidth: least
-    Layout.maximumWidth: implicitWidth
+    // Rounded up: the layout rounds a fractional width down, which would cut the entry shown.
+    Layout.maximumWidth: Math.ceil(implicitWidth)
     model: {
         const entries = ["All Projects"]
         for (let i = 0; i < root.names.length; ++i)

@@ -78,6 +78,18 @@ VlTestCase {
 
     // Escape empties a search typed into the field, and the page list shows again; in an
     // empty field it does nothing more.
+    // A kind word of fractional width once showed cut ("pa…") with room to spare: the row's
+    // layout rounded its width down.
+    function test_kindWordsShowWholeWhereTheyFit() {
+        const kinds = ["topic", "radar", "guide", "person", "decision", "glossary", "page"]
+        const view = showPages(kinds.map((kind) => ({ slug: "p-" + kind, entity_type: kind })))
+        tryVerify(() => Object.keys(rowLines(view)).length === kinds.length)
+        waitForItemPolished(view)
+        for (const row of itemsUnder(view, (item) => item.objectName === "pageRow")) {
+            verify(!findChild(row, "pageKind").truncated, row.item.kind + " is cut")
+        }
+    }
+
     function test_escapeClearsTheSearch() {
         const view = showPages([{ slug: "plan" }])
         fixture.answer("GET", "/v1/search", 200, JSON.stringify({ results: [] }))

@@ -147,11 +147,12 @@ ColumnLayout {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 6
-                        // A long kind word gives way to the age.
+                        // A long kind word gives way to the age. Its width is rounded up: the
+                        // layout rounds a fractional width down, which would cut a word that fits.
                         Text {
                             objectName: "pageKind"
                             Layout.fillWidth: true
-                            Layout.maximumWidth: implicitWidth
+                            Layout.maximumWidth: Math.ceil(implicitWidth)
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             text: pageRow.item.kind
