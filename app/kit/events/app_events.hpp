@@ -24,8 +24,8 @@ class AppEvents : public QObject {
   void cliSignedIn();
   // The saved sign-ins of the current server were read again.
   void workspacesChanged();
-  // The keyring may have been unlocked or started (the desktop said so, the user opened the menu
-  // or the window, or a sync read what it had kept from the app): whatever it kept is read again.
+  // The keyring may have been unlocked or started (the desktop said so, or a sync read what it
+  // had kept from the app): whatever it kept is read again.
   void keyringMayHaveChanged();
 };
 

@@ -67,6 +67,13 @@ std::string barSystemDeviceCode(const std::string& server) {
 
 bool barSystemWaitUntil(const std::function<bool()>& done) { return QTest::qWaitFor(done, 60'000); }
 
+// What the tray shows now.
+tray::MenuInput trayInput(const sync_control::BarModel& m) {
+  tray::MenuInput input;
+  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  return input;
+}
+
 class BarWholeSystem : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -220,8 +227,7 @@ TEST_F(BarWholeSystem, WithoutATokenTheMenuOffersSignIn) {
   EXPECT_TRUE(m.needsSignIn()) << m.errorMessage().toStdString();
   ASSERT_EQ(m.held().size(), 1U);
   EXPECT_EQ(m.held()[0].message(), u"Sign in to sync 1 session");
-  tray::MenuInput input;
-  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  const tray::MenuInput input = trayInput(m);
   const tray::Menu menu = tray::buildMenu(input);
   const tray::MenuItem* signIn = tray::findItem(menu, QStringLiteral("sign-in"));
   ASSERT_NE(signIn, nullptr);
@@ -273,9 +279,7 @@ TEST_F(BarWholeSystemSignIn, ACancelledSignInEndsTheProgramAndSyncsNothing) {
   ASSERT_TRUE(signInUntilPrompt(m));
   EXPECT_EQ(m.loginCode(), u"WDJB-MJHT");
   EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QString::fromStdString(service.url() + "/device?code=WDJB-MJHT"))});
-  tray::MenuInput input;
-  m.fillMenu(input, QDateTime::currentDateTimeUtc());
-  EXPECT_EQ(input.loginCode, u"WDJB-MJHT");
+  EXPECT_EQ(trayInput(m).loginCode, u"WDJB-MJHT");
 
   m.cancelSignIn();
   ASSERT_TRUE(barSystemWaitUntil([&] { return !m.signingIn(); }));
@@ -332,11 +336,7 @@ TEST_F(BarWholeSystemSignIn, ASignInTheAppCannotUseIsSaidAndSyncsNothing) {
   timers.fire(10s);  // the wait for the adoption ends: still no sync
   QTest::qWait(500);
   EXPECT_EQ(synced.count(), 0);
-  EXPECT_TRUE(tray::trayToolTip([&] {
-                tray::MenuInput input;
-                m.fillMenu(input, QDateTime::currentDateTimeUtc());
-                return input;
-              }()).contains(u"too long for Velmora to use"));
+  EXPECT_TRUE(tray::trayToolTip(trayInput(m)).contains(u"too long for Velmora to use"));
   (void)velmora_keyring::erase("app.velmora.cli", service.url());
 }
 
@@ -393,8 +393,7 @@ TEST_F(BarWholeSystem, ACancelledSyncSaysWhatItSentAndKeepsIt) {
   ASSERT_TRUE(ended);
   EXPECT_EQ(m.phaseKind(), sync::SyncPhase::Kind::Idle);
   EXPECT_EQ(m.errorMessage(), QString());
-  tray::MenuInput input;
-  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  const tray::MenuInput input = trayInput(m);
   const tray::Menu menu = tray::buildMenu(input);
   const tray::MenuItem* line = tray::findItem(menu, QStringLiteral("last-sync"));
   ASSERT_NE(line, nullptr);
@@ -475,7 +474,9 @@ class KeychainLockedSync : public BarWholeSystem {
   void SetUp() override {
     if (std::getenv("VELMORA_KEYRING_MAY_LOCK") == nullptr) GTEST_SKIP() << "only kit_keyring_locked may lock";
     BarWholeSystem::SetUp();
-    if (!IsSkipped()) ASSERT_TRUE(velmora::testing::unlock_keyring());
+    if (!IsSkipped()) {
+      ASSERT_TRUE(velmora::testing::unlock_keyring());
+    }
   }
 };
 
@@ -493,8 +494,7 @@ TEST_F(KeychainLockedSync, ALockedKeyringStopsTheSyncAndSaysSo) {
   EXPECT_FALSE(m.needsSignIn());
   EXPECT_TRUE(m.held().empty());
   EXPECT_TRUE(service.requests("POST", "/v1/pages/sources").empty());
-  tray::MenuInput input;
-  m.fillMenu(input, QDateTime::currentDateTimeUtc());
+  const tray::MenuInput input = trayInput(m);
   const tray::Menu menu = tray::buildMenu(input);
   EXPECT_EQ(tray::findItem(menu, QStringLiteral("sign-in")), nullptr);
   const tray::MenuItem* error = tray::findItem(menu, QStringLiteral("error"));
@@ -565,11 +565,7 @@ class KeychainLockedFirstStart : public KeychainLockedSync {
   bool cliChecked() {
     return QCoro::waitFor(keyring->withDirectory(server, [](accounts::WorkspaceDirectory& d) { return d.cliSignInChecked(); }));
   }
-  QString toolTip() const {
-    tray::MenuInput input;
-    model->fillMenu(input, QDateTime::currentDateTimeUtc());
-    return tray::trayToolTip(input);
-  }
+  QString toolTip() const { return tray::trayToolTip(trayInput(*model)); }
   // While locked: what every place says, and that nothing synced or was taken over.
   void expectLockedEverywhere() {
     sync_control::BarModel& m = *model;
